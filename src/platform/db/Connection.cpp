@@ -1,0 +1,212 @@
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <atomic>
+
+#include "platform/db/LockFile.h"
+#include "platform/db/TextCompare.h"
+
+namespace db {
+namespace {
+std::atomic<quint64> g_writeVersion{1};
+}
+
+quint64 Connection::writeVersion() { return g_writeVersion.load(std::memory_order_relaxed); }
+void Connection::noteWrite() { g_writeVersion.fetch_add(1, std::memory_order_relaxed); }
+
+Connection::Connection(sqlite3* db, const QString& path) : db_(db), path_(path) {
+    acquireLock(path_);
+}
+
+Connection::~Connection() { close(); }
+
+sqlite3* Connection::openHandle(const QString& path, int flags) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw DbError(rc, QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 3000);
+    registerTextFunctions(db);
+    return db;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expected) {
+    QFileInfo fi(path);
+    if (!fi.exists() || !fi.isFile())
+        throw DbError(err::FileNotFound, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE);
+    // SQLite opens lazily: read the schema now so that a file which is not a
+    // database fails here and not at the first query.
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA application_id", -1, &st, nullptr);
+    int appId = 0;
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            appId = sqlite3_column_int(st, 0);
+            rc = SQLITE_OK;
+        }
+    }
+    if (rc == SQLITE_OK) {
+        sqlite3_finalize(st);
+        st = nullptr;
+        rc = sqlite3_exec(h, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_OK) {
+        QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        sqlite3_close_v2(h);
+        throw DbError(err::NotADatabase,
+                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).").arg(path, msg));
+    }
+    if (expected != FileKind::Any && appId != int(expected)) {
+        sqlite3_close_v2(h);
+        throw DbError(err::NotADatabase,
+                      QStringLiteral("Die Datei '%1' hat nicht das erwartete Format.").arg(path));
+    }
+    return std::shared_ptr<Connection>(new Connection(h, path));
+}
+
+std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind) {
+    if (QFileInfo::exists(path))
+        throw DbError(err::FileExists, QStringLiteral("Die Datei '%1' existiert bereits.").arg(path));
+    QFileInfo fi(path);
+    if (!fi.absoluteDir().exists())
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Der Ordner '%1' existiert nicht.").arg(fi.absolutePath()));
+    sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    auto c = std::shared_ptr<Connection>(new Connection(h, path));
+    c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
+    return c;
+}
+
+void Connection::close() {
+    if (!db_) return;
+    auto closers = closers_;
+    closers_.clear();
+    for (auto& f : closers) f();
+    for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
+    cache_.clear();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    releaseLock(path_);
+}
+
+void Connection::registerCloser(void* owner, std::function<void()> closer) { closers_[owner] = std::move(closer); }
+void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
+
+void Connection::raise() const {
+    if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
+    throw DbError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+sqlite3_stmt* Connection::prepareUtf8(const QByteArray& sql) {
+    if (!db_) raise();
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) {
+        sqlite3_reset(*it);
+        sqlite3_clear_bindings(*it);
+        return *it;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) raise();
+    if (cache_.size() > 200) {
+        for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
+        cache_.clear();
+    }
+    cache_.insert(sql, st);
+    return st;
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql) { return prepareUtf8(sql.toUtf8()); }
+
+int Connection::execute(const QString& sql, const Params& params) {
+    sqlite3_stmt* st = prepare(sql);
+    bindParams(st, params);
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    }
+    bool wrote = !sqlite3_stmt_readonly(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        if (wrote) noteWrite();
+        raise();
+    }
+    if (wrote) noteWrite();
+    return sqlite3_changes(db_);
+}
+
+QVariant Connection::scalar(const QString& sql, const Params& params) {
+    Query q(*this, sql, params);
+    if (!q.next()) return QVariant();
+    return q.value(0);
+}
+
+qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+void Connection::begin() { execute(QStringLiteral("BEGIN")); }
+void Connection::commit() {
+    execute(QStringLiteral("COMMIT"));
+    noteWrite();
+}
+void Connection::rollback() {
+    if (db_ && !sqlite3_get_autocommit(db_)) execute(QStringLiteral("ROLLBACK"));
+    noteWrite();
+}
+bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+
+FileKind Connection::kind() { return FileKind(scalar(QStringLiteral("PRAGMA application_id")).toInt()); }
+
+bool Connection::hasTable(const QString& table) {
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+                  {table})
+               .toInt() > 0;
+}
+
+QStringList Connection::columns(const QString& table) {
+    QStringList out;
+    Query q(*this, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
+    while (q.next()) out << q.value(0).toString();
+    return out;
+}
+
+Query::Query(Connection& c, const QString& sql, const Params& params) : c_(c), stmt_(nullptr) {
+    if (!c.handle()) c.raise();
+    QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &stmt_, nullptr) != SQLITE_OK) c.raise();
+    bindParams(stmt_, params);
+    int n = sqlite3_column_count(stmt_);
+    types_.resize(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        types_[size_t(i)] = fieldTypeFromDecl(sqlite3_column_decltype(stmt_, i));
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt_, i)).toLower();
+        if (!names_.contains(name)) names_.insert(name, i);
+    }
+}
+
+Query::~Query() { sqlite3_finalize(stmt_); }
+
+bool Query::next() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (!sqlite3_stmt_readonly(stmt_)) Connection::noteWrite();
+    if (rc == SQLITE_DONE) return false;
+    c_.raise();
+}
+
+int Query::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
+QVariant Query::value(const QString& name) const {
+    auto it = names_.find(name.toLower());
+    if (it == names_.end())
+        throw DbError(err::FieldNotFound, QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));
+    return value(*it);
+}
+
+}  // namespace db

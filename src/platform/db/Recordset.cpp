@@ -1,0 +1,429 @@
+#include "platform/db/Recordset.h"
+
+#include <QStringList>
+
+namespace db {
+namespace {
+
+[[noreturn]] void noCurrent() {
+    throw DbError(err::NoCurrentRecord,
+                  QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. "
+                                 "Der angeforderte Vorgang benötigt einen aktuellen Datensatz."));
+}
+
+QByteArray quoteIdent(const QString& s) {
+    QString q = s;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return ('"' + q + '"').toUtf8();
+}
+
+}  // namespace
+
+Recordset::Recordset(Connection& c, const QString& sql, const Params& params) { open(c, sql, params); }
+
+Recordset::~Recordset() { close(); }
+
+Recordset::Recordset(Recordset&& o) noexcept { *this = std::move(o); }
+
+Recordset& Recordset::operator=(Recordset&& o) noexcept {
+    if (this == &o) return *this;
+    close();
+    o.detach();
+    conn_ = o.conn_;
+    sql_ = std::move(o.sql_);
+    params_ = std::move(o.params_);
+    cols_ = std::move(o.cols_);
+    tables_ = std::move(o.tables_);
+    names_ = std::move(o.names_);
+    rows_ = std::move(o.rows_);
+    pos_ = o.pos_;
+    afterDelete_ = o.afterDelete_;
+    nextId_ = o.nextId_;
+    pending_ = std::move(o.pending_);
+    adding_ = o.adding_;
+    o.conn_ = nullptr;
+    o.rows_.clear();
+    o.pos_ = -1;
+    if (conn_) conn_->registerCloser(this, [this] { close(); });
+    return *this;
+}
+
+void Recordset::detach() {
+    if (conn_) conn_->unregisterCloser(this);
+}
+
+Recordset Recordset::table(Connection& c, const QString& table) {
+    return Recordset(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromUtf8(quoteIdent(table))));
+}
+
+void Recordset::open(Connection& c, const QString& sql, const Params& params) {
+    close();
+    if (!c.handle()) c.raise();
+    sql_ = sql;
+    params_ = params;
+    sqlite3_stmt* st = nullptr;
+    QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) c.raise();
+    bindParams(st, params);
+
+    int n = sqlite3_column_count(st);
+    cols_.assign(size_t(n), Column{});
+    QHash<QString, int> tableIdx;
+    for (int i = 0; i < n; ++i) {
+        Column& col = cols_[size_t(i)];
+        col.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        col.type = fieldTypeFromDecl(sqlite3_column_decltype(st, i));
+        const char* t = sqlite3_column_table_name(st, i);
+        const char* o = sqlite3_column_origin_name(st, i);
+        if (t && o) {
+            col.table = QString::fromUtf8(t);
+            col.origin = QString::fromUtf8(o);
+            auto it = tableIdx.find(col.table.toLower());
+            if (it == tableIdx.end()) {
+                it = tableIdx.insert(col.table.toLower(), int(tables_.size()));
+                tables_.push_back(BaseTable{col.table, -1, {}, {}});
+            }
+            col.tableIndex = *it;
+            tables_[size_t(*it)].columns.push_back(i);
+        }
+        QString lower = col.name.toLower();
+        if (!names_.contains(lower)) names_.insert(lower, i);
+        if (!col.table.isEmpty()) {
+            QString qualified = col.table.toLower() + u'.' + lower;
+            if (!names_.contains(qualified)) names_.insert(qualified, i);
+        }
+    }
+    // The key of each base table: its integer primary key (the rowid alias).
+    for (BaseTable& bt : tables_) {
+        QString pk;
+        sqlite3_stmt* info = nullptr;
+        const char* q = "SELECT name FROM pragma_table_info(?) WHERE pk=1";
+        if (sqlite3_prepare_v2(c.handle(), q, -1, &info, nullptr) == SQLITE_OK) {
+            bindValue(info, 1, bt.name);
+            int count = 0;
+            while (sqlite3_step(info) == SQLITE_ROW) {
+                pk = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
+                ++count;
+            }
+            if (count != 1) pk.clear();
+        }
+        sqlite3_finalize(info);
+        if (pk.isEmpty()) continue;
+        for (int ci : bt.columns)
+            if (cols_[size_t(ci)].origin.compare(pk, Qt::CaseInsensitive) == 0) {
+                bt.keyColumn = ci;
+                break;
+            }
+        if (bt.keyColumn < 0) continue;
+        QByteArray sel = "SELECT ";
+        for (size_t k = 0; k < bt.columns.size(); ++k) {
+            if (k) sel += ", ";
+            sel += quoteIdent(cols_[size_t(bt.columns[k])].origin);
+        }
+        sel += " FROM " + quoteIdent(bt.name) + " WHERE " + quoteIdent(pk) + " = ?";
+        bt.refreshSql = sel;
+    }
+
+    quint64 version = Connection::writeVersion();
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        Row r;
+        r.values.resize(size_t(n));
+        for (int i = 0; i < n; ++i) r.values[size_t(i)] = readColumn(st, i, cols_[size_t(i)].type);
+        r.id = nextId_++;
+        r.version = version;
+        rows_.push_back(std::move(r));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        rows_.clear();
+        cols_.clear();
+        tables_.clear();
+        names_.clear();
+        c.raise();
+    }
+    conn_ = &c;
+    conn_->registerCloser(this, [this] { close(); });
+    pos_ = rows_.empty() ? -1 : 0;
+}
+
+void Recordset::close() {
+    if (!conn_) return;
+    detach();
+    conn_ = nullptr;
+    rows_.clear();
+    cols_.clear();
+    tables_.clear();
+    names_.clear();
+    pending_.clear();
+    adding_ = false;
+    pos_ = -1;
+    afterDelete_ = false;
+}
+
+void Recordset::requery() {
+    if (!conn_) throw DbError(3704, QStringLiteral("Das Recordset ist geschlossen."));
+    Connection& c = *conn_;
+    QString sql = sql_;
+    Params p = params_;
+    open(c, sql, p);
+}
+
+void Recordset::moveFirst() {
+    cancelUpdate();
+    afterDelete_ = false;
+    pos_ = rows_.empty() ? -1 : 0;
+}
+
+void Recordset::moveLast() {
+    cancelUpdate();
+    afterDelete_ = false;
+    pos_ = rows_.empty() ? -1 : int(rows_.size()) - 1;
+}
+
+void Recordset::moveNext() {
+    cancelUpdate();
+    if (afterDelete_) {
+        afterDelete_ = false;  // the next row has already moved up to pos_
+        return;
+    }
+    if (eof()) noCurrent();
+    ++pos_;
+}
+
+void Recordset::movePrevious() {
+    cancelUpdate();
+    afterDelete_ = false;
+    if (pos_ < 0) noCurrent();
+    --pos_;
+    if (pos_ < 0) pos_ = -1;
+}
+
+int Recordset::absolutePosition() const { return (bof() || eof() || afterDelete_) ? 0 : pos_ + 1; }
+
+void Recordset::setAbsolutePosition(int position) {
+    if (position < 1 || position > int(rows_.size())) noCurrent();
+    cancelUpdate();
+    afterDelete_ = false;
+    pos_ = position - 1;
+}
+
+Recordset::Bookmark Recordset::bookmark() const {
+    requireCurrent();
+    return rows_[size_t(pos_)].id;
+}
+
+void Recordset::setBookmark(Bookmark b) {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].id == b) {
+            cancelUpdate();
+            afterDelete_ = false;
+            pos_ = int(i);
+            return;
+        }
+    throw DbError(3159, QStringLiteral("Ungültige Textmarke."));
+}
+
+int Recordset::fieldIndex(const QString& name) const {
+    auto it = names_.find(name.toLower());
+    return it == names_.end() ? -1 : *it;
+}
+
+int Recordset::requireIndex(const QString& name) const {
+    int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(err::FieldNotFound,
+                      QStringLiteral("Das Element '%1' wurde in der Auflistung nicht gefunden.").arg(name));
+    return i;
+}
+
+void Recordset::requireCurrent() const {
+    if (!conn_ || bof() || eof() || afterDelete_) noCurrent();
+}
+
+void Recordset::refresh(Row& r) {
+    quint64 v = Connection::writeVersion();
+    if (r.version == v || r.deleted) return;
+    for (BaseTable& bt : tables_) {
+        if (bt.keyColumn < 0) continue;
+        const QVariant& key = r.values[size_t(bt.keyColumn)];
+        if (key.isNull()) continue;  // outer join without a row of this table
+        sqlite3_stmt* st = conn_->prepareUtf8(bt.refreshSql);
+        bindValue(st, 1, key);
+        int rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            for (size_t k = 0; k < bt.columns.size(); ++k) {
+                int ci = bt.columns[k];
+                r.values[size_t(ci)] = readColumn(st, int(k), cols_[size_t(ci)].type);
+            }
+        } else if (rc == SQLITE_DONE) {
+            r.deleted = true;
+        } else {
+            sqlite3_reset(st);
+            conn_->raise();
+        }
+        sqlite3_reset(st);
+    }
+    r.version = v;
+}
+
+bool Recordset::isDeleted() {
+    requireCurrent();
+    Row& r = rows_[size_t(pos_)];
+    refresh(r);
+    return r.deleted;
+}
+
+QVariant Recordset::value(int i) {
+    if (i < 0 || i >= int(cols_.size()))
+        throw DbError(err::FieldNotFound, QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
+    auto p = pending_.find(i);
+    if (p != pending_.end()) return p->second;
+    if (adding_) return QVariant();
+    requireCurrent();
+    Row& r = rows_[size_t(pos_)];
+    refresh(r);
+    if (r.deleted)
+        throw DbError(err::RowDeleted, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
+    return r.values[size_t(i)];
+}
+
+void Recordset::addNew() {
+    if (!conn_) throw DbError(3704, QStringLiteral("Das Recordset ist geschlossen."));
+    pending_.clear();
+    adding_ = true;
+}
+
+void Recordset::setValue(const QString& name, const QVariant& v) { setValue(requireIndex(name), v); }
+
+void Recordset::setValue(int i, const QVariant& v) {
+    if (i < 0 || i >= int(cols_.size()))
+        throw DbError(err::FieldNotFound, QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
+    const Column& col = cols_[size_t(i)];
+    if (col.tableIndex < 0 || tables_[size_t(col.tableIndex)].keyColumn < 0)
+        throw DbError(err::NotUpdatable,
+                      QStringLiteral("Das Feld '%1' kann nicht aktualisiert werden.").arg(col.name));
+    if (!adding_) requireCurrent();
+    pending_[i] = v;
+}
+
+void Recordset::cancelUpdate() {
+    pending_.clear();
+    adding_ = false;
+}
+
+int Recordset::insertTable() const {
+    int t = -1;
+    for (auto& [ci, v] : pending_) {
+        int ti = cols_[size_t(ci)].tableIndex;
+        if (t >= 0 && ti != t)
+            throw DbError(err::NotUpdatable,
+                          QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+        t = ti;
+    }
+    if (t < 0) {
+        for (size_t k = 0; k < tables_.size(); ++k)
+            if (tables_[k].keyColumn >= 0) return int(k);
+        throw DbError(err::NotUpdatable, QStringLiteral("Das Recordset kann nicht aktualisiert werden."));
+    }
+    return t;
+}
+
+void Recordset::update() {
+    if (!conn_) throw DbError(3704, QStringLiteral("Das Recordset ist geschlossen."));
+    if (adding_) {
+        int ti = insertTable();
+        const BaseTable& bt = tables_[size_t(ti)];
+        QByteArray sql = "INSERT INTO " + quoteIdent(bt.name);
+        if (pending_.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            QByteArray names, marks;
+            for (auto& [ci, v] : pending_) {
+                if (!names.isEmpty()) {
+                    names += ", ";
+                    marks += ", ";
+                }
+                names += quoteIdent(cols_[size_t(ci)].origin);
+                marks += "?";
+            }
+            sql += " (" + names + ") VALUES (" + marks + ")";
+        }
+        sqlite3_stmt* st = conn_->prepareUtf8(sql);
+        int k = 1;
+        for (auto& [ci, v] : pending_) bindValue(st, k++, v);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) conn_->raise();
+        Connection::noteWrite();
+        Row r;
+        r.values.resize(cols_.size());
+        for (auto& [ci, v] : pending_) r.values[size_t(ci)] = v;
+        r.values[size_t(bt.keyColumn)] = QVariant(int(conn_->lastInsertId()));
+        r.id = nextId_++;
+        r.version = 0;  // values the engine may have converted are read again
+        rows_.push_back(std::move(r));
+        pending_.clear();
+        adding_ = false;
+        afterDelete_ = false;
+        pos_ = int(rows_.size()) - 1;
+        return;
+    }
+    if (pending_.empty()) return;
+    requireCurrent();
+    Row& row = rows_[size_t(pos_)];
+    std::map<int, std::vector<int>> byTable;
+    for (auto& [ci, v] : pending_) byTable[cols_[size_t(ci)].tableIndex].push_back(ci);
+    for (auto& [ti, colsOfTable] : byTable) {
+        const BaseTable& bt = tables_[size_t(ti)];
+        QByteArray sql = "UPDATE " + quoteIdent(bt.name) + " SET ";
+        for (size_t k = 0; k < colsOfTable.size(); ++k) {
+            if (k) sql += ", ";
+            sql += quoteIdent(cols_[size_t(colsOfTable[k])].origin) + " = ?";
+        }
+        sql += " WHERE " + quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";
+        sqlite3_stmt* st = conn_->prepareUtf8(sql);
+        int k = 1;
+        for (int ci : colsOfTable) bindValue(st, k++, pending_[ci]);
+        bindValue(st, k, row.values[size_t(bt.keyColumn)]);
+        int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) conn_->raise();
+        Connection::noteWrite();
+        if (sqlite3_changes(conn_->handle()) == 0) {
+            row.deleted = true;
+            pending_.clear();
+            throw DbError(err::RowDeleted,
+                          QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
+        }
+    }
+    pending_.clear();
+    row.version = 0;
+}
+
+void Recordset::deleteCurrent(const QString& table) {
+    cancelUpdate();
+    requireCurrent();
+    int ti = -1;
+    for (size_t k = 0; k < tables_.size(); ++k) {
+        if (tables_[k].keyColumn < 0) continue;
+        if (table.isEmpty() || tables_[k].name.compare(table, Qt::CaseInsensitive) == 0) {
+            ti = int(k);
+            break;
+        }
+    }
+    if (ti < 0) throw DbError(err::NotUpdatable, QStringLiteral("Der Datensatz kann nicht gelöscht werden."));
+    const BaseTable& bt = tables_[size_t(ti)];
+    QByteArray sql = "DELETE FROM " + quoteIdent(bt.name) + " WHERE " +
+                     quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";
+    sqlite3_stmt* st = conn_->prepareUtf8(sql);
+    bindValue(st, 1, rows_[size_t(pos_)].values[size_t(bt.keyColumn)]);
+    int rc = sqlite3_step(st);
+    sqlite3_reset(st);
+    if (rc != SQLITE_DONE) conn_->raise();
+    Connection::noteWrite();
+    rows_.erase(rows_.begin() + pos_);
+    afterDelete_ = true;
+}
+
+}  // namespace db

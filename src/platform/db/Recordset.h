@@ -1,0 +1,121 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QVariant>
+#include <map>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+namespace db {
+
+// A keyset recordset, in place of ADO's: the rows (and so the keys of their
+// base tables) are fixed when it opens; a row's values are read again by key
+// when it becomes current after anything was written; a row deleted
+// elsewhere reads as deleted; rows added through it join its end.
+//
+// A base table is updatable through the recordset when its integer primary
+// key is among the selected columns (SELECT * always has it).
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(Connection& c, const QString& sql, const Params& params = {});
+    ~Recordset();
+    Recordset(Recordset&& o) noexcept;
+    Recordset& operator=(Recordset&& o) noexcept;
+    Recordset(const Recordset&) = delete;
+    Recordset& operator=(const Recordset&) = delete;
+
+    // All rows of a table in insertion order.
+    static Recordset table(Connection& c, const QString& table);
+
+    void open(Connection& c, const QString& sql, const Params& params = {});
+    void close();
+    bool isOpen() const { return conn_ != nullptr; }
+    // Opens the same query again (new keyset), positioned on the first row.
+    void requery();
+
+    bool eof() const { return pos_ >= int(rows_.size()); }
+    bool bof() const { return pos_ < 0 || rows_.empty(); }
+    int recordCount() const { return int(rows_.size()); }
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // 1-based position of the current row (ADO AbsolutePosition); 0 at BOF/EOF.
+    int absolutePosition() const;
+    void setAbsolutePosition(int position);
+
+    using Bookmark = qint64;
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark b);
+
+    int fieldCount() const { return int(cols_.size()); }
+    QString fieldName(int i) const { return cols_[size_t(i)].name; }
+    FieldType fieldType(int i) const { return cols_[size_t(i)].type; }
+    int fieldIndex(const QString& name) const;  // -1 when missing
+
+    QVariant value(int i);
+    QVariant value(const QString& name) { return value(requireIndex(name)); }
+    QVariant operator[](const QString& name) { return value(name); }
+    bool isNull(const QString& name) { return value(name).isNull(); }
+    // Trimmed text of a field; empty for Null.
+    QString text(const QString& name) { return value(name).toString().trimmed(); }
+
+    // True when the current row was deleted by another recordset or program.
+    bool isDeleted();
+
+    // Editing: setValue on the current row (or after addNew), then update().
+    void addNew();
+    void setValue(const QString& name, const QVariant& v);
+    void setValue(int i, const QVariant& v);
+    void update();
+    void cancelUpdate();
+    bool editing() const { return !pending_.empty() || adding_; }
+    // Deletes the current row from its base table (the first updatable
+    // table when the recordset joins several, or the one named).
+    void deleteCurrent(const QString& table = QString());
+
+private:
+    struct Column {
+        QString name;
+        QString table;   // origin table, empty for computed columns
+        QString origin;  // origin column name
+        FieldType type = FieldType::Unknown;
+        int tableIndex = -1;  // index in tables_ or -1
+    };
+    struct BaseTable {
+        QString name;
+        int keyColumn = -1;                 // result column holding the key, -1: read-only
+        std::vector<int> columns;           // result columns from this table
+        QByteArray refreshSql;
+    };
+    struct Row {
+        std::vector<QVariant> values;
+        qint64 id = 0;
+        quint64 version = 0;
+        bool deleted = false;
+    };
+
+    int requireIndex(const QString& name) const;
+    void requireCurrent() const;
+    void refresh(Row& r);
+    void locate();
+    int insertTable() const;
+    void detach();
+
+    Connection* conn_ = nullptr;
+    QString sql_;
+    Params params_;
+    std::vector<Column> cols_;
+    std::vector<BaseTable> tables_;
+    QHash<QString, int> names_;
+    std::vector<Row> rows_;
+    int pos_ = -1;
+    bool afterDelete_ = false;  // current row was deleted through this recordset
+    qint64 nextId_ = 1;
+    std::map<int, QVariant> pending_;
+    bool adding_ = false;
+};
+
+}  // namespace db

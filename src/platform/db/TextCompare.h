@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <sqlite3.h>
+
+namespace db {
+
+// Name of the collation that sorts text as the office expects: case does not
+// matter and umlauts sort with their base letter ("Ärzte" among the A's).
+inline constexpr const char* kCollation = "JET";
+
+// Registers the collation and a LIKE that folds case for every letter
+// (umlauts included) on a connection.
+void registerTextFunctions(sqlite3* db);
+
+// The collation's comparison, for code that sorts or searches in memory.
+int jetCompare(const QString& a, const QString& b);
+
+// Escapes %, _ and the escape character itself, so a stored value used in a
+// LIKE pattern matches only itself. Use with "LIKE ? ESCAPE '\'".
+QString likeEscape(const QString& text);
+
+}  // namespace db

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+
+// Every modal question, message box and file, folder, colour and font dialog
+// of the program goes through the one dialog service, so tests can answer
+// them in order and see what was asked. Cancel is an empty answer.
+namespace ui {
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { Ok, Cancel, Yes, No };
+
+// A font choice with its text colour (&HBBGGRR), as the font dialog edits it.
+struct FontChoice {
+    QString name;
+    double size = 10;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeout = false;
+    long color = 0;
+};
+
+// Filters are written "description|pattern;pattern|description|pattern".
+class DialogService {
+public:
+    virtual ~DialogService() = default;
+    // Text may hold CR LF; it is shown as line breaks.
+    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    // The chosen path, or empty when cancelled.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& initialDir,
+                             const QString& proposedName = QString()) = 0;
+    virtual QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
+                             const QString& proposedName = QString(), bool askOverwrite = false) = 0;
+    virtual QString folder(const QString& title, const QString& initialDir) = 0;
+    // True when a colour was chosen; `color` holds the preset and the result (&HBBGGRR).
+    virtual bool color(const QString& title, long& color) = 0;
+    // True when a font was chosen; `font` holds the preset and the result.
+    virtual bool font(const QString& title, FontChoice& font) = 0;
+};
+
+// The service in use: the Qt dialogs unless a test installed its own.
+DialogService& dialogs();
+// Installs a service (a test double); nullptr returns to the Qt dialogs.
+void setDialogs(DialogService* service);
+
+// Shorthand for dialogs().message(...).
+inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    return dialogs().message(text, buttons, icon, title);
+}
+
+}  // namespace ui
