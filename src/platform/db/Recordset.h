@@ -35,7 +35,7 @@ public:
     // Opens the same query again (new keyset), positioned on the first row.
     void requery();
 
-    bool eof() const { return pos_ >= int(rows_.size()); }
+    bool eof() const { return rows_.empty() || pos_ >= int(rows_.size()); }
     bool bof() const { return pos_ < 0 || rows_.empty(); }
     int recordCount() const { return int(rows_.size()); }
     void moveFirst();

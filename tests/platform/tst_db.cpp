@@ -1,0 +1,301 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/db/Connection.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
+#include "platform/db/TextCompare.h"
+
+using namespace db;
+
+class TestDb : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString path(const QString& name) { return dir.filePath(name); }
+
+    // Two clubs, three people, four memberships.
+    ConnectionPtr fixture(const QString& name) {
+        auto c = Connection::create(path(name), FileKind::ClubDatabase);
+        createTable(*c, {"Verein",
+                         {{"VereinsID", FieldType::AutoNumber}, {"Ort", FieldType::Text, 20}},
+                         {{"IdxOrt", {"Ort"}}}});
+        createTable(*c, {"Person",
+                         {{"M_ID", FieldType::AutoNumber},
+                          {"M_Name", FieldType::Text, 20},
+                          {"M_GebDat", FieldType::Date},
+                          {"M_Weiblich", FieldType::YesNo}},
+                         {}});
+        createTable(*c, {"Mitglied",
+                         {{"Mgl_ID", FieldType::AutoNumber},
+                          {"Mgl_Schütze_ID", FieldType::Long},
+                          {"Mgl_Verein_ID", FieldType::Long}},
+                         {}});
+        for (const char* ort : {"bonn", "Berlin", "Ärzte", "Aachen"})
+            c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString::fromUtf8(ort)});
+        c->execute("INSERT INTO Person (M_Name, M_GebDat, M_Weiblich) VALUES (?,?,?)",
+                   {"MÜLLER", QDate(1970, 5, 3), true});
+        c->execute("INSERT INTO Person (M_Name, M_GebDat, M_Weiblich) VALUES (?,?,?)",
+                   {"Schmidt", QVariant(), false});
+        c->execute("INSERT INTO Mitglied (Mgl_Schütze_ID, Mgl_Verein_ID) VALUES (1,1),(2,1),(1,2)");
+        return c;
+    }
+
+private slots:
+    void joinKeepsColumnsByNameAndType() {
+        auto c = fixture("join.kol");
+        Recordset rs(*c,
+                     "SELECT * FROM Mitglied INNER JOIN Person ON Person.M_ID = Mitglied.Mgl_Schütze_ID "
+                     "WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET",
+                     {1});
+        QCOMPARE(rs.recordCount(), 2);
+        QCOMPARE(rs.fieldCount(), 7);
+        QCOMPARE(rs["mgl_schütze_id"].toInt(), 1);
+        QCOMPARE(rs["M_NAME"].toString(), QString("MÜLLER"));
+        QCOMPARE(rs["M_GebDat"].toDate(), QDate(1970, 5, 3));
+        QCOMPARE(rs["M_Weiblich"].toBool(), true);
+        QCOMPARE(rs.value(4).toString(), QString("MÜLLER"));
+        rs.moveNext();
+        QVERIFY(rs.isNull("M_GebDat"));
+        // A change through the join writes to the base table of that column.
+        rs.setValue("M_Name", "Schmied");
+        rs.update();
+        QCOMPARE(c->scalar("SELECT M_Name FROM Person WHERE M_ID = 2").toString(), QString("Schmied"));
+    }
+
+    void movesBookmarksAndCount() {
+        auto c = fixture("moves.kol");
+        Recordset rs(*c, "SELECT * FROM Verein ORDER BY Ort COLLATE JET");
+        QStringList order;
+        for (; !rs.eof(); rs.moveNext()) order << rs.text("Ort");
+        QCOMPARE(order, QStringList({"Aachen", "Ärzte", "Berlin", "bonn"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.moveNext());
+        rs.moveLast();
+        QCOMPARE(rs.recordCount(), 4);
+        QCOMPARE(rs.absolutePosition(), 4);
+        rs.movePrevious();
+        auto mark = rs.bookmark();
+        rs.moveFirst();
+        rs.moveNext();
+        rs.setBookmark(mark);
+        QCOMPARE(rs.text("Ort"), QString("Berlin"));
+
+        Recordset empty(*c, "SELECT * FROM Verein WHERE 0");
+        QVERIFY(empty.bof() && empty.eof());
+        QCOMPARE(empty.recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, empty.value("Ort"));
+    }
+
+    void deleteThenMovePreviousReachesBof() {
+        auto c = fixture("delete.kol");
+        Recordset rs = Recordset::table(*c, "Verein");
+        rs.deleteCurrent();
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value("Ort"));
+        rs.movePrevious();
+        QVERIFY(rs.bof());
+        rs.moveFirst();
+        QCOMPARE(rs.text("Ort"), QString("Berlin"));
+        QCOMPARE(rs.recordCount(), 3);
+        // Delete the last row, then MoveNext reaches EOF.
+        rs.moveLast();
+        rs.deleteCurrent();
+        rs.moveNext();
+        QVERIFY(rs.eof());
+    }
+
+    void rowDeletedElsewhereReadsAsDeleted() {
+        auto c = fixture("keyset.kol");
+        Recordset a = Recordset::table(*c, "Verein");
+        Recordset b = Recordset::table(*c, "Verein");
+        b.moveNext();
+        b.deleteCurrent();
+        c->execute("UPDATE Verein SET Ort = 'Aachen-Ost' WHERE VereinsID = 4");
+        a.moveNext();
+        QVERIFY(a.isDeleted());
+        QVERIFY_THROWS_EXCEPTION(DbError, a.value("Ort"));
+        a.moveLast();
+        QCOMPARE(a.text("Ort"), QString("Aachen-Ost"));  // values are read fresh by key
+        QCOMPARE(a.recordCount(), 4);                     // the keyset is fixed at open
+    }
+
+    void addNewGivesAutoNumberAndJoinsTheEnd() {
+        auto c = fixture("add.kol");
+        Recordset rs = Recordset::table(*c, "Verein");
+        rs.addNew();
+        rs.setValue("Ort", "Celle");
+        rs.update();
+        QCOMPARE(rs["VereinsID"].toInt(), 5);
+        QCOMPARE(rs.recordCount(), 5);
+        QCOMPARE(rs.absolutePosition(), 5);
+        rs.moveFirst();
+        rs.moveLast();
+        QCOMPARE(rs.text("Ort"), QString("Celle"));
+    }
+
+    void textColumnsKeepTheirSize() {
+        auto c = fixture("text.kol");
+        QString twenty(20, u'x');
+        c->execute("INSERT INTO Verein (Ort) VALUES (?)", {twenty});
+        c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QVariant()});
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Verein (Ort) VALUES (?)", {twenty + "x"}));
+        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString("")}));
+        // Umlauts count as one character each.
+        c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString(20, QChar(0xE4))});
+    }
+
+    void openingNeverCreates_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("makeFile");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("text file") << QByteArray("Dies ist keine Datenbank\r\n") << true;
+        QTest::newRow("empty file of another kind") << QByteArray() << true;
+    }
+    void openingNeverCreates() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, makeFile);
+        QString p = path(QString("open-%1.kol").arg(QTest::currentDataTag()));
+        if (makeFile) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(p, FileKind::ClubDatabase));
+        QCOMPARE(QFile::exists(p), makeFile);
+        if (makeFile) {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+        QVERIFY(!QFile::exists(lockPath(p)));
+    }
+
+    void createRefusesAnExistingFile() {
+        fixture("exists.kol")->close();
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection::create(path("exists.kol"), FileKind::ClubDatabase));
+        QVERIFY(Connection::open(path("exists.kol"), FileKind::ClubDatabase)->hasTable("Verein"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(path("exists.kol"), FileKind::Layout));
+    }
+
+    void likeFoldsCaseAndEscapes_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("match");
+        QTest::newRow("umlaut case") << "MÜLLER" << "%müller%" << true;
+        QTest::newRow("umlaut is no base letter") << "Muller" << "%müller%" << false;
+        QTest::newRow("one char") << "Bergen" << "B_rgen" << true;
+        QTest::newRow("escaped percent") << "100%" << "%" + likeEscape("0%") << true;
+        QTest::newRow("escaped percent literal") << "1000" << "%" + likeEscape("0%") << false;
+        QTest::newRow("escaped underscore") << "a_b" << likeEscape("a_b") << true;
+        QTest::newRow("escaped underscore literal") << "axb" << likeEscape("a_b") << false;
+        QTest::newRow("apostrophe") << "O'Neil" << "%o'neil%" << true;
+        QTest::newRow("sharp s") << "Straße" << "%STRASSE%" << false;
+    }
+    void likeFoldsCaseAndEscapes() {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(bool, match);
+        auto c = Connection::create(path(QString("like-%1.db").arg(QTest::currentDataTag())), FileKind::Any);
+        QCOMPARE(c->scalar("SELECT ? LIKE ? ESCAPE '\\'", {value, pattern}).toBool(), match);
+    }
+
+    void lockIsSeenFromAnotherProcess() {
+        QString p = path("lock.kol");
+        fixture("lock.kol")->close();
+        QVERIFY(!QFile::exists(lockPath(p)));
+        int ready[2], done[2];
+        QVERIFY(pipe(ready) == 0 && pipe(done) == 0);
+        pid_t child = fork();
+        if (child == 0) {
+            auto c = Connection::open(p);
+            char x = 1;
+            (void)!write(ready[1], &x, 1);
+            (void)!read(done[0], &x, 1);
+            _exit(0);
+        }
+        char x;
+        QCOMPARE(read(ready[0], &x, 1), ssize_t(1));
+        QVERIFY(lockedByOther(p));
+        {
+            auto mine = Connection::open(p);  // our own lock does not count
+            QVERIFY(lockedByOther(p));
+        }
+        QVERIFY(QFile::exists(lockPath(p)));  // still held by the other process
+        (void)!write(done[1], &x, 1);
+        int status = 0;
+        waitpid(child, &status, 0);
+        QVERIFY(!lockedByOther(p));  // a lock file without a live lock is stale
+        {
+            auto mine = Connection::open(p);
+            QVERIFY(!lockedByOther(p));
+        }
+        QVERIFY(!QFile::exists(lockPath(p)));
+    }
+
+    void sidePathNeverCutsTheName_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("side");
+        QTest::newRow("extension") << "/a/vereine.kol" << "/a/vereine.bak";
+        QTest::newRow("no extension") << "/a/vereine" << "/a/vereine.bak";
+        QTest::newRow("dot in folder") << "/a.b/vereine" << "/a.b/vereine.bak";
+        QTest::newRow("two dots") << "/a/v.2024.kol" << "/a/v.2024.bak";
+    }
+    void sidePathNeverCutsTheName() {
+        QFETCH(QString, file);
+        QFETCH(QString, side);
+        QCOMPARE(sidePath(file, "bak"), side);
+    }
+
+    void compactionReplacesOrLeavesTheOriginal() {
+        QString p = path("compact.kol");
+        {
+            auto c = fixture("compact.kol");
+            for (int i = 0; i < 500; ++i) c->execute("INSERT INTO Verein (Ort) VALUES ('Kiel')");
+            c->execute("DELETE FROM Verein WHERE Ort = 'Kiel'");
+        }
+        qint64 before = QFileInfo(p).size();
+        faultHook = [](const char* stage) {
+            if (QByteArray(stage) == "compact-written") throw DbError(5, "simulierter Fehler");
+        };
+        QVERIFY_THROWS_EXCEPTION(DbError, compactFile(p, sidePath(p, "KOM")));
+        faultHook = nullptr;
+        QVERIFY(!QFile::exists(sidePath(p, "KOM")));
+        QCOMPARE(QFileInfo(p).size(), before);
+        QCOMPARE(Connection::open(p)->scalar("SELECT count(*) FROM Verein").toInt(), 4);
+
+        compactFile(p, sidePath(p, "KOM"));
+        QVERIFY(QFileInfo(p).size() < before);
+        QVERIFY(!QFile::exists(sidePath(p, "KOM")));
+        auto c = Connection::open(p, FileKind::ClubDatabase);
+        QCOMPARE(c->scalar("SELECT count(*) FROM Verein").toInt(), 4);
+        c->close();
+
+        copyDatabase(p, sidePath(p, "bak"));
+        QCOMPARE(Connection::open(sidePath(p, "bak"))->scalar("SELECT count(*) FROM Person").toInt(), 2);
+    }
+
+    void closingTheConnectionClosesItsRecordsets() {
+        auto c = fixture("close.kol");
+        Recordset rs = Recordset::table(*c, "Verein");
+        c->close();
+        QVERIFY(!rs.isOpen());
+        QVERIFY(!QFile::exists(lockPath(path("close.kol"))));
+    }
+
+    void rollbackIsSeenByOpenRecordsets() {
+        auto c = fixture("rollback.kol");
+        Recordset rs = Recordset::table(*c, "Verein");
+        {
+            Transaction t(*c);
+            c->execute("UPDATE Verein SET Ort = 'X'");
+            QCOMPARE(rs.text("Ort"), QString("X"));
+        }
+        QCOMPARE(rs.text("Ort"), QString("bonn"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDb)
+#include "tst_db.moc"
