@@ -1,0 +1,90 @@
+#include "app/TextHelfer.h"
+
+#include "platform/vb/Conversion.h"
+#include "platform/vb/DateSerial.h"
+#include "platform/vb/Text.h"
+#include "platform/vb/VbError.h"
+
+namespace ZelModul {
+
+namespace {
+
+int teilLesen(const QString& teil, int vorgabe) {
+    try {
+        return vb::CInt(vb::Val(teil));
+    } catch (const vb::VbError&) {
+        return vorgabe;
+    }
+}
+
+bool istZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+QDate DatumAusText(const QString& text) {
+    int tag = 1, monat = 1;
+    QString rest = text;
+    qsizetype punkt = rest.indexOf(u'.');
+    if (punkt >= 0) {
+        tag = teilLesen(rest.left(punkt), 1);
+        rest = rest.mid(punkt + 1);
+    }
+    punkt = rest.indexOf(u'.');
+    if (punkt >= 0) {
+        monat = teilLesen(rest.left(punkt), 1);
+        rest = rest.mid(punkt + 1);
+    }
+    const int jahr = teilLesen(rest, 1990);
+    try {
+        return vb::DateSerial(jahr, monat, tag);
+    } catch (const vb::VbError&) {
+        return vb::zeroDate();
+    }
+}
+
+QString HochkommaErsetzen(const QString& text) {
+    QString t = text;
+    t.replace(u'\'', u'_');
+    return vb::Trim(t);
+}
+
+QString TelefonFormatieren(const QString& text) {
+    if (vb::Trim(text).isEmpty()) return {};
+    QString ergebnis;
+    bool zifferGesehen = false, trennerGeschrieben = false;
+    for (QChar c : text) {
+        if (istZiffer(c)) {
+            ergebnis += c;
+            zifferGesehen = true;
+        } else if ((c == u'/' || c == u'-' || c == u' ') && zifferGesehen && !trennerGeschrieben) {
+            ergebnis += u' ';
+            trennerGeschrieben = true;
+        }
+    }
+    return ergebnis;
+}
+
+QString BindestrichBereinigen(const QString& text) {
+    if (text.size() <= 1) return text;
+    QString t = text;
+    qsizetype p = t.indexOf(u'-');
+    while (p >= 0) {
+        if (p > 0 && t[p - 1] == u' ') t.remove(--p, 1);
+        if (p + 1 < t.size() && t[p + 1] == u' ') t.remove(p + 1, 1);
+        p = t.indexOf(u'-', p + 1);
+    }
+    return LeerzeichenBereinigen(t);
+}
+
+QString LeerzeichenBereinigen(const QString& text) {
+    if (text.size() <= 1) return text;
+    QString ergebnis;
+    ergebnis.reserve(text.size());
+    for (QChar c : text) {
+        if (c == u' ' && ergebnis.endsWith(u' ')) continue;
+        ergebnis += c;
+    }
+    return ergebnis;
+}
+
+}  // namespace ZelModul

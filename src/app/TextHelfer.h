@@ -1,0 +1,28 @@
+#pragma once
+#include <QDate>
+#include <QString>
+
+// Text and date helpers of the shared module: they turn typed texts and
+// texts from older files into the forms the club database stores.
+namespace ZelModul {
+
+// "dd.mm.yyyy" to a date. A missing part is 1, an unreadable number gives
+// day 1, month 1 or year 1990, and parts out of range carry over; a date
+// that cannot be formed is the zero date 30.12.1899. Never fails.
+QDate DatumAusText(const QString& text);
+
+// Apostrophes become "_" (any one character in LIKE), the result trimmed.
+QString HochkommaErsetzen(const QString& text);
+
+// Digits only, with one blank where the first separator after a digit
+// stood ("0123 / 45 67-8" -> "0123 45678"). Not trimmed.
+QString TelefonFormatieren(const QString& text);
+
+// At most one blank removed on each side of every hyphen, then blank runs
+// cut to one blank. Not trimmed.
+QString BindestrichBereinigen(const QString& text);
+
+// Every run of blanks cut to one blank. Not trimmed.
+QString LeerzeichenBereinigen(const QString& text);
+
+}  // namespace ZelModul
