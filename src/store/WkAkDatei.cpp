@@ -1,0 +1,150 @@
+#include "store/WkAkDatei.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+
+#include "platform/ui/DialogService.h"
+#include "store/Klassen.h"
+
+using db::FieldType;
+
+namespace ZelModul {
+
+const db::TableDef& DisziplinenTabelle() {
+    static const db::TableDef t = [] {
+        db::TableDef d{QStringLiteral("Disziplinen"),
+                       {{"Name", FieldType::Text, 40},
+                        {"Serienanzahl", FieldType::Integer},
+                        {"SchußProSerie", FieldType::Integer},
+                        {"WertungsOption", FieldType::Byte},
+                        {"Finale", FieldType::YesNo},
+                        {"FinalTeilnehmer", FieldType::Byte},
+                        {"FinalSchüsse", FieldType::Byte},
+                        {"ZwSuNachSer", FieldType::Byte}},
+                       {}};
+        for (int n = 1; n <= 12; ++n) d.columns.push_back({QStringLiteral("BezSer%1").arg(n), FieldType::Text, 30});
+        for (int n = 1; n <= 6; ++n) d.columns.push_back({QStringLiteral("BezZwSu%1").arg(n), FieldType::Text, 30});
+        d.columns.push_back({"SpoNr", FieldType::Text, 20});
+        d.columns.push_back({"ScheibeNr1", FieldType::Byte});
+        d.columns.push_back({"ScheibeNr2", FieldType::Byte});
+        d.columns.push_back({"Kaliber", FieldType::Single});
+        d.columns.push_back({"Zehntel", FieldType::YesNo});
+        return d;
+    }();
+    return t;
+}
+
+const db::TableDef& AltersklassenTabelle() {
+    static const db::TableDef t{QStringLiteral("Altersklassen"),
+                                {{"Name", FieldType::Text, 30},
+                                 {"KlassenNr", FieldType::Text, 22},
+                                 {"KlasseVon", FieldType::Integer},
+                                 {"KlasseBis", FieldType::Integer},
+                                 {"KlasseWeibl", FieldType::YesNo},
+                                 {"KlassenRang", FieldType::Integer}},
+                                {}};
+    return t;
+}
+
+namespace {
+
+// Locked or refused access, as opposed to a missing folder or a name in use.
+bool zugriffVerweigert(long nummer) {
+    if (nummer == db::err::FileLocked) return true;
+    if (nummer > 0xffff) return false;
+    const int basis = int(nummer & 0xff);
+    return basis == SQLITE_BUSY || basis == SQLITE_LOCKED || basis == SQLITE_PERM;
+}
+
+void anlegen(const QString& pfad) {
+    auto c = db::Connection::create(pfad, db::FileKind::Disciplines);
+    try {
+        db::Transaction t(*c);
+        db::createTable(*c, DisziplinenTabelle());
+        db::createTable(*c, AltersklassenTabelle());
+        t.commit();
+        c->close();
+    } catch (...) {
+        // The file is ours and holds nothing yet; a half-made one would only
+        // be taken for a damaged file later.
+        c->close();
+        QFile::remove(pfad);
+        throw;
+    }
+}
+
+QString insertSql(const db::TableDef& t) {
+    QStringList namen, marken;
+    for (const db::ColumnDef& s : t.columns) {
+        namen << u'"' + s.name + u'"';
+        marken << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t.name, namen.join(", "), marken.join(", "));
+}
+
+QString feld(const QString& text) { return text.trimmed() + u' '; }
+
+}  // namespace
+
+bool WkAkAnlegen(QString& pfad, const QString& datenPfad) {
+    if (pfad.trimmed().isEmpty()) pfad = datenPfad + QStringLiteral("/WkAk.pro");
+    try {
+        anlegen(pfad);
+        return true;
+    } catch (const db::DbError& e) {
+        if (zugriffVerweigert(e.number()))
+            ui::msgBox(QStringLiteral("Die Voreinstellung für Disziplinen und Klassen konnte nicht geöffnet werden.\r\n"
+                                      "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
+                           pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
+        else
+            ui::msgBox(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad + QStringLiteral("\r\n") +
+                           QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    }
+    return false;
+}
+
+std::uint8_t ZwSuNachSerRegel(std::uint8_t serienAnzahl, std::uint8_t zwSuNachSer) {
+    if (zwSuNachSer != 0 && serienAnzahl % zwSuNachSer != 0) return 0;
+    return zwSuNachSer;
+}
+
+void WkAkTabellenSchreiben(db::Connection& c) {
+    db::Transaction t(c);
+    const QString disziplinSql = insertSql(DisziplinenTabelle());
+    const int dAnzahl = std::min<int>(DisziplinenAnzahl, int(Disziplinen.size()));
+    for (int i = 0; i < dAnzahl; ++i) {
+        const DisziplinSatz& d = Disziplinen[size_t(i)];
+        if (d.Name.trimmed().isEmpty()) continue;
+        db::Params p{feld(d.Name),
+                     int(d.SerienAnzahl),
+                     int(d.SchußProSerie),
+                     int(d.WertungsOption),
+                     d.Finale,
+                     int(d.FinalTeilnehmer),
+                     int(d.FinalSchüsse),
+                     int(ZwSuNachSerRegel(d.SerienAnzahl, d.ZwSuNachSer))};
+        for (const QString& b : d.BezSer) p.push_back(feld(b));
+        for (const QString& b : d.BezZwSu) p.push_back(feld(b));
+        p.push_back(feld(d.SpoNr));
+        p.push_back(int(d.ScheibeNr1));
+        p.push_back(int(d.ScheibeNr2));
+        p.push_back(d.Kaliber);
+        p.push_back(d.Zehntel);
+        c.execute(disziplinSql, p);
+    }
+    const QString klassenSql = insertSql(AltersklassenTabelle());
+    const int kAnzahl = std::min<int>(KlassenAnzahl, int(Klassen.size()));
+    for (int i = 0; i < kAnzahl; ++i) {
+        const KlassenSatz& k = Klassen[size_t(i)];
+        if (k.Name.trimmed().isEmpty()) continue;
+        c.execute(klassenSql, {feld(k.Name), feld(k.KlassenNr), int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl,
+                                  int(k.KlassenRang)});
+    }
+    t.commit();
+}
+
+}  // namespace ZelModul

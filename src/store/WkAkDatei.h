@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <cstdint>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Schema.h"
+
+// The disciplines/classes file (".pro"): two tables without keys whose rows
+// keep the order they were added in.
+namespace ZelModul {
+
+// Column layout of the two tables. The series labels (positions 8 to 19,
+// counted from 0) and the intermediate-sum labels (20 to 25) are read by
+// position, so their order must not change.
+const db::TableDef& DisziplinenTabelle();
+const db::TableDef& AltersklassenTabelle();
+inline constexpr int kErsteBezSerSpalte = 8;
+inline constexpr int kErsteBezZwSuSpalte = 20;
+
+// Creates an empty file with both tables. A blank `pfad` becomes
+// `datenPfad` + "/WkAk.pro", which the caller sees. Never creates over an
+// existing file. On failure shows the message and returns false.
+bool WkAkAnlegen(QString& pfad, const QString& datenPfad);
+
+// An intermediate sum only where it divides the series into equal groups.
+std::uint8_t ZwSuNachSerRegel(std::uint8_t serienAnzahl, std::uint8_t zwSuNachSer);
+
+// Writes the disciplines and classes in memory that have a name into the
+// (empty) tables of an open file, in one transaction. Throws db::DbError.
+void WkAkTabellenSchreiben(db::Connection& c);
+
+}  // namespace ZelModul

@@ -1,0 +1,296 @@
+#include "store/WkAkLesen.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+#include "platform/db/Connection.h"
+#include "platform/ui/DialogService.h"
+#include "platform/vb/VbError.h"
+#include "store/Klassen.h"
+#include "store/WkAkDatei.h"
+#include "store/WkAkUmwandeln.h"
+
+using db::DbError;
+
+namespace ZelModul {
+namespace {
+
+constexpr int kMaxZeilen = 32767;
+
+// What the load found out about an older file.
+struct Befund {
+    bool ältereForm = false;  // no targets or no age columns: substitutes
+    bool umschreiben = false; // current columns, older form in one point
+};
+
+// Values are narrowed to their members as the old runtime assigned them:
+// numbers rounded half to even, Null and values out of range refused.
+double zahl(const QVariant& v, const QString& spalte) {
+    if (!v.isValid() || v.isNull())
+        throw DbError(94, QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
+    switch (v.typeId()) {
+        case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+        case QMetaType::QString: {
+            bool ok = false;
+            const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
+            if (ok) return d;
+            break;
+        }
+        default: {
+            bool ok = false;
+            const double d = v.toDouble(&ok);
+            if (ok) return d;
+        }
+    }
+    throw DbError(13, QStringLiteral("Typen unverträglich (Spalte %1)").arg(spalte));
+}
+
+int ganzzahl(const QVariant& v, const QString& spalte, int min, int max) {
+    const double d = std::nearbyint(zahl(v, spalte));
+    if (!(d >= min && d <= max)) throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
+    return int(d);
+}
+
+std::uint8_t byteWert(const QVariant& v, const QString& spalte) {
+    return std::uint8_t(ganzzahl(v, spalte, 0, 255));
+}
+
+std::int16_t integerWert(const QVariant& v, const QString& spalte) {
+    return std::int16_t(ganzzahl(v, spalte, -32768, 32767));
+}
+
+bool jaNein(const QVariant& v, const QString& spalte) { return zahl(v, spalte) != 0; }
+
+float singleWert(const QVariant& v, const QString& spalte) {
+    const double d = zahl(v, spalte);
+    if (!(std::fabs(d) <= FLT_MAX)) throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
+    return float(d);
+}
+
+QString text(const QVariant& v, const QString& spalte) {
+    if (!v.isValid() || v.isNull())
+        throw DbError(94, QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
+    return v.toString().trimmed();
+}
+
+void zeilenZählen(int& anzahl, const QString& tabelle) {
+    if (++anzahl > kMaxZeilen)
+        throw DbError(6, QStringLiteral("Die Tabelle %1 hat mehr als %2 Zeilen.").arg(tabelle).arg(kMaxZeilen));
+}
+
+template <typename Satz>
+void übernehmen(std::vector<Satz>& tabelle, std::int16_t& anzahl, std::vector<Satz>&& zeilen) {
+    anzahl = std::int16_t(zeilen.size());
+    if (zeilen.empty()) zeilen.resize(1);
+    tabelle = std::move(zeilen);
+}
+
+std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
+    std::vector<DisziplinSatz> zeilen;
+    db::Query q(c, QStringLiteral("SELECT * FROM \"Disziplinen\" ORDER BY rowid"));
+    if (q.columnCount() < kErsteBezZwSuSpalte + 6)
+        throw DbError(db::err::FieldNotFound,
+                      QStringLiteral("Der Tabelle Disziplinen fehlen Spalten der Beschriftungen."));
+    int anzahl = 0;
+    while (q.next()) {
+        zeilenZählen(anzahl, QStringLiteral("Disziplinen"));
+        if (anzahl == 1) {
+            try {
+                integerWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
+            } catch (const DbError&) {
+                befund.ältereForm = true;
+            }
+        }
+        DisziplinSatz d;
+        d.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"));
+        d.SerienAnzahl = byteWert(q.value(QStringLiteral("SerienAnzahl")), QStringLiteral("SerienAnzahl"));
+        d.SchußProSerie = byteWert(q.value(QStringLiteral("SchußProSerie")), QStringLiteral("SchußProSerie"));
+        try {
+            d.Zehntel = jaNein(q.value(QStringLiteral("Zehntel")), QStringLiteral("Zehntel"));
+        } catch (const DbError&) {
+            d.Zehntel = false;
+            befund.umschreiben = true;
+        }
+        d.WertungsOption = byteWert(q.value(QStringLiteral("WertungsOption")), QStringLiteral("WertungsOption"));
+        d.Finale = jaNein(q.value(QStringLiteral("Finale")), QStringLiteral("Finale"));
+        d.FinalTeilnehmer = byteWert(q.value(QStringLiteral("FinalTeilnehmer")), QStringLiteral("FinalTeilnehmer"));
+        d.FinalSchüsse = byteWert(q.value(QStringLiteral("FinalSchüsse")), QStringLiteral("FinalSchüsse"));
+        d.ZwSuNachSer = ZwSuNachSerRegel(
+            d.SerienAnzahl, byteWert(q.value(QStringLiteral("ZwSuNachSer")), QStringLiteral("ZwSuNachSer")));
+        for (int n = 0; n < 12; ++n)
+            d.BezSer[size_t(n)] = text(q.value(kErsteBezSerSpalte + n), q.columnName(kErsteBezSerSpalte + n));
+        for (int n = 0; n < 6; ++n)
+            d.BezZwSu[size_t(n)] = text(q.value(kErsteBezZwSuSpalte + n), q.columnName(kErsteBezZwSuSpalte + n));
+        d.SpoNr = text(q.value(QStringLiteral("SpoNr")), QStringLiteral("SpoNr"));
+        if (befund.ältereForm) {
+            ScheibenErsatz(SpoNrSchlüssel(d.SpoNr), d);
+        } else {
+            d.ScheibeNr1 = byteWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
+            d.ScheibeNr2 = byteWert(q.value(QStringLiteral("ScheibeNr2")), QStringLiteral("ScheibeNr2"));
+            d.Kaliber = singleWert(q.value(QStringLiteral("Kaliber")), QStringLiteral("Kaliber"));
+        }
+        zeilen.push_back(std::move(d));
+    }
+    return zeilen;
+}
+
+// True when the class number column holds numbers (an older form).
+bool klassenNrNumerisch(db::Connection& c) {
+    db::Query q(c, QStringLiteral("SELECT name, type FROM pragma_table_info('Altersklassen')"));
+    while (q.next())
+        if (q.value(0).toString().compare(QStringLiteral("KlassenNr"), Qt::CaseInsensitive) == 0)
+            return db::fieldTypeFromDecl(q.value(1).toString().toUtf8().constData()) == db::FieldType::Integer;
+    throw DbError(db::err::FieldNotFound, QStringLiteral("Das Feld 'KlassenNr' ist nicht vorhanden."));
+}
+
+std::vector<KlassenSatz> klassenLesen(db::Connection& c, Befund& befund) {
+    std::vector<KlassenSatz> zeilen;
+    db::Query q(c, QStringLiteral("SELECT * FROM \"Altersklassen\" ORDER BY rowid"));
+    bool zeile = q.next();
+    if (zeile) {
+        try {
+            integerWert(q.value(QStringLiteral("KlasseVon")), QStringLiteral("KlasseVon"));
+        } catch (const DbError&) {
+            befund.ältereForm = true;
+        }
+    }
+    const bool numerisch = klassenNrNumerisch(c);
+    if (numerisch && !befund.ältereForm) befund.umschreiben = true;
+    int anzahl = 0;
+    for (; zeile; zeile = q.next()) {
+        zeilenZählen(anzahl, QStringLiteral("Altersklassen"));
+        KlassenSatz k;
+        k.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"));
+        const QVariant nr = q.value(QStringLiteral("KlassenNr"));
+        k.KlassenNr = numerisch ? QString::number(integerWert(nr, QStringLiteral("KlassenNr")))
+                                : text(nr, QStringLiteral("KlassenNr"));
+        // No loaded class carries the number "0": it means "no class".
+        if (k.KlassenNr == QLatin1String("0")) k.KlassenNr = QStringLiteral("10");
+        if (befund.ältereForm) {
+            k.KlasseVon = 10;
+            k.KlasseBis = 99;
+            k.KlasseWeibl = false;
+            k.KlassenRang = std::int16_t(anzahl - 1);
+        } else {
+            k.KlasseVon = integerWert(q.value(QStringLiteral("KlasseVon")), QStringLiteral("KlasseVon"));
+            k.KlasseBis = integerWert(q.value(QStringLiteral("KlasseBis")), QStringLiteral("KlasseBis"));
+            k.KlasseWeibl = jaNein(q.value(QStringLiteral("KlasseWeibl")), QStringLiteral("KlasseWeibl"));
+            k.KlassenRang = integerWert(q.value(QStringLiteral("KlassenRang")), QStringLiteral("KlassenRang"));
+        }
+        zeilen.push_back(std::move(k));
+    }
+    return zeilen;
+}
+
+void abgeleiteteListen() {
+    std::vector<KlassenSatz> weibl, offen;
+    for (int i = 0; i < KlassenAnzahl; ++i) {
+        KlassenSatz k = Klassen[size_t(i)];
+        if (k.KlassenRang > 100) continue;
+        k.Name = k.Name.trimmed();
+        k.KlassenNr = k.KlassenNr.trimmed();
+        (k.KlasseWeibl ? weibl : offen).push_back(k);
+    }
+    // Stable: classes of equal rank keep their file order.
+    auto höherRang = [](const KlassenSatz& a, const KlassenSatz& b) { return a.KlassenRang > b.KlassenRang; };
+    std::stable_sort(weibl.begin(), weibl.end(), höherRang);
+    std::stable_sort(offen.begin(), offen.end(), höherRang);
+    übernehmen(KlassenWeibl, KlassenWeiblAnzahl, std::move(weibl));
+    übernehmen(KlassenOffen, KlassenOffenAnzahl, std::move(offen));
+}
+
+// First free name beside the file for keeping a damaged one.
+QString aufbewahrungsName(const QString& datei) {
+    const QFileInfo fi(datei);
+    const QString endung = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+    const QString stamm = fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("_defekt");
+    QString name = stamm + endung;
+    for (int n = 2; QFileInfo::exists(name); ++n) name = stamm + QString::number(n) + endung;
+    return name;
+}
+
+void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer, const QString& beschreibung) {
+    ui::msgBox(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok, ui::Icon::Critical,
+               QStringLiteral("Fehler WkAk-Öffnen"));
+    if (ui::msgBox(QStringLiteral("Datei ") + dateiWkAk +
+                       QStringLiteral(" konnte nicht geöffnet werden oder ist beschädigt!\r\n"
+                                      "Soll eine leere Datei angelegt werden?"),
+                   ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Zelvon - Verbindungsfehler")) != ui::Answer::Yes)
+        return;
+    if (QFileInfo(dateiWkAk).isFile()) {
+        // The old file may only be unreadable for now (locked, no rights):
+        // it is kept under a name the user is told, never deleted.
+        const QString aufbewahrt = aufbewahrungsName(dateiWkAk);
+        if (ui::msgBox(QStringLiteral("Achtung! Soll die vorhandene Datei ") + dateiWkAk +
+                           QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") + aufbewahrt +
+                           QStringLiteral(" aufbewahrt."),
+                       ui::Buttons::OkCancel, ui::Icon::Warning,
+                       QStringLiteral("Zelvon - Sicherheitsabfrage")) != ui::Answer::Ok)
+            return;
+        if (!QFile::rename(dateiWkAk, aufbewahrt)) {
+            ui::msgBox(QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") + aufbewahrt +
+                           QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
+                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+            return;
+        }
+    }
+    QString kopie = dateiWkAk;
+    WkAkAnlegen(kopie, datenPfad);
+}
+
+}  // namespace
+
+void WkAkLesen(QString& dateiWkAk, const QString& datenPfad) {
+    Klassen.assign(1, KlassenSatz{});
+    KlassenAnzahl = 0;
+    Disziplinen.assign(1, DisziplinSatz{});
+    DisziplinenAnzahl = 0;
+
+    if (dateiWkAk.isEmpty()) {
+        dateiWkAk = datenPfad + QStringLiteral("/wkak.pro");
+        for (const char* name : {"/wkak-gkr-qz.pro", "/wkakAllgem.pro"}) {
+            if (QFileInfo(datenPfad + QLatin1String(name)).isFile()) {
+                dateiWkAk = datenPfad + QLatin1String(name);
+                break;
+            }
+        }
+    }
+
+    if (!QFileInfo(dateiWkAk).isFile()) {
+        if (ui::msgBox(QStringLiteral("Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
+                                      "Soll eine leere Datei angelegt werden?"),
+                       ui::Buttons::YesNo, ui::Icon::Question,
+                       QStringLiteral("Zelvon - fehlende Datei")) == ui::Answer::Yes) {
+            QString kopie = dateiWkAk;
+            WkAkAnlegen(kopie, datenPfad);
+        }
+    }
+
+    Befund befund;
+    try {
+        auto c = db::Connection::open(dateiWkAk, db::FileKind::Disciplines);
+        übernehmen(Disziplinen, DisziplinenAnzahl, disziplinenLesen(*c, befund));
+        Klassen.assign(1, KlassenSatz{});
+        übernehmen(Klassen, KlassenAnzahl, klassenLesen(*c, befund));
+        c->close();
+    } catch (const DbError& e) {
+        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description());
+        return;
+    } catch (const vb::VbError& e) {
+        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description());
+        return;
+    } catch (const std::exception& e) {
+        dateiBeschädigt(dateiWkAk, datenPfad, 0, QString::fromLocal8Bit(e.what()));
+        return;
+    }
+
+    abgeleiteteListen();
+    if (befund.ältereForm || befund.umschreiben) WkAkUmwandeln(dateiWkAk);
+}
+
+}  // namespace ZelModul

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace ZelModul {
+
+// Loads the disciplines and classes of the file `dateiWkAk` into the module
+// tables and rebuilds the class lists for automatic assignment. An empty
+// `dateiWkAk` is set to the first preset file found in `datenPfad`. Asks
+// before creating a missing file or replacing an unreadable one (which is
+// kept under another name), and rewrites a file of an older layout. Passes
+// no failure on: the counts tell what was loaded.
+void WkAkLesen(QString& dateiWkAk, const QString& datenPfad);
+
+}  // namespace ZelModul
