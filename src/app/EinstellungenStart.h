@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace ZelModul {
+
+// The settings steps of the first start in a run: folders, start-up copies,
+// colour and directories files with their corrections, the disciplines file.
+// Runs only while ProgrammPfad is empty and returns whether it ran. When
+// `StartDatei` is empty it receives the settled start file.
+bool EinstellungenBeimStart(QString& StartDatei);
+
+// Loads the disciplines and classes named by DateiWkAk; the start-up's
+// call of WkAkLesen goes through here.
+void DisziplinenLaden();
+
+}  // namespace ZelModul
+
+namespace ZelModul {
+// Reads the printer's page metrics at load (DruckerLesen).
+void DruckerLesenBeimStart();
+}  // namespace ZelModul
