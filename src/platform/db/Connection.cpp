@@ -23,7 +23,8 @@ Connection::~Connection() { close(); }
 
 sqlite3* Connection::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // One user-interface thread uses the database: no engine mutexes.
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
@@ -173,6 +174,21 @@ QStringList Connection::columns(const QString& table) {
     Query q(*this, QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
     while (q.next()) out << q.value(0).toString();
     return out;
+}
+
+QString Connection::primaryKey(const QString& table) {
+    auto it = primaryKeys_.find(table);
+    if (it != primaryKeys_.end()) return *it;
+    QString pk;
+    int count = 0;
+    Query q(*this, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0"), {table});
+    while (q.next()) {
+        pk = q.value(0).toString();
+        ++count;
+    }
+    if (count != 1) pk.clear();
+    primaryKeys_.insert(table, pk);
+    return pk;
 }
 
 Query::Query(Connection& c, const QString& sql, const Params& params) : c_(c), stmt_(nullptr) {

@@ -50,6 +50,8 @@ public:
     bool hasTable(const QString& table);
     // Column names of a table in creation order (empty when there is none).
     QStringList columns(const QString& table);
+    // The single primary key column of a table, or empty (cached).
+    QString primaryKey(const QString& table);
 
     // Prepared statements are cached per SQL text; the statement is reset
     // and its bindings cleared before it is handed out.
@@ -75,6 +77,7 @@ private:
     QString path_;
     QHash<QByteArray, sqlite3_stmt*> cache_;
     QHash<void*, std::function<void()>> closers_;
+    QHash<QString, QString> primaryKeys_;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

@@ -36,6 +36,7 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
     tables_ = std::move(o.tables_);
     names_ = std::move(o.names_);
     rows_ = std::move(o.rows_);
+    values_ = std::move(o.values_);
     pos_ = o.pos_;
     afterDelete_ = o.afterDelete_;
     nextId_ = o.nextId_;
@@ -88,6 +89,7 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
         }
         QString lower = col.name.toLower();
         if (!names_.contains(lower)) names_.insert(lower, i);
+        if (!names_.contains(col.name)) names_.insert(col.name, i);
         if (!col.table.isEmpty()) {
             QString qualified = col.table.toLower() + u'.' + lower;
             if (!names_.contains(qualified)) names_.insert(qualified, i);
@@ -95,19 +97,7 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
     }
     // The key of each base table: its integer primary key (the rowid alias).
     for (BaseTable& bt : tables_) {
-        QString pk;
-        sqlite3_stmt* info = nullptr;
-        const char* q = "SELECT name FROM pragma_table_info(?) WHERE pk=1";
-        if (sqlite3_prepare_v2(c.handle(), q, -1, &info, nullptr) == SQLITE_OK) {
-            bindValue(info, 1, bt.name);
-            int count = 0;
-            while (sqlite3_step(info) == SQLITE_ROW) {
-                pk = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(info, 0)));
-                ++count;
-            }
-            if (count != 1) pk.clear();
-        }
-        sqlite3_finalize(info);
+        QString pk = c.primaryKey(bt.name);
         if (pk.isEmpty()) continue;
         for (int ci : bt.columns)
             if (cols_[size_t(ci)].origin.compare(pk, Qt::CaseInsensitive) == 0) {
@@ -125,11 +115,12 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
     }
 
     quint64 version = Connection::writeVersion();
+    values_.reserve(size_t(n) * 512);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
-        r.values.resize(size_t(n));
-        for (int i = 0; i < n; ++i) r.values[size_t(i)] = readColumn(st, i, cols_[size_t(i)].type);
+        r.base = values_.size();
+        for (int i = 0; i < n; ++i) values_.push_back(readColumn(st, i, cols_[size_t(i)].type));
         r.id = nextId_++;
         r.version = version;
         rows_.push_back(std::move(r));
@@ -152,6 +143,7 @@ void Recordset::close() {
     detach();
     conn_ = nullptr;
     rows_.clear();
+    values_.clear();
     cols_.clear();
     tables_.clear();
     names_.clear();
@@ -225,7 +217,9 @@ void Recordset::setBookmark(Bookmark b) {
 }
 
 int Recordset::fieldIndex(const QString& name) const {
-    auto it = names_.find(name.toLower());
+    auto it = names_.find(name);
+    if (it != names_.end()) return *it;
+    it = names_.find(name.toLower());
     return it == names_.end() ? -1 : *it;
 }
 
@@ -246,7 +240,7 @@ void Recordset::refresh(Row& r) {
     if (r.version == v || r.deleted) return;
     for (BaseTable& bt : tables_) {
         if (bt.keyColumn < 0) continue;
-        const QVariant& key = r.values[size_t(bt.keyColumn)];
+        const QVariant& key = values_[r.base + size_t(bt.keyColumn)];
         if (key.isNull()) continue;  // outer join without a row of this table
         sqlite3_stmt* st = conn_->prepareUtf8(bt.refreshSql);
         bindValue(st, 1, key);
@@ -254,7 +248,7 @@ void Recordset::refresh(Row& r) {
         if (rc == SQLITE_ROW) {
             for (size_t k = 0; k < bt.columns.size(); ++k) {
                 int ci = bt.columns[k];
-                r.values[size_t(ci)] = readColumn(st, int(k), cols_[size_t(ci)].type);
+                values_[r.base + size_t(ci)] = readColumn(st, int(k), cols_[size_t(ci)].type);
             }
         } else if (rc == SQLITE_DONE) {
             r.deleted = true;
@@ -274,18 +268,18 @@ bool Recordset::isDeleted() {
     return r.deleted;
 }
 
-QVariant Recordset::value(int i) {
+const QVariant& Recordset::value(int i) {
+    static const QVariant null;
     if (i < 0 || i >= int(cols_.size()))
         throw DbError(err::FieldNotFound, QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
-    auto p = pending_.find(i);
-    if (p != pending_.end()) return p->second;
-    if (adding_) return QVariant();
+    if (const QVariant* p = pending_.find(i)) return *p;
+    if (adding_) return null;
     requireCurrent();
     Row& r = rows_[size_t(pos_)];
     refresh(r);
     if (r.deleted)
         throw DbError(err::RowDeleted, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
-    return r.values[size_t(i)];
+    return values_[r.base + size_t(i)];
 }
 
 void Recordset::addNew() {
@@ -304,7 +298,7 @@ void Recordset::setValue(int i, const QVariant& v) {
         throw DbError(err::NotUpdatable,
                       QStringLiteral("Das Feld '%1' kann nicht aktualisiert werden.").arg(col.name));
     if (!adding_) requireCurrent();
-    pending_[i] = v;
+    pending_.set(i, v);
 }
 
 void Recordset::cancelUpdate() {
@@ -334,20 +328,26 @@ void Recordset::update() {
     if (adding_) {
         int ti = insertTable();
         const BaseTable& bt = tables_[size_t(ti)];
-        QByteArray sql = "INSERT INTO " + quoteIdent(bt.name);
-        if (pending_.empty()) {
-            sql += " DEFAULT VALUES";
-        } else {
-            QByteArray names, marks;
-            for (auto& [ci, v] : pending_) {
-                if (!names.isEmpty()) {
-                    names += ", ";
-                    marks += ", ";
+        insertKey_.clear();
+        insertKey_.push_back(ti);
+        for (auto& [ci, v] : pending_) insertKey_.push_back(ci);
+        QByteArray& sql = insertSql_[insertKey_];
+        if (sql.isEmpty()) {
+            sql = "INSERT INTO " + quoteIdent(bt.name);
+            if (pending_.empty()) {
+                sql += " DEFAULT VALUES";
+            } else {
+                QByteArray names, marks;
+                for (auto& [ci, v] : pending_) {
+                    if (!names.isEmpty()) {
+                        names += ", ";
+                        marks += ", ";
+                    }
+                    names += quoteIdent(cols_[size_t(ci)].origin);
+                    marks += "?";
                 }
-                names += quoteIdent(cols_[size_t(ci)].origin);
-                marks += "?";
+                sql += " (" + names + ") VALUES (" + marks + ")";
             }
-            sql += " (" + names + ") VALUES (" + marks + ")";
         }
         sqlite3_stmt* st = conn_->prepareUtf8(sql);
         int k = 1;
@@ -357,9 +357,10 @@ void Recordset::update() {
         if (rc != SQLITE_DONE) conn_->raise();
         Connection::noteWrite();
         Row r;
-        r.values.resize(cols_.size());
-        for (auto& [ci, v] : pending_) r.values[size_t(ci)] = v;
-        r.values[size_t(bt.keyColumn)] = QVariant(int(conn_->lastInsertId()));
+        r.base = values_.size();
+        values_.resize(values_.size() + cols_.size());
+        for (auto& [ci, v] : pending_) values_[r.base + size_t(ci)] = v;
+        values_[r.base + size_t(bt.keyColumn)] = QVariant(int(conn_->lastInsertId()));
         r.id = nextId_++;
         r.version = 0;  // values the engine may have converted are read again
         rows_.push_back(std::move(r));
@@ -384,8 +385,8 @@ void Recordset::update() {
         sql += " WHERE " + quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";
         sqlite3_stmt* st = conn_->prepareUtf8(sql);
         int k = 1;
-        for (int ci : colsOfTable) bindValue(st, k++, pending_[ci]);
-        bindValue(st, k, row.values[size_t(bt.keyColumn)]);
+        for (int ci : colsOfTable) bindValue(st, k++, *pending_.find(ci));
+        bindValue(st, k, values_[row.base + size_t(bt.keyColumn)]);
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) conn_->raise();
@@ -417,7 +418,7 @@ void Recordset::deleteCurrent(const QString& table) {
     QByteArray sql = "DELETE FROM " + quoteIdent(bt.name) + " WHERE " +
                      quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";
     sqlite3_stmt* st = conn_->prepareUtf8(sql);
-    bindValue(st, 1, rows_[size_t(pos_)].values[size_t(bt.keyColumn)]);
+    bindValue(st, 1, values_[rows_[size_t(pos_)].base + size_t(bt.keyColumn)]);
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) conn_->raise();

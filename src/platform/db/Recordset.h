@@ -55,9 +55,10 @@ public:
     FieldType fieldType(int i) const { return cols_[size_t(i)].type; }
     int fieldIndex(const QString& name) const;  // -1 when missing
 
-    QVariant value(int i);
-    QVariant value(const QString& name) { return value(requireIndex(name)); }
-    QVariant operator[](const QString& name) { return value(name); }
+    // The reference stays valid until the recordset moves or changes.
+    const QVariant& value(int i);
+    const QVariant& value(const QString& name) { return value(requireIndex(name)); }
+    const QVariant& operator[](const QString& name) { return value(name); }
     bool isNull(const QString& name) { return value(name).isNull(); }
     // Trimmed text of a field; empty for Null.
     QString text(const QString& name) { return value(name).toString().trimmed(); }
@@ -91,7 +92,7 @@ private:
         QByteArray refreshSql;
     };
     struct Row {
-        std::vector<QVariant> values;
+        size_t base = 0;  // index of the row's first value in values_
         qint64 id = 0;
         quint64 version = 0;
         bool deleted = false;
@@ -111,10 +112,37 @@ private:
     std::vector<BaseTable> tables_;
     QHash<QString, int> names_;
     std::vector<Row> rows_;
+    std::vector<QVariant> values_;  // all rows' values, one block per row
     int pos_ = -1;
     bool afterDelete_ = false;  // current row was deleted through this recordset
     qint64 nextId_ = 1;
-    std::map<int, QVariant> pending_;
+    // Values set since addNew or the last update, by column (few, so a
+    // sorted vector).
+    class Pending {
+    public:
+        const QVariant* find(int col) const {
+            for (auto& e : items_)
+                if (e.first == col) return &e.second;
+            return nullptr;
+        }
+        void set(int col, const QVariant& v) {
+            auto it = items_.begin();
+            while (it != items_.end() && it->first < col) ++it;
+            if (it != items_.end() && it->first == col) it->second = v;
+            else items_.insert(it, {col, v});
+        }
+        void clear() { items_.clear(); }
+        bool empty() const { return items_.empty(); }
+        size_t size() const { return items_.size(); }
+        auto begin() const { return items_.begin(); }
+        auto end() const { return items_.end(); }
+
+    private:
+        std::vector<std::pair<int, QVariant>> items_;
+    };
+    Pending pending_;
+    std::vector<int> insertKey_;
+    std::map<std::vector<int>, QByteArray> insertSql_;
     bool adding_ = false;
 };
 

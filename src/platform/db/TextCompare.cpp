@@ -171,6 +171,10 @@ void registerTextFunctions(sqlite3* db) {
     sqlite3_create_function(db, "like", 3, flags, nullptr, likeFunction, nullptr, nullptr);
 }
 
+int jetCompareUtf8(const void* a, int na, const void* b, int nb) {
+    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+}
+
 int jetCompare(const QString& a, const QString& b) {
     QByteArray ua = a.toUtf8(), ub = b.toUtf8();
     return compareUtf8(reinterpret_cast<const unsigned char*>(ua.constData()), ua.size(),

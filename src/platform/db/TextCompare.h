@@ -12,6 +12,9 @@ inline constexpr const char* kCollation = "JET";
 // (umlauts included) on a connection.
 void registerTextFunctions(sqlite3* db);
 
+// The collation's comparison on UTF-8 bytes.
+int jetCompareUtf8(const void* a, int na, const void* b, int nb);
+
 // The collation's comparison, for code that sorts or searches in memory.
 int jetCompare(const QString& a, const QString& b);
 

@@ -1,0 +1,182 @@
+// Times the database layer against the same work done directly through the
+// sqlite3 C API, on a region-sized club database.
+//   kolbench generate <file.kol>   writes the region database
+//   kolbench [file.kol]            prints the table (generates a temporary one without a file)
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <sqlite3.h>
+#include <vector>
+
+#include "Region.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/TextCompare.h"
+
+namespace {
+
+double medianMs(int runs, const std::function<void()>& work) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Steps a statement to its end, touching every column as a reader would.
+long rawWalk(sqlite3* h, const char* sql, const std::vector<QByteArray>& text = {}, int intParam = -1) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (intParam >= 0) sqlite3_bind_int(st, 1, intParam);
+    for (size_t i = 0; i < text.size(); ++i)
+        sqlite3_bind_text(st, int(i) + 1, text[i].constData(), -1, SQLITE_TRANSIENT);
+    long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        int cols = sqlite3_column_count(st);
+        for (int c = 0; c < cols; ++c) {
+            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
+                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                n += s.size();
+            } else {
+                n += sqlite3_column_int(st, c);
+            }
+        }
+    }
+    sqlite3_finalize(st);
+    return n;
+}
+
+long walk(db::Recordset& rs) {
+    long n = 0;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            QVariant v = rs.value(c);
+            n += v.typeId() == QMetaType::QString ? v.toString().size() : v.toInt();
+        }
+    return n;
+}
+
+struct Line {
+    const char* what;
+    double ours, raw;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // As the program does: freed memory stays with the process, so a list
+    // that is opened again does not fault its pages in anew.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "generate") {
+        generateRegion(args[2]);
+        return 0;
+    }
+    QTemporaryDir tmp;
+    QString file = args.size() > 1 ? args[1] : tmp.filePath("region.kol");
+    if (!QFile::exists(file)) {
+        std::printf("generating %s ...\n", qPrintable(file));
+        generateRegion(file);
+    }
+    auto conn = db::Connection::open(file, db::FileKind::ClubDatabase);
+    sqlite3* raw = nullptr;
+    sqlite3_open_v2(QFile::encodeName(file).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    // The raw side sorts with the same collation; LIKE stays SQLite's own.
+    sqlite3_create_collation(raw, db::kCollation, SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                                 return db::jetCompareUtf8(a, na, b, nb);
+                             });
+
+    int largest = conn->scalar("SELECT Mgl_Verein_ID FROM Mitgliedschaft GROUP BY Mgl_Verein_ID "
+                               "ORDER BY count(*) DESC LIMIT 1")
+                      .toInt();
+    int members = conn->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Verein_ID = ?", {largest}).toInt();
+    std::printf("largest club %d has %d memberships\n", largest, members);
+
+    std::vector<Line> lines;
+    // "kolbench file N" runs only operation N (for profiling).
+    int only = args.size() > 2 ? args[2].toInt() : -1;
+    auto want = [&](int n) { return only < 0 || only == n; };
+    const char* memberSql =
+        "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mitgliedschaft.Mgl_Schütze_ID = "
+        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
+    const char* memberRawSql =
+        "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mitgliedschaft.Mgl_Schütze_ID = "
+        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
+    if (want(0)) lines.push_back({"members of the largest club, keyset, walked",
+                     medianMs(15, [&] {
+                         db::Recordset rs(*conn, memberSql, {largest});
+                         walk(rs);
+                     }),
+                     medianMs(15, [&] { rawWalk(raw, memberRawSql, {}, largest); })});
+    if (want(1)) lines.push_back({"club list ordered by place",
+                     medianMs(15, [&] {
+                         db::Recordset rs(*conn, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET");
+                         walk(rs);
+                     }),
+                     medianMs(15, [&] { rawWalk(raw, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET"); })});
+    if (want(2)) lines.push_back({"LIKE '%mann%' over all shooter names",
+                     medianMs(9, [&] {
+                         db::Query q(*conn,
+                                     "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
+                                     "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
+                                     {"%mann%", "%mann%"});
+                         long n = 0;
+                         while (q.next()) n += q.value(1).toString().size();
+                     }),
+                     medianMs(9, [&] {
+                         rawWalk(raw,
+                                 "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
+                                 "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
+                                 {"%mann%", "%mann%"});
+                     })});
+    if (want(3)) lines.push_back({"10,000 AddNew/Update in one transaction",
+                     medianMs(5, [&] {
+                         db::Transaction t(*conn);
+                         db::Recordset rs(*conn, "SELECT * FROM StartBerecht WHERE StB_ID < 0");
+                         for (int i = 0; i < 10000; ++i) {
+                             rs.addNew();
+                             rs.setValue("StB_Mgl_ID", i);
+                             rs.setValue("StB_SpO_Nr", "1.10 ");
+                             rs.setValue("StB_SpO_Bez", "Luftgewehr ");
+                             rs.setValue("StB_update", false);
+                             rs.update();
+                         }
+                         // Rolled back: every run starts from the same file.
+                     }),
+                     medianMs(5, [&] {
+                         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+                         sqlite3_stmt* st = nullptr;
+                         sqlite3_prepare_v2(raw,
+                                            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez, "
+                                            "StB_update) VALUES (?,?,?,?)",
+                                            -1, &st, nullptr);
+                         for (int i = 0; i < 10000; ++i) {
+                             sqlite3_bind_int(st, 1, i);
+                             QByteArray nr = QString("1.10 ").toUtf8(), bez = QString("Luftgewehr ").toUtf8();
+                             sqlite3_bind_text(st, 2, nr.constData(), -1, SQLITE_TRANSIENT);
+                             sqlite3_bind_text(st, 3, bez.constData(), -1, SQLITE_TRANSIENT);
+                             sqlite3_bind_int(st, 4, 0);
+                             sqlite3_step(st);
+                             sqlite3_reset(st);
+                         }
+                         sqlite3_finalize(st);
+                         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+                     })});
+
+    std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
+    for (const Line& l : lines) std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
+    sqlite3_close(raw);
+    return 0;
+}

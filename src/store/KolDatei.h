@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+
+// File-level work on a club database that needs no window: backup at
+// opening, clean-up of the club texts, compaction at closing.
+namespace kol {
+
+// Side files of a club database.
+QString backupPath(const QString& path);      // base + "bak"
+QString compactionPath(const QString& path);  // base + "KOM"
+
+// Refreshes the backup copy unless another program has the file open.
+// Returns false when it was skipped for that reason.
+bool backupDatabase(const QString& path);
+
+// Rewrites the thirteen cleaned club text columns of every club, each as the
+// cleaned, trimmed text plus one blank. A missing value counts as empty.
+// One transaction; only rows that change are written. Returns the number of
+// rows written.
+int cleanUpClubs(db::Connection& c);
+
+// Compacts the closed database file unless another program has it open.
+// Returns the error when the compaction failed; the file is then untouched.
+std::optional<db::DbError> compactDatabase(const QString& path);
+
+// The error part of a message: CR LF, the number, " - ", the description.
+QString errorSuffix(const db::DbError& e);
+
+}  // namespace kol
