@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/ui/DialogService.h"
+
+class QFileDialog;
+class QMessageBox;
+
+namespace ui {
+
+// The production dialogs: Qt's own widgets (not the desktop's native ones,
+// so that button texts are German and file patterns ignore case) and our
+// font dialog with its colour.
+class QtDialogs : public DialogService {
+  public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QString openFile(const QString& title, const QString& filter, const QString& initialDir,
+                     const QString& proposedName = QString()) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
+                     const QString& proposedName = QString(), bool askOverwrite = false) override;
+    QString folder(const QString& title, const QString& initialDir) override;
+    bool color(const QString& title, long& color) override;
+    bool font(const QString& title, FontChoice& font) override;
+};
+
+// The set-up steps of the dialogs above, apart so tests can look at a dialog
+// without running it.
+void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Icon icon,
+                     const QString& title);
+// The answer for the button that closed the box; nullptr (closed otherwise)
+// gives the box's cancelling answer.
+Answer answerOf(const QMessageBox& box, Buttons buttons);
+void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const QString& filter,
+                     const QString& initialDir, const QString& proposedName, bool askOverwrite);
+
+}  // namespace ui
