@@ -1,0 +1,328 @@
+#include "store/DateiUmwandeln.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "app/TextHelfer.h"
+#include "platform/db/DbError.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
+#include "platform/ui/DialogService.h"
+#include "platform/vb/Conversion.h"
+#include "platform/vb/Text.h"
+#include "platform/vb/VbError.h"
+#include "store/KolDatei.h"
+#include "store/KolSchema.h"
+#include "store/MitgliedEinfuegen.h"
+
+namespace kol {
+
+std::function<void(const QString& schritt)> umwandelnFaultHook;
+
+QString umwandelnKopiePfad(const QString& pfad) {
+    QString kopie = db::sidePath(pfad, QStringLiteral("kon"));
+    // A file that itself ends in ".kon" must not be built over itself.
+    if (QFileInfo(kopie).absoluteFilePath() == QFileInfo(pfad).absoluteFilePath())
+        kopie = pfad + QStringLiteral(".kon");
+    return kopie;
+}
+
+}  // namespace kol
+
+namespace {
+
+using kol::Ebene;
+
+void schritt(const char* name) {
+    if (kol::umwandelnFaultHook) kol::umwandelnFaultHook(QString::fromUtf8(name));
+}
+
+class WarteZeiger {
+  public:
+    explicit WarteZeiger(kol::UmwandelnAnzeige& a) : a_(a) { a_.warteZeiger(true); }
+    ~WarteZeiger() { a_.warteZeiger(false); }
+
+  private:
+    kol::UmwandelnAnzeige& a_;
+};
+
+bool hatSpalte(db::Connection& c, const QString& tabelle, const QString& spalte) {
+    return c.columns(tabelle).contains(spalte, Qt::CaseInsensitive);
+}
+
+// The layout from the file's tables and columns; nothing when it has no club
+// table. Errors are thrown: a table that cannot be read is not a missing
+// one, and taking it for one would rebuild the file without its shooters.
+std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
+    schritt("Vereinsliste");
+    if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
+    if (!c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool())
+        return Ebene::Leer;
+    schritt("VNummer");
+    if (!hatSpalte(c, QStringLiteral("Vereinsliste"), QStringLiteral("VNummer")))
+        return Ebene::Ebene1;
+    schritt("Schuetzendaten");
+    if (!c.hasTable(QStringLiteral("Schuetzendaten"))) return Ebene::Ebene2;
+    schritt("M_Bild");
+    if (!hatSpalte(c, QStringLiteral("Schuetzendaten"), QStringLiteral("M_Bild")))
+        return Ebene::Ebene3;
+    schritt("Mgl_Nummer");
+    if (hatSpalte(c, QStringLiteral("Schuetzendaten"), QStringLiteral("Mgl_Nummer")))
+        return Ebene::Ebene8;
+    return Ebene::Aktuell;
+}
+
+QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+
+// The registration value as the number it starts with; "0" for none.
+QString hochmeldung(const QVariant& alt) {
+    const double n = alt.isNull() ? 0.0 : vb::Val(alt.toString());
+    if (n == 0.0 || !std::isfinite(n)) return QStringLiteral("0");
+    if (n == std::floor(n) && std::fabs(n) < 1e15) return QString::number(qint64(n));
+    return QString::number(n, 'g', 15);
+}
+
+QDate datumOder(const QVariant& alt, const QDate& ersatz) {
+    const QDate d = alt.isNull() ? QDate() : alt.toDate();
+    return d.isValid() ? d : ersatz;
+}
+
+// The new club row from an old one.
+db::Params vereinWerte(db::Query& v, Ebene ebene) {
+    using namespace ZelModul;
+    auto t = [&](const char* spalte) { return v.value(QString::fromUtf8(spalte)).toString(); };
+    auto bindestrich = [&](const char* spalte) {
+        return gespeichert(BindestrichBereinigen(t(spalte)));
+    };
+    auto leerzeichen = [&](const char* spalte) {
+        return gespeichert(LeerzeichenBereinigen(t(spalte)));
+    };
+    auto telefon = [&](const char* spalte) { return gespeichert(TelefonFormatieren(t(spalte))); };
+
+    QVariant vNummer;
+    if (ebene != Ebene::Ebene1) {
+        vNummer = v.value(QStringLiteral("VNummer"));
+        // The empty text cannot be stored; it means no number.
+        if (!vNummer.isNull() && vNummer.toString().isEmpty()) vNummer = QVariant();
+    } else {
+        vNummer = QStringLiteral(" ");
+    }
+    const QString gName = ebene == Ebene::Ebene8 ? bindestrich("GName") : QStringLiteral(" ");
+
+    return {gespeichert(t("Ort")),
+            leerzeichen("VereinsName"),
+            leerzeichen("VereinsAbk"),
+            bindestrich("Vorsitzender"),
+            bindestrich("GStraße"),
+            bindestrich("GPlz"),
+            bindestrich("GOrt"),
+            telefon("GTel"),
+            gespeichert(t("GeMail")),
+            bindestrich("GHomePage"),
+            bindestrich("AName"),
+            gespeichert(t("AFunktion")),
+            bindestrich("AStraße"),
+            bindestrich("APlz"),
+            gespeichert(t("AOrt")),
+            telefon("ATel"),
+            gespeichert(t("AeMail")),
+            vNummer,
+            gName};
+}
+
+const QString kVereinEinfügen = QStringLiteral(
+    "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, Vorsitzender, GStraße, GPlz, GOrt, "
+    "GTel, "
+    "GeMail, GHomePage, AName, AFunktion, AStraße, APlz, AOrt, ATel, AeMail, VNummer, GName) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+// Fills the record from one old shooter row of a club.
+void schützeLesen(db::Query& s, Ebene ebene, qint32 vereinId, MitgliedDaten& d) {
+    using namespace ZelModul;
+    auto t = [&](const char* spalte) { return s.value(QString::fromUtf8(spalte)).toString(); };
+    const QDate stichtag(1990, 1, 1);
+
+    d.VereinID = vereinId;
+    d.Titel = gespeichert(t("M_Titel"));
+    d.Vorname = gespeichert(BindestrichBereinigen(t("M_Vorname")));
+    d.Name = gespeichert(BindestrichBereinigen(t("M_Name")));
+    d.GebDat = datumOder(s.value(QStringLiteral("M_GebDat")), QDate());
+    d.Weiblich = s.value(QStringLiteral("M_Weiblich")).toBool();
+    d.Strasse = gespeichert(BindestrichBereinigen(t("M_Straße")));
+    d.Ort = gespeichert(BindestrichBereinigen(t("M_Ort")));
+    d.Plz = gespeichert(LeerzeichenBereinigen(t("M_Plz")));
+    d.Tel = gespeichert(TelefonFormatieren(t("M_Tel")));
+    d.Mail = gespeichert(t("M_Mail"));
+    d.Bemerk = gespeichert(t("M_Bemerk"));
+    d.Hilfsmittel = QStringLiteral(" ");
+    d.Pass = false;
+    if (ebene == Ebene::Ebene8) {
+        d.Hochmeld = hochmeldung(s.value(QStringLiteral("M_Hochmeld")));
+        d.Bild = gespeichert(t("M_Bild"));
+        d.MglNr = gespeichert(t("Mgl_Nummer"));
+        d.Eintritt = datumOder(s.value(QStringLiteral("M_Eintritt")), stichtag);
+    } else {
+        d.Hochmeld = QStringLiteral("0");
+        d.Bild = QStringLiteral(" ");
+        d.MglNr = QStringLiteral(" ");
+        d.Eintritt = stichtag;
+    }
+}
+
+void dateiSichern(const QString& pfad) {
+    int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// rename() puts the new file in place in one step: at every moment the path
+// holds either the old file or the complete new one.
+void ersetzen(const QString& kopie, const QString& pfad) {
+    dateiSichern(kopie);
+    if (std::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(pfad).constData()) !=
+        0) {
+        const int fehler = errno;
+        throw db::DbError(fehler,
+                          QStringLiteral("Die Datei '%1' kann nicht durch '%2' ersetzt werden.")
+                              .arg(pfad, kopie));
+    }
+    dateiSichern(QFileInfo(pfad).absolutePath());
+}
+
+// A file marked read-only stays as it is, also for a user the system would
+// let write.
+bool schreibgeschützt(const QString& pfad) {
+    const QFileInfo fi(pfad);
+    const auto schreiben = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    return !fi.isWritable() || !(fi.permissions() & schreiben);
+}
+
+void nichtGesperrt(const QString& pfad) {
+    if (db::lockedByOther(pfad))
+        throw db::DbError(
+            db::err::FileLocked,
+            QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.").arg(pfad));
+}
+
+void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
+                      kol::UmwandelnAnzeige& a) {
+    DatenbankErstellen(kopie);
+    if (ebene == Ebene::Leer) {
+        ui::msgBox(QStringLiteral("Die Datei enthält keine Daten!"), ui::Buttons::Ok,
+                   ui::Icon::Information, QStringLiteral("Hinweis"));
+        return;
+    }
+    auto neu = db::Connection::open(kopie, db::FileKind::ClubDatabase);
+    // One transaction: fast, and a failure leaves nothing half-written.
+    db::Transaction t(*neu);
+    const bool mitSchützen = ebene == Ebene::Ebene3 || ebene == Ebene::Ebene8;
+    int vereine = 0, personen = 0;
+    MitgliedDaten daten;
+    db::Query v(alt, QStringLiteral("SELECT * FROM Vereinsliste"));
+    while (v.next()) {
+        neu->execute(kVereinEinfügen, vereinWerte(v, ebene));
+        const qint64 neueId = neu->lastInsertId();
+        a.hinweisZeile(2, QString::number(++vereine) + QStringLiteral(" Vereine"));
+        if (!mitSchützen) continue;
+        db::Query s(alt, QStringLiteral("SELECT * FROM Schuetzendaten WHERE M_Verein = ?"),
+                    {v.value(QStringLiteral("VereinsID"))});
+        while (s.next()) {
+            schützeLesen(s, ebene, qint32(neueId), daten);
+            if (MitgliedEinfuegen(daten, *neu)) {
+                a.hinweisZeile(3, QString::number(++personen) + QStringLiteral(" Schützen"));
+                a.ereignisseVerarbeiten();
+            }
+        }
+    }
+    t.commit();
+    neu->close();
+}
+
+QString fehlerTeil(long nummer, const QString& beschreibung) {
+    return kol::errorSuffix(db::DbError(nummer, beschreibung));
+}
+
+// Rebuilds the file through the conversion copy. False when it failed or
+// the user kept an existing file of the copy's name; the old file is then
+// as it was and no copy is left.
+bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::UmwandelnAnzeige& a) {
+    const QString kopie = kol::umwandelnKopiePfad(pfad);
+    if (QFileInfo::exists(kopie) &&
+        ui::msgBox(
+            QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
+            ui::Buttons::YesNo, ui::Icon::Question,
+            QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
+        return false;
+
+    a.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
+    QString fehler;
+    try {
+        nichtGesperrt(pfad);
+        if (schreibgeschützt(pfad))
+            throw db::DbError(db::err::NotUpdatable,
+                              QStringLiteral("Die Datei '%1' ist schreibgeschützt.").arg(pfad));
+        umwandelnInKopie(*alt, kopie, ebene, a);
+        alt->close();
+        db::verifyDatabase(kopie);
+        schritt("ersetzen");
+        nichtGesperrt(pfad);
+        ersetzen(kopie, pfad);
+        a.hinweisBeenden();
+        return true;
+    } catch (const db::DbError& e) {
+        fehler = kol::errorSuffix(e);
+    } catch (const vb::VbError& e) {
+        fehler = fehlerTeil(e.number(), e.description());
+    } catch (const std::exception& e) {
+        fehler = fehlerTeil(0, QString::fromLocal8Bit(e.what()));
+    }
+    alt->close();
+    QFile::remove(kopie);
+    ui::msgBox(QStringLiteral("Beim Konvertieren der Datei ist ein Fehler aufgetreten!") + fehler,
+               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    a.hinweisBeenden();
+    return false;
+}
+
+}  // namespace
+
+void DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige) {
+    static kol::UmwandelnAnzeige ohneAnzeige;
+    kol::UmwandelnAnzeige& a = anzeige ? *anzeige : ohneAnzeige;
+    WarteZeiger warten(a);
+    const QString pfad = DateiName;
+
+    db::ConnectionPtr alt;
+    std::optional<Ebene> ebene;
+    try {
+        alt = db::Connection::open(pfad);
+    } catch (const db::DbError&) {
+        // Missing, or no database at all: not a club database.
+        DateiName.clear();
+        return;
+    }
+    try {
+        ebene = ebeneErmitteln(*alt);
+    } catch (const db::DbError& e) {
+        alt->close();
+        DateiName.clear();
+        ui::msgBox(QStringLiteral("Datei >") + pfad +
+                       QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+        return;
+    }
+    if (!ebene) {
+        DateiName.clear();
+        return;
+    }
+    if (*ebene == Ebene::Aktuell) return;
+    if (!umwandeln(pfad, alt, *ebene, a)) DateiName.clear();
+}

@@ -1,0 +1,50 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+namespace kol {
+
+// What a conversion shows while it runs. The main window implements it with
+// its wait cursor, its enabled state and the busy notice; the defaults show
+// nothing, so the conversion runs without windows too.
+class UmwandelnAnzeige {
+  public:
+    virtual ~UmwandelnAnzeige() = default;
+    // Wait cursor on the main window, on at the start and off on every way out.
+    virtual void warteZeiger(bool an) { (void)an; }
+    // Disables the main window and shows the busy notice (not closable,
+    // normal type) with its first line.
+    virtual void hinweisBeginnen(const QString& zeile1) { (void)zeile1; }
+    // Sets line 2 or 3 of the notice and redraws it at once.
+    virtual void hinweisZeile(int zeile, const QString& text) {
+        (void)zeile;
+        (void)text;
+    }
+    // Lets the window system handle pending messages.
+    virtual void ereignisseVerarbeiten() {}
+    // Closes the notice and enables the main window again.
+    virtual void hinweisBeenden() {}
+};
+
+// The layout of a club database file, as far as the conversion cares.
+enum class Ebene { Leer = 0, Ebene1 = 1, Ebene2 = 2, Ebene3 = 3, Ebene8 = 8, Aktuell = 99 };
+
+// Name of the file a conversion is built in before it replaces `pfad`.
+QString umwandelnKopiePfad(const QString& pfad);
+
+// Tests can make a step fail by throwing from here: called with the name of
+// each table or column the detection tests ("Vereinsliste", "VNummer",
+// "Schuetzendaten", "M_Bild", "Mgl_Nummer") before it tests it, and with
+// "ersetzen" when the converted file is complete and about to replace the old.
+extern std::function<void(const QString& schritt)> umwandelnFaultHook;
+
+}  // namespace kol
+
+// Brings the club database at `DateiName` into the current layout if it is
+// in an older one (or holds no club), replacing the file in place. The old
+// file stays untouched until the converted one is complete and takes its
+// name in one step. Afterwards `DateiName` is unchanged, and the file in the
+// current layout, or empty: the file cannot be read as a club database, or
+// the check or the conversion failed (then a message was shown). The caller
+// holds no connection on the file.
+void DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige = nullptr);

@@ -1,0 +1,33 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "store/DateiUmwandeln.h"
+
+class ZelHinweis;
+
+namespace kol {
+
+// A conversion as the main window shows it: wait cursor on the window, the
+// window disabled, and the busy notice with its counters.
+class UmwandelnHinweis : public UmwandelnAnzeige {
+  public:
+    explicit UmwandelnHinweis(QWidget* hauptfenster);
+    ~UmwandelnHinweis() override;
+
+    void warteZeiger(bool an) override;
+    void hinweisBeginnen(const QString& zeile1) override;
+    void hinweisZeile(int zeile, const QString& text) override;
+    void ereignisseVerarbeiten() override;
+    void hinweisBeenden() override;
+
+    // The notice while it is shown, else nullptr.
+    ZelHinweis* hinweis() const { return hinweis_.get(); }
+
+  private:
+    QPointer<QWidget> fenster_;
+    std::unique_ptr<ZelHinweis> hinweis_;
+};
+
+}  // namespace kol
