@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+
+class QWidget;
+
+// How the program's windows act as modal without being modal: the caller
+// disables (or hides) itself and shows the child; the child gives its
+// caller back when it closes. A child window must not be a Qt child of its
+// caller, or disabling the caller would disable the child too.
+namespace ui {
+
+enum class CallerWaits { Disabled, Hidden };
+
+// The caller steps back and the child comes to the front.
+void showChild(QWidget* caller, QWidget* child, CallerWaits how = CallerWaits::Disabled);
+
+// Called by the child as it closes: the caller is enabled and shown again
+// and, unless told otherwise, brought to the front with the focus.
+void returnToCaller(QWidget* caller, bool bringToFront = true);
+
+// Brings a window to the front and gives it the focus.
+void bringToFront(QWidget* window);
+
+// Lets the event loop run until `done` is true, checking after each round
+// of pending events; it sleeps while nothing happens. Returns at once when
+// `done` already holds.
+void waitUntil(const std::function<bool()>& done);
+
+// Waits until the window is enabled again (or destroyed).
+void waitUntilEnabled(QWidget* window);
+
+}  // namespace ui

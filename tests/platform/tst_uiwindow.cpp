@@ -1,0 +1,205 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/ui/DesignScaler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbColor.h"
+#include "platform/ui/WindowChain.h"
+
+using namespace ui;
+
+class TestUiWindow : public QObject {
+    Q_OBJECT
+  private slots:
+    void colors_data();
+    void colors();
+    void systemColorsFollowThePalette();
+    void keyCodes_data();
+    void keyCodes();
+    void keyPreviewSeesKeysFirstAndSwallowsCodeZero();
+    void childGivesCallerBack();
+    void waitRunsEventsUntilDone();
+    void scalerScalesPlacesAndFont();
+    void minimumSize();
+};
+
+void TestUiWindow::colors_data() {
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("black") << qint64(0) << QColor(0, 0, 0);
+    QTest::newRow("red is the low byte") << qint64(0x0000FF) << QColor(255, 0, 0);
+    QTest::newRow("blue is the high byte") << qint64(0xFF0000) << QColor(0, 0, 255);
+    QTest::newRow("mixed") << qint64(0x123456) << QColor(0x56, 0x34, 0x12);
+    QTest::newRow("white") << qint64(0xFFFFFF) << QColor(255, 255, 255);
+    // Stored as the negative number the reference is; no Qt role: fixed.
+    QTest::newRow("desktop reference") << qint64(-2147483647) << QColor(0, 0, 0);
+    QTest::newRow("unknown system index") << qint64(0x80000063u) << QColor(0, 0, 0);
+}
+
+void TestUiWindow::colors() {
+    QFETCH(qint64, value);
+    QFETCH(QColor, color);
+    QCOMPARE(vbColor(value), color);
+    if (!isSystemColor(value)) QCOMPARE(qint64(toVbColor(color)), value);
+}
+
+void TestUiWindow::systemColorsFollowThePalette() {
+    const QPalette saved = QApplication::palette();
+    QPalette p = saved;
+    p.setColor(QPalette::Active, QPalette::Base, QColor(1, 2, 3));
+    p.setColor(QPalette::Active, QPalette::Highlight, QColor(4, 5, 6));
+    p.setColor(QPalette::Active, QPalette::Button, QColor(7, 8, 9));
+    QApplication::setPalette(p);
+    QVERIFY(isSystemColor(qint32(0x80000005u)));
+    QCOMPARE(vbColor(qint32(0x80000005u)), QColor(1, 2, 3));  // window
+    QCOMPARE(vbColor(-2147483635), QColor(4, 5, 6));          // &H8000000D highlight
+    QCOMPARE(vbColor(qint64(0x8000000Fu)), QColor(7, 8, 9));  // button face
+    QCOMPARE(vbColor(qint64(0x80000018u)), p.color(QPalette::ToolTipBase));
+    QApplication::setPalette(saved);
+}
+
+void TestUiWindow::keyCodes_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("code");
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    const int pad = Qt::KeypadModifier;
+    QTest::newRow("Ü") << int(Qt::Key_Udiaeresis) << none << 186;
+    QTest::newRow("Ö") << int(Qt::Key_Odiaeresis) << shift << 192;
+    QTest::newRow("ß") << int(Qt::Key_ssharp) << none << 219;
+    QTest::newRow("? on ß") << int(Qt::Key_Question) << shift << 219;
+    QTest::newRow("Ä") << int(Qt::Key_Adiaeresis) << none << 222;
+    QTest::newRow("letter") << int(Qt::Key_M) << shift << 77;
+    QTest::newRow("digit") << int(Qt::Key_7) << none << 55;
+    QTest::newRow("! on 1") << int(Qt::Key_Exclam) << shift << 49;
+    QTest::newRow("keypad 0") << int(Qt::Key_0) << pad << 96;
+    QTest::newRow("keypad 9") << int(Qt::Key_9) << pad << 105;
+    QTest::newRow("keypad comma") << int(Qt::Key_Comma) << pad << 110;
+    QTest::newRow("keypad minus") << int(Qt::Key_Minus) << pad << 109;
+    QTest::newRow("keypad End without Num Lock") << int(Qt::Key_End) << pad << 35;
+    QTest::newRow("minus") << int(Qt::Key_Minus) << none << 189;
+    QTest::newRow("F1") << int(Qt::Key_F1) << none << 112;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << none << 13;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << pad << 13;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << none << 27;
+    QTest::newRow("Space") << int(Qt::Key_Space) << none << 32;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << none << 34;
+    QTest::newRow("Up") << int(Qt::Key_Up) << none << 38;
+    QTest::newRow("Delete") << int(Qt::Key_Delete) << none << 46;
+    QTest::newRow("Ctrl") << int(Qt::Key_Control) << int(Qt::ControlModifier) << 17;
+}
+
+void TestUiWindow::keyCodes() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, code);
+    QCOMPARE(vbKeyCode(key, Qt::KeyboardModifiers(modifiers)), code);
+}
+
+void TestUiWindow::keyPreviewSeesKeysFirstAndSwallowsCodeZero() {
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    QWidget other;  // another window's keys are not previewed
+    auto* otherEdit = new QLineEdit(&other);
+    auto* preview = new KeyPreview(&window);
+    QList<QPair<int, int>> seen;
+    preview->keyDown = [&](int& code, int shift) {
+        seen.append({code, shift});
+        if (code == 112) code = 0;
+    };
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_F1);
+    QTest::keyClick(otherEdit, Qt::Key_B);
+    QCOMPARE(edit->text().toUpper(), QStringLiteral("A"));
+    QCOMPARE(otherEdit->text(), QStringLiteral("b"));
+    // Each key once (Shift goes down first), although an ignored key climbs
+    // to the parents.
+    QCOMPARE(seen, (QList<QPair<int, int>>{{16, 1}, {65, 1}, {112, 0}}));
+
+    // A swallowed key never reaches the control.
+    preview->keyDown = [](int& code, int) {
+        if (code == 65) code = 0;
+    };
+    QTest::keyClick(edit, Qt::Key_A);
+    QTest::keyClick(edit, Qt::Key_C);
+    QCOMPARE(edit->text().toUpper(), QStringLiteral("AC"));
+}
+
+void TestUiWindow::childGivesCallerBack() {
+    QWidget caller;
+    QWidget child;
+    caller.show();
+    showChild(&caller, &child);
+    QVERIFY(!caller.isEnabled());
+    QVERIFY(child.isVisible());
+    QVERIFY(child.isEnabled());
+    returnToCaller(&caller);
+    QVERIFY(caller.isEnabled());
+
+    showChild(&caller, &child, CallerWaits::Hidden);
+    QVERIFY(!caller.isVisible());
+    returnToCaller(&caller, false);
+    QVERIFY(caller.isVisible());
+}
+
+void TestUiWindow::waitRunsEventsUntilDone() {
+    QWidget caller;
+    caller.setEnabled(false);
+    QTimer::singleShot(30, &caller, [&] { caller.setEnabled(true); });
+    waitUntilEnabled(&caller);
+    QVERIFY(caller.isEnabled());
+
+    bool flag = false;
+    int timerRuns = 0;
+    QTimer ticking;
+    connect(&ticking, &QTimer::timeout, [&] {
+        if (++timerRuns == 3) flag = true;
+    });
+    ticking.start(10);
+    waitUntil([&] { return flag; });
+    QCOMPARE(timerRuns, 3);
+
+    waitUntil([] { return true; });  // already done: returns at once
+
+    // A window destroyed while waited on ends the wait.
+    auto* doomed = new QWidget;
+    doomed->setEnabled(false);
+    QTimer::singleShot(10, doomed, &QObject::deleteLater);
+    waitUntilEnabled(doomed);
+}
+
+void TestUiWindow::scalerScalesPlacesAndFont() {
+    QWidget window;
+    auto* button = new QPushButton(&window);
+    DesignScaler scaler(QSize(6000, 3000));
+    scaler.add(button, QRect(1500, 300, 1200, 600), 10);
+    const QSize design = twipsToPixels(QSize(6000, 3000));
+    // Twice as wide, one and a half times as high: the font follows the smaller.
+    const DesignScaler::Factors f =
+        scaler.apply(QSize(design.width() * 2, design.height() * 3 / 2));
+    QCOMPARE(f.x, 2.0);
+    QCOMPARE(f.y, 1.5);
+    QCOMPARE(button->geometry(), twipsToPixels(QRect(3000, 450, 2400, 900)));
+    QCOMPARE(button->font().pointSizeF(), 15.0);
+}
+
+void TestUiWindow::minimumSize() {
+    QWidget window;
+    window.resize(100, 100);
+    QVERIFY(keepMinimumSize(&window, 11520, 6855));
+    QCOMPARE(window.size(), QSize(twipsToPixelsX(11520), twipsToPixelsY(6855)));
+    QVERIFY(!keepMinimumSize(&window, 11520, 6855));
+    QCOMPARE(twipsToPixelsX(1440), qRound(1440 / twipsPerPixelX()));
+    QCOMPARE(pixelsToTwipsY(10), 10 * twipsPerPixelY());
+}
+
+QTEST_MAIN(TestUiWindow)
+#include "tst_uiwindow.moc"
