@@ -19,10 +19,13 @@ void KlasseErmitteln(const QDate& gebDat, bool weiblich, QString& klassenNr, QSt
 
     const std::vector<KlassenSatz>& liste = weiblich ? KlassenWeibl : KlassenOffen;
     // A count beyond the array would read past its end.
-    const int anzahl = std::min<int>(weiblich ? KlassenWeiblAnzahl : KlassenOffenAnzahl, int(liste.size()));
+    const int anzahl =
+        std::min<int>(weiblich ? KlassenWeiblAnzahl : KlassenOffenAnzahl, int(liste.size()));
     if (anzahl < 1) return;
 
-    auto passt = [alter](const KlassenSatz& k) { return k.KlasseVon <= alter && alter <= k.KlasseBis; };
+    auto passt = [alter](const KlassenSatz& k) {
+        return k.KlasseVon <= alter && alter <= k.KlasseBis;
+    };
     const KlassenSatz* gefunden = nullptr;
     // Lowest ranks up to 0 first, from the end; then from the top down to 0.
     for (int i = anzahl - 1; i >= 0 && !gefunden; --i) {

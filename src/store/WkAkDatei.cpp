@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <charconv>
 
 #include "platform/ui/DialogService.h"
 #include "store/Klassen.h"
@@ -24,8 +25,10 @@ const db::TableDef& DisziplinenTabelle() {
                         {"FinalSchüsse", FieldType::Byte},
                         {"ZwSuNachSer", FieldType::Byte}},
                        {}};
-        for (int n = 1; n <= 12; ++n) d.columns.push_back({QStringLiteral("BezSer%1").arg(n), FieldType::Text, 30});
-        for (int n = 1; n <= 6; ++n) d.columns.push_back({QStringLiteral("BezZwSu%1").arg(n), FieldType::Text, 30});
+        for (int n = 1; n <= 12; ++n)
+            d.columns.push_back({QStringLiteral("BezSer%1").arg(n), FieldType::Text, 30});
+        for (int n = 1; n <= 6; ++n)
+            d.columns.push_back({QStringLiteral("BezZwSu%1").arg(n), FieldType::Text, 30});
         d.columns.push_back({"SpoNr", FieldType::Text, 20});
         d.columns.push_back({"ScheibeNr1", FieldType::Byte});
         d.columns.push_back({"ScheibeNr2", FieldType::Byte});
@@ -81,10 +84,21 @@ QString insertSql(const db::TableDef& t) {
         namen << u'"' + s.name + u'"';
         marken << QStringLiteral("?");
     }
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(t.name, namen.join(", "), marken.join(", "));
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+        .arg(t.name, namen.join(", "), marken.join(", "));
 }
 
 QString feld(const QString& text) { return text.trimmed() + u' '; }
+
+// The double nearest to the float's shortest decimal text, so that 4.65f is
+// stored as 4.65 and reads back as the same float.
+double singleWert(float wert) {
+    char puffer[32];
+    const auto ende = std::to_chars(puffer, puffer + sizeof puffer, wert).ptr;
+    double d = wert;
+    std::from_chars(puffer, ende, d);
+    return d;
+}
 
 }  // namespace
 
@@ -95,13 +109,16 @@ bool WkAkAnlegen(QString& pfad, const QString& datenPfad) {
         return true;
     } catch (const db::DbError& e) {
         if (zugriffVerweigert(e.number()))
-            ui::msgBox(QStringLiteral("Die Voreinstellung für Disziplinen und Klassen konnte nicht geöffnet werden.\r\n"
-                                      "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
-                           pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
-                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
+            ui::msgBox(
+                QStringLiteral("Die Voreinstellung für Disziplinen und Klassen konnte nicht "
+                               "geöffnet werden.\r\n"
+                               "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
+                    pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
+                ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
         else
-            ui::msgBox(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad + QStringLiteral("\r\n") +
-                           QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+            ui::msgBox(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad +
+                           QStringLiteral("\r\n") + QString::number(e.number()) +
+                           QStringLiteral(" - ") + e.description(),
                        ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
     }
     return false;
@@ -132,7 +149,7 @@ void WkAkTabellenSchreiben(db::Connection& c) {
         p.push_back(feld(d.SpoNr));
         p.push_back(int(d.ScheibeNr1));
         p.push_back(int(d.ScheibeNr2));
-        p.push_back(d.Kaliber);
+        p.push_back(singleWert(d.Kaliber));
         p.push_back(d.Zehntel);
         c.execute(disziplinSql, p);
     }
@@ -141,8 +158,8 @@ void WkAkTabellenSchreiben(db::Connection& c) {
     for (int i = 0; i < kAnzahl; ++i) {
         const KlassenSatz& k = Klassen[size_t(i)];
         if (k.Name.trimmed().isEmpty()) continue;
-        c.execute(klassenSql, {feld(k.Name), feld(k.KlassenNr), int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl,
-                                  int(k.KlassenRang)});
+        c.execute(klassenSql, {feld(k.Name), feld(k.KlassenNr), int(k.KlasseVon), int(k.KlasseBis),
+                               k.KlasseWeibl, int(k.KlassenRang)});
     }
     t.commit();
 }

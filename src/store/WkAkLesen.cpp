@@ -23,17 +23,19 @@ constexpr int kMaxZeilen = 32767;
 
 // What the load found out about an older file.
 struct Befund {
-    bool ältereForm = false;  // no targets or no age columns: substitutes
-    bool umschreiben = false; // current columns, older form in one point
+    bool ältereForm = false;   // no targets or no age columns: substitutes
+    bool umschreiben = false;  // current columns, older form in one point
 };
 
 // Values are narrowed to their members as the old runtime assigned them:
 // numbers rounded half to even, Null and values out of range refused.
 double zahl(const QVariant& v, const QString& spalte) {
     if (!v.isValid() || v.isNull())
-        throw DbError(94, QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
+        throw DbError(94,
+                      QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
     switch (v.typeId()) {
-        case QMetaType::Bool: return v.toBool() ? -1.0 : 0.0;
+        case QMetaType::Bool:
+            return v.toBool() ? -1.0 : 0.0;
         case QMetaType::QString: {
             bool ok = false;
             const double d = QLocale::c().toDouble(v.toString().trimmed(), &ok);
@@ -51,7 +53,8 @@ double zahl(const QVariant& v, const QString& spalte) {
 
 int ganzzahl(const QVariant& v, const QString& spalte, int min, int max) {
     const double d = std::nearbyint(zahl(v, spalte));
-    if (!(d >= min && d <= max)) throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
+    if (!(d >= min && d <= max))
+        throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
     return int(d);
 }
 
@@ -67,19 +70,23 @@ bool jaNein(const QVariant& v, const QString& spalte) { return zahl(v, spalte) !
 
 float singleWert(const QVariant& v, const QString& spalte) {
     const double d = zahl(v, spalte);
-    if (!(std::fabs(d) <= FLT_MAX)) throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
+    if (!(std::fabs(d) <= FLT_MAX))
+        throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
     return float(d);
 }
 
 QString text(const QVariant& v, const QString& spalte) {
     if (!v.isValid() || v.isNull())
-        throw DbError(94, QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
+        throw DbError(94,
+                      QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
     return v.toString().trimmed();
 }
 
 void zeilenZählen(int& anzahl, const QString& tabelle) {
     if (++anzahl > kMaxZeilen)
-        throw DbError(6, QStringLiteral("Die Tabelle %1 hat mehr als %2 Zeilen.").arg(tabelle).arg(kMaxZeilen));
+        throw DbError(
+            6,
+            QStringLiteral("Die Tabelle %1 hat mehr als %2 Zeilen.").arg(tabelle).arg(kMaxZeilen));
 }
 
 template <typename Satz>
@@ -107,30 +114,40 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
         }
         DisziplinSatz d;
         d.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"));
-        d.SerienAnzahl = byteWert(q.value(QStringLiteral("SerienAnzahl")), QStringLiteral("SerienAnzahl"));
-        d.SchußProSerie = byteWert(q.value(QStringLiteral("SchußProSerie")), QStringLiteral("SchußProSerie"));
+        d.SerienAnzahl =
+            byteWert(q.value(QStringLiteral("SerienAnzahl")), QStringLiteral("SerienAnzahl"));
+        d.SchußProSerie =
+            byteWert(q.value(QStringLiteral("SchußProSerie")), QStringLiteral("SchußProSerie"));
         try {
             d.Zehntel = jaNein(q.value(QStringLiteral("Zehntel")), QStringLiteral("Zehntel"));
         } catch (const DbError&) {
             d.Zehntel = false;
             befund.umschreiben = true;
         }
-        d.WertungsOption = byteWert(q.value(QStringLiteral("WertungsOption")), QStringLiteral("WertungsOption"));
+        d.WertungsOption =
+            byteWert(q.value(QStringLiteral("WertungsOption")), QStringLiteral("WertungsOption"));
         d.Finale = jaNein(q.value(QStringLiteral("Finale")), QStringLiteral("Finale"));
-        d.FinalTeilnehmer = byteWert(q.value(QStringLiteral("FinalTeilnehmer")), QStringLiteral("FinalTeilnehmer"));
-        d.FinalSchüsse = byteWert(q.value(QStringLiteral("FinalSchüsse")), QStringLiteral("FinalSchüsse"));
+        d.FinalTeilnehmer =
+            byteWert(q.value(QStringLiteral("FinalTeilnehmer")), QStringLiteral("FinalTeilnehmer"));
+        d.FinalSchüsse =
+            byteWert(q.value(QStringLiteral("FinalSchüsse")), QStringLiteral("FinalSchüsse"));
         d.ZwSuNachSer = ZwSuNachSerRegel(
-            d.SerienAnzahl, byteWert(q.value(QStringLiteral("ZwSuNachSer")), QStringLiteral("ZwSuNachSer")));
+            d.SerienAnzahl,
+            byteWert(q.value(QStringLiteral("ZwSuNachSer")), QStringLiteral("ZwSuNachSer")));
         for (int n = 0; n < 12; ++n)
-            d.BezSer[size_t(n)] = text(q.value(kErsteBezSerSpalte + n), q.columnName(kErsteBezSerSpalte + n));
+            d.BezSer[size_t(n)] =
+                text(q.value(kErsteBezSerSpalte + n), q.columnName(kErsteBezSerSpalte + n));
         for (int n = 0; n < 6; ++n)
-            d.BezZwSu[size_t(n)] = text(q.value(kErsteBezZwSuSpalte + n), q.columnName(kErsteBezZwSuSpalte + n));
+            d.BezZwSu[size_t(n)] =
+                text(q.value(kErsteBezZwSuSpalte + n), q.columnName(kErsteBezZwSuSpalte + n));
         d.SpoNr = text(q.value(QStringLiteral("SpoNr")), QStringLiteral("SpoNr"));
         if (befund.ältereForm) {
             ScheibenErsatz(SpoNrSchlüssel(d.SpoNr), d);
         } else {
-            d.ScheibeNr1 = byteWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
-            d.ScheibeNr2 = byteWert(q.value(QStringLiteral("ScheibeNr2")), QStringLiteral("ScheibeNr2"));
+            d.ScheibeNr1 =
+                byteWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
+            d.ScheibeNr2 =
+                byteWert(q.value(QStringLiteral("ScheibeNr2")), QStringLiteral("ScheibeNr2"));
             d.Kaliber = singleWert(q.value(QStringLiteral("Kaliber")), QStringLiteral("Kaliber"));
         }
         zeilen.push_back(std::move(d));
@@ -143,8 +160,10 @@ bool klassenNrNumerisch(db::Connection& c) {
     db::Query q(c, QStringLiteral("SELECT name, type FROM pragma_table_info('Altersklassen')"));
     while (q.next())
         if (q.value(0).toString().compare(QStringLiteral("KlassenNr"), Qt::CaseInsensitive) == 0)
-            return db::fieldTypeFromDecl(q.value(1).toString().toUtf8().constData()) == db::FieldType::Integer;
-    throw DbError(db::err::FieldNotFound, QStringLiteral("Das Feld 'KlassenNr' ist nicht vorhanden."));
+            return db::fieldTypeFromDecl(q.value(1).toString().toUtf8().constData()) ==
+                   db::FieldType::Integer;
+    throw DbError(db::err::FieldNotFound,
+                  QStringLiteral("Das Feld 'KlassenNr' ist nicht vorhanden."));
 }
 
 std::vector<KlassenSatz> klassenLesen(db::Connection& c, Befund& befund) {
@@ -176,10 +195,14 @@ std::vector<KlassenSatz> klassenLesen(db::Connection& c, Befund& befund) {
             k.KlasseWeibl = false;
             k.KlassenRang = std::int16_t(anzahl - 1);
         } else {
-            k.KlasseVon = integerWert(q.value(QStringLiteral("KlasseVon")), QStringLiteral("KlasseVon"));
-            k.KlasseBis = integerWert(q.value(QStringLiteral("KlasseBis")), QStringLiteral("KlasseBis"));
-            k.KlasseWeibl = jaNein(q.value(QStringLiteral("KlasseWeibl")), QStringLiteral("KlasseWeibl"));
-            k.KlassenRang = integerWert(q.value(QStringLiteral("KlassenRang")), QStringLiteral("KlassenRang"));
+            k.KlasseVon =
+                integerWert(q.value(QStringLiteral("KlasseVon")), QStringLiteral("KlasseVon"));
+            k.KlasseBis =
+                integerWert(q.value(QStringLiteral("KlasseBis")), QStringLiteral("KlasseBis"));
+            k.KlasseWeibl =
+                jaNein(q.value(QStringLiteral("KlasseWeibl")), QStringLiteral("KlasseWeibl"));
+            k.KlassenRang =
+                integerWert(q.value(QStringLiteral("KlassenRang")), QStringLiteral("KlassenRang"));
         }
         zeilen.push_back(std::move(k));
     }
@@ -196,7 +219,9 @@ void abgeleiteteListen() {
         (k.KlasseWeibl ? weibl : offen).push_back(k);
     }
     // Stable: classes of equal rank keep their file order.
-    auto höherRang = [](const KlassenSatz& a, const KlassenSatz& b) { return a.KlassenRang > b.KlassenRang; };
+    auto höherRang = [](const KlassenSatz& a, const KlassenSatz& b) {
+        return a.KlassenRang > b.KlassenRang;
+    };
     std::stable_sort(weibl.begin(), weibl.end(), höherRang);
     std::stable_sort(offen.begin(), offen.end(), höherRang);
     übernehmen(KlassenWeibl, KlassenWeiblAnzahl, std::move(weibl));
@@ -213,9 +238,10 @@ QString aufbewahrungsName(const QString& datei) {
     return name;
 }
 
-void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer, const QString& beschreibung) {
-    ui::msgBox(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok, ui::Icon::Critical,
-               QStringLiteral("Fehler WkAk-Öffnen"));
+void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer,
+                     const QString& beschreibung) {
+    ui::msgBox(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok,
+               ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"));
     if (ui::msgBox(QStringLiteral("Datei ") + dateiWkAk +
                        QStringLiteral(" konnte nicht geöffnet werden oder ist beschädigt!\r\n"
                                       "Soll eine leere Datei angelegt werden?"),
@@ -227,15 +253,17 @@ void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long n
         // it is kept under a name the user is told, never deleted.
         const QString aufbewahrt = aufbewahrungsName(dateiWkAk);
         if (ui::msgBox(QStringLiteral("Achtung! Soll die vorhandene Datei ") + dateiWkAk +
-                           QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") + aufbewahrt +
-                           QStringLiteral(" aufbewahrt."),
+                           QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
+                           aufbewahrt + QStringLiteral(" aufbewahrt."),
                        ui::Buttons::OkCancel, ui::Icon::Warning,
                        QStringLiteral("Zelvon - Sicherheitsabfrage")) != ui::Answer::Ok)
             return;
         if (!QFile::rename(dateiWkAk, aufbewahrt)) {
-            ui::msgBox(QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") + aufbewahrt +
-                           QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
-                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+            ui::msgBox(
+                QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") +
+                    aufbewahrt +
+                    QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
+                ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
             return;
         }
     }
@@ -262,8 +290,9 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad) {
     }
 
     if (!QFileInfo(dateiWkAk).isFile()) {
-        if (ui::msgBox(QStringLiteral("Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
-                                      "Soll eine leere Datei angelegt werden?"),
+        if (ui::msgBox(QStringLiteral(
+                           "Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
+                           "Soll eine leere Datei angelegt werden?"),
                        ui::Buttons::YesNo, ui::Icon::Question,
                        QStringLiteral("Zelvon - fehlende Datei")) == ui::Answer::Yes) {
             QString kopie = dateiWkAk;

@@ -1,9 +1,10 @@
 #include "store/WkAkUmwandeln.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <unistd.h>
 
 #include "platform/db/DbError.h"
 #include "platform/db/LockFile.h"
@@ -36,38 +37,60 @@ struct Ersatz {
 Ersatz ersatzFür(int schlüssel) {
     switch (schlüssel) {
         case 110:
-        case 120: return {1, 0, 4.5f};
-        case 130: return {2, 0, 4.65f};
-        case 135: return {5, 0, 5.6f};
-        case 140: return {3, 0, 5.6f};
-        case 150: return {5, 0, 8.0f};
-        case 156: return {3, 0, 11.63f};
-        case 157: return {5, 0, 11.63f};
+        case 120:
+            return {1, 0, 4.5f};
+        case 130:
+            return {2, 0, 4.65f};
+        case 135:
+            return {5, 0, 5.6f};
+        case 140:
+            return {3, 0, 5.6f};
+        case 150:
+            return {5, 0, 8.0f};
+        case 156:
+            return {3, 0, 11.63f};
+        case 157:
+            return {5, 0, 11.63f};
         case 158:
-        case 159: return {5, 0, 8.0f};
-        case 160: return {3, 0, 5.6f};
-        case 170: return {5, 0, 8.0f};
-        case 180: return {3, 0, 5.6f};
-        case 190: return {5, 0, 8.0f};
-        case 210: return {4, 0, 4.5f};
-        case 220: return {5, 0, 5.6f};
+        case 159:
+            return {5, 0, 8.0f};
+        case 160:
+            return {3, 0, 5.6f};
+        case 170:
+            return {5, 0, 8.0f};
+        case 180:
+            return {3, 0, 5.6f};
+        case 190:
+            return {5, 0, 8.0f};
+        case 210:
+            return {4, 0, 4.5f};
+        case 220:
+            return {5, 0, 5.6f};
         case 230:
-        case 231: return {6, 0, 5.6f};
+        case 231:
+            return {6, 0, 5.6f};
         case 240:
-        case 241: return {5, 6, 5.6f};
-        case 245: return {5, 6, 9.65f};
-        case 250: return {5, 0, 11.0f};
-        default: return {0, 0, 4.5f};
+        case 241:
+            return {5, 6, 5.6f};
+        case 245:
+            return {5, 6, 9.65f};
+        case 250:
+            return {5, 0, 11.0f};
+        default:
+            return {0, 0, 4.5f};
     }
 }
 
 bool umbenennen(const QString& von, const QString& nach) {
-    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) == 0;
+    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) ==
+           0;
 }
 
 }  // namespace
 
-std::int16_t SpoNrSchlüssel(const QString& spoNr) { return vb::CInt(vb::Val(SpoNrBereinigen(spoNr))); }
+std::int16_t SpoNrSchlüssel(const QString& spoNr) {
+    return vb::CInt(vb::Val(SpoNrBereinigen(spoNr)));
+}
 
 void ScheibenErsatz(std::int16_t schlüssel, DisziplinSatz& d) {
     const Ersatz e = ersatzFür(schlüssel);

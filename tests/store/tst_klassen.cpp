@@ -10,7 +10,12 @@ namespace {
 constexpr int kJahr = 2024;
 
 KlassenSatz klasse(const char* nr, std::int16_t von, std::int16_t bis, std::int16_t rang) {
-    return {QStringLiteral("Klasse ") + nr + u' ', QString::fromLatin1(nr) + u' ', von, bis, false, rang};
+    return {QStringLiteral("Klasse ") + nr + u' ',
+            QString::fromLatin1(nr) + u' ',
+            von,
+            bis,
+            false,
+            rang};
 }
 
 // The derived lists as the load leaves them: highest rank first.
@@ -28,7 +33,7 @@ void listen(std::vector<KlassenSatz> offen, std::vector<KlassenSatz> weibl) {
 class TestKlassen : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void klasseErmitteln_data() {
         QTest::addColumn<QString>("liste");
         QTest::addColumn<int>("alter");
@@ -37,21 +42,33 @@ private slots:
         QTest::addColumn<QString>("name");
 
         // 10: rank 50, 21-45; 11: rank -10, 18-20.
-        QTest::newRow("negative rank, first pass") << "rang" << 20 << false << "11 " << "Klasse 11 ";
-        QTest::newRow("positive rank, second pass") << "rang" << 30 << false << "10 " << "Klasse 10 ";
-        QTest::newRow("lower bound inclusive") << "rang" << 21 << false << "10 " << "Klasse 10 ";
-        QTest::newRow("upper bound inclusive") << "rang" << 45 << false << "10 " << "Klasse 10 ";
-        QTest::newRow("too young") << "rang" << 17 << false << "0" << "?";
-        QTest::newRow("born 1900") << "rang" << kJahr - 1900 << false << "0" << "?";
-        QTest::newRow("no women's class") << "rang" << 30 << true << "0" << "?";
+        QTest::newRow("negative rank, first pass") << "rang" << 20 << false << "11 "
+                                                   << "Klasse 11 ";
+        QTest::newRow("positive rank, second pass") << "rang" << 30 << false << "10 "
+                                                    << "Klasse 10 ";
+        QTest::newRow("lower bound inclusive") << "rang" << 21 << false << "10 "
+                                               << "Klasse 10 ";
+        QTest::newRow("upper bound inclusive") << "rang" << 45 << false << "10 "
+                                               << "Klasse 10 ";
+        QTest::newRow("too young") << "rang" << 17 << false << "0"
+                                   << "?";
+        QTest::newRow("born 1900") << "rang" << kJahr - 1900 << false << "0"
+                                   << "?";
+        QTest::newRow("no women's class") << "rang" << 30 << true << "0"
+                                          << "?";
         // 40: rank 40, 10-50; 30: rank 30, 20-60.
-        QTest::newRow("overlap: higher rank wins") << "überlappend" << 30 << false << "40 " << "Klasse 40 ";
-        QTest::newRow("overlap: only the lower") << "überlappend" << 55 << false << "30 " << "Klasse 30 ";
+        QTest::newRow("overlap: higher rank wins") << "überlappend" << 30 << false << "40 "
+                                                   << "Klasse 40 ";
+        QTest::newRow("overlap: only the lower") << "überlappend" << 55 << false << "30 "
+                                                 << "Klasse 30 ";
         // 20: rank 20, 0: rank 0, both 10-60.
-        QTest::newRow("rank 0 before positive") << "null" << 30 << false << "0a " << "Klasse 0a ";
+        QTest::newRow("rank 0 before positive") << "null" << 30 << false << "0a "
+                                                << "Klasse 0a ";
         // Equal ranks: the second pass takes the earlier, the first the later.
-        QTest::newRow("equal positive ranks") << "gleich" << 30 << false << "a " << "Klasse a ";
-        QTest::newRow("equal negative ranks") << "gleich" << 30 << true << "d " << "Klasse d ";
+        QTest::newRow("equal positive ranks") << "gleich" << 30 << false << "a "
+                                              << "Klasse a ";
+        QTest::newRow("equal negative ranks") << "gleich" << 30 << true << "d "
+                                              << "Klasse d ";
     }
 
     void klasseErmitteln() {
@@ -94,13 +111,20 @@ private slots:
         QTest::addColumn<int>("anzahl");
         QTest::addColumn<QString>("nr");
         QTest::addColumn<QString>("name");
-        QTest::newRow("blanks around") << 3 << " 12 " << "Klasse 12 ";
-        QTest::newRow("first of equal numbers") << 3 << "10" << "Klasse 10 ";
-        QTest::newRow("unknown") << 3 << "13" << "?";
-        QTest::newRow("case-sensitive") << 3 << "A" << "?";
-        QTest::newRow("single class") << 1 << "10" << "Klasse 10 ";
-        QTest::newRow("beyond the count") << 1 << "12" << "?";
-        QTest::newRow("no class loaded") << 0 << "10" << "?";
+        QTest::newRow("blanks around") << 3 << " 12 "
+                                       << "Klasse 12 ";
+        QTest::newRow("first of equal numbers") << 3 << "10"
+                                                << "Klasse 10 ";
+        QTest::newRow("unknown") << 3 << "13"
+                                 << "?";
+        QTest::newRow("case-sensitive") << 3 << "A"
+                                        << "?";
+        QTest::newRow("single class") << 1 << "10"
+                                      << "Klasse 10 ";
+        QTest::newRow("beyond the count") << 1 << "12"
+                                          << "?";
+        QTest::newRow("no class loaded") << 0 << "10"
+                                         << "?";
     }
 
     void klassenName() {

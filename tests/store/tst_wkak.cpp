@@ -1,0 +1,448 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/db/Connection.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "store/KlasseErmitteln.h"
+#include "store/Klassen.h"
+#include "store/WkAkDatei.h"
+#include "store/WkAkLesen.h"
+#include "store/WkAkUmwandeln.h"
+
+using namespace ZelModul;
+using db::FieldType;
+
+namespace {
+
+// A table of the current layout without some columns, or with some retyped.
+db::TableDef abgewandelt(db::TableDef t, const QStringList& ohne, const QString& spalte = {},
+                         FieldType typ = FieldType::Unknown) {
+    std::erase_if(t.columns, [&](const db::ColumnDef& c) { return ohne.contains(c.name); });
+    for (db::ColumnDef& c : t.columns)
+        if (c.name == spalte) c = {c.name, typ, typ == FieldType::Text ? 60 : 0};
+    return t;
+}
+
+QVariantMap disziplin(const QString& name, const QString& spoNr, int serien = 4, int zwSu = 0) {
+    QVariantMap z{{"Name", name + " "},  {"Serienanzahl", serien}, {"SchußProSerie", 10},
+                  {"WertungsOption", 3}, {"Finale", true},         {"FinalTeilnehmer", 8},
+                  {"FinalSchüsse", 20},  {"ZwSuNachSer", zwSu},    {"SpoNr", spoNr + " "},
+                  {"ScheibeNr1", 2},     {"ScheibeNr2", 6},        {"Kaliber", 4.65},
+                  {"Zehntel", true}};
+    for (int n = 1; n <= 12; ++n) z[QString("BezSer%1").arg(n)] = QString("S%1 ").arg(n);
+    for (int n = 1; n <= 6; ++n) z[QString("BezZwSu%1").arg(n)] = QString("ZS%1 ").arg(n);
+    return z;
+}
+
+QVariantMap klasse(const QVariant& nr, int rang, bool weibl = false, const QString& name = {}) {
+    return {{"Name", name.isEmpty() ? "Klasse " + nr.toString().trimmed() + " " : name},
+            {"KlassenNr", nr},
+            {"KlasseVon", 21},
+            {"KlasseBis", 45},
+            {"KlasseWeibl", weibl},
+            {"KlassenRang", rang}};
+}
+
+// Adds the row's values for the columns the table has.
+void einfügen(db::Connection& c, const db::TableDef& t, const QVariantMap& zeile) {
+    QStringList namen, marken;
+    db::Params p;
+    for (const db::ColumnDef& s : t.columns) {
+        if (!zeile.contains(s.name)) continue;
+        namen << '"' + s.name + '"';
+        marken << "?";
+        p.push_back(zeile[s.name]);
+    }
+    c.execute(QString("INSERT INTO \"%1\" (%2) VALUES (%3)")
+                  .arg(t.name, namen.join(","), marken.join(",")),
+              p);
+}
+
+void datei(const QString& pfad, const db::TableDef& d, const QList<QVariantMap>& disziplinen,
+           const db::TableDef& k, const QList<QVariantMap>& klassen) {
+    auto c = db::Connection::create(pfad, db::FileKind::Disciplines);
+    db::createTable(*c, d);
+    db::createTable(*c, k);
+    for (const QVariantMap& z : disziplinen) einfügen(*c, d, z);
+    for (const QVariantMap& z : klassen) einfügen(*c, k, z);
+    c->close();
+}
+
+QStringList spalten(const QString& pfad, const QString& tabelle) {
+    auto c = db::Connection::open(pfad);
+    return c->columns(tabelle);
+}
+
+QStringList namen(const std::vector<KlassenSatz>& liste, int anzahl) {
+    QStringList out;
+    for (int i = 0; i < anzahl; ++i) out << liste[size_t(i)].KlassenNr;
+    return out;
+}
+
+QStringList spaltenNamen(const db::TableDef& t) {
+    QStringList out;
+    for (const db::ColumnDef& c : t.columns) out << c.name;
+    return out;
+}
+
+QByteArray inhalt(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class TestWkAk : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<ui::ScriptedDialogs> dialoge;
+
+    void antworten(const QList<ui::Answer>& a) {
+        for (ui::Answer x : a) dialoge->answerMessage(x);
+    }
+    QStringList titel() const {
+        QStringList t;
+        for (const ui::Question& q : dialoge->asked()) t << q.title;
+        return t;
+    }
+    QStringList texte() const { return dialoge->messages(); }
+
+    QString pfad(const QString& name) const { return dir.filePath(name); }
+
+    // Loads without dialogs and hands back the name used.
+    QString laden(QString datei) {
+        WkAkLesen(datei, dir.path());
+        return datei;
+    }
+
+    // Derived lists of an earlier good load, to see a failed load keep them.
+    void vorigeListen() {
+        KlassenOffen.assign(2, KlassenSatz{});
+        KlassenOffen[0].KlassenNr = "vorher";
+        KlassenOffenAnzahl = 1;
+    }
+
+  private slots:
+    void init() {
+        dialoge = std::make_unique<ui::ScriptedDialogs>();
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files)) QFile::remove(pfad(f));
+    }
+    void cleanup() { dialoge.reset(); }
+
+    void ladenLiestDieDatei() {
+        const QString f = pfad("wkak.pro");
+        datei(f, DisziplinenTabelle(),
+              {disziplin("Luftgewehr", "1.10", 10, 4), disziplin("Sportpistole", "2.40", 10, 5)},
+              AltersklassenTabelle(),
+              {klasse("0 ", 50), klasse(" 7 ", 100), klasse("8 ", 101), klasse("9 ", -5),
+               klasse("12 ", -4), klasse("21 ", 30, true), klasse("22 ", 30, true),
+               klasse("23 ", 40, true)});
+        laden(f);
+
+        QCOMPARE(DisziplinenAnzahl, 2);
+        const DisziplinSatz& d = Disziplinen[0];
+        QCOMPARE(d.Name, QString("Luftgewehr"));
+        QCOMPARE(d.SpoNr, QString("1.10"));
+        QCOMPARE(int(d.SerienAnzahl), 10);
+        QCOMPARE(int(d.SchußProSerie), 10);
+        QCOMPARE(int(d.WertungsOption), 3);
+        QVERIFY(d.Finale && d.Zehntel);
+        QCOMPARE(int(d.FinalTeilnehmer), 8);
+        QCOMPARE(int(d.FinalSchüsse), 20);
+        QCOMPARE(d.BezSer[0], QString("S1"));
+        QCOMPARE(d.BezSer[11], QString("S12"));
+        QCOMPARE(d.BezZwSu[0], QString("ZS1"));
+        QCOMPARE(d.BezZwSu[5], QString("ZS6"));
+        QCOMPARE(int(d.ScheibeNr1), 2);
+        QCOMPARE(int(d.ScheibeNr2), 6);
+        QCOMPARE(d.Kaliber, 4.65f);
+        // An intermediate sum must divide the series.
+        QCOMPARE(int(d.ZwSuNachSer), 0);
+        QCOMPARE(int(Disziplinen[1].ZwSuNachSer), 5);
+
+        QCOMPARE(namen(Klassen, KlassenAnzahl),
+                 QStringList({"10", "7", "8", "9", "12", "21", "22", "23"}));
+        QCOMPARE(Klassen[0].Name, QString("Klasse 0"));
+        QCOMPARE(Klassen[0].KlasseVon, 21);
+        QCOMPARE(Klassen[0].KlasseBis, 45);
+        // Highest rank first, above 100 left out, equal ranks in file order.
+        QCOMPARE(namen(KlassenOffen, KlassenOffenAnzahl), QStringList({"7", "10", "12", "9"}));
+        QCOMPARE(namen(KlassenWeibl, KlassenWeiblAnzahl), QStringList({"23", "21", "22"}));
+        QVERIFY(KlassenWeibl[0].KlasseWeibl);
+        QVERIFY(!QFile::exists(pfad("wkak.alt")));
+    }
+
+    void dateiwahl_data() {
+        QTest::addColumn<QStringList>("vorhanden");
+        QTest::addColumn<QString>("gewählt");
+        QTest::newRow("all three")
+            << QStringList{"wkak-gkr-qz.pro", "wkakAllgem.pro", "wkak.pro"} << "wkak-gkr-qz.pro";
+        QTest::newRow("general and plain")
+            << QStringList{"wkakAllgem.pro", "wkak.pro"} << "wkakAllgem.pro";
+        QTest::newRow("only plain") << QStringList{"wkak.pro"} << "wkak.pro";
+    }
+    void dateiwahl() {
+        QFETCH(QStringList, vorhanden);
+        for (QString f : vorhanden) QVERIFY(WkAkAnlegen(f = pfad(f), {}));
+        const QFileInfo gewählt(laden(QString()));
+        QCOMPARE(gewählt.path(), dir.path());
+        QTEST(gewählt.fileName(), "gewählt");
+    }
+
+    void fehlendeDatei() {
+        // Yes creates an empty file; nothing more is asked.
+        antworten({ui::Answer::Yes});
+        QCOMPARE(laden(QString()), pfad("wkak.pro"));
+        QCOMPARE(titel(), QStringList{"Zelvon - fehlende Datei"});
+        QCOMPARE(spalten(pfad("wkak.pro"), "Disziplinen"), spaltenNamen(DisziplinenTabelle()));
+        QCOMPARE(DisziplinenAnzahl, 0);
+        QCOMPARE(KlassenAnzahl, 0);
+
+        // No, and No again: no file, and the last good class lists stay.
+        vorigeListen();
+        antworten({ui::Answer::No, ui::Answer::Ok, ui::Answer::No});
+        laden(pfad("fehlt.pro"));
+        QCOMPARE(titel().mid(1), QStringList({"Zelvon - fehlende Datei", "Fehler WkAk-Öffnen",
+                                              "Zelvon - Verbindungsfehler"}));
+        QVERIFY(!QFile::exists(pfad("fehlt.pro")));
+        QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
+        QCOMPARE(KlassenOffenAnzahl, 1);
+    }
+
+    void defekteDatei_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<int>("disziplinen");
+        QTest::newRow("no database") << "keine" << 0;
+        QTest::newRow("300 series") << "300" << 0;
+        QTest::newRow("null label") << "null" << 0;
+        QTest::newRow("class age beyond 16 bits") << "alter" << 1;
+        QTest::newRow("no class number") << "ohneNr" << 1;
+        QTest::newRow("labels missing") << "ohneBez" << 0;
+    }
+    void defekteDatei() {
+        QFETCH(QString, fall);
+        const QString f = pfad("wkak.pro");
+        QVariantMap d = disziplin("LG", "1.10");
+        db::TableDef dt = DisziplinenTabelle(), kt = AltersklassenTabelle();
+        if (fall == "keine") {
+            QFile q(f);
+            QVERIFY(q.open(QIODevice::WriteOnly));
+            q.write("keine Datenbank");
+        } else {
+            if (fall == "300") d["Serienanzahl"] = 300;
+            if (fall == "null") d["BezSer3"] = QVariant();
+            if (fall == "alter") kt = abgewandelt(kt, {}, "KlasseBis", FieldType::Long);
+            if (fall == "ohneNr") kt = abgewandelt(kt, {"KlassenNr"});
+            if (fall == "ohneBez")
+                dt = abgewandelt(
+                    dt, {"BezZwSu6", "SpoNr", "ScheibeNr1", "ScheibeNr2", "Kaliber", "Zehntel"});
+            QVariantMap k = klasse("10 ", 0);
+            if (fall == "alter") k["KlasseBis"] = 40000;
+            datei(f, dt, {d}, kt, {k});
+        }
+        const QByteArray vorher = inhalt(f);
+        vorigeListen();
+
+        // Yes and OK: the damaged file is kept under the name the question gives.
+        antworten({ui::Answer::Ok, ui::Answer::Yes, ui::Answer::Ok});
+        laden(f);
+        QCOMPARE(titel(), QStringList({"Fehler WkAk-Öffnen", "Zelvon - Verbindungsfehler",
+                                       "Zelvon - Sicherheitsabfrage"}));
+        QCOMPARE(texte()[1], "Datei " + f +
+                                 " konnte nicht geöffnet werden oder ist beschädigt!\r\n"
+                                 "Soll eine leere Datei angelegt werden?");
+        QVERIFY(texte()[2].startsWith("Achtung! Soll die vorhandene Datei " + f +
+                                      " überschrieben werden?"));
+        QVERIFY(texte()[2].contains(pfad("wkak_defekt.pro")));
+        QCOMPARE(inhalt(pfad("wkak_defekt.pro")), vorher);
+        QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
+        QTEST(int(DisziplinenAnzahl), "disziplinen");
+        QCOMPARE(KlassenAnzahl, 0);
+        QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
+    }
+
+    void defekteDateiBleibt_data() {
+        QTest::addColumn<QList<ui::Answer>>("folge");
+        QTest::newRow("no empty file") << QList<ui::Answer>{ui::Answer::Ok, ui::Answer::No};
+        QTest::newRow("not overwritten")
+            << QList<ui::Answer>{ui::Answer::Ok, ui::Answer::Yes, ui::Answer::Cancel};
+    }
+    void defekteDateiBleibt() {
+        const QString f = pfad("wkak.pro");
+        QVariantMap d = disziplin("LG", "1.10");
+        d["Serienanzahl"] = 300;
+        datei(f, DisziplinenTabelle(), {d}, AltersklassenTabelle(), {});
+        const QByteArray vorher = inhalt(f);
+        QFETCH(QList<ui::Answer>, folge);
+        antworten(folge);
+        laden(f);
+        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+    }
+
+    void alteDatei_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("no targets, no ages") << "alt";
+        QTest::newRow("no tenths") << "zehntel";
+        QTest::newRow("numeric class number") << "numerisch";
+    }
+    void alteDatei() {
+        QFETCH(QString, fall);
+        const QString f = pfad("wkak.pro");
+        db::TableDef dt = DisziplinenTabelle(), kt = AltersklassenTabelle();
+        QList<QVariantMap> klassen{klasse("10 ", 50), klasse("11 ", 40, true), klasse("12 ", 40)};
+        if (fall == "alt") {
+            dt = abgewandelt(dt, {"ScheibeNr1", "ScheibeNr2", "Kaliber", "Zehntel"});
+            kt = abgewandelt(kt, {"KlasseVon", "KlasseBis", "KlasseWeibl", "KlassenRang"});
+        }
+        if (fall == "zehntel") dt = abgewandelt(dt, {"Zehntel"});
+        if (fall == "numerisch") {
+            kt = abgewandelt(kt, {}, "KlassenNr", FieldType::Integer);
+            klassen = {klasse(0, 50), klasse(11, 40, true), klasse(12, 40)};
+        }
+        // A class without a name is loaded but left out of the new file.
+        klassen << klasse("13 ", 30, false, " ");
+        datei(f, dt, {disziplin("LG", "1.10"), disziplin("ZF", "2.45"), disziplin("X", "3.10")}, kt,
+              klassen);
+        // An earlier backup is replaced.
+        QFile alt(pfad("wkak.alt"));
+        QVERIFY(alt.open(QIODevice::WriteOnly));
+        alt.close();
+        const QByteArray vorher = inhalt(f);
+
+        laden(f);
+        QCOMPARE(DisziplinenAnzahl, 3);
+        QCOMPARE(KlassenAnzahl, 4);
+        QCOMPARE(namen(Klassen, KlassenAnzahl), QStringList({"10", "11", "12", "13"}));
+        QCOMPARE(Disziplinen[0].Zehntel, fall == "numerisch");
+        if (fall == "alt") {
+            const std::tuple<int, int, float> erwartet[] = {
+                {1, 0, 4.5f}, {5, 6, 9.65f}, {0, 0, 4.5f}};
+            for (int i = 0; i < 3; ++i) {
+                const DisziplinSatz& d = Disziplinen[size_t(i)];
+                QCOMPARE(std::tuple(int(d.ScheibeNr1), int(d.ScheibeNr2), d.Kaliber), erwartet[i]);
+            }
+            QCOMPARE(Klassen[2].KlassenRang, 2);
+            QCOMPARE(Klassen[2].KlasseVon, 10);
+            QCOMPARE(Klassen[2].KlasseBis, 99);
+            QVERIFY(!Klassen[1].KlasseWeibl);
+            QCOMPARE(namen(KlassenOffen, KlassenOffenAnzahl),
+                     QStringList({"13", "12", "11", "10"}));
+        } else {
+            QCOMPARE(int(Disziplinen[0].ScheibeNr1), 2);
+            QCOMPARE(namen(KlassenOffen, KlassenOffenAnzahl), QStringList({"10", "12", "13"}));
+        }
+
+        // The file read is the backup; the new one has the current layout
+        // and loads the same without another rewrite.
+        QCOMPARE(inhalt(pfad("wkak.alt")), vorher);
+        QCOMPARE(spalten(f, "Disziplinen"), spaltenNamen(DisziplinenTabelle()));
+        QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
+        const DisziplinSatz zweite = Disziplinen[1];
+        QVERIFY(QFile::remove(pfad("wkak.alt")));
+        laden(f);
+        QVERIFY(!QFile::exists(pfad("wkak.alt")));
+        QCOMPARE(namen(Klassen, KlassenAnzahl), QStringList({"10", "11", "12"}));
+        QCOMPARE(Disziplinen[1].Kaliber, zweite.Kaliber);
+        QCOMPARE(Disziplinen[1].ScheibeNr2, zweite.ScheibeNr2);
+        QCOMPARE(Disziplinen[1].Zehntel, zweite.Zehntel);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+    }
+
+    void alteDateiOhneDisziplinen() {
+        // The disciplines test needs a row; the classes keep their own ages.
+        const QString f = pfad("wkak.pro");
+        datei(f, abgewandelt(DisziplinenTabelle(), {"ScheibeNr1", "ScheibeNr2", "Kaliber"}), {},
+              AltersklassenTabelle(), {klasse("10 ", 50, true)});
+        laden(f);
+        QCOMPARE(Klassen[0].KlasseVon, 21);
+        QVERIFY(Klassen[0].KlasseWeibl);
+        QCOMPARE(KlassenWeiblAnzahl, 1);
+        QVERIFY(!QFile::exists(pfad("wkak.alt")));
+    }
+
+    void fehlgeschlagenesUmschreiben() {
+        // The new file refuses a name longer than its column.
+        const QString f = pfad("wkak.pro");
+        datei(f, abgewandelt(DisziplinenTabelle(), {"Zehntel"}), {disziplin("LG", "1.10")},
+              abgewandelt(AltersklassenTabelle(), {}, "Name", FieldType::Text),
+              {klasse("10 ", 0, false, QString(40, 'x'))});
+        const QByteArray vorher = inhalt(f);
+        laden(f);
+        QCOMPARE(KlassenAnzahl, 1);
+        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+    }
+
+    void spoNr_data() {
+        QTest::addColumn<QString>("nr");
+        QTest::addColumn<QString>("bereinigt");
+        QTest::addColumn<int>("schlüssel");
+        QTest::newRow("dot") << "1.10"
+                             << "110" << 110;
+        QTest::newRow("star") << "1.10*"
+                              << "110x" << 110;
+        QTest::newRow("early colon stays") << "1:10"
+                                           << "1:10" << 1;
+        QTest::newRow("later colon goes") << "12:10"
+                                          << "1210" << 1210;
+        QTest::newRow("comma and slash") << "2,4/5"
+                                         << "245" << 245;
+        QTest::newRow("blanks") << " 2 . 30 "
+                                << " 2  30 " << 230;
+        QTest::newRow("no digit") << "LG"
+                                  << "LG" << 0;
+    }
+    void spoNr() {
+        QFETCH(QString, nr);
+        QTEST(SpoNrBereinigen(nr), "bereinigt");
+        QTEST(int(SpoNrSchlüssel(nr)), "schlüssel");
+    }
+
+    void zuGrosseNummer() {
+        // Beyond 16 bits the load fails as for a damaged file.
+        const QString f = pfad("wkak.pro");
+        datei(f, abgewandelt(DisziplinenTabelle(), {"ScheibeNr1", "ScheibeNr2", "Kaliber"}),
+              {disziplin("LG", "4.00.00")}, AltersklassenTabelle(), {});
+        antworten({ui::Answer::Ok, ui::Answer::No});
+        laden(f);
+        QVERIFY(texte()[0].startsWith("6 - "));
+        QCOMPARE(DisziplinenAnzahl, 0);
+    }
+
+    void mitgelieferteDatei() {
+        // Every age a shooter may have gets a class, for both sexes.
+        const QString f = pfad("wkakAllgem.pro");
+        QVERIFY(QFile::copy(qEnvironmentVariable("KOL_PROGRAM_DIR") + "/wkakAllgem.pro", f));
+        laden(f);
+        QVERIFY(DisziplinenAnzahl > 0);
+        QCOMPARE(Disziplinen[0].SpoNr, QString("1.10"));
+        QCOMPARE(Disziplinen[0].Kaliber, 4.5f);
+        for (bool weiblich : {false, true}) {
+            for (int alter = 10; alter <= 120; ++alter) {
+                QString nr, name;
+                KlasseErmitteln(QDate(2024 - alter, 6, 1), weiblich, nr, name, 2024);
+                QVERIFY2(name != "?", qPrintable(QString("age %1").arg(alter)));
+            }
+        }
+        QVERIFY(!QFile::exists(pfad("wkakAllgem.alt")));
+    }
+
+    void anlegen() {
+        QString leer = "  ";
+        QVERIFY(WkAkAnlegen(leer, dir.path()));
+        QCOMPARE(leer, pfad("WkAk.pro"));
+        QCOMPARE(db::Connection::open(leer)->kind(), db::FileKind::Disciplines);
+
+        antworten({ui::Answer::Ok});
+        QVERIFY(!WkAkAnlegen(leer, dir.path()));
+        QVERIFY(
+            texte()[0].startsWith("Fehler beim Überprüfen / Anlegen der Datei " + leer + "\r\n"));
+        QCOMPARE(titel()[0], QString("Zelvon - Fehler"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWkAk)
+#include "tst_wkak.moc"
