@@ -1,0 +1,92 @@
+#pragma once
+#include <QMarginsF>
+#include <QSizeF>
+
+#include "platform/print/Surface.h"
+
+namespace print {
+
+// The paper a printer is set to.
+struct PageSetup {
+    int paperSize = 9;    // Windows paper number; 256 user-defined
+    int orientation = 1;  // 1 portrait, 2 landscape
+    QSizeF userSize;      // twips, as in portrait; for paper 256
+
+    // The paper in twips as in portrait, and in the orientation.
+    QSizeF portraitTwips() const;
+    QSizeF sizeTwips() const;
+    bool operator==(const PageSetup&) const = default;
+};
+
+// A printer: a surface whose drawing area is the printable part of the
+// paper, with page settings, pages and print jobs. A job begins with the
+// first drawing and ends with EndDoc; a job without drawing prints nothing.
+// Page settings may change until the current page has been drawn on.
+class PrinterSurface : public Surface {
+  public:
+    int PaperSize() const { return setup_.paperSize; }
+    // 380 for an unknown number or one the printer refuses; 396 once the
+    // current page has been drawn on.
+    void setPaperSize(int paper);
+    int Orientation() const { return setup_.orientation; }
+    void setOrientation(int orientation);
+
+    // Paper extents in the current orientation.
+    double Width() const override;
+    double Height() const override;
+    // Setting them makes the paper user-defined (256) with that width or
+    // height as in portrait, as VB's printer did.
+    void setWidth(double twips) override;
+    void setHeight(double twips) override;
+    // The printable area in the current orientation.
+    double ScaleWidth() const override;
+    double ScaleHeight() const override;
+
+    void NewPage();
+    void EndDoc();
+
+    // Accepted and kept; drawing is always at 100 %, solid and with
+    // transparent text background.
+    int Zoom() const { return zoom_; }
+    void setZoom(int percent) { zoom_ = percent; }
+    int DrawStyle() const { return drawStyle_; }
+    void setDrawStyle(int style) { drawStyle_ = style; }
+    bool FontTransparent() const { return fontTransparent_; }
+    void setFontTransparent(bool on) { fontTransparent_ = on; }
+
+    virtual QString DeviceName() const = 0;
+    // Makes this the named installed printer, with its own paper settings.
+    virtual void selectDevice(const QString& name) = 0;
+
+    const PageSetup& pageSetup() const { return setup_; }
+    // True while a job has been drawn on and not yet ended.
+    bool jobOpen() const { return jobOpen_; }
+
+  protected:
+    // The device takes the settings, or refuses them (false).
+    virtual bool applySetup(const PageSetup& setup) = 0;
+    // The unprintable border of the paper for the applied settings, twips,
+    // in the current orientation.
+    virtual QMarginsF unprintable() const = 0;
+    virtual void beginJob() = 0;
+    virtual void beginPage(bool firstOfJob) = 0;
+    virtual void paint(const DrawOp& op) = 0;
+    virtual void endJob() = 0;
+
+    void draw(const DrawOp& op) final;
+    // A new device: its settings without asking, and no job.
+    void resetDevice(const PageSetup& setup);
+
+  private:
+    void change(const PageSetup& setup);
+
+    PageSetup setup_;
+    int zoom_ = 100;
+    int drawStyle_ = 0;
+    bool fontTransparent_ = true;
+    bool jobOpen_ = false;
+    int page_ = 1;        // the page drawing goes to
+    int pagesBegun_ = 0;  // pages the device has begun in this job
+};
+
+}  // namespace print

@@ -1,0 +1,46 @@
+#include "platform/print/Printers.h"
+
+#include <QCoreApplication>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+#include "platform/print/PaperSizes.h"
+#include "platform/print/SystemPrinter.h"
+
+namespace print {
+
+namespace {
+
+PrinterSurface* standIn = nullptr;
+std::unique_ptr<SystemPrinter> systemPrinter;
+
+}  // namespace
+
+QList<PrinterInfo> installedPrinters() {
+    QList<PrinterInfo> list;
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+        PrinterInfo p;
+        p.name = info.printerName();
+        p.paperSize = paperNumberOf(info.defaultPageSize());
+        const QPrinter printer(info);
+        p.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        list << p;
+    }
+    if (list.isEmpty()) list << PrinterInfo{PdfPrinterName, PaperA4, 1};
+    return list;
+}
+
+PrinterSurface& Printer() {
+    if (standIn) return *standIn;
+    if (!systemPrinter) {
+        systemPrinter = std::make_unique<SystemPrinter>();
+        // Gone with the application, while Qt's printing is still there.
+        qAddPostRoutine([] { systemPrinter.reset(); });
+    }
+    return *systemPrinter;
+}
+
+void setPrinter(PrinterSurface* printer) { standIn = printer; }
+
+}  // namespace print

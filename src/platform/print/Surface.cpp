@@ -1,0 +1,143 @@
+#include "platform/print/Surface.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+
+#include "platform/print/PrintErrors.h"
+#include "platform/ui/VbColor.h"
+
+namespace print {
+
+namespace {
+
+constexpr double TwipsPerInch = 1440.0;
+constexpr double MaxFontSize = 2160.0;
+
+QStringList linesOf(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t.split(QLatin1Char('\n'));
+}
+
+// A device with one pixel per twip.
+const QImage& twipsDevice() {
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(TwipsPerInch / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+}  // namespace
+
+void Surface::setFontName(const QString& name) {
+    if (!fontAvailable(name)) err::raise(err::InvalidValue, name);
+    font_.name = name;
+}
+
+void Surface::setFontSize(double points) {
+    if (!(points > 0) || points > MaxFontSize) err::raise(err::InvalidValue);
+    font_.size = static_cast<float>(points);
+}
+
+void Surface::setDrawWidth(int pixels) {
+    if (pixels < 1) err::raise(err::InvalidValue);
+    drawWidth_ = pixels;
+}
+
+void Surface::resetTextState() {
+    font_ = TextFont();
+    foreColor_ = 0;
+    x_ = 0;
+    y_ = 0;
+}
+
+const QPaintDevice* Surface::measureDevice() const { return &twipsDevice(); }
+
+double Surface::lineHeight() const {
+    const QPaintDevice* device = measureDevice();
+    return QFontMetricsF(qtFont(font_), device).height() * TwipsPerInch / device->logicalDpiY();
+}
+
+double Surface::lineWidth(const QString& line) const {
+    const QPaintDevice* device = measureDevice();
+    return QFontMetricsF(qtFont(font_), device).horizontalAdvance(line) * TwipsPerInch /
+           device->logicalDpiX();
+}
+
+double Surface::TextWidth(const QString& text) const {
+    double widest = 0;
+    for (const QString& line : linesOf(text)) widest = std::max(widest, lineWidth(line));
+    return widest;
+}
+
+double Surface::TextHeight(const QString& text) const {
+    return lineHeight() * double(linesOf(text).size());
+}
+
+void Surface::Print(const QString& text, bool newLine) {
+    const QStringList lines = linesOf(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            x_ = 0;
+            y_ += lineHeight();
+        }
+        if (lines[i].isEmpty()) continue;
+        DrawOp op;
+        op.kind = DrawOp::Kind::Text;
+        op.from = QPointF(x_, y_);
+        op.text = lines[i];
+        op.font = font_;
+        op.color = ui::vbColor(foreColor_);
+        draw(op);
+    }
+    if (newLine) {
+        x_ = 0;
+        y_ += lineHeight();
+    } else {
+        x_ += lineWidth(lines.last());
+    }
+}
+
+void Surface::Line(double x1, double y1, double x2, double y2) { Line(x1, y1, x2, y2, foreColor_); }
+
+void Surface::Line(double x1, double y1, double x2, double y2, qint32 color) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Line;
+    op.from = QPointF(x1, y1);
+    op.to = QPointF(x2, y2);
+    op.color = ui::vbColor(color);
+    op.penTwips = drawWidth_ * TwipsPerPixelX();
+    draw(op);
+    // VB leaves the position at the end of the line.
+    x_ = x2;
+    y_ = y2;
+}
+
+void Surface::PaintPicture(const QImage& picture, double x, double y, double width, double height) {
+    if (picture.isNull()) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Picture;
+    op.from = QPointF(x, y);
+    op.size = QSizeF(width, height);
+    op.image = picture;
+    draw(op);
+}
+
+void Surface::PaintPictureTransparent(const QImage& picture, double x, double y, double width,
+                                      double height) {
+    if (picture.isNull()) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Picture;
+    op.from = QPointF(x, y);
+    op.size = QSizeF(width, height);
+    op.image = withoutWhite(picture);
+    op.whiteTransparent = true;
+    draw(op);
+}
+
+}  // namespace print
