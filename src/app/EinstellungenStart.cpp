@@ -10,6 +10,7 @@
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
 #include "platform/vb/Text.h"
+#include "store/WkAkLesen.h"
 
 namespace ZelModul {
 
@@ -90,10 +91,11 @@ bool EinstellungenBeimStart(QString& StartDatei) {
 
     // The platform's folders may not exist yet on a fresh account, so they
     // are created with every missing level.
-    EinstellPfad = OrdnerPfad(OrdnerGemeinsameAnwendungsdaten, true, true) + QStringLiteral("/Zelvon9");
+    EinstellPfad =
+        OrdnerPfad(OrdnerGemeinsameAnwendungsdaten, true, true) + QStringLiteral("/Zelvon9");
     ordnerAnlegen(EinstellPfad);
-    for (const QString& name : {VerzDateiName, FarbDateiName, QStringLiteral("Zelvon.sad"),
-                                QStringLiteral("ZelMDM.txt")})
+    for (const QString& name :
+         {VerzDateiName, FarbDateiName, QStringLiteral("Zelvon.sad"), QStringLiteral("ZelMDM.txt")})
         kopieWennFehlt(name, EinstellPfad);
 
     DatenPfad = OrdnerPfad(OrdnerGemeinsameDokumente, true, true) + QStringLiteral("/Zelvon");
@@ -121,7 +123,7 @@ bool EinstellungenBeimStart(QString& StartDatei) {
 
     hilfeDateiFestlegen(neuSchreiben);
     disziplinenDateiFestlegen(neuSchreiben);
-    DisziplinenLaden();
+    WkAkLesen(DateiWkAk, DatenPfad);
 
     ExportDateiVorhanden =
         Dateisystem.DateiPruefen(EinstellPfad + QStringLiteral("/ZelMDM.txt")) != Befund::Nein;

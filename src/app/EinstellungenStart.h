@@ -9,13 +9,4 @@ namespace ZelModul {
 // `StartDatei` is empty it receives the settled start file.
 bool EinstellungenBeimStart(QString& StartDatei);
 
-// Loads the disciplines and classes named by DateiWkAk; the start-up's
-// call of WkAkLesen goes through here.
-void DisziplinenLaden();
-
-}  // namespace ZelModul
-
-namespace ZelModul {
-// Reads the printer's page metrics at load (DruckerLesen).
-void DruckerLesenBeimStart();
 }  // namespace ZelModul

@@ -14,8 +14,8 @@ struct TextZeile {
 };
 
 const TextZeile textZeilen[] = {
-    {1, &WkPfad},         {2, &LayoutPfad},      {3, &UrkundenPfad},       {4, &HilfeDatei},
-    {6, &DateiWkAk},      {7, &DruckSchrift},    {10, &GrafikPfad},        {11, &PassbildPfad},
+    {1, &WkPfad},         {2, &LayoutPfad},       {3, &UrkundenPfad},       {4, &HilfeDatei},
+    {6, &DateiWkAk},      {7, &DruckSchrift},     {10, &GrafikPfad},        {11, &PassbildPfad},
     {12, &LayoutAusweis}, {13, &LayoutAdrVerein}, {14, &LayoutAdrSchuetze},
 };
 
@@ -52,10 +52,10 @@ bool VerzDateiLesenStart(const QString& pfad, QString& startDatei, bool& neuSchr
 }
 
 bool VerzDateiSchreibenStart(const QString& pfad, const QString& startDatei) {
-    return ZeilenSchreiben(pfad, {WkPfad, LayoutPfad, UrkundenPfad, HilfeDatei, startDatei, DateiWkAk,
-                                  DruckSchrift, vb::Str(DirZeile8), DirZeile9 ? "1" : "0", GrafikPfad,
-                                  PassbildPfad, LayoutAusweis, LayoutAdrVerein, LayoutAdrSchuetze,
-                                  LayoutWkPass});
+    return ZeilenSchreiben(
+        pfad, {WkPfad, LayoutPfad, UrkundenPfad, HilfeDatei, startDatei, DateiWkAk, DruckSchrift,
+               vb::Str(DirZeile8), DirZeile9 ? "1" : "0", GrafikPfad, PassbildPfad, LayoutAusweis,
+               LayoutAdrVerein, LayoutAdrSchuetze, LayoutWkPass});
 }
 
 }  // namespace ZelModul

@@ -6,7 +6,7 @@ namespace ZelModul {
 // The shared file-system object: existence tests, folder creation and
 // copies that never replace a file.
 class DateisystemObjekt {
-public:
+  public:
     // The answer of an existence test; Fehler when the test itself failed
     // (no permission to look, a broken path), which callers treat by their
     // own rule.

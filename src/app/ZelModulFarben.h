@@ -8,14 +8,14 @@
 namespace ZelModul {
 
 namespace Standard {
-constexpr qint32 Hintergrund = 16776960;     // &HFFFF00
-constexpr qint32 Tabelle = 16777215;         // &HFFFFFF
-constexpr qint32 Kopf = 16777152;            // &HFFFFC0
-constexpr qint32 Markiert = 65535;           // &H00FFFF
-constexpr qint32 Inaktiv = 12632256;         // &HC0C0C0
-constexpr qint32 Problem = 12648447;         // &HC0FFFF
-constexpr qint32 Menue = 14737632;           // &HE0E0E0
-constexpr qint32 MenueMarkiert = 16744576;   // &HFF8080
+constexpr qint32 Hintergrund = 16776960;    // &HFFFF00
+constexpr qint32 Tabelle = 16777215;        // &HFFFFFF
+constexpr qint32 Kopf = 16777152;           // &HFFFFC0
+constexpr qint32 Markiert = 65535;          // &H00FFFF
+constexpr qint32 Inaktiv = 12632256;        // &HC0C0C0
+constexpr qint32 Problem = 12648447;        // &HC0FFFF
+constexpr qint32 Menue = 14737632;          // &HE0E0E0
+constexpr qint32 MenueMarkiert = 16744576;  // &HFF8080
 constexpr qint32 Schrift = 0;
 inline const QString SchriftName = QStringLiteral("Arial");
 }  // namespace Standard

@@ -44,7 +44,7 @@ class TestEinstellungen : public QObject {
     QTemporaryDir dir;
     QString pfad(const QString& name) { return dir.filePath(name); }
 
-private slots:
+  private slots:
     void standardFarbDateiHatZehnZeilen() {
         QVERIFY(FarbDateiStandardSchreiben(pfad("Zelvon.col")));
         QCOMPARE(lesen(pfad("Zelvon.col")),
@@ -62,21 +62,24 @@ private slots:
             << QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n") << 16776960 << 65535 << 0
             << "Arial";
         QTest::newRow("numbers with blanks, system colour")
-            << QByteArray(" 5 \r\n1\r\n1\r\n-2147483630\r\n1\r\n1\r\n1\r\n1\r\n 255\r\nTimes New Roman\r\n")
+            << QByteArray(
+                   " 5 \r\n1\r\n1\r\n-2147483630\r\n1\r\n1\r\n1\r\n1\r\n 255\r\nTimes New "
+                   "Roman\r\n")
             << 5 << -2147483630 << 255 << "Times New Roman";
         QTest::newRow("no number keeps the colour")
-            << QByteArray("gelb\r\n1\r\n1\r\n1.5\r\n1\r\n1\r\n1\r\n1\r\n99999999999\r\nX\r\n") << 7 << 7
-            << 7 << "X";
+            << QByteArray("gelb\r\n1\r\n1\r\n1.5\r\n1\r\n1\r\n1\r\n1\r\n99999999999\r\nX\r\n") << 7
+            << 7 << 7 << "X";
         QTest::newRow("nine lines: font Arial")
-            << QByteArray("1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n") << 1 << 1 << 1 << "Arial";
+            << QByteArray("1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n1\r\n") << 1 << 1 << 1
+            << "Arial";
         QTest::newRow("half-written file: rest defaults")
             << QByteArray("3\r\n4\r\n5") << 3 << 65535 << 0 << "Arial";
         QTest::newRow("LF endings, CP1252 font name")
             << QByteArray("1\n2\n3\n4\n5\n6\n7\n8\n9\nSchrift\xe4\n") << 1 << 4 << 9
             << QString::fromUtf8("Schriftä");
         QTest::newRow("UTF-8 font name")
-            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nSchrift\xc3\xa4\r\n") << 1 << 4
-            << 9 << QString::fromUtf8("Schriftä");
+            << QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nSchrift\xc3\xa4\r\n") << 1
+            << 4 << 9 << QString::fromUtf8("Schriftä");
     }
     void farbDateiLesen() {
         QFETCH(QByteArray, inhalt);
@@ -105,8 +108,9 @@ private slots:
         FarbeKopf = 65535;
         SchriftName = QString::fromUtf8("Süß");
         QVERIFY(FarbDateiSchreiben(pfad("neu.col")));
-        QCOMPARE(lesen(pfad("neu.col")), QByteArray("-2147483633\r\n 0\r\n 65535\r\n 0\r\n 0\r\n 0\r\n 0\r\n"
-                                                    " 0\r\n 0\r\nS\xc3\xbc\xc3\x9f\r\n"));
+        QCOMPARE(lesen(pfad("neu.col")),
+                 QByteArray("-2147483633\r\n 0\r\n 65535\r\n 0\r\n 0\r\n 0\r\n 0\r\n"
+                            " 0\r\n 0\r\nS\xc3\xbc\xc3\x9f\r\n"));
     }
 
     void verzDateiLesen_data() {
@@ -115,14 +119,22 @@ private slots:
         QTest::addColumn<qint32>("wert8");
         QTest::addColumn<bool>("neuSchreiben");
         QTest::addColumn<bool>("wert9");
-        QTest::newRow("blank line 8 is rewritten") << "  " << "1" << 0 << true << true;
-        QTest::newRow("letters in line 8") << "abc" << "1.0" << 0 << false << true;
-        QTest::newRow("number in line 8") << " 12 " << " 1" << 12 << false << true;
-        QTest::newRow("line 9 two") << "-3" << "2" << -3 << false << false;
-        QTest::newRow("line 9 zero") << "0" << "0" << 0 << false << false;
-        QTest::newRow("line 9 word") << "0" << "ja" << 0 << false << false;
-        QTest::newRow("line 9 empty") << "0" << "" << 0 << false << false;
-        QTest::newRow("line 9 leading number") << "0" << "1x" << 0 << false << true;
+        QTest::newRow("blank line 8 is rewritten") << "  "
+                                                   << "1" << 0 << true << true;
+        QTest::newRow("letters in line 8") << "abc"
+                                           << "1.0" << 0 << false << true;
+        QTest::newRow("number in line 8") << " 12 "
+                                          << " 1" << 12 << false << true;
+        QTest::newRow("line 9 two") << "-3"
+                                    << "2" << -3 << false << false;
+        QTest::newRow("line 9 zero") << "0"
+                                     << "0" << 0 << false << false;
+        QTest::newRow("line 9 word") << "0"
+                                     << "ja" << 0 << false << false;
+        QTest::newRow("line 9 empty") << "0"
+                                      << "" << 0 << false << false;
+        QTest::newRow("line 9 leading number") << "0"
+                                               << "1x" << 0 << false << true;
     }
     void verzDateiLesen() {
         QFETCH(QString, zeile8);
@@ -132,8 +144,9 @@ private slots:
         QFETCH(bool, wert9);
         verzeichnisseLeeren();
         DirZeile9 = !wert9;
-        const QStringList zeilen{" wk ", "lay", "urk", "hilfe", "/d/start.kol", "/d/wkak.pro", "",
-                                 zeile8, zeile9, "graf", "pass", "aus", "adrv", "adrs", "pass.lay"};
+        const QStringList zeilen{" wk ",        "lay", "urk",  "hilfe", "/d/start.kol",
+                                 "/d/wkak.pro", "",    zeile8, zeile9,  "graf",
+                                 "pass",        "aus", "adrv", "adrs",  "pass.lay"};
         QVERIFY(ZeilenSchreiben(pfad("Zelvon.dir"), zeilen));
         QString start;
         bool neu = false;
@@ -152,7 +165,8 @@ private slots:
     void kurzeVerzDateien() {
         verzeichnisseLeeren();
         LayoutWkPass = "alt";
-        QStringList zeilen{"1", "2", "3", "4", "5", "6", "Times", " 3", "1", "10", "11", "12", "13", "14"};
+        QStringList zeilen{"1",  "2", "3",  "4",  "5",  "6",  "Times",
+                           " 3", "1", "10", "11", "12", "13", "14"};
         QVERIFY(ZeilenSchreiben(pfad("kurz.dir"), zeilen));
         QString start;
         bool neu = false;
@@ -179,8 +193,9 @@ private slots:
         VereinsDatei = "nicht geschrieben";
         DirZeile9 = true;
         QVERIFY(VerzDateiSchreibenStart(pfad("s.dir"), "/d/vereine.kol"));
-        QCOMPARE(lesen(pfad("s.dir")), QByteArray("\r\n\r\n\r\n/p/zelvon.chm\r\n/d/vereine.kol\r\n\r\n\r\n"
-                                                  " 0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        QCOMPARE(lesen(pfad("s.dir")),
+                 QByteArray("\r\n\r\n\r\n/p/zelvon.chm\r\n/d/vereine.kol\r\n\r\n\r\n"
+                            " 0\r\n1\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
     }
 
     void schreibenInFehlendenOrdnerScheitert() {

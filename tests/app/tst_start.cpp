@@ -1,10 +1,11 @@
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 #include "app/EinstellungenDatei.h"
 #include "app/EinstellungenStart.h"
@@ -12,6 +13,8 @@
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "store/WkAkDatei.h"
 
 using namespace ZelModul;
 
@@ -44,22 +47,25 @@ void neuerLauf() {
 
 class TestStart : public QObject {
     Q_OBJECT
+    ui::ScriptedDialogs dialoge;  // start-up asks nothing
     QTemporaryDir programm;
     QTemporaryDir anderer;
     QString einstell, daten;
 
     QString verzDatei() { return einstell + "/Zelvon.dir"; }
 
-private slots:
+  private slots:
     void initTestCase() {
         // A program folder with a help folder, a club database and one of
         // the default disciplines files.
         schreiben(programm.filePath("vereine.kol"), "db");
-        schreiben(programm.filePath("wkakAllgem.pro"), "pro");
+        QString pro = programm.filePath("wkakAllgem.pro");
+        QVERIFY(WkAkAnlegen(pro, programm.path()));
         schreiben(programm.filePath("Zelvon.sad"), "sad");
         schreiben(programm.filePath("zelvon.chm/Kolvadinwerk.html"), "<html></html>");
         ProgrammOrdnerSetzen(programm.path());
-        einstell = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zelvon9";
+        einstell =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zelvon9";
         daten = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                 "/Zelvon/Datenbanken";
     }
@@ -73,14 +79,14 @@ private slots:
         QCOMPARE(DatenPfad, daten);
         QCOMPARE(startDatei, daten + "/vereine.kol");
         QCOMPARE(lesen(daten + "/vereine.kol"), QByteArray("db"));
-        QCOMPARE(lesen(daten + "/wkakAllgem.pro"), QByteArray("pro"));
+        QCOMPARE(lesen(daten + "/wkakAllgem.pro"), lesen(programm.filePath("wkakAllgem.pro")));
         QCOMPARE(lesen(einstell + "/Zelvon.sad"), QByteArray("sad"));
         QVERIFY(!ExportDateiVorhanden);
         QCOMPARE(lesen(einstell + "/Zelvon.col"),
                  QByteArray(" 16776960\r\n 16777215\r\n 16777152\r\n 65535\r\n 12632256\r\n"
                             " 12648447\r\n 14737632\r\n 16744576\r\n 0\r\nArial\r\n"));
-        const QByteArray erwartet = "\r\n\r\n\r\n" + programm.filePath("zelvon.chm").toUtf8() + "\r\n" +
-                                    daten.toUtf8() + "/vereine.kol\r\n" + daten.toUtf8() +
+        const QByteArray erwartet = "\r\n\r\n\r\n" + programm.filePath("zelvon.chm").toUtf8() +
+                                    "\r\n" + daten.toUtf8() + "/vereine.kol\r\n" + daten.toUtf8() +
                                     "/wkakAllgem.pro\r\n\r\n 0\r\n0\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
         QCOMPARE(lesen(verzDatei()), erwartet);
 
@@ -106,7 +112,8 @@ private slots:
     }
 
     void vorhandeneDateienBleiben() {
-        schreiben(einstell + "/Zelvon.col", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nCourier\r\n");
+        schreiben(einstell + "/Zelvon.col",
+                  "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nCourier\r\n");
         schreiben(daten + "/vereine.kol", "eigene");
         neuerLauf();
         QString startDatei = "/anders/x.kol";
@@ -130,33 +137,38 @@ private slots:
             << QStringList{"", "", "", chm, kol, pro, "Arial", " 0", "1", "", "", "", "", "", ""}
             << false << kol << pro;
         QTest::newRow("missing start file: default, file unchanged")
-            << QStringList{"", "", "", chm, "/weg/alt.kol", pro, "", " 4", "0", "", "", "", "", "", ""}
+            << QStringList{"", "", "", chm, "/weg/alt.kol", pro, "", " 4", "0", "", "",
+                           "", "", "", ""}
             << false << kol << pro;
         QTest::newRow("blank line 8 is written back")
-            << QStringList{"", "", "", chm, kol, pro, "", "", "0", "", "", "", "", "", ""} << true << kol
-            << pro;
-        QTest::newRow("letters in line 8 are left alone")
-            << QStringList{"", "", "", chm, kol, pro, "", "viel", "0", "", "", "", "", "", ""} << false
+            << QStringList{"", "", "", chm, kol, pro, "", "", "0", "", "", "", "", "", ""} << true
             << kol << pro;
+        QTest::newRow("letters in line 8 are left alone")
+            << QStringList{"", "", "", chm, kol, pro, "", "viel", "0", "", "", "", "", "", ""}
+            << false << kol << pro;
         QTest::newRow("blank help path")
             << QStringList{"", "", "", " ", kol, pro, "", " 0", "0", "", "", "", "", "", ""} << true
             << kol << pro;
         QTest::newRow("missing help kept")
-            << QStringList{"", "", "", "/weg/hilfe", kol, pro, "", " 0", "0", "", "", "", "", "", ""}
+            << QStringList{"",  "", "", "/weg/hilfe", kol, pro, "", " 0",
+                           "0", "", "", "",           "",  "",  ""}
             << false << kol << pro;
         QTest::newRow("disciplines file in the program folder moves to the data folder")
-            << QStringList{"", "", "", chm, kol, programm.filePath("wkakAllgem.pro"), "", " 0", "0",
-                           "", "", "", "", "", ""}
+            << QStringList{"", "",   "",  chm, kol, programm.filePath("wkakAllgem.pro"),
+                           "", " 0", "0", "",  "",  "",
+                           "", "",   ""}
             << true << kol << pro;
         QTest::newRow("missing disciplines file")
-            << QStringList{"", "", "", chm, kol, "/weg/x.pro", "", " 0", "0", "", "", "", "", "", ""}
+            << QStringList{"",  "", "", chm, kol, "/weg/x.pro", "", " 0",
+                           "0", "", "", "",  "",  "",           ""}
             << true << kol << pro;
         // A file whose path holds the program folder further in is its own.
-        const QString eigene = anderer.path() + programm.filePath("eigene.pro");
-        schreiben(eigene, "eigene");
+        QString eigene = anderer.path() + programm.filePath("eigene.pro");
+        QDir().mkpath(QFileInfo(eigene).path());
+        QVERIFY(WkAkAnlegen(eigene, daten));
         QTest::newRow("program folder inside another path is not cut")
-            << QStringList{"", "", "", chm, kol, eigene, "", " 0", "0", "", "", "", "", "", ""} << false
-            << kol << eigene;
+            << QStringList{"", "", "", chm, kol, eigene, "", " 0", "0", "", "", "", "", "", ""}
+            << false << kol << eigene;
     }
     void verzeichnisKorrekturen() {
         QFETCH(QStringList, zeilen);
@@ -203,5 +215,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStart)
+QTEST_MAIN(TestStart)
 #include "tst_start.moc"
