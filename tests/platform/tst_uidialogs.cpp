@@ -223,11 +223,14 @@ void TestUiDialogs::fileDialogFiltersIgnoreCase() {
 }
 
 void TestUiDialogs::saveDialogAsksOverwriteOnlyWhenTold() {
+    QTemporaryDir dir;
     QFileDialog plain;
     setUpFileDialog(plain, true, QStringLiteral("Speichern"), QStringLiteral("Alle|*.*"), QString(),
-                    QStringLiteral("/irgendwo/Neu.kol"), false);
+                    dir.filePath(QStringLiteral("Neu.kol")), false);
     QCOMPARE(plain.acceptMode(), QFileDialog::AcceptSave);
     QVERIFY(plain.testOption(QFileDialog::DontConfirmOverwrite));
+    QCOMPARE(plain.directory().absolutePath(), QDir(dir.path()).absolutePath());
+    QCOMPARE(plain.selectedFiles().value(0), QDir(dir.path()).absoluteFilePath("Neu.kol"));
     QFileDialog asking;
     setUpFileDialog(asking, true, QStringLiteral("Speichern"), QStringLiteral("Alle|*.*"),
                     QString(), QString(), true);

@@ -117,8 +117,13 @@ void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     const QStringList filters = qtNameFilters(parseFilter(filter));
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    dialog.setDirectory(existingFolder(initialDir));
-    if (!proposedName.isEmpty()) dialog.selectFile(QFileInfo(proposedName).fileName());
+    // A proposed name with a folder of its own opens there when no start
+    // folder is given.
+    const QFileInfo proposed(proposedName);
+    const bool ownFolder = !proposedName.isEmpty() && proposedName != proposed.fileName();
+    dialog.setDirectory(
+        existingFolder(initialDir.isEmpty() && ownFolder ? proposed.path() : initialDir));
+    if (!proposedName.isEmpty()) dialog.selectFile(proposed.fileName());
 }
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
