@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 #include <QWidget>
+#include <cstdlib>
 
 namespace {
 
