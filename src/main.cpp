@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTranslator>
 
 #include "app/Kolvadin.h"
@@ -12,7 +13,15 @@ int main(int argc, char* argv[]) {
     if (qtTranslator.load(QLocale(QLocale::German), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
-    Kolvadin window;
-    window.show();
+
+    // The text after the program name: the club database to open. The shell
+    // has already removed any quotes around it.
+    const QString startDatei = app.arguments().mid(1).join(' ');
+    auto* fenster = new Kolvadin(startDatei);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with the main window, whatever else is open.
+    app.setQuitOnLastWindowClosed(false);
+    QObject::connect(fenster, &QObject::destroyed, &app, &QCoreApplication::quit);
+    fenster->show();
     return app.exec();
 }

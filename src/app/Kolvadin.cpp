@@ -1,6 +1,198 @@
 #include "app/Kolvadin.h"
 
-Kolvadin::Kolvadin(QWidget* parent) : QMainWindow(parent) {
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QScreen>
+
+#include "app/EinstellungenStart.h"
+#include "app/HelpDesk.h"
+#include "app/HilfeFenster.h"
+#include "app/KOLInform.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulDrucker.h"
+#include "app/ZelModulHilfe.h"
+#include "app/ZelModulZustand.h"
+#include "platform/ui/DesignScaler.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/WindowChain.h"
+
+namespace {
+
+const QSize designGroesse(11400, 7200);
+constexpr int minBreite = 11520;
+constexpr int minHoehe = 6855;
+
+// A failing step of the load or the shutdown is skipped without a message.
+template <typename Schritt>
+void still(Schritt schritt) {
+    try {
+        schritt();
+    } catch (const std::exception&) {
+    }
+}
+
+}  // namespace
+
+Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(parent) {
     setObjectName("Kolvadin");
-    setWindowTitle("Kolvadinwerk (unbenannt)");
+    setFont(QFont(QStringLiteral("Arial"), 9.75));
+    MenueAnlegen();
+    tasten_ = new ui::KeyPreview(this);
+    tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    Form_Load(befehlszeile);
+}
+
+Kolvadin::~Kolvadin() = default;
+
+void Kolvadin::MenueAnlegen() {
+    QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
+    datei->setObjectName("MnuDatei");
+    QAction* ende = datei->addAction(QStringLiteral("&Ende"), this, &Kolvadin::MnuDateiEnde_Click);
+    ende->setObjectName("MnuDateiEnde");
+    QMenu* info = menuBar()->addMenu(QStringLiteral("&?"));
+    info->setObjectName("MnuInfo");
+    info->addAction(QStringLiteral("Info"), this, &Kolvadin::MnuInfoInfo_Click)
+        ->setObjectName("MnuInfoInfo");
+    info->addAction(QStringLiteral("Hilfe"), this, &Kolvadin::MnuInfoHelp_Click)
+        ->setObjectName("MnuInfoHelp");
+}
+
+void Kolvadin::FensterGroesseSetzen() {
+    QSize groesse = designGroesse;
+    const QScreen* bildschirm = screen();
+    if (!bildschirm) bildschirm = QGuiApplication::primaryScreen();
+    if (bildschirm) {
+        const QSize schirm = ui::pixelsToTwips(bildschirm->size());
+        // Large screens get three quarters of their width and height.
+        if (schirm.width() > 15360) groesse.setWidth(int((qint64(schirm.width()) * 11520) / 15360));
+        if (schirm.height() > 11520)
+            groesse.setHeight(int((qint64(schirm.height()) * 6855) / 11520));
+    }
+    resize(ui::twipsToPixels(groesse));
+}
+
+void Kolvadin::Form_Load(const QString& befehlszeile) {
+    FensterGroesseSetzen();
+    still([this] { DateiZurücksetzen(); });
+
+    SortNach = QStringLiteral("Ort");
+    sSortNach = QStringLiteral("M_Name");
+    still([this] { ListenKoepfeSetzen(); });
+
+    ZelModul::HilfeGeladen = false;
+    ZelModul::VereinAnzahl = 0;
+    sListeOffen = false;
+    ZelModul::SchuetzenAnzahl = 0;
+    still([] { ZelModul::DruckerLesen(); });
+    StartDatei = befehlszeile;
+
+    still([this] { ZelModul::EinstellungenBeimStart(StartDatei); });
+    still([this] { SetzFarben(); });
+
+    sTippKette.clear();
+    vTippKette.clear();
+    sTippZeit = 3;
+    vTippZeit = 3;
+    StatZielDrucker = false;
+
+    ZelModul::MausradAktiv = true;
+    Msg = std::make_unique<MsgHook>();
+    connect(Msg.get(), &MsgHook::Before, this, &Kolvadin::Msg_Before);
+    Msg->Hook(this, {MsgHook::MouseWheel});
+}
+
+void Kolvadin::Form_Resize() {
+    if (imResize_ || isMinimized()) return;
+    imResize_ = true;
+    still([this] { KontextmenuesAusblenden(); });
+
+    // First display: the start file. The argument arrives without the
+    // quotes of the command line, so it is taken as it is.
+    if (!StartDatei.isEmpty()) {
+        ZelModul::DatenbankOffen = false;
+        const QString datei = StartDatei;
+        StartDatei.clear();
+        if (datei.contains(QStringLiteral("kol"))) {
+            DateiName = datei;
+            bool offen = false;
+            still([&] { offen = DateiConnect(); });
+            if (offen)
+                still([this] { DateiÖffnen(); });
+            else
+                still([this] { DateiZurücksetzen(); });
+        }
+    }
+
+    ZelModul::TwipsJePixel = qMax(1, qRound(ui::twipsPerPixelY()));
+    ui::keepMinimumSize(this, minBreite, minHoehe);
+    still([this] { ListenAnordnen(); });
+    imResize_ = false;
+}
+
+void Kolvadin::Form_Activate() {
+    still([this] { MenuesAktualisieren(); });
+    if (!FarbenGesetzt) still([this] { SetzFarben(); });
+}
+
+void Kolvadin::Form_KeyDown(int& KeyCode, int) {
+    if (KeyCode != ui::vk::F1) return;
+    KeyCode = 0;
+    MnuInfoHelp_Click();
+}
+
+void Kolvadin::MnuDateiEnde_Click() { close(); }
+
+void Kolvadin::MnuInfoHelp_Click() { ZelModul::HilfeZeigen(QStringLiteral("Kolvadinwerk.html")); }
+
+void Kolvadin::MnuInfoInfo_Click() {
+    auto* info = new KOLInform(this);
+    ui::showChild(this, info);
+}
+
+void Kolvadin::Form_Unload(bool& Cancel) {
+    Cancel = false;
+    if (!DateiName.isEmpty()) {
+        still([] {
+            if (ZelModul::VereinAbfrage) ZelModul::VereinAbfrage->close();
+        });
+        still([] {
+            if (ZelModul::Verbindung) ZelModul::Verbindung->close();
+        });
+        still([this] { DatenbankKomprimieren(); });
+    }
+    ZelModul::VereinAbfrage.reset();
+    ZelModul::Verbindung.reset();
+    if (ZelModul::HilfeGeladen) {
+        if (HelpDesk* fenster = HelpDesk::geladen()) fenster->close();
+        ZelModul::HilfeGeladen = false;
+    }
+    // The help viewer belongs to the program and ends with it.
+    if (HilfeFenster* hilfe = HilfeFenster::offen()) hilfe->close();
+}
+
+void Kolvadin::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    Form_Resize();
+}
+
+void Kolvadin::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (gezeigt_) return;
+    gezeigt_ = true;
+    if (const QScreen* bildschirm = screen())
+        move(bildschirm->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void Kolvadin::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
+}
+
+void Kolvadin::closeEvent(QCloseEvent* event) {
+    bool abbrechen = false;
+    Form_Unload(abbrechen);
+    event->setAccepted(!abbrechen);
 }

@@ -1,0 +1,128 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "app/EinstellungenDatei.h"
+#include "app/HelpDesk.h"
+#include "app/HilfeFenster.h"
+#include "app/KOLInform.h"
+#include "app/Kolvadin.h"
+#include "app/ZelModulHilfe.h"
+#include "app/ZelModulPfade.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "app/ZelModulZustand.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Twips.h"
+
+using namespace ZelModul;
+
+class TestStartFenster : public QObject {
+    Q_OBJECT
+    ui::ScriptedDialogs dialoge;  // nothing here asks
+
+  private slots:
+    void initTestCase() {
+        ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        const QString einstell =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zelvon9";
+        QVERIFY(QDir().mkpath(einstell));
+        // The settings name a club database that is gone.
+        QVERIFY(ZeilenSchreiben(einstell + "/Zelvon.dir", {"", "", "", "", "/weg/alt.kol", "", "",
+                                                           " 0", "0", "", "", "", "", "", ""}));
+    }
+
+    void ladenOhneBefehlszeileNimmtStandardDatei() {
+        Kolvadin fenster;
+        QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+        QCOMPARE(fenster.StartDatei, DatenPfad + "/vereine.kol");
+        QCOMPARE(fenster.SortNach, QString("Ort"));
+        QCOMPARE(fenster.sSortNach, QString("M_Name"));
+        QVERIFY(MausradAktiv);
+        QVERIFY(!HilfeDatei.isEmpty());
+    }
+
+    void fehlendeStartDateiLaesstFensterOhneDatenbank_data() {
+        QTest::addColumn<QString>("befehlszeile");
+        QTest::newRow("missing file") << "/gibt/es/nicht/x.kol";
+        QTest::newRow("no kol in the name") << "/gibt/es/nicht/x.KOL";
+    }
+    void fehlendeStartDateiLaesstFensterOhneDatenbank() {
+        QFETCH(QString, befehlszeile);
+        Kolvadin fenster(befehlszeile);
+        QCOMPARE(fenster.StartDatei, befehlszeile);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(fenster.StartDatei.isEmpty());
+        QVERIFY(fenster.DateiName.isEmpty());
+        QVERIFY(!DatenbankOffen);
+        QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+    }
+
+    void mindestgroesse() {
+        Kolvadin fenster(" ");
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        fenster.resize(ui::twipsToPixels(QSize(8000, 5000)));
+        QTRY_COMPARE(fenster.frameGeometry().size(), ui::twipsToPixels(QSize(11520, 6855)));
+    }
+
+    void f1ZeigtHilfeUndKeinFeldBekommtDieTaste() {
+        Kolvadin fenster(" ");
+        auto* feld = new QLineEdit(&fenster);
+        fenster.setCentralWidget(feld);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        feld->setFocus();
+        int tasten = 0;
+        struct Zaehler : QObject {
+            int& n;
+            explicit Zaehler(int& z) : n(z) {}
+            bool eventFilter(QObject*, QEvent* e) override {
+                if (e->type() == QEvent::KeyPress) ++n;
+                return false;
+            }
+        } zaehler(tasten);
+        feld->installEventFilter(&zaehler);
+        QTest::keyClick(feld, Qt::Key_F1);
+        QCOMPARE(tasten, 0);
+        QVERIFY(HilfeFenster::offen());
+        QCOMPARE(HilfeFenster::offen()->aktuelleSeite(), QString("Kolvadinwerk.html"));
+        QTest::keyClick(feld, Qt::Key_A);
+        QCOMPARE(tasten, 1);
+        HilfeFenster::offen()->close();
+    }
+
+    void infoSperrtHauptfenster() {
+        Kolvadin fenster(" ");
+        fenster.show();
+        fenster.findChild<QAction*>("MnuInfoInfo")->trigger();
+        auto* info = qobject_cast<KOLInform*>([] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == "KOLInform" && w->isVisible()) return w;
+            return static_cast<QWidget*>(nullptr);
+        }());
+        QVERIFY(info);
+        QVERIFY(!fenster.isEnabled());
+        info->close();
+        QVERIFY(fenster.isEnabled());
+    }
+
+    void schliessenSchliesstHelpDesk() {
+        auto* fenster = new Kolvadin(" ");
+        fenster->setAttribute(Qt::WA_DeleteOnClose);
+        fenster->show();
+        const QString hilfe = HilfeDatei;
+        HilfeDatei.clear();
+        HilfeZeigen("Kolvadinwerk.html");
+        HilfeDatei = hilfe;
+        QVERIFY(HelpDesk::geladen());
+        fenster->findChild<QAction*>("MnuDateiEnde")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!HelpDesk::geladen());
+        QVERIFY(!HilfeGeladen);
+    }
+};
+
+QTEST_MAIN(TestStartFenster)
+#include "tst_startfenster.moc"
