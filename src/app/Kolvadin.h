@@ -44,17 +44,32 @@ class Kolvadin : public QMainWindow {
     void MnuInfoHelp_Click();
     void MnuInfoInfo_Click();
 
-    // Database passage (club database store).
+    // Database passage (club database store: src/store/KolvadinDatei.cpp).
     void DateiZurücksetzen();
     bool DateiConnect();
-    void DateiÖffnen();
     void DatenbankKomprimieren();
-    // Lists, menus and colours.
+    void DatenbankErstellen(const QString& DName);
+    void MnuDateiNeu_Click();
+    void MnuDateiÖffnen_Click();
+
+    // Lists (src/lists/).
+    void DateiÖffnen();
+    void DateiSchließen();
+    void STabÖffnen();
+    void STabSchließen();
+    void Ausblatt();
+    void AusSBlatt();
+    void VSuchID(qint32 ID);
     void ListenKoepfeSetzen();
     void ListenAnordnen();
+    QScrollBar* VScroll = nullptr;
+    QScrollBar* SchScroll = nullptr;
+
+    // Menus, popups and colours (menu files).
     void SetzFarben();
     void MenuesAktualisieren();
     void KontextmenuesAusblenden();
+    void MnuBearbVNeu_Click();
     // A wheel step over the window (scrolls the list under RadScroll).
     void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
 

@@ -4,6 +4,7 @@
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulZustand.h"
 #include "platform/ui/VbColor.h"
+#include "store/KolSchema.h"
 
 void Kolvadin::DateiZurücksetzen() {
     DateiName.clear();
@@ -16,6 +17,16 @@ void Kolvadin::DateiZurücksetzen() {
 bool Kolvadin::DateiConnect() { return false; }
 
 void Kolvadin::DateiÖffnen() {}
+void Kolvadin::DateiSchließen() {}
+void Kolvadin::STabÖffnen() {}
+void Kolvadin::STabSchließen() {}
+void Kolvadin::Ausblatt() {}
+void Kolvadin::AusSBlatt() {}
+void Kolvadin::VSuchID(qint32) {}
+void Kolvadin::MnuBearbVNeu_Click() {}
+void Kolvadin::DatenbankErstellen(const QString& DName) { ::DatenbankErstellen(DName); }
+void Kolvadin::MnuDateiNeu_Click() {}
+void Kolvadin::MnuDateiÖffnen_Click() {}
 
 void Kolvadin::DatenbankKomprimieren() {}
 
