@@ -51,6 +51,8 @@ class Kolvadin : public QMainWindow {
     void DatenbankErstellen(const QString& DName);
     void MnuDateiNeu_Click();
     void MnuDateiÖffnen_Click();
+    void VereineBereinigen();
+    void DateiAbschließen();
 
     // Lists (src/lists/).
     void DateiÖffnen();
@@ -60,16 +62,120 @@ class Kolvadin : public QMainWindow {
     void Ausblatt();
     void AusSBlatt();
     void VSuchID(qint32 ID);
+    void SuchFilterLeeren();  // empties SuchKette and sSuchKette
     void ListenKoepfeSetzen();
     void ListenAnordnen();
     QScrollBar* VScroll = nullptr;
     QScrollBar* SchScroll = nullptr;
 
-    // Menus, popups and colours (menu files).
+    // Menus, popups and colours (src/lists/KolvadinMenue*.cpp, KolvadinKontext.cpp,
+    // KolvadinLoeschen.cpp).
     void SetzFarben();
     void MenuesAktualisieren();
+    bool WkPassDruckbar();
+    // After a single-step move of the shooter mark: "aktueller Schütze" of the
+    // competition pass anew, copied to the shooter popup.
+    void WkPassSchützeAktualisieren();
     void KontextmenuesAusblenden();
+    // The right-button part of a row's MouseDown (the caller checked the
+    // button): Index is the row 0..20, X the cell 0..2. Closes both popups and
+    // opens the list's popup over its marked data row when the list has rows.
+    void KontextVereinZeigen(int Index, float X);
+    void KontextSchützeZeigen(int Index, float X);
+    void KontVerein_Click(qint16 Index);
+    void KontSchütze_Click(qint16 Index);
+    void KontVerein_MouseMove(qint16 Index);
+    void KontSchütze_MouseMove(qint16 Index);
+    class KontextBox* KontextVerein = nullptr;
+    class KontextBox* KontextSchütze = nullptr;
+
+    void MnuDatei_Click();
+    void MnuAnzeigen_Click();
+    void MnuBearbeiten_Click();
+    void MnuDruck_Click();
+    void MnuEinstell_Click();
+    void MnuInfo_Click();
+    void MnuAnzeigeAlle_Click();
+    void MnuAnzeigeSucheV_Click();
+    void MnuAnzeigeSuchS_Click();
+    void MnuBearbVAktuell_Click();
     void MnuBearbVNeu_Click();
+    void MnuBearbSchAktuell_Click();
+    void MnuBearbSchNeu_Click();
+    void MnuEinstellAK_Click();
+    void MnuEinstellVerzeichnis_Click();
+    void MnuEinstellFarbe_Click();
+    void MenüEinstellDrucker_Click();
+    void MnuEx_Click();
+
+    // Deletion and the pass-issued flag.
+    void VereinLoeschen();
+    void SchuetzeLoeschen();
+    void MitgliedschaftLoeschen();
+    void MnuResetStB_Click();
+    void PassKennzeichenSetzen(bool Alle, bool Setzen);
+    void MnuResetPassAlle_Click();
+    void MnuResetPassVerein_Click();
+    void MnuSetPassAlle_Click();
+    void MnuSetPassVerein_Click();
+
+    // Printing and data exchange entries.
+    void MnuDruckLeer_Click();
+    void MnuDruckVerein_Click();
+    void MnuDruckVListe_Click();
+    void MnuDruckSListe_Click();
+    void MnuDruckAusweis_Click();
+    void MnuDruckWkPassSchütze_Click();
+    void MnuDruckWkPassVerein_Click();
+    void MnuDruckWkPassAlle_Click();
+    void MnuDruckAdrSchuetze_Click();
+    void MnuDruckAdrVerein_Click();
+    void MnuDruckStatZielVorschau_Click();
+    void MnuDruckStatZielPrinter_Click();
+    void MnuDruckMehrMglAlle_Click();
+    void MnuDruckMehrMglVerein_Click();
+    void MnuDruckStBAlle_Click();
+    void MnuDruckStBVerein_Click();
+    void MnuDruckStatAlle_Click();
+    void MnuDruckStatSel_Click();
+    void MnuDruckStatVerein_Click();
+    void MnuEinForm_Click(qint16 Index);
+    void MnuSelSpeich_Click();
+    void MnuDatAn_Click();
+
+    // Menu entries whose state changes; a (sub)menu is its menuAction().
+    QAction* MnuSelSpeich = nullptr;
+    QAction* MnuDatAn = nullptr;
+    QAction* MnuAnzeigen = nullptr;
+    QAction* MnuAnzeigeAlle = nullptr;
+    QAction* MnuAnzeigeSucheV = nullptr;
+    QAction* MnuAnzeigeSuchS = nullptr;
+    QAction* MnuBearbeiten = nullptr;
+    QAction* MnuBearbVAktuell = nullptr;
+    QAction* MnuBearbVNeu = nullptr;
+    QAction* MnuBearbSchAktuell = nullptr;
+    QAction* MnuBearbSchNeu = nullptr;
+    QAction* MnuResetStB = nullptr;
+    QAction* MnuResetPass = nullptr;
+    QAction* MnuSetPass = nullptr;
+    QAction* MnuÜbernehmen = nullptr;
+    QAction* MnuDruckVerein = nullptr;
+    QAction* MnuDruckVListe = nullptr;
+    QAction* MnuDruckSListe = nullptr;
+    QAction* MnuDruckAusweis = nullptr;
+    QAction* MnuDruckWkPass = nullptr;
+    QAction* MnuDruckWkPassSchütze = nullptr;
+    QAction* MnuDruckWkPassVerein = nullptr;
+    QAction* MnuDruckWkPassAlle = nullptr;
+    QAction* MnuDruckAdrSchuetze = nullptr;
+    QAction* MnuDruckAdrVerein = nullptr;
+    QAction* MnuDruckStatZielVorschau = nullptr;
+    QAction* MnuDruckStatZielPrinter = nullptr;
+    QAction* MnuDruckMehrfachMgl = nullptr;
+    QAction* MnuDruckStB = nullptr;
+    QAction* MnuDruckStat = nullptr;
+    QAction* MnuEinstellFarbe = nullptr;
+    QAction* MnuEx = nullptr;
     // A wheel step over the window (scrolls the list under RadScroll).
     void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
 

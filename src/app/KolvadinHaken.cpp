@@ -4,19 +4,11 @@
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulZustand.h"
 #include "platform/ui/VbColor.h"
-#include "store/KolSchema.h"
 
-void Kolvadin::DateiZurücksetzen() {
-    DateiName.clear();
-    ZelModul::DatenbankOffen = false;
-    ZelModul::VereinAnzahl = 0;
-    ZelModul::SchuetzenAnzahl = 0;
-    setWindowTitle(QStringLiteral("Kolvadinwerk (unbenannt)"));
-}
 
-bool Kolvadin::DateiConnect() { return false; }
 
 void Kolvadin::DateiÖffnen() {}
+void Kolvadin::SuchFilterLeeren() {}
 void Kolvadin::DateiSchließen() {}
 void Kolvadin::STabÖffnen() {}
 void Kolvadin::STabSchließen() {}
@@ -24,11 +16,7 @@ void Kolvadin::Ausblatt() {}
 void Kolvadin::AusSBlatt() {}
 void Kolvadin::VSuchID(qint32) {}
 void Kolvadin::MnuBearbVNeu_Click() {}
-void Kolvadin::DatenbankErstellen(const QString& DName) { ::DatenbankErstellen(DName); }
-void Kolvadin::MnuDateiNeu_Click() {}
-void Kolvadin::MnuDateiÖffnen_Click() {}
 
-void Kolvadin::DatenbankKomprimieren() {}
 
 void Kolvadin::ListenKoepfeSetzen() {}
 

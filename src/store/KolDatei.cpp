@@ -61,8 +61,8 @@ std::optional<db::DbError> compactDatabase(const QString& path) {
     return std::nullopt;
 }
 
-QString errorSuffix(const db::DbError& e) {
-    return QStringLiteral("\r\n%1 - %2").arg(e.number()).arg(e.description());
+QString errorSuffix(long number, const QString& description) {
+    return QStringLiteral("\r\n%1 - %2").arg(number).arg(description);
 }
 
 }  // namespace kol

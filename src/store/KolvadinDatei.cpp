@@ -1,0 +1,184 @@
+// The main window's passage between "no database" and "one club database
+// open": opening with conversion, backup and clean-up, closing with
+// compaction, and the file commands "&neu" and "ö&ffnen".
+#include <QFile>
+#include <QFileInfo>
+#include <QScrollBar>
+
+#include "app/Kolvadin.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulPfade.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "app/ZelModulZustand.h"
+#include "platform/db/LockFile.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/DialogService.h"
+#include "platform/vb/VbError.h"
+#include "store/DateiUmwandeln.h"
+#include "store/KolDatei.h"
+#include "store/KolSchema.h"
+#include "store/UmwandelnHinweis.h"
+
+namespace {
+
+// Runs work; a database, file or runtime error comes back as its message tail.
+template <typename Work>
+bool gelingt(Work work, QString& fehler) {
+    try {
+        work();
+        return true;
+    } catch (const db::DbError& e) {
+        fehler = kol::errorSuffix(e.number(), e.description());
+    } catch (const vb::VbError& e) {
+        fehler = kol::errorSuffix(e.number(), e.description());
+    }
+    return false;
+}
+
+// The main window's one file dialog keeps the name of its last use.
+QString& letzterDateiName() {
+    static QString name;
+    return name;
+}
+
+void verbindungSchließen() {
+    if (ZelModul::VereinAbfrage) ZelModul::VereinAbfrage->close();
+    ZelModul::VereinAbfrage.reset();
+    if (ZelModul::Verbindung) ZelModul::Verbindung->close();
+    ZelModul::Verbindung.reset();
+}
+
+}  // namespace
+
+bool Kolvadin::DateiConnect() {
+    kol::UmwandelnHinweis anzeige(this);
+    DateiUmwandeln(DateiName, &anzeige);
+    if (DateiName.isEmpty()) return false;
+    QString fehler;
+    bool ok = gelingt(
+        [this] {
+            kol::backupDatabase(DateiName);
+            setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
+            ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);
+            VereineBereinigen();
+        },
+        fehler);
+    if (ok) return true;
+    ui::msgBox(QStringLiteral("Datei >") + DateiName + QStringLiteral("< konnte nicht geöffnet werden!") + fehler,
+               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+    verbindungSchließen();
+    DateiZurücksetzen();
+    return false;
+}
+
+void Kolvadin::VereineBereinigen() {
+    if (DateiName.isEmpty()) return;
+    ZelModul::DatenbankOffen = true;
+    kol::cleanUpClubs(*ZelModul::Verbindung);
+}
+
+void Kolvadin::DatenbankKomprimieren() {
+    if (DateiName.isEmpty()) return;
+    if (auto fehler = kol::compactDatabase(DateiName))
+        ui::msgBox(QStringLiteral("Fehler beim Komprimieren der Datenbank!") + kol::errorSuffix(*fehler),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Kolvadinwerk"));
+}
+
+void Kolvadin::DateiZurücksetzen() {
+    DateiName.clear();
+    ZelModul::VereinAnzahl = 0;
+    ZelModul::SchuetzenAnzahl = 0;
+    ZelModul::DatenbankOffen = false;
+    Ausblatt();
+    AusSBlatt();
+    setWindowTitle(QStringLiteral("Kolvadinwerk (unbenannt)"));
+    if (VScroll) VScroll->setEnabled(false);
+    if (SchScroll) SchScroll->setEnabled(false);
+}
+
+void Kolvadin::DatenbankErstellen(const QString& DName) { ::DatenbankErstellen(DName); }
+
+// Closes the open database (lists, connection), compacts it and returns to
+// the state without a database.
+void Kolvadin::DateiAbschließen() {
+    if (DateiName.isEmpty()) return;
+    STabSchließen();
+    verbindungSchließen();
+    DatenbankKomprimieren();
+    DateiZurücksetzen();
+}
+
+void Kolvadin::MnuDateiNeu_Click() {
+    QString fehler;
+    bool ok = gelingt(
+        [this] {
+            DateiAbschließen();
+            QString start = ZelModul::VereinsDatei.trimmed().isEmpty() ? QString()
+                                                                      : ZelModul::DateiPfad(ZelModul::VereinsDatei);
+            QString pfad = ui::dialogs().saveFile(QStringLiteral("Datenbank anlegen"),
+                                                  QStringLiteral("Kolvadinwerk|*.kol"), start);
+            if (pfad.isEmpty()) return;
+            letzterDateiName() = QFileInfo(pfad).fileName();
+            if (QFileInfo::exists(pfad)) {
+                if (ui::msgBox(QStringLiteral("Die vorhandene Datei\r\n") + pfad + QStringLiteral("\r\nlöschen?"),
+                               ui::Buttons::YesNo, ui::Icon::Question,
+                               QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
+                    return;
+                // A database another program has open is never replaced.
+                if (db::lockedByOther(pfad))
+                    throw db::DbError(db::err::FileLocked,
+                                      QStringLiteral("Die Datei wird von einem anderen Programm benutzt."));
+                if (!QFile::remove(pfad))
+                    throw db::DbError(db::err::FileLocked, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+            }
+            DateiName = pfad;
+            setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
+            DatenbankErstellen(pfad);
+            ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+            ZelModul::VereinAbfrage =
+                std::make_unique<db::Recordset>(db::Recordset::table(*ZelModul::Verbindung, "Vereinsliste"));
+            ZelModul::DatenbankOffen = true;
+            ZelModul::VereinAnzahl = 0;
+            ZelModul::SchuetzenAnzahl = 0;
+            SuchFilterLeeren();
+            MnuBearbVNeu_Click();
+            MenuesAktualisieren();
+        },
+        fehler);
+    if (ok) return;
+    ui::msgBox(QStringLiteral("Fehler beim Anlegen der Datei ") + fehler, ui::Buttons::Ok, ui::Icon::Critical,
+               QStringLiteral("Fehler"));
+    // A connection opened before the error is closed again.
+    verbindungSchließen();
+    DateiZurücksetzen();
+}
+
+void Kolvadin::MnuDateiÖffnen_Click() {
+    QString fehler;
+    bool ok = gelingt(
+        [this] {
+            QString ordner = DateiName.trimmed().isEmpty() ? QString() : ZelModul::DateiPfad(DateiName);
+            DateiAbschließen();
+            QString pfad = ui::dialogs().openFile(QStringLiteral("Datenbank öffnen"),
+                                                  QStringLiteral("Kolvadinwerk (*.kol)|*.kol"), ordner,
+                                                  letzterDateiName());
+            SuchFilterLeeren();
+            if (pfad.isEmpty()) return;
+            letzterDateiName() = QFileInfo(pfad).fileName();
+            DateiName = pfad;
+            if (DateiConnect())
+                DateiÖffnen();
+            else
+                DateiZurücksetzen();
+        },
+        fehler);
+    if (ok) return;
+    ui::msgBox(QStringLiteral("Fehler beim Öffnen der Datei ") + fehler, ui::Buttons::Ok, ui::Icon::Critical,
+               QStringLiteral("Datenbankfehler"));
+    try {
+        STabSchließen();
+    } catch (...) {
+    }
+    verbindungSchließen();
+    DateiZurücksetzen();
+}
