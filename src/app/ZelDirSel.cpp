@@ -57,13 +57,13 @@ const ZeilenEntwurf entwurf[] = {
      "Hilfedatei einstellen"},
     {"Kolvadin", "CmdKolvadinSuch", "Kolvadinwerk:",
      "Verzeichnispfad und Name der Kolvadinwerk eingeben / ändern", "Kolvadinwerk einstellen"},
-    {"WkAk", "CmdWkAkSuch", "Disziplinen / Klassen:",
-     "Datenbank mit Disziplinen und Altersklassen eingeben / ändern",
+    {"WkAk", "CmdWkAkSuch",
+     "Disziplinen / Klassen:", "Datenbank mit Disziplinen und Altersklassen eingeben / ändern",
      "Datenbank mit Disziplinen und Klassen einstellen"},
     {"LayAusweis", "CmdSuchAuswLay", "Ausweislayout:", "Ausweislayout eingeben / ändern",
      "Ausweislayout einstellen"},
-    {"LayWkPass", "CmdSuchWkPassLay", "Layout WK-Pass:", "Layout für Wettkampfpass eingeben / ändern",
-     "Layout für Wettkampfpass einstellen"},
+    {"LayWkPass", "CmdSuchWkPassLay", "Layout WK-Pass:",
+     "Layout für Wettkampfpass eingeben / ändern", "Layout für Wettkampfpass einstellen"},
     {"LayVAdr", "CmdSuchLayVAdr", "Layout Vereinsadr.:",
      "Layout für Vereinsadresse eingeben / ändern", "Layout für Vereinsadresse einstellen"},
     {"LaySAdr", "CmdSuchLaySAdr", "Layout Schützenadr.:",
@@ -80,8 +80,7 @@ void fehler(const QString& text) {
 }
 
 QString beschreibung(const std::exception& e) {
-    if (const auto* vbFehler = dynamic_cast<const vb::VbError*>(&e))
-        return vbFehler->description();
+    if (const auto* vbFehler = dynamic_cast<const vb::VbError*>(&e)) return vbFehler->description();
     return QString::fromStdString(e.what());
 }
 
@@ -345,10 +344,12 @@ void ZelDirSel::CmdOk_Click() {
 void ZelDirSel::CmdAbbruch_Click() { close(); }
 
 void ZelDirSel::VerzeichnisSuchen(int Art) {
-    static const char* const titel[] = {
-        "", "Verzeichnis für gescannte Urkunden:", "Verzeichnis für Grafikdateien:",
-        "Verzeichnis für Passbilder:", "Verzeichnis für Layoutdateien:",
-        "Verzeichnis für Wettkampfdateien:"};
+    static const char* const titel[] = {"",
+                                        "Verzeichnis für gescannte Urkunden:",
+                                        "Verzeichnis für Grafikdateien:",
+                                        "Verzeichnis für Passbilder:",
+                                        "Verzeichnis für Layoutdateien:",
+                                        "Verzeichnis für Wettkampfdateien:"};
     Zeile& z = zeileMit(Wahl::Ordner, Art);
     QString ordner = ui::dialogs().folder(QString::fromUtf8(titel[Art]), z.Ein->text());
     if (ordner.isEmpty()) return;
@@ -357,11 +358,10 @@ void ZelDirSel::VerzeichnisSuchen(int Art) {
 }
 
 void ZelDirSel::LayoutSuchen(int Art) {
-    static const char* const titel[] = {
-        "", "zu verwendendes Ausweislayout einstellen",
-        "zu verwendendes Layout für Wettkampfpass einstellen",
-        "zu verwendendes Layout für Vereinsadresse einstellen",
-        "zu verwendendes Layout für Schützenadresse einstellen"};
+    static const char* const titel[] = {"", "zu verwendendes Ausweislayout einstellen",
+                                        "zu verwendendes Layout für Wettkampfpass einstellen",
+                                        "zu verwendendes Layout für Vereinsadresse einstellen",
+                                        "zu verwendendes Layout für Schützenadresse einstellen"};
     DateiSuchen(zeileMit(Wahl::Layout, Art), QString::fromUtf8(titel[Art]),
                 QStringLiteral("Layoutdateien|*.lay"));
 }
@@ -402,9 +402,9 @@ void ZelDirSel::changeEvent(QEvent* event) {
 }
 
 void ZelDirSel::closeEvent(QCloseEvent* event) {
-    if (geaendert_ && ui::msgBox(QStringLiteral("Änderungen speichern?"), ui::Buttons::YesNo,
-                                 ui::Icon::None,
-                                 QStringLiteral("Sicherheitsabfrage")) == ui::Answer::Yes)
+    if (geaendert_ &&
+        ui::msgBox(QStringLiteral("Änderungen speichern?"), ui::Buttons::YesNo, ui::Icon::None,
+                   QStringLiteral("Sicherheitsabfrage")) == ui::Answer::Yes)
         Speichern();
     ui::returnToCaller(AufrufForm, false);
     event->accept();

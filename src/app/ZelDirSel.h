@@ -39,13 +39,13 @@ class ZelDirSel : public QWidget {
         QLabel* Bez;
         QLineEdit* Ein;
         QPushButton* Cmd;
-        int dateiZeile;         // line of the file, 1-based
-        QString* wert;          // the shared setting
-        int oben;               // top in twips as designed
-        int obenKompakt;        // top in twips when Zelvon is false; -1 hidden
+        int dateiZeile;   // line of the file, 1-based
+        QString* wert;    // the shared setting
+        int oben;         // top in twips as designed
+        int obenKompakt;  // top in twips when Zelvon is false; -1 hidden
         Wahl wahl;
-        int art;                // kind of the folder or layout chooser
-        QString dateiWert;      // trimmed value of the file
+        int art;            // kind of the folder or layout chooser
+        QString dateiWert;  // trimmed value of the file
     };
 
     void FarbenSetzen();

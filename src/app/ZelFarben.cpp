@@ -36,19 +36,20 @@ constexpr qint32 systemFarbe(quint32 index) { return qint32(0x80000000u + index)
 
 // "Windows Standard" in the window's index order: system colour references
 // except for the fixed light grey background.
-constexpr std::array<qint32, 9> windowsStandard{
-    systemFarbe(18), 0xF0F0F0,        systemFarbe(5),  systemFarbe(2), systemFarbe(10),
-    systemFarbe(3),  systemFarbe(15), systemFarbe(13), systemFarbe(17)};
+constexpr std::array<qint32, 9> windowsStandard{systemFarbe(18), 0xF0F0F0,        systemFarbe(5),
+                                                systemFarbe(2),  systemFarbe(10), systemFarbe(3),
+                                                systemFarbe(15), systemFarbe(13), systemFarbe(17)};
 
 constexpr std::array<qint32, 9> zelvonStandard{
-    Standard::Schrift,  Standard::Hintergrund, Standard::Tabelle,
-    Standard::Kopf,     Standard::Markiert,    Standard::Problem,
-    Standard::Menue,    Standard::MenueMarkiert, Standard::Inaktiv};
+    Standard::Schrift, Standard::Hintergrund,   Standard::Tabelle,
+    Standard::Kopf,    Standard::Markiert,      Standard::Problem,
+    Standard::Menue,   Standard::MenueMarkiert, Standard::Inaktiv};
 
 const char* const beschriftungen[] = {
-    "Schriftart:",    "Schrifarbe:",      "Hintergrund:",     "Tabellenfelder",
-    "Kopfzeilen:",    "markierte Zeile:", "Problemfelder:",   "Menühintergrund:",
-    "markierter Menüeintrag:", "inaktive Zellen:"};
+    "Schriftart:",     "Schrifarbe:",      "Hintergrund:",
+    "Tabellenfelder",  "Kopfzeilen:",      "markierte Zeile:",
+    "Problemfelder:",  "Menühintergrund:", "markierter Menüeintrag:",
+    "inaktive Zellen:"};
 
 QRect twips(int links, int oben, int breite, int hoehe) {
     return ui::twipsToPixels(QRect(links, oben, breite, hoehe));
@@ -150,8 +151,8 @@ ZelFarben::ZelFarben()
         return z;
     };
     for (int s = 0; s < 6; ++s) {
-        QLabel* kopf = zelle(QStringLiteral("Kopfzeile_%1").arg(s), QStringLiteral("Kopfzeile"), s,
-                             360);
+        QLabel* kopf =
+            zelle(QStringLiteral("Kopfzeile_%1").arg(s), QStringLiteral("Kopfzeile"), s, 360);
         QFont fett = kopf->font();
         fett.setBold(true);
         kopf->setFont(fett);
@@ -302,7 +303,8 @@ void ZelFarben::CmdOK_Click() {
         }
     }
     if (!erledigt) {
-        ui::msgBox(farbFehler(), ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"));
+        ui::msgBox(farbFehler(), ui::Buttons::Ok, ui::Icon::None,
+                   QStringLiteral("Zelvon - Fehler"));
         return;
     }
     close();

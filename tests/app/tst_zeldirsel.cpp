@@ -17,19 +17,39 @@ namespace {
 
 QString* gehaltenFuer(const QString& name) {
     static const QHash<QString, QString*> variablen{
-        {"WkPfad", &WkPfad},         {"LayoutPfad", &LayoutPfad},   {"UrkundenPfad", &UrkundenPfad},
-        {"GrafikPfad", &GrafikPfad}, {"PassbildPfad", &PassbildPfad}, {"Hilfe", &HilfeDatei},
-        {"Kolvadin", &VereinsDatei}, {"WkAk", &DateiWkAk},         {"LayAusweis", &LayoutAusweis},
-        {"LayWkPass", &LayoutWkPass}, {"LayVAdr", &LayoutAdrVerein}, {"LaySAdr", &LayoutAdrSchuetze},
+        {"WkPfad", &WkPfad},
+        {"LayoutPfad", &LayoutPfad},
+        {"UrkundenPfad", &UrkundenPfad},
+        {"GrafikPfad", &GrafikPfad},
+        {"PassbildPfad", &PassbildPfad},
+        {"Hilfe", &HilfeDatei},
+        {"Kolvadin", &VereinsDatei},
+        {"WkAk", &DateiWkAk},
+        {"LayAusweis", &LayoutAusweis},
+        {"LayWkPass", &LayoutWkPass},
+        {"LayVAdr", &LayoutAdrVerein},
+        {"LaySAdr", &LayoutAdrSchuetze},
     };
     return variablen.value(name);
 }
 
 // The fifteen lines as the program holds them.
 QStringList gehalteneZeilen() {
-    return {WkPfad,       LayoutPfad,    UrkundenPfad,    HilfeDatei,        VereinsDatei,
-            DateiWkAk,    DruckSchrift,  " 0",            "0",               GrafikPfad,
-            PassbildPfad, LayoutAusweis, LayoutAdrVerein, LayoutAdrSchuetze, LayoutWkPass};
+    return {WkPfad,
+            LayoutPfad,
+            UrkundenPfad,
+            HilfeDatei,
+            VereinsDatei,
+            DateiWkAk,
+            DruckSchrift,
+            " 0",
+            "0",
+            GrafikPfad,
+            PassbildPfad,
+            LayoutAusweis,
+            LayoutAdrVerein,
+            LayoutAdrSchuetze,
+            LayoutWkPass};
 }
 
 }  // namespace
@@ -116,10 +136,9 @@ class TestZelDirSel : public QObject {
 
     void dateiWerteUndUnsichtbareZeilenBleiben() {
         ui::ScriptedDialogs d;
-        QVERIFY(ZeilenSchreiben(
-            datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol", "/d.pro",
-                      "Times New Roman  ", " 7", "1", " /grafik/", "/pass/", "/a.lay", "/v.lay",
-                      "/s.lay", "/p.lay"}));
+        QVERIFY(ZeilenSchreiben(datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol",
+                                          "/d.pro", "Times New Roman  ", " 7", "1", " /grafik/",
+                                          "/pass/", "/a.lay", "/v.lay", "/s.lay", "/p.lay"}));
         DruckSchrift = "Arial";
         DateiWkAk = "/d.pro";  // loaded already
         auto f = oeffnen();
@@ -151,14 +170,34 @@ class TestZelDirSel : public QObject {
         QTest::addColumn<QString>("dateiWert");  // null: no file
         QTest::addColumn<QString>("angezeigt");
         QTest::addColumn<bool>("fragt");
-        QTest::newRow("held differs") << "LayoutPfad" << "/neu/" << "/alt/" << "/neu/" << true;
-        QTest::newRow("held equals") << "LayoutPfad" << "/alt/" << "/alt/" << "/alt/" << false;
-        QTest::newRow("held empty") << "LayoutPfad" << "" << "/alt/" << "/alt/" << false;
-        QTest::newRow("held blanks") << "LayoutPfad" << "  " << "/alt/" << "  " << true;
-        QTest::newRow("graphics blanks") << "GrafikPfad" << "  " << "/alt/" << "/alt/" << false;
-        QTest::newRow("case counts") << "GrafikPfad" << "/Alt/" << "/alt/" << "/Alt/" << true;
-        QTest::newRow("no file") << "GrafikPfad" << "/neu/" << QString() << "/neu/" << true;
-        QTest::newRow("no file, nothing held") << "GrafikPfad" << "" << QString() << "" << false;
+        QTest::newRow("held differs") << "LayoutPfad"
+                                      << "/neu/"
+                                      << "/alt/"
+                                      << "/neu/" << true;
+        QTest::newRow("held equals") << "LayoutPfad"
+                                     << "/alt/"
+                                     << "/alt/"
+                                     << "/alt/" << false;
+        QTest::newRow("held empty") << "LayoutPfad"
+                                    << ""
+                                    << "/alt/"
+                                    << "/alt/" << false;
+        QTest::newRow("held blanks") << "LayoutPfad"
+                                     << "  "
+                                     << "/alt/"
+                                     << "  " << true;
+        QTest::newRow("graphics blanks") << "GrafikPfad"
+                                         << "  "
+                                         << "/alt/"
+                                         << "/alt/" << false;
+        QTest::newRow("case counts") << "GrafikPfad"
+                                     << "/Alt/"
+                                     << "/alt/"
+                                     << "/Alt/" << true;
+        QTest::newRow("no file") << "GrafikPfad"
+                                 << "/neu/" << QString() << "/neu/" << true;
+        QTest::newRow("no file, nothing held") << "GrafikPfad"
+                                               << "" << QString() << "" << false;
     }
     void ersteAnzeige() {
         QFETCH(QString, zeile);
@@ -261,32 +300,60 @@ class TestZelDirSel : public QObject {
         const int ordner = int(ui::DialogKind::Folder);
         const int datei = int(ui::DialogKind::OpenFile);
         const QString hilfe = qEnvironmentVariable("KOL_PROGRAM_DIR") + "/zelvon.chm";
-        QTest::newRow("folder") << "CmdGrafikSuch" << "GrafikPfad" << "/alt/" << ordner
-                                << "/neu/bilder" << "Verzeichnis für Grafikdateien:" << ""
-                                << "/alt/" << "" << "/neu/bilder/";
-        QTest::newRow("folder cancelled")
-            << "CmdLayoutSuch" << "LayoutPfad" << "/alt/" << ordner << "" <<
-            "Verzeichnis für Layoutdateien:" << "" << "/alt/" << "" << "/alt/";
-        QTest::newRow("layout") << "CmdSuchAuswLay" << "LayAusweis" << "/lay/ausweis.lay" << datei
-                                << "/andere/a2.lay" << "zu verwendendes Ausweislayout einstellen"
-                                << "Layoutdateien|*.lay" << "/lay/" << "ausweis.lay"
+        QTest::newRow("folder") << "CmdGrafikSuch"
+                                << "GrafikPfad"
+                                << "/alt/" << ordner << "/neu/bilder"
+                                << "Verzeichnis für Grafikdateien:"
+                                << ""
+                                << "/alt/"
+                                << ""
+                                << "/neu/bilder/";
+        QTest::newRow("folder cancelled") << "CmdLayoutSuch"
+                                          << "LayoutPfad"
+                                          << "/alt/" << ordner << ""
+                                          << "Verzeichnis für Layoutdateien:"
+                                          << ""
+                                          << "/alt/"
+                                          << ""
+                                          << "/alt/";
+        QTest::newRow("layout") << "CmdSuchAuswLay"
+                                << "LayAusweis"
+                                << "/lay/ausweis.lay" << datei << "/andere/a2.lay"
+                                << "zu verwendendes Ausweislayout einstellen"
+                                << "Layoutdateien|*.lay"
+                                << "/lay/"
+                                << "ausweis.lay"
                                 << "/andere/a2.lay";
-        QTest::newRow("empty layout box")
-            << "CmdSuchLaySAdr" << "LaySAdr" << "" << datei << "/l/s.lay"
-            << "zu verwendendes Layout für Schützenadresse einstellen" << "Layoutdateien|*.lay"
-            << "" << "" << "/l/s.lay";
-        QTest::newRow("club database")
-            << "CmdKolvadinSuch" << "Kolvadin" << "/daten/vereine.kol" << datei
-            << "/daten/neu.kol" << "Kolvadinwerk auswählen" << "Kolvadinwerken|*.kol" << "/daten/"
-            << "vereine.kol" << "/daten/neu.kol";
-        QTest::newRow("disciplines cancelled")
-            << "CmdWkAkSuch" << "WkAk" << "/d/wkak.pro" << datei << ""
-            << "Verzeichnis für Disziplinen und Klassen"
-            << "Voreinstellungen Disziplinen/Klassen|*.pro" << "/d/" << "wkak.pro"
-            << "/d/wkak.pro";
-        QTest::newRow("help, blank box") << "CmdSuchHilfe" << "Hilfe" << "  " << ordner
-                                         << "/h/zelvon.chm/" << "Hilfedatei einstellen" << ""
-                                         << hilfe << "" << "/h/zelvon.chm";
+        QTest::newRow("empty layout box") << "CmdSuchLaySAdr"
+                                          << "LaySAdr"
+                                          << "" << datei << "/l/s.lay"
+                                          << "zu verwendendes Layout für Schützenadresse einstellen"
+                                          << "Layoutdateien|*.lay"
+                                          << ""
+                                          << ""
+                                          << "/l/s.lay";
+        QTest::newRow("club database") << "CmdKolvadinSuch"
+                                       << "Kolvadin"
+                                       << "/daten/vereine.kol" << datei << "/daten/neu.kol"
+                                       << "Kolvadinwerk auswählen"
+                                       << "Kolvadinwerken|*.kol"
+                                       << "/daten/"
+                                       << "vereine.kol"
+                                       << "/daten/neu.kol";
+        QTest::newRow("disciplines cancelled") << "CmdWkAkSuch"
+                                               << "WkAk"
+                                               << "/d/wkak.pro" << datei << ""
+                                               << "Verzeichnis für Disziplinen und Klassen"
+                                               << "Voreinstellungen Disziplinen/Klassen|*.pro"
+                                               << "/d/"
+                                               << "wkak.pro"
+                                               << "/d/wkak.pro";
+        QTest::newRow("help, blank box") << "CmdSuchHilfe"
+                                         << "Hilfe"
+                                         << "  " << ordner << "/h/zelvon.chm/"
+                                         << "Hilfedatei einstellen"
+                                         << "" << hilfe << ""
+                                         << "/h/zelvon.chm";
     }
     void waehler() {
         QFETCH(QString, knopf);

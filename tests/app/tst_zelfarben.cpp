@@ -76,11 +76,11 @@ class TestZelFarben : public QObject {
         QTest::addColumn<QStringList>("zeilen");
         QTest::newRow("Zelvon Standard")
             << "CmdColZelvon"
-            << QStringList{" 16776960", " 16777215", " 16777152", " 65535",    " 12632256",
-                           " 12648447", " 14737632", " 16744576", " 0",        "Arial"};
+            << QStringList{" 16776960", " 16777215", " 16777152", " 65535", " 12632256",
+                           " 12648447", " 14737632", " 16744576", " 0",     "Arial"};
         QTest::newRow("Windows Standard")
             << "CmdColWin"
-            << QStringList{" 15790320",  "-2147483643", "-2147483646", "-2147483638",
+            << QStringList{" 15790320",   "-2147483643", "-2147483646", "-2147483638",
                            "-2147483631", "-2147483645", "-2147483633", "-2147483635",
                            "-2147483630", "Arial"};
     }
@@ -191,9 +191,8 @@ class TestZelFarben : public QObject {
     void verwerfenLiestDatei_data() {
         QTest::addColumn<bool>("dateiDa");
         QTest::addColumn<QStringList>("erwartet");
-        QTest::newRow("file") << true
-                              << QStringList{"1",     "2",     "3",     "65535", "5",
-                                             "12648447", "7",  "8",     "-2147483630", "Arial"};
+        QTest::newRow("file") << true << QStringList{"1",        "2", "3", "65535",       "5",
+                                                     "12648447", "7", "8", "-2147483630", "Arial"};
         QTest::newRow("no file") << false
                                  << QStringList{"16776960", "16777215", "16777152", "65535",
                                                 "12632256", "12648447", "14737632", "16744576",
@@ -204,8 +203,8 @@ class TestZelFarben : public QObject {
         QFETCH(QStringList, erwartet);
         ui::ScriptedDialogs d;
         if (dateiDa)
-            QVERIFY(ZeilenSchreiben(datei(), {" 1", " 2", " 3", "", " 5", "", " 7", " 8",
-                                              "-2147483630"}));
+            QVERIFY(ZeilenSchreiben(datei(),
+                                    {" 1", " 2", " 3", "", " 5", "", " 7", " 8", "-2147483630"}));
         auto f = oeffnen(aufrufer.get());
         d.answerColor(0x112233);
         klick(f, "CmdFarbe_4");
