@@ -9,11 +9,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <malloc.h>
 #include <sqlite3.h>
 #include <vector>
 
 #include "Region.h"
+#include "platform/Memory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
@@ -73,10 +73,7 @@ struct Line {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // As the program does: freed memory stays with the process, so a list
-    // that is opened again does not fault its pages in anew.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    platform::keepFreedMemory();  // as the program does
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == "generate") {

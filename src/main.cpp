@@ -5,8 +5,10 @@
 #include <QTranslator>
 
 #include "app/Kolvadin.h"
+#include "platform/Memory.h"
 
 int main(int argc, char* argv[]) {
+    platform::keepFreedMemory();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTranslator qtTranslator;
