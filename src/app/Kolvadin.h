@@ -62,11 +62,86 @@ class Kolvadin : public QMainWindow {
     void Ausblatt();
     void AusSBlatt();
     void VSuchID(qint32 ID);
+    // Makes a membership of the shooter list current, at the top of the page;
+    // false (list unchanged) when the list does not hold it.
+    bool SSuchID(qint32 MglID);
     void SuchFilterLeeren();  // empties SuchKette and sSuchKette
     void ListenKoepfeSetzen();
     void ListenAnordnen();
+    // The search windows, opened over the disabled main window.
+    void MnuSuchVerein_Click();
+    void MnuSuchSchütze_Click();
+
+    // A list filter: an SQL condition with ? placeholders and the values
+    // bound to them. What a user typed only ever travels in `werte`.
+    struct ListenFilter {
+        QString bedingung;
+        std::vector<QVariant> werte;
+        bool leer() const { return bedingung.isEmpty(); }
+        void leeren() {
+            bedingung.clear();
+            werte.clear();
+        }
+    };
+    ListenFilter SuchKette;   // club list: a condition on one club column
+    ListenFilter sSuchKette;  // shooter list: a condition on name and first name
+    qint32 MarkZeile = 1;     // 1-based data row of the current club
+    qint32 SMarkzeile = 1;
+    qint32 BsStart = 1;       // record number shown in data row 0
+    qint32 sBsStart = 1;
+    bool ScrollEn = false;    // the scroll bar's handlers act only while true
+    bool sScrollEn = false;
+
+    // Rows 0..19 show records, row 20 is the head row.
+    class Vl_Zeile* Vl_Zeile[21] = {};
+    class Sl_Zeile* Sl_Zeile[21] = {};
     QScrollBar* VScroll = nullptr;
     QScrollBar* SchScroll = nullptr;
+    class QGroupBox* VL_Rahmen = nullptr;
+    class QGroupBox* SL_Rahmen = nullptr;
+    class QLabel* BezVAnz = nullptr;
+    class QLabel* AnzVAnz = nullptr;
+    class QLabel* BezSAnz = nullptr;
+    class QLabel* AnzSAnz = nullptr;
+    class QTimer* SuchKettenTimer = nullptr;
+
+    // Row, scroll bar and timer events of the two lists.
+    void Vl_Zeile_Click(qint16& Index);
+    void Sl_Zeile_Click(qint16& Index);
+    void Vl_Zeile_DblClick(qint16& Index);
+    void Sl_Zeile_DblClick(qint16& Index);
+    void Vl_Zeile_KeyDown(qint16& Index, qint16& KeyCode, qint16& Shift);
+    void Sl_Zeile_KeyDown(qint16& Index, qint16& KeyCode, qint16& Shift);
+    void Vl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16& Shift, float& X, float& Y);
+    void Sl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16& Shift, float& X, float& Y);
+    void VScroll_Change();
+    void VScroll_Scroll();
+    void SchScroll_Change();
+    void SchScroll_Scroll();
+    void sSuchEintrag(QString& Zeichen);
+    void SuchKettenTimer_Timer();
+
+  private:
+    void ListenAnlegen();
+    void ListenVerbinden();
+    void VZeileHoch();
+    void VZeileRunter();
+    void SZeileHoch();
+    void SZeileRunter();
+    void VSuchEintrag(QString& Zeichen);
+    // Appends the character of a type-ahead key to a chain.
+    static void TippZeichenAnhängen(QString& Kette, int KeyCode);
+    QPointer<QWidget> suchVerein_, suchSchütze_;  // the search windows while open
+    bool vChangeAktiv_ = false, vScrollAktiv_ = false;
+    bool sChangeAktiv_ = false, sScrollAktiv_ = false;
+    bool vKlickAktiv_ = false, sKlickAktiv_ = false;
+    int vZugStart_ = 0, sZugStart_ = 0;  // scroll bar values when a thumb drag began
+    // Built before any other member runs code, so the load steps find the lists.
+    struct ListenAnleger {
+        explicit ListenAnleger(Kolvadin* k) { k->ListenAnlegen(); }
+    } listenAnleger_{this};
+
+  public:
 
     // Menus, popups and colours (src/lists/KolvadinMenue*.cpp, KolvadinKontext.cpp,
     // KolvadinLoeschen.cpp).
@@ -88,6 +163,7 @@ class Kolvadin : public QMainWindow {
     void KontSchütze_MouseMove(qint16 Index);
     class KontextBox* KontextVerein = nullptr;
     class KontextBox* KontextSchütze = nullptr;
+    void KontextAnlegen();
 
     void MnuDatei_Click();
     void MnuAnzeigen_Click();

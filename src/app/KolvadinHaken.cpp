@@ -5,22 +5,8 @@
 #include "app/ZelModulZustand.h"
 #include "platform/ui/VbColor.h"
 
-
-
-void Kolvadin::DateiÖffnen() {}
-void Kolvadin::SuchFilterLeeren() {}
-void Kolvadin::DateiSchließen() {}
-void Kolvadin::STabÖffnen() {}
-void Kolvadin::STabSchließen() {}
-void Kolvadin::Ausblatt() {}
-void Kolvadin::AusSBlatt() {}
-void Kolvadin::VSuchID(qint32) {}
 void Kolvadin::MnuBearbVNeu_Click() {}
 
-
-void Kolvadin::ListenKoepfeSetzen() {}
-
-void Kolvadin::ListenAnordnen() {}
 
 void Kolvadin::SetzFarben() {
     QPalette farben = palette();
@@ -33,4 +19,12 @@ void Kolvadin::MenuesAktualisieren() {}
 
 void Kolvadin::KontextmenuesAusblenden() {}
 
-void Kolvadin::Msg_Before(int&, int&, int&, int&) {}
+
+// The menu files' operations that the lists call.
+void Kolvadin::KontextVereinZeigen(int, float) {}
+void Kolvadin::KontextSchützeZeigen(int, float) {}
+void Kolvadin::WkPassSchützeAktualisieren() {}
+void Kolvadin::MnuBearbVAktuell_Click() {}
+void Kolvadin::MnuBearbSchAktuell_Click() {}
+void Kolvadin::VereinLoeschen() {}
+void Kolvadin::SchuetzeLoeschen() {}

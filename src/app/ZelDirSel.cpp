@@ -320,11 +320,9 @@ bool ZelDirSel::Speichern() {
     try {
         if (!ZeilenSchreiben(verzDatei(), datei))
             throw std::runtime_error(zugriffsFehler.toStdString());
-        const QString wkAkVorher = DateiWkAk;
         for (const Zeile& z : zeilen_)
             if (z.dateiZeile <= 6) *z.wert = z.Ein->text();
-        // Loading the disciplines again is only worth it for another file.
-        if (DateiWkAk != wkAkVorher) WkAkLesen(DateiWkAk, DatenPfad);
+        if (geaendert_) WkAkLesen(DateiWkAk, DatenPfad);
         for (const Zeile& z : zeilen_)
             if (z.dateiZeile > 6) *z.wert = z.Ein->text();
     } catch (const std::exception& e) {

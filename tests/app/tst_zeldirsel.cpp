@@ -109,6 +109,9 @@ class TestZelDirSel : public QObject {
                            &LayoutAdrVerein, &LayoutAdrSchuetze, &LayoutWkPass})
             v->clear();
         aufrufer = std::make_unique<QWidget>();
+        // Saving loads the disciplines again: the default name must exist.
+        for (const char* name : {"/wkak.pro", "/WkAk.pro", "/d.pro"})
+            QVERIFY(QFile::copy(ProgrammPfad + "/wkakAllgem.pro", DatenPfad + name));
     }
 
     void ohneDateiZeigtGehaltenesUndSchreibtAlleZeilen() {
@@ -136,11 +139,12 @@ class TestZelDirSel : public QObject {
 
     void dateiWerteUndUnsichtbareZeilenBleiben() {
         ui::ScriptedDialogs d;
-        QVERIFY(ZeilenSchreiben(datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol",
-                                          "/d.pro", "Times New Roman  ", " 7", "1", " /grafik/",
-                                          "/pass/", "/a.lay", "/v.lay", "/s.lay", "/p.lay"}));
+        const QString pro = DatenPfad + "/d.pro";
+        QVERIFY(ZeilenSchreiben(datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol", pro,
+                                          "Times New Roman  ", " 7", "1", " /grafik/", "/pass/",
+                                          "/a.lay", "/v.lay", "/s.lay", "/p.lay"}));
         DruckSchrift = "Arial";
-        DateiWkAk = "/d.pro";  // loaded already
+        DateiWkAk = pro;  // loaded already
         auto f = oeffnen();
         QCOMPARE(box(f, "WkPfad")->text(), QString("/wk"));
         QCOMPARE(box(f, "GrafikPfad")->text(), QString("/grafik/"));
@@ -152,8 +156,7 @@ class TestZelDirSel : public QObject {
         QVERIFY(d.asked().isEmpty());
         geschlossen(f);
         QCOMPARE(*ZeilenLesen(datei()),
-                 QStringList({"/wk", "/lay/", "/urk/", "/hilfe", "/v.kol", "/d.pro",
-                              "Times New Roman  ", " 7", "1", "/grafik/", "/fotos/ ", "/a.lay",
+                 QStringList({"/wk", "/lay/", "/urk/", "/hilfe", "/v.kol", pro, "Times New Roman  ", " 7", "1", "/grafik/", "/fotos/ ", "/a.lay",
                               "/v.lay", "/s.lay", "/p.lay"}));
         QCOMPARE(WkPfad, QString("/wk"));
         QCOMPARE(UrkundenPfad, QString("/urk/"));
@@ -230,18 +233,18 @@ class TestZelDirSel : public QObject {
         QCOMPARE(*gehaltenFuer(zeile), gehalten);
     }
 
-    void disziplinenNurBeiNeuerDatei_data() {
+    // Saved changes load the disciplines again, whichever row changed.
+    void disziplinenNachSpeichern_data() {
         QTest::addColumn<QString>("zeile");
-        QTest::addColumn<bool>("neuGeladen");
-        QTest::newRow("disciplines file changed") << "WkAk" << true;
-        QTest::newRow("another row changed") << "GrafikPfad" << false;
+        QTest::newRow("disciplines file changed") << "WkAk";
+        QTest::newRow("another row changed") << "GrafikPfad";
     }
-    void disziplinenNurBeiNeuerDatei() {
+    void disziplinenNachSpeichern() {
         QFETCH(QString, zeile);
-        QFETCH(bool, neuGeladen);
         ui::ScriptedDialogs d;
         const QString pro = DatenPfad + "/wkakAllgem.pro";
         QVERIFY(QFile::copy(ProgrammPfad + "/wkakAllgem.pro", pro));
+        QVERIFY(QFile::copy(ProgrammPfad + "/wkakAllgem.pro", DatenPfad + "/alt.pro"));
         DateiWkAk = DatenPfad + "/alt.pro";
         QVERIFY(ZeilenSchreiben(datei(), gehalteneZeilen()));
         DisziplinenAnzahl = -1;  // untouched unless loaded
@@ -250,8 +253,7 @@ class TestZelDirSel : public QObject {
         box(f, zeile)->setText(zeile == "WkAk" ? pro : "/bilder/");
         klick(f, "CmdOk");
         geschlossen(f);
-        QCOMPARE(DisziplinenAnzahl != -1, neuGeladen);
-        if (neuGeladen) QVERIFY(DisziplinenAnzahl > 0);
+        QVERIFY(DisziplinenAnzahl > 0);
         QCOMPARE(ZeilenLesen(datei())->at(5), DateiWkAk);
     }
 

@@ -1,0 +1,40 @@
+#include "lists/SuchFensterHilfen.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "app/HelpDesk.h"
+#include "app/HilfeFenster.h"
+#include "app/ZelModulFarben.h"
+#include "platform/ui/VbColor.h"
+
+namespace kol::suche {
+
+void farbenSetzen(QWidget* w, Farbteil teil) {
+    qint32 hinten = ZelModul::FarbeHintergrund;
+    if (teil == Farbteil::Tabelle) hinten = ZelModul::FarbeTabelle;
+    if (teil == Farbteil::Kopf) hinten = ZelModul::FarbeKopf;
+    QPalette p = w->palette();
+    const QColor farbe = ui::vbColor(hinten), schrift = ui::vbColor(ZelModul::FarbeSchrift);
+    if (teil == Farbteil::Knopf) {
+        p.setColor(QPalette::Button, farbe);
+    } else {
+        p.setColor(QPalette::Window, farbe);
+        p.setColor(QPalette::Base, farbe);
+        p.setColor(QPalette::WindowText, schrift);
+        p.setColor(QPalette::Text, schrift);
+        w->setAutoFillBackground(true);
+    }
+    w->setPalette(p);
+    QFont f = w->font();
+    f.setFamily(ZelModul::SchriftName);
+    w->setFont(f);
+}
+
+bool programmFensterAktiv() {
+    QWidget* aktiv = QApplication::activeWindow();
+    if (!aktiv || QApplication::activeModalWidget()) return false;
+    return aktiv != HilfeFenster::offen() && aktiv != HelpDesk::geladen();
+}
+
+}  // namespace kol::suche

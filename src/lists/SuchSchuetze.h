@@ -1,0 +1,78 @@
+#pragma once
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "app/MsgHook.h"
+
+class Kolvadin;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class Su_Zeile;
+namespace db {
+class Recordset;
+}
+
+// "Suche nach Schützen": every membership of the shooters whose name and
+// first name contain the typed parts, ten rows at a time. A double click
+// hands the shooter over to the main window and its shooter editor.
+// (No Q_OBJECT: moc cannot take the umlaut in the name, and the window
+// needs no signals of its own.)
+class SuchSchütze : public QWidget {
+  public:
+    explicit SuchSchütze(Kolvadin* AufrufKOl);
+    ~SuchSchütze() override;
+
+    QPointer<Kolvadin> AufrufKOl;
+
+    void AusSuBlatt();
+    void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
+
+    void CmdSuch_Click();
+    void ErgZeile_Click(qint16 Index);
+    void ErgZeile_DblClick(qint16 Index);
+    void VScroll_Change();
+    void VScroll_Scroll();
+    void Form_KeyDown(int& KeyCode, int Shift);
+
+    QLabel* BezSuName;
+    QLineEdit* EinSuName;
+    QLabel* BezSuVorname;
+    QLineEdit* EinSuVorname;
+    QPushButton* CmdSuch;
+    QLabel* AnzSuAnz;
+    QLabel* BezSuAnz;
+    QLabel* TabKoVerein;
+    QLabel* TabKoName;
+    QLabel* TabKoVorname;
+    Su_Zeile* ErgZeile[10] = {};
+    QScrollBar* VScroll;
+
+    // The result as the window holds it (read by tests).
+    int ErgAnzahl = 0;
+    int ErgStart = 1;
+    int ErgPos = 1;
+    int ErgMarkZeile = 1;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void Form_Load();
+    void SucheAusfuehren();
+    void ErgebnisSchliessen();
+    void ErgZeileHoch();
+    void ErgZeileRunter();
+    void ziehen();
+
+    QString SuchKriterium;
+    std::vector<QVariant> suchWerte_;
+    std::unique_ptr<db::Recordset> ErgAbfrage;
+    bool ErgOffen = false;
+    bool ErgScrollEn = false;
+    bool klickAktiv_ = false, changeAktiv_ = false, scrollAktiv_ = false;
+    int zugStart_ = 0;
+    std::unique_ptr<MsgHook> Msg;
+};
