@@ -47,19 +47,6 @@ Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(p
 
 Kolvadin::~Kolvadin() = default;
 
-void Kolvadin::MenueAnlegen() {
-    QMenu* datei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    datei->setObjectName("MnuDatei");
-    QAction* ende = datei->addAction(QStringLiteral("&Ende"), this, &Kolvadin::MnuDateiEnde_Click);
-    ende->setObjectName("MnuDateiEnde");
-    QMenu* info = menuBar()->addMenu(QStringLiteral("&?"));
-    info->setObjectName("MnuInfo");
-    info->addAction(QStringLiteral("Info"), this, &Kolvadin::MnuInfoInfo_Click)
-        ->setObjectName("MnuInfoInfo");
-    info->addAction(QStringLiteral("Hilfe"), this, &Kolvadin::MnuInfoHelp_Click)
-        ->setObjectName("MnuInfoHelp");
-}
-
 void Kolvadin::FensterGroesseSetzen() {
     QSize groesse = designGroesse;
     const QScreen* bildschirm = screen();

@@ -1,0 +1,89 @@
+// Menu entries that open another window: the caller steps back (disabled,
+// or hidden for the editors) and the window gives it back when it closes.
+#include <QFileInfo>
+
+#include "app/Kolvadin.h"
+#include "app/ZelDirSel.h"
+#include "app/ZelFarben.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "app/ZelModulZustand.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/WindowChain.h"
+
+void Kolvadin::MnuAnzeigeAlle_Click() {
+    if (!ZelModul::DatenbankOffen) return;
+    DateiSchließen();
+    SuchFilterLeeren();
+    DateiÖffnen();
+}
+
+void Kolvadin::MnuAnzeigeSucheV_Click() {
+    if (ZelModul::DatenbankOffen) MnuSuchVerein_Click();
+}
+
+void Kolvadin::MnuAnzeigeSuchS_Click() {
+    if (ZelModul::DatenbankOffen) MnuSuchSchütze_Click();
+}
+
+// The club and shooter editors are not built yet: their entries check what
+// they can and open nothing.
+void Kolvadin::MnuBearbVAktuell_Click() {
+    if (!ZelModul::DatenbankOffen) return;
+}
+
+void Kolvadin::MnuBearbVNeu_Click() {
+    if (!ZelModul::DatenbankOffen) return;
+}
+
+void Kolvadin::MnuBearbSchAktuell_Click() {
+    if (!ZelModul::DatenbankOffen || ZelModul::SchuetzenAnzahl == 0) return;
+}
+
+void Kolvadin::MnuBearbSchNeu_Click() {
+    if (!ZelModul::DatenbankOffen) return;
+}
+
+void Kolvadin::MnuEinstellAK_Click() {
+    const QString datei = ZelModul::DateiWkAk.trimmed();
+    if (datei.isEmpty() || !QFileInfo(datei).isFile()) {
+        ui::msgBox(
+            QStringLiteral("Bitte erst über <Einstellungen / Verzeichnisse> die Datenbank mit den "
+                           "Informationen\r\nzu den Disziplinen und Wettkampfklassen einstellen."),
+            ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Hinweis"));
+        return;
+    }
+    // The disciplines and classes editor is not built yet.
+}
+
+void Kolvadin::MnuEinstellVerzeichnis_Click() {
+    auto* fenster = new ZelDirSel();
+    fenster->AufrufForm = this;
+    fenster->Zelvon = false;
+    ui::showChild(this, fenster);
+}
+
+void Kolvadin::MnuEinstellFarbe_Click() {
+    auto* fenster = new ZelFarben();
+    fenster->AufrufForm = this;
+    ui::showChild(this, fenster);
+}
+
+// The printer choice window is not built yet.
+void Kolvadin::MenüEinstellDrucker_Click() {}
+
+// The export window is not built yet.
+void Kolvadin::MnuEx_Click() {}
+
+void Kolvadin::MnuDruckStatZielVorschau_Click() {
+    KontextmenuesAusblenden();
+    MnuDruckStatZielVorschau->setChecked(true);
+    MnuDruckStatZielPrinter->setChecked(false);
+    StatZielDrucker = false;
+}
+
+void Kolvadin::MnuDruckStatZielPrinter_Click() {
+    KontextmenuesAusblenden();
+    MnuDruckStatZielPrinter->setChecked(true);
+    MnuDruckStatZielVorschau->setChecked(false);
+    StatZielDrucker = true;
+}
