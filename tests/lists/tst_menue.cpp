@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QMenu>
+#include <QPointer>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -400,6 +403,51 @@ class TestMenue : public QObject {
         QVERIFY(k.sSuchKette.leer());
         QCOMPARE(VereinAnzahl, 2);
         QCOMPARE(VereinAbfrage->text("Ort"), QString("Bonn"));
+    }
+
+    // The opened window disables the main window and enables it on closing.
+    void fensterSperrenDasHauptfenster_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("fenster");
+        QTest::addColumn<bool>("datenbank");
+        QTest::newRow("club search") << "MnuAnzeigeSucheV"
+                                     << "SuchVerein" << true;
+        QTest::newRow("shooter search") << "MnuAnzeigeSuchS"
+                                        << "SuchSchütze" << true;
+        QTest::newRow("search without database") << "MnuAnzeigeSucheV"
+                                                 << "" << false;
+        QTest::newRow("directories") << "MnuEinstellVerzeichnis"
+                                     << "ZelDirSel" << false;
+        QTest::newRow("colours") << "MnuEinstellFarbe"
+                                 << "ZelFarben" << false;
+    }
+    void fensterSperrenDasHauptfenster() {
+        QFETCH(QString, name);
+        QFETCH(QString, fenster);
+        QFETCH(bool, datenbank);
+        Kolvadin k(" ");
+        k.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&k));
+        if (datenbank) oeffnen(k, fixture());
+        eintrag(k, name)->trigger();
+        QPointer<QWidget> offen;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != &k && w->isVisible() && !qobject_cast<QMenu*>(w)) offen = w;
+        if (fenster.isEmpty()) {
+            QVERIFY(!offen);
+            QVERIFY(k.isEnabled());
+            return;
+        }
+        QVERIFY(offen);
+        QCOMPARE(offen->objectName(), fenster);
+        QVERIFY(!k.isEnabled());
+        // The club search closes only through its button.
+        if (auto* abbruch = offen->findChild<QPushButton*>("CmdAbbruch"))
+            abbruch->click();
+        else
+            offen->close();
+        QTRY_VERIFY(k.isEnabled());
+        QTRY_VERIFY(!offen || !offen->isVisible());
     }
 
     void disziplinenOhneDatei_data() {
