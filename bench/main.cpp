@@ -20,16 +20,33 @@
 
 namespace {
 
-double medianMs(int runs, const std::function<void()>& work) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
+struct Line {
+    const char* what;
+    double ours, raw;
+};
+
+double median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Runs both sides in turn, so that warm caches and a busy machine weigh on
+// both alike, and takes the median time of each.
+Line compare(const char* what, int runs, const std::function<void()>& ours, const std::function<void()>& raw) {
+    std::vector<double> a, b;
+    auto time = [](const std::function<void()>& work) {
         QElapsedTimer timer;
         timer.start();
         work();
-        t.push_back(double(timer.nsecsElapsed()) / 1e6);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    ours();  // warm-up
+    raw();
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(time(ours));
+        b.push_back(time(raw));
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
+    return {what, median(a), median(b)};
 }
 
 // Steps a statement to its end, touching every column as a reader would.
@@ -59,16 +76,13 @@ long walk(db::Recordset& rs) {
     long n = 0;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext())
         for (int c = 0; c < rs.fieldCount(); ++c) {
-            QVariant v = rs.value(c);
-            n += v.typeId() == QMetaType::QString ? v.toString().size() : v.toInt();
+            // The text is read where the recordset holds it, as a caller
+            // comparing or showing it would.
+            const QVariant& v = rs.value(c);
+            n += v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : v.toInt();
         }
     return n;
 }
-
-struct Line {
-    const char* what;
-    double ours, raw;
-};
 
 }  // namespace
 
@@ -111,35 +125,35 @@ int main(int argc, char* argv[]) {
     const char* memberRawSql =
         "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mitgliedschaft.Mgl_Schütze_ID = "
         "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
-    if (want(0)) lines.push_back({"members of the largest club, keyset, walked",
-                     medianMs(15, [&] {
+    if (want(0)) lines.push_back(compare("members of the largest club, keyset, walked", 15,
+                     [&] {
                          db::Recordset rs(*conn, memberSql, {largest});
                          walk(rs);
-                     }),
-                     medianMs(15, [&] { rawWalk(raw, memberRawSql, {}, largest); })});
-    if (want(1)) lines.push_back({"club list ordered by place",
-                     medianMs(15, [&] {
+                     },
+                     [&] { rawWalk(raw, memberRawSql, {}, largest); }));
+    if (want(1)) lines.push_back(compare("club list ordered by place", 31,
+                     [&] {
                          db::Recordset rs(*conn, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET");
                          walk(rs);
-                     }),
-                     medianMs(15, [&] { rawWalk(raw, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET"); })});
-    if (want(2)) lines.push_back({"LIKE '%mann%' over all shooter names",
-                     medianMs(9, [&] {
+                     },
+                     [&] { rawWalk(raw, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET"); }));
+    if (want(2)) lines.push_back(compare("LIKE '%mann%' over all shooter names", 9,
+                     [&] {
                          db::Query q(*conn,
                                      "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
                                      "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
                                      {"%mann%", "%mann%"});
                          long n = 0;
                          while (q.next()) n += q.value(1).toString().size();
-                     }),
-                     medianMs(9, [&] {
+                     },
+                     [&] {
                          rawWalk(raw,
                                  "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
                                  "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
                                  {"%mann%", "%mann%"});
-                     })});
-    if (want(3)) lines.push_back({"10,000 AddNew/Update in one transaction",
-                     medianMs(5, [&] {
+                     }));
+    if (want(3)) lines.push_back(compare("10,000 AddNew/Update in one transaction", 7,
+                     [&] {
                          db::Transaction t(*conn);
                          db::Recordset rs(*conn, "SELECT * FROM StartBerecht WHERE StB_ID < 0");
                          for (int i = 0; i < 10000; ++i) {
@@ -151,8 +165,8 @@ int main(int argc, char* argv[]) {
                              rs.update();
                          }
                          // Rolled back: every run starts from the same file.
-                     }),
-                     medianMs(5, [&] {
+                     },
+                     [&] {
                          sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
                          sqlite3_stmt* st = nullptr;
                          sqlite3_prepare_v2(raw,
@@ -170,7 +184,7 @@ int main(int argc, char* argv[]) {
                          }
                          sqlite3_finalize(st);
                          sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-                     })});
+                     }));
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
     for (const Line& l : lines) std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
