@@ -104,11 +104,11 @@ TippTreffer tippVergleich(const QVariant& wert, const QString& kette) {
     qsizetype leer = 0;
     while (leer < text.size() && text.at(leer) == u' ') ++leer;
     text.remove(0, leer);
-    const QString gefaltet = jetFaltung(text);
-    if (gefaltet.startsWith(jetFaltung(kette))) return TippTreffer::Gefunden;
+    const QString gefaltet = jetFaltung(text), gesucht = jetFaltung(kette);
+    if (gefaltet.startsWith(gesucht)) return TippTreffer::Gefunden;
     // Only the first letters decide: the walk goes on through the chain's
     // first letter and stops at the first later one.
-    if (jetFaltung(text.left(1)) > jetFaltung(kette.left(1))) return TippTreffer::Vorbei;
+    if (gefaltet.left(1) > gesucht.left(1)) return TippTreffer::Vorbei;
     return TippTreffer::Weiter;
 }
 

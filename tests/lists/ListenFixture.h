@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/Kolvadin.h"
@@ -50,10 +51,16 @@ class ListenDatei {
 };
 
 // The main window without a start file, then on the fixture's database the
-// way the file command opens one.
-inline std::unique_ptr<Kolvadin> fensterAuf(ListenDatei& datei) {
+// way the file command opens one. Shown first when asked to: the first
+// display settles the start file and would drop a database opened before.
+inline std::unique_ptr<Kolvadin> fensterAuf(ListenDatei& datei, bool zeigen = false) {
     datei.c->close();
     auto fenster = std::make_unique<Kolvadin>(QStringLiteral(" "));
+    if (zeigen) {
+        fenster->show();
+        fenster->activateWindow();
+        if (!QTest::qWaitForWindowActive(fenster.get())) return nullptr;
+    }
     fenster->DateiName = datei.pfad;
     if (fenster->DateiConnect()) fenster->DateiÖffnen();
     return fenster;
