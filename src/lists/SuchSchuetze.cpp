@@ -1,6 +1,7 @@
 #include "lists/SuchSchuetze.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -105,18 +106,16 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
     CmdSuch->setAutoDefault(false);
 
     auto* tasten = new ui::KeyPreview(this);
-    tasten->keyDown = [this](int& code, int shift) {
-        Form_KeyDown(code, shift);
-        if (code != ui::vk::Return) return;
-        // Enter walks from the name to the first name to "Suchen".
-        if (EinSuName->hasFocus()) {
-            code = 0;
-            EinSuVorname->setFocus();
-        } else if (EinSuVorname->hasFocus()) {
-            code = 0;
-            CmdSuch->setFocus();
-        }
-    };
+    tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    // Enter walks from the name to the first name to "Suchen".
+    const std::pair<QLineEdit*, QWidget*> weiter[] = {{EinSuName, EinSuVorname}, {EinSuVorname, CmdSuch}};
+    for (const auto& [feld, naechstes] : weiter)
+        new EreignisFilter(feld, [naechstes = naechstes](QEvent* e) {
+            if (e->type() != QEvent::KeyPress || ui::vbKeyCode(*static_cast<QKeyEvent*>(e)) != ui::vk::Return)
+                return false;
+            naechstes->setFocus();
+            return true;
+        });
     Form_Load();
 }
 
@@ -396,7 +395,8 @@ void SuchSchütze::closeEvent(QCloseEvent* event) {
 
 void Kolvadin::MnuSuchSchütze_Click() {
     if (!ZelModul::DatenbankOffen) return;
-    if (suchSchütze_) {
+    // A window that closed may wait for its deletion: only an open one counts.
+    if (suchSchütze_ && suchSchütze_->isVisible()) {
         ui::bringToFront(suchSchütze_);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
+#include "lists/ListenHilfen.h"
 #include "lists/SuchFensterHilfen.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
@@ -68,10 +70,14 @@ SuchVerein::SuchVerein(Kolvadin* aufruf)
     connect(CmdAbbruch, &QPushButton::clicked, this, &SuchVerein::CmdAbbruch_Click);
     connect(SuchListe, &QComboBox::activated, this, &SuchVerein::SuchListe_Click);
     auto* tasten = new ui::KeyPreview(this);
-    tasten->keyDown = [this](int& code, int shift) {
-        Form_KeyDown(code, shift);
-        if (code != 0 && SuchText->hasFocus()) SuchText_KeyDown(code, shift);
-    };
+    tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    new kol::listen::EreignisFilter(SuchText, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* taste = static_cast<QKeyEvent*>(e);
+        int code = ui::vbKeyCode(*taste);
+        SuchText_KeyDown(code, ui::vbShift(taste->modifiers()));
+        return code == 0;
+    });
     Form_Load();
 }
 
@@ -128,8 +134,8 @@ void SuchVerein::CmdSuchen_Click() {
                 QStringLiteral("Keine Eintragungen gefunden!\r\nNach anderen Einträgen suchen?"), ui::Buttons::YesNo,
                 ui::Icon::None, QStringLiteral("Suche erfolglos"));
             if (antwort == ui::Answer::Yes) {
-                SuchText->setSelection(0, int(SuchText->text().size()));
                 SuchText->setFocus();
+                SuchText->setSelection(0, int(SuchText->text().size()));
                 return;
             }
             k->SuchKette.leeren();
@@ -194,7 +200,8 @@ void SuchVerein::closeEvent(QCloseEvent* event) {
 
 void Kolvadin::MnuSuchVerein_Click() {
     if (!ZelModul::DatenbankOffen) return;
-    if (suchVerein_) {
+    // A window that closed may wait for its deletion: only an open one counts.
+    if (suchVerein_ && suchVerein_->isVisible()) {
         ui::bringToFront(suchVerein_);
         return;
     }
