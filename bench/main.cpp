@@ -2,7 +2,7 @@
 // sqlite3 C API, on a region-sized club database.
 //   kolbench generate <file.kol>   writes the region database
 //   kolbench [file.kol]            prints the table (generates a temporary one without a file)
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 #include <vector>
 
+#include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
@@ -88,7 +89,10 @@ long walk(db::Recordset& rs) {
 
 int main(int argc, char* argv[]) {
     platform::keepFreedMemory();  // as the program does
-    QCoreApplication app(argc, argv);
+    // The list operations run in the main window; without a display it is offscreen.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QStringList args = app.arguments();
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2]);
@@ -185,6 +189,11 @@ int main(int argc, char* argv[]) {
                          sqlite3_finalize(st);
                          sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
                      }));
+
+    if (want(4)) {
+        for (const ListenMessung& m : listenMessungen(file, raw)) lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        listenEnde();
+    }
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
     for (const Line& l : lines) std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);

@@ -57,10 +57,11 @@ void Kolvadin::ListenVerbinden() {
             qint16 k = index;
             still([&] { Vl_Zeile_KeyDown(k, code, shift); });
         });
-        connect(v, &ZeilenSteuerung::MouseDown, this, [this, index](qint16 b, qint16 s, float x, float y) {
-            qint16 k = index;
-            still([&] { Vl_Zeile_MouseDown(k, b, s, x, y); });
-        });
+        connect(v, &ZeilenSteuerung::MouseDown, this,
+                [this, index](qint16 b, qint16 s, float x, float y) {
+                    qint16 k = index;
+                    still([&] { Vl_Zeile_MouseDown(k, b, s, x, y); });
+                });
         connect(v, &SpaltenZeile::MouseMove, this, [this] { RadScroll = VScroll; });
 
         ::Sl_Zeile* s = Sl_Zeile[i];
@@ -76,10 +77,11 @@ void Kolvadin::ListenVerbinden() {
             qint16 k = index;
             still([&] { Sl_Zeile_KeyDown(k, code, shift); });
         });
-        connect(s, &ZeilenSteuerung::MouseDown, this, [this, index](qint16 b, qint16 sh, float x, float y) {
-            qint16 k = index;
-            still([&] { Sl_Zeile_MouseDown(k, b, sh, x, y); });
-        });
+        connect(s, &ZeilenSteuerung::MouseDown, this,
+                [this, index](qint16 b, qint16 sh, float x, float y) {
+                    qint16 k = index;
+                    still([&] { Sl_Zeile_MouseDown(k, b, sh, x, y); });
+                });
         connect(s, &SpaltenZeile::MouseMove, this, [this] { RadScroll = SchScroll; });
     }
 
@@ -107,7 +109,8 @@ void Kolvadin::ListenVerbinden() {
     connect(SchScroll, &QScrollBar::valueChanged, this, [this] {
         still([this] { SchScroll->isSliderDown() ? SchScroll_Scroll() : SchScroll_Change(); });
     });
-    connect(SchScroll, &QScrollBar::sliderPressed, this, [this] { sZugStart_ = SchScroll->value(); });
+    connect(SchScroll, &QScrollBar::sliderPressed, this,
+            [this] { sZugStart_ = SchScroll->value(); });
     connect(SchScroll, &QScrollBar::sliderReleased, this, [this] {
         if (SchScroll->value() != sZugStart_) still([this] { SchScroll_Change(); });
     });
@@ -117,10 +120,12 @@ void Kolvadin::ListenVerbinden() {
 
 // ---------------------------------------------------------------- one-row moves
 
+// The rows are painted when the handler ends, not after every move: a page
+// click walks forty rows, and painting each shifted page at once made it
+// take a third of a second.
 void Kolvadin::VZeileHoch() {
     db::Recordset& rs = *ZelModul::VereinAbfrage;
     Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    Vl_Zeile[MarkZeile - 1]->Refresh();
     if (MarkZeile == 1) {
         rs.movePrevious();
         if (rs.bof()) {
@@ -128,12 +133,8 @@ void Kolvadin::VZeileHoch() {
             ZelModul::VereinPos = 1;
             BsStart = 1;
         } else {
-            for (int n = Daten - 2; n >= 0; --n) {
-                texteKopieren(Vl_Zeile[n], Vl_Zeile[n + 1]);
-                Vl_Zeile[n + 1]->Refresh();
-            }
+            for (int n = Daten - 2; n >= 0; --n) texteKopieren(Vl_Zeile[n], Vl_Zeile[n + 1]);
             vereinFuellen(Vl_Zeile[0], rs, false);
-            Vl_Zeile[0]->Refresh();
             --BsStart;
             --ZelModul::VereinPos;
         }
@@ -143,24 +144,18 @@ void Kolvadin::VZeileHoch() {
         --ZelModul::VereinPos;
     }
     Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-    Vl_Zeile[MarkZeile - 1]->Refresh();
 }
 
 void Kolvadin::VZeileRunter() {
     db::Recordset& rs = *ZelModul::VereinAbfrage;
     Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    Vl_Zeile[MarkZeile - 1]->Refresh();
     if (MarkZeile == Daten) {
         rs.moveNext();
         if (rs.eof()) {
             rs.moveLast();
         } else {
-            for (int i = 0; i < Daten - 1; ++i) {
-                texteKopieren(Vl_Zeile[i + 1], Vl_Zeile[i]);
-                Vl_Zeile[i]->Refresh();
-            }
+            for (int i = 0; i < Daten - 1; ++i) texteKopieren(Vl_Zeile[i + 1], Vl_Zeile[i]);
             vereinFuellen(Vl_Zeile[Daten - 1], rs, false);
-            Vl_Zeile[Daten - 1]->Refresh();
             ++BsStart;
             ++ZelModul::VereinPos;
         }
@@ -170,13 +165,11 @@ void Kolvadin::VZeileRunter() {
         ++ZelModul::VereinPos;
     }
     Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-    Vl_Zeile[MarkZeile - 1]->Refresh();
 }
 
 void Kolvadin::SZeileHoch() {
     db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
     Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    Sl_Zeile[SMarkzeile - 1]->Refresh();
     if (SMarkzeile == 1) {
         rs.movePrevious();
         if (rs.bof()) {
@@ -184,12 +177,8 @@ void Kolvadin::SZeileHoch() {
             ZelModul::SchuetzenPos = 1;
             sBsStart = 1;
         } else {
-            for (int n = Daten - 2; n >= 0; --n) {
-                texteKopieren(Sl_Zeile[n], Sl_Zeile[n + 1]);
-                Sl_Zeile[n + 1]->Refresh();
-            }
+            for (int n = Daten - 2; n >= 0; --n) texteKopieren(Sl_Zeile[n], Sl_Zeile[n + 1]);
             schuetzeFuellen(Sl_Zeile[0], rs);
-            Sl_Zeile[0]->Refresh();
             --sBsStart;
             --ZelModul::SchuetzenPos;
         }
@@ -199,25 +188,19 @@ void Kolvadin::SZeileHoch() {
         --ZelModul::SchuetzenPos;
     }
     Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-    Sl_Zeile[SMarkzeile - 1]->Refresh();
     still([this] { WkPassSchützeAktualisieren(); });
 }
 
 void Kolvadin::SZeileRunter() {
     db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
     Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    Sl_Zeile[SMarkzeile - 1]->Refresh();
     if (SMarkzeile == Daten) {
         rs.moveNext();
         if (rs.eof()) {
             rs.moveLast();
         } else {
-            for (int i = 0; i < Daten - 1; ++i) {
-                texteKopieren(Sl_Zeile[i + 1], Sl_Zeile[i]);
-                Sl_Zeile[i]->Refresh();
-            }
+            for (int i = 0; i < Daten - 1; ++i) texteKopieren(Sl_Zeile[i + 1], Sl_Zeile[i]);
             schuetzeFuellen(Sl_Zeile[Daten - 1], rs);
-            Sl_Zeile[Daten - 1]->Refresh();
             ++sBsStart;
             ++ZelModul::SchuetzenPos;
         }
@@ -227,7 +210,6 @@ void Kolvadin::SZeileRunter() {
         ++ZelModul::SchuetzenPos;
     }
     Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-    Sl_Zeile[SMarkzeile - 1]->Refresh();
     still([this] { WkPassSchützeAktualisieren(); });
 }
 
@@ -235,10 +217,11 @@ void Kolvadin::SZeileRunter() {
 
 // Moves the club mark row by row to the scroll bar's value. A move that gets
 // nowhere (a list shorter than its count) ends the walk.
-static void vereinZiehen(Kolvadin* k, const std::function<void()>& hoch, const std::function<void()>& runter,
-                         bool kappen) {
+static void vereinZiehen(Kolvadin* k, const std::function<void()>& hoch,
+                         const std::function<void()>& runter, bool kappen) {
     while (k->VScroll->value() != ZelModul::VereinPos) {
-        if (kappen && ZelModul::VereinPos > k->VScroll->maximum()) ZelModul::VereinPos = k->VScroll->maximum();
+        if (kappen && ZelModul::VereinPos > k->VScroll->maximum())
+            ZelModul::VereinPos = k->VScroll->maximum();
         const qint32 vorher = ZelModul::VereinPos;
         if (k->VScroll->value() < ZelModul::VereinPos)
             hoch();
@@ -252,7 +235,8 @@ void Kolvadin::VScroll_Change() {
     KontextmenuesAusblenden();
     if (!ScrollEn || vChangeAktiv_ || !hatZeilen(ZelModul::VereinAbfrage)) return;
     Belegt belegt(vChangeAktiv_);
-    vereinZiehen(this, [this] { VZeileHoch(); }, [this] { VZeileRunter(); }, false);
+    vereinZiehen(
+        this, [this] { VZeileHoch(); }, [this] { VZeileRunter(); }, false);
     STabÖffnen();
     Vl_Zeile[0]->setFocus();
 }
@@ -261,11 +245,13 @@ void Kolvadin::VScroll_Scroll() {
     KontextmenuesAusblenden();
     if (!ScrollEn || vScrollAktiv_ || !hatZeilen(ZelModul::VereinAbfrage)) return;
     Belegt belegt(vScrollAktiv_);
-    vereinZiehen(this, [this] { VZeileHoch(); }, [this] { VZeileRunter(); }, true);
+    vereinZiehen(
+        this, [this] { VZeileHoch(); }, [this] { VZeileRunter(); }, true);
 }
 
 // The shooter list's two handlers differ only in their busy flags.
-static void schuetzenZiehen(Kolvadin* k, const std::function<void()>& hoch, const std::function<void()>& runter) {
+static void schuetzenZiehen(Kolvadin* k, const std::function<void()>& hoch,
+                            const std::function<void()>& runter) {
     while (k->SchScroll->value() != ZelModul::SchuetzenPos) {
         const qint32 vorher = ZelModul::SchuetzenPos;
         if (k->SchScroll->value() < ZelModul::SchuetzenPos)
@@ -279,16 +265,20 @@ static void schuetzenZiehen(Kolvadin* k, const std::function<void()>& hoch, cons
 
 void Kolvadin::SchScroll_Change() {
     KontextmenuesAusblenden();
-    if (!sScrollEn || sChangeAktiv_ || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage)) return;
+    if (!sScrollEn || sChangeAktiv_ || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
+        return;
     Belegt belegt(sChangeAktiv_);
-    schuetzenZiehen(this, [this] { SZeileHoch(); }, [this] { SZeileRunter(); });
+    schuetzenZiehen(
+        this, [this] { SZeileHoch(); }, [this] { SZeileRunter(); });
 }
 
 void Kolvadin::SchScroll_Scroll() {
     KontextmenuesAusblenden();
-    if (!sScrollEn || sScrollAktiv_ || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage)) return;
+    if (!sScrollEn || sScrollAktiv_ || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
+        return;
     Belegt belegt(sScrollAktiv_);
-    schuetzenZiehen(this, [this] { SZeileHoch(); }, [this] { SZeileRunter(); });
+    schuetzenZiehen(
+        this, [this] { SZeileHoch(); }, [this] { SZeileRunter(); });
 }
 
 void Kolvadin::Msg_Before(int&, int& wParam, int&, int&) {
@@ -302,7 +292,8 @@ void Kolvadin::Msg_Before(int&, int& wParam, int&, int&) {
 
 void Kolvadin::Vl_Zeile_Click(qint16& Index) {
     if (BsStart + Index != ZelModul::VereinPos) KontextmenuesAusblenden();
-    if (vKlickAktiv_ || ZelModul::VereinAnzahl == 0 || Index == Kopf || !hatZeilen(ZelModul::VereinAbfrage))
+    if (vKlickAktiv_ || ZelModul::VereinAnzahl == 0 || Index == Kopf ||
+        !hatZeilen(ZelModul::VereinAbfrage))
         return;
     Belegt belegt(vKlickAktiv_);
     if (BsStart + Index > ZelModul::VereinAnzahl) Index = qint16(ZelModul::VereinAnzahl - BsStart);
@@ -321,12 +312,15 @@ void Kolvadin::Vl_Zeile_Click(qint16& Index) {
 
 void Kolvadin::Sl_Zeile_Click(qint16& Index) {
     if (sBsStart + Index != ZelModul::SchuetzenPos) KontextmenuesAusblenden();
-    if (sKlickAktiv_ || ZelModul::SchuetzenAnzahl == 0 || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
+    if (sKlickAktiv_ || ZelModul::SchuetzenAnzahl == 0 || !sListeOffen ||
+        !hatZeilen(ZelModul::SchuetzenAbfrage))
         return;
     Belegt belegt(sKlickAktiv_);
     if (Index >= Kopf) return;
-    if (sBsStart + Index > ZelModul::SchuetzenAnzahl) Index = qint16(ZelModul::SchuetzenAnzahl - sBsStart);
-    while (ZelModul::SchuetzenPos != sBsStart + Index && sBsStart + Index <= ZelModul::SchuetzenAnzahl) {
+    if (sBsStart + Index > ZelModul::SchuetzenAnzahl)
+        Index = qint16(ZelModul::SchuetzenAnzahl - sBsStart);
+    while (ZelModul::SchuetzenPos != sBsStart + Index &&
+           sBsStart + Index <= ZelModul::SchuetzenAnzahl) {
         const qint32 vorher = ZelModul::SchuetzenPos;
         if (sBsStart + Index < ZelModul::SchuetzenPos)
             SZeileHoch();
@@ -389,13 +383,15 @@ void Kolvadin::Vl_Zeile_KeyDown(qint16&, qint16& KeyCode, qint16&) {
             }
             break;
     }
-    if (VScroll->value() != ZelModul::VereinPos) scrollSetzen(VScroll, ScrollEn, ZelModul::VereinPos);
+    if (VScroll->value() != ZelModul::VereinPos)
+        scrollSetzen(VScroll, ScrollEn, ZelModul::VereinPos);
     if (KeyCode != ui::vk::Left && KeyCode != ui::vk::Right) Vl_Zeile[0]->setFocus();
 }
 
 void Kolvadin::Sl_Zeile_KeyDown(qint16&, qint16& KeyCode, qint16&) {
     KontextmenuesAusblenden();
-    if (ZelModul::SchuetzenAnzahl == 0 || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage)) return;
+    if (ZelModul::SchuetzenAnzahl == 0 || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
+        return;
     switch (KeyCode) {
         case ui::vk::Return: {
             qint16 marke = qint16(SMarkzeile - 1);
@@ -424,5 +420,6 @@ void Kolvadin::Sl_Zeile_KeyDown(qint16&, qint16& KeyCode, qint16&) {
             }
             break;
     }
-    if (SchScroll->value() != ZelModul::SchuetzenPos) scrollSetzen(SchScroll, sScrollEn, ZelModul::SchuetzenPos);
+    if (SchScroll->value() != ZelModul::SchuetzenPos)
+        scrollSetzen(SchScroll, sScrollEn, ZelModul::SchuetzenPos);
 }

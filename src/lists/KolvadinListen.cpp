@@ -95,7 +95,8 @@ void Kolvadin::ListenAnlegen() {
         v->setObjectName(QStringLiteral("Vl_Zeile_%1").arg(i));
         auto* s = new ::Sl_Zeile(SL_Rahmen);
         s->setObjectName(QStringLiteral("Sl_Zeile_%1").arg(i));
-        for (ZeilenSteuerung* z : {static_cast<ZeilenSteuerung*>(v), static_cast<ZeilenSteuerung*>(s)}) {
+        for (ZeilenSteuerung* z :
+             {static_cast<ZeilenSteuerung*>(v), static_cast<ZeilenSteuerung*>(s)}) {
             z->setBackColor(weiss);
             z->setForeColor(schwarz);
         }
@@ -172,8 +173,8 @@ void Kolvadin::DateiÖffnen() {
         ZelModul::VereinAnzahl = 0;
         still([this] {
             if (!ZelModul::Verbindung) return;
-            ZelModul::VereinAbfrage =
-                kol::vereinListeÖffnen(*ZelModul::Verbindung, SuchKette.bedingung, SuchKette.werte, SortNach);
+            ZelModul::VereinAbfrage = kol::vereinListeÖffnen(
+                *ZelModul::Verbindung, SuchKette.bedingung, SuchKette.werte, SortNach);
             ZelModul::DatenbankOffen = true;
         });
         if (!hatZeilen(ZelModul::VereinAbfrage)) {
@@ -215,13 +216,15 @@ void Kolvadin::STabÖffnen() {
         if (sListeOffen) STabSchließen();
         qint32 vereinsID = 0;
         const bool aktuell = still([&] {
-            if (!hatAktuelle(ZelModul::VereinAbfrage) || !ZelModul::Verbindung) throw std::runtime_error("");
+            if (!hatAktuelle(ZelModul::VereinAbfrage) || !ZelModul::Verbindung)
+                throw std::runtime_error("");
             vereinsID = ZelModul::VereinAbfrage->value("VereinsID").toInt();
         });
         if (aktuell) {
             still([&] {
-                ZelModul::SchuetzenAbfrage = kol::schuetzenListeÖffnen(
-                    *ZelModul::Verbindung, vereinsID, sSuchKette.bedingung, sSuchKette.werte, sSortNach);
+                ZelModul::SchuetzenAbfrage =
+                    kol::schuetzenListeÖffnen(*ZelModul::Verbindung, vereinsID,
+                                              sSuchKette.bedingung, sSuchKette.werte, sSortNach);
                 sListeOffen = true;
             });
             if (!hatZeilen(ZelModul::SchuetzenAbfrage)) {
@@ -269,7 +272,8 @@ void Kolvadin::Ausblatt() {
                 rs.moveNext();
             }
             rs.setBookmark(hier);
-            if (MarkZeile >= 1 && MarkZeile <= Daten) Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
+            if (MarkZeile >= 1 && MarkZeile <= Daten)
+                Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
         }
         STabÖffnen();
     }
@@ -287,13 +291,15 @@ void Kolvadin::AusSBlatt() {
         hatAktuelle(ZelModul::SchuetzenAbfrage)) {
         db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
         const auto hier = rs.bookmark();
+        // The page is painted once when the handler ends; painting each row
+        // at once here would only paint it twice.
         for (int i = 0; i < Daten && !rs.eof(); ++i) {
             schuetzeFuellen(Sl_Zeile[i], rs);
-            Sl_Zeile[i]->Refresh();
             rs.moveNext();
         }
         rs.setBookmark(hier);
-        if (SMarkzeile >= 1 && SMarkzeile <= Daten) Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
+        if (SMarkzeile >= 1 && SMarkzeile <= Daten)
+            Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
     }
     AnzSAnz->setText(QString::number(ZelModul::SchuetzenAnzahl));
     still([this] { MenuesAktualisieren(); });

@@ -138,7 +138,9 @@ void Kolvadin::VSuchEintrag(QString& Zeichen) {
 
 void Kolvadin::sSuchEintrag(QString& Zeichen) {
     const QString spalte = kol::tippSpalte(sSortNach);
-    if (spalte.isEmpty() || Zeichen.isEmpty() || !sListeOffen || !hatAktuelle(ZelModul::SchuetzenAbfrage)) return;
+    if (spalte.isEmpty() || Zeichen.isEmpty() || !sListeOffen ||
+        !hatAktuelle(ZelModul::SchuetzenAbfrage))
+        return;
     bool vorbei = false;
     const qint32 n = tippSuche(*ZelModul::SchuetzenAbfrage, spalte, Zeichen, vorbei);
     if (n > 0) {

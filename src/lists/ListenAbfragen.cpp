@@ -9,7 +9,8 @@ namespace {
 // Text columns sort with the collation the office expects; dates as stored.
 QString ordnung(const QString& spalte) {
     if (spalte == QLatin1String("M_GebDat")) return spalte;
-    if (spalte == QLatin1String("M_Name")) return QStringLiteral("M_Name COLLATE JET, M_Vorname COLLATE JET");
+    if (spalte == QLatin1String("M_Name"))
+        return QStringLiteral("M_Name COLLATE JET, M_Vorname COLLATE JET");
     return spalte + QStringLiteral(" COLLATE JET");
 }
 
@@ -49,12 +50,14 @@ std::unique_ptr<db::Recordset> vereinListeÖffnen(db::Connection& c, const QStri
                                                  const db::Params& werte, const QString& sortNach) {
     QString sql = QStringLiteral("SELECT * FROM Vereinsliste") + wo(bedingung);
     for (int i = 0; i < 3; ++i)
-        if (vereinSortSpalte(i) == sortNach) sql += QStringLiteral(" ORDER BY ") + ordnung(sortNach);
+        if (vereinSortSpalte(i) == sortNach)
+            sql += QStringLiteral(" ORDER BY ") + ordnung(sortNach);
     return std::make_unique<db::Recordset>(c, sql, werte);
 }
 
 std::unique_ptr<db::Recordset> schuetzenListeÖffnen(db::Connection& c, qint32 vereinsID,
-                                                    const QString& bedingung, const db::Params& werte,
+                                                    const QString& bedingung,
+                                                    const db::Params& werte,
                                                     const QString& sortNach) {
     QString sql = QStringLiteral(
         "SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft "
@@ -66,7 +69,8 @@ std::unique_ptr<db::Recordset> schuetzenListeÖffnen(db::Connection& c, qint32 v
         alle.insert(alle.end(), werte.begin(), werte.end());
     }
     for (int i = 0; i < 3; ++i)
-        if (schuetzenSortSpalte(i) == sortNach) sql += QStringLiteral(" ORDER BY ") + ordnung(sortNach);
+        if (schuetzenSortSpalte(i) == sortNach)
+            sql += QStringLiteral(" ORDER BY ") + ordnung(sortNach);
     return std::make_unique<db::Recordset>(c, sql, alle);
 }
 

@@ -24,7 +24,8 @@ std::unique_ptr<db::Recordset> vereinListeÖffnen(db::Connection& c, const QStri
 // condition (empty: all), in the order of `sortNach` (then by first name when
 // sorted by name). The shooter editor reopens the list through this too.
 std::unique_ptr<db::Recordset> schuetzenListeÖffnen(db::Connection& c, qint32 vereinsID,
-                                                    const QString& bedingung, const db::Params& werte,
+                                                    const QString& bedingung,
+                                                    const db::Params& werte,
                                                     const QString& sortNach);
 
 // The column the type-ahead search compares for a sort column; empty when

@@ -34,9 +34,11 @@ void vereinFuellen(Vl_Zeile* z, db::Recordset& rs, bool kurz) {
 void schuetzeFuellen(Sl_Zeile* z, db::Recordset& rs) {
     if (!still([&] {
             const QVariant& geb = rs.value(QStringLiteral("M_GebDat"));
-            const QString datum = geb.isNull() ? QString() : geb.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+            const QString datum =
+                geb.isNull() ? QString() : geb.toDate().toString(QStringLiteral("dd.MM.yyyy"));
             z->setSl_MglNr(feldText(rs, "Mgl_MglNr"));
-            z->setSl_Name(feldText(rs, "M_Name") + QStringLiteral(", ") + feldText(rs, "M_Vorname"));
+            z->setSl_Name(feldText(rs, "M_Name") + QStringLiteral(", ") +
+                          feldText(rs, "M_Vorname"));
             z->setSl_Gebu(datum);
         }))
         leeren(z);

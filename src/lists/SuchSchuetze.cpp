@@ -57,11 +57,17 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Suche nach Schützen"));
     if (aufruf) setFont(aufruf->font());
-    const std::pair<QWidget*, const char*> namen[] = {
-        {BezSuName, "BezSuName"},       {EinSuName, "EinSuName"},     {BezSuVorname, "BezSuVorname"},
-        {EinSuVorname, "EinSuVorname"}, {CmdSuch, "CmdSuch"},         {AnzSuAnz, "AnzSuAnz"},
-        {BezSuAnz, "BezSuAnz"},         {TabKoVerein, "TabKoVerein"}, {TabKoName, "TabKoName"},
-        {TabKoVorname, "TabKoVorname"}, {VScroll, "VScroll"}};
+    const std::pair<QWidget*, const char*> namen[] = {{BezSuName, "BezSuName"},
+                                                      {EinSuName, "EinSuName"},
+                                                      {BezSuVorname, "BezSuVorname"},
+                                                      {EinSuVorname, "EinSuVorname"},
+                                                      {CmdSuch, "CmdSuch"},
+                                                      {AnzSuAnz, "AnzSuAnz"},
+                                                      {BezSuAnz, "BezSuAnz"},
+                                                      {TabKoVerein, "TabKoVerein"},
+                                                      {TabKoName, "TabKoName"},
+                                                      {TabKoVorname, "TabKoVorname"},
+                                                      {VScroll, "VScroll"}};
     for (const auto& [w, name] : namen) w->setObjectName(QString::fromLatin1(name));
 
     platz(BezSuName, 240, 120, 615, 255);
@@ -85,8 +91,10 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
         z->setFont(QFont(QStringLiteral("Times New Roman"), 12));
         z->Move(120, 1440 + 360 * i, 10335, 375);
         const auto index = qint16(i);
-        connect(z, &ZeilenSteuerung::Click, this, [this, index] { still([&] { ErgZeile_Click(index); }); });
-        connect(z, &ZeilenSteuerung::DblClick, this, [this, index] { still([&] { ErgZeile_DblClick(index); }); });
+        connect(z, &ZeilenSteuerung::Click, this,
+                [this, index] { still([&] { ErgZeile_Click(index); }); });
+        connect(z, &ZeilenSteuerung::DblClick, this,
+                [this, index] { still([&] { ErgZeile_DblClick(index); }); });
         ErgZeile[i] = z;
     }
     setFixedSize(ui::twipsToPixels(QSize(10830, 5160)));
@@ -108,10 +116,12 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
     // Enter walks from the name to the first name to "Suchen".
-    const std::pair<QLineEdit*, QWidget*> weiter[] = {{EinSuName, EinSuVorname}, {EinSuVorname, CmdSuch}};
+    const std::pair<QLineEdit*, QWidget*> weiter[] = {{EinSuName, EinSuVorname},
+                                                      {EinSuVorname, CmdSuch}};
     for (const auto& [feld, naechstes] : weiter)
         new EreignisFilter(feld, [naechstes = naechstes](QEvent* e) {
-            if (e->type() != QEvent::KeyPress || ui::vbKeyCode(*static_cast<QKeyEvent*>(e)) != ui::vk::Return)
+            if (e->type() != QEvent::KeyPress ||
+                ui::vbKeyCode(*static_cast<QKeyEvent*>(e)) != ui::vk::Return)
                 return false;
             naechstes->setFocus();
             return true;
@@ -123,10 +133,12 @@ SuchSchütze::~SuchSchütze() = default;
 
 void SuchSchütze::Form_Load() {
     kol::suche::farbenSetzen(this, Farbteil::Hintergrund);
-    for (QWidget* w : {BezSuName, BezSuVorname, BezSuAnz}) kol::suche::farbenSetzen(w, Farbteil::Hintergrund);
+    for (QWidget* w : {BezSuName, BezSuVorname, BezSuAnz})
+        kol::suche::farbenSetzen(w, Farbteil::Hintergrund);
     for (QWidget* w : std::initializer_list<QWidget*>{EinSuName, EinSuVorname, AnzSuAnz})
         kol::suche::farbenSetzen(w, Farbteil::Tabelle);
-    for (QWidget* w : {TabKoVerein, TabKoName, TabKoVorname}) kol::suche::farbenSetzen(w, Farbteil::Kopf);
+    for (QWidget* w : {TabKoVerein, TabKoName, TabKoVorname})
+        kol::suche::farbenSetzen(w, Farbteil::Kopf);
     kol::suche::farbenSetzen(CmdSuch, Farbteil::Knopf);
     for (Su_Zeile* z : ErgZeile) {
         z->setBackColor(ZelModul::FarbeTabelle);
@@ -180,15 +192,19 @@ void SuchSchütze::ErgebnisSchliessen() {
 }
 
 void SuchSchütze::SucheAusfuehren() {
-    if (ZelModul::DatenbankOffen && ZelModul::Verbindung && AufrufKOl && !AufrufKOl->DateiName.isEmpty()) {
+    if (ZelModul::DatenbankOffen && ZelModul::Verbindung && AufrufKOl &&
+        !AufrufKOl->DateiName.isEmpty()) {
         if (ErgOffen) ErgebnisSchliessen();
         ErgOffen = still([this] {
             ErgAbfrage = std::make_unique<db::Recordset>(
                 *ZelModul::Verbindung,
-                QStringLiteral("SELECT Schuetzendaten.M_Name, Schuetzendaten.M_Vorname, Vereinsliste.VereinsAbk, "
+                QStringLiteral("SELECT Schuetzendaten.M_Name, Schuetzendaten.M_Vorname, "
+                               "Vereinsliste.VereinsAbk, "
                                "Vereinsliste.VereinsID, Mitgliedschaft.Mgl_ID FROM (Schuetzendaten "
-                               "INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = Mitgliedschaft.Mgl_Schütze_ID) "
-                               "INNER JOIN Vereinsliste ON Vereinsliste.VereinsID = Mitgliedschaft.Mgl_Verein_ID "
+                               "INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
+                               "Mitgliedschaft.Mgl_Schütze_ID) "
+                               "INNER JOIN Vereinsliste ON Vereinsliste.VereinsID = "
+                               "Mitgliedschaft.Mgl_Verein_ID "
                                "WHERE ") +
                     SuchKriterium,
                 suchWerte_);
@@ -349,20 +365,24 @@ void SuchSchütze::VScroll_Scroll() {
 
 void SuchSchütze::Msg_Before(int&, int& wParam, int&, int&) {
     if (!VScroll->isEnabled()) return;
-    const int schritt = MsgHook::wheelDistance(wParam) < 0 ? VScroll->singleStep() : -VScroll->singleStep();
-    VScroll->setValue(std::clamp(VScroll->value() + schritt, VScroll->minimum(), VScroll->maximum()));
+    const int schritt =
+        MsgHook::wheelDistance(wParam) < 0 ? VScroll->singleStep() : -VScroll->singleStep();
+    VScroll->setValue(
+        std::clamp(VScroll->value() + schritt, VScroll->minimum(), VScroll->maximum()));
 }
 
 void SuchSchütze::ErgZeile_DblClick(qint16 Index) {
     Kolvadin* k = AufrufKOl;
     if (!k || !ErgOffen || ErgStart + Index > ErgAnzahl) return;
     db::Recordset& rs = *ErgAbfrage;
-    const QString a = feldText(rs, "VereinsAbk"), n = feldText(rs, "M_Name"), v = feldText(rs, "M_Vorname");
+    const QString a = feldText(rs, "VereinsAbk"), n = feldText(rs, "M_Name"),
+                  v = feldText(rs, "M_Vorname");
     const qint32 vereinsID = rs.value("VereinsID").toInt(), mglID = rs.value("Mgl_ID").toInt();
 
     // The found values are patterns of themselves; an empty one asks for nothing.
     k->SuchKette.leeren();
-    if (!a.isEmpty()) k->SuchKette = {QStringLiteral("VereinsAbk LIKE ? ESCAPE '\\'"), {enthält(a)}};
+    if (!a.isEmpty())
+        k->SuchKette = {QStringLiteral("VereinsAbk LIKE ? ESCAPE '\\'"), {enthält(a)}};
     k->sSuchKette.leeren();
     QStringList teile;
     if (!n.isEmpty()) {

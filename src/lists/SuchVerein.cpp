@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,8 +47,8 @@ SuchVerein::SuchVerein(Kolvadin* aufruf)
     SuchText->setObjectName("SuchText");
     CmdSuchen->setObjectName("CmdSuchen");
     CmdAbbruch->setObjectName("CmdAbbruch");
-    SuchListe->addItems({QStringLiteral("Ort"), QStringLiteral("Vereinsname"), QStringLiteral("Vereinsabkürzung"),
-                         QStringLiteral("Vereinsnummer")});
+    SuchListe->addItems({QStringLiteral("Ort"), QStringLiteral("Vereinsname"),
+                         QStringLiteral("Vereinsabkürzung"), QStringLiteral("Vereinsnummer")});
     SuchListe->setToolTip(QStringLiteral("Spalte auswählen, in der gesucht werden soll"));
     SuchText->setToolTip(QStringLiteral("Suchbegriff oder Teil des Suchbegriffes eingeben"));
     CmdSuchen->setToolTip(QStringLiteral("Suche starten"));
@@ -131,8 +131,8 @@ void SuchVerein::CmdSuchen_Click() {
         k->DateiÖffnen();
         if (ZelModul::VereinAnzahl == 0) {
             const auto antwort = ui::msgBox(
-                QStringLiteral("Keine Eintragungen gefunden!\r\nNach anderen Einträgen suchen?"), ui::Buttons::YesNo,
-                ui::Icon::None, QStringLiteral("Suche erfolglos"));
+                QStringLiteral("Keine Eintragungen gefunden!\r\nNach anderen Einträgen suchen?"),
+                ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Suche erfolglos"));
             if (antwort == ui::Answer::Yes) {
                 SuchText->setFocus();
                 SuchText->setSelection(0, int(SuchText->text().size()));
@@ -183,7 +183,8 @@ void SuchVerein::changeEvent(QEvent* event) {
     // Only another window of the program takes the front from it; the help
     // viewer and the message boxes are no such window.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible() && !isActiveWindow() && kol::suche::programmFensterAktiv()) Form_Deactivate();
+        if (isVisible() && !isActiveWindow() && kol::suche::programmFensterAktiv())
+            Form_Deactivate();
     });
 }
 

@@ -19,12 +19,15 @@ class ListenDatei {
     }
 
     // Texts are stored as the program stores them: trimmed plus one blank.
-    static QVariant text(const QString& t) { return t.isNull() ? QVariant() : QVariant(t.trimmed() + u' '); }
+    static QVariant text(const QString& t) {
+        return t.isNull() ? QVariant() : QVariant(t.trimmed() + u' ');
+    }
 
     int verein(const QString& ort, const QString& abk = QString(), const QString& nr = QString(),
                const QString& name = QString()) {
-        c->execute("INSERT INTO Vereinsliste (Ort, VereinsAbk, VNummer, Vereinsname) VALUES (?, ?, ?, ?)",
-                   {text(ort), text(abk), text(nr), text(name)});
+        c->execute(
+            "INSERT INTO Vereinsliste (Ort, VereinsAbk, VNummer, Vereinsname) VALUES (?, ?, ?, ?)",
+            {text(ort), text(abk), text(nr), text(name)});
         return int(c->lastInsertId());
     }
     int schuetze(const QString& name, const QString& vorname, const QDate& geb = QDate()) {
@@ -33,16 +36,18 @@ class ListenDatei {
         return int(c->lastInsertId());
     }
     int mitglied(int schuetze, int verein, const QString& nr = QString()) {
-        c->execute("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr) VALUES (?, ?, ?)",
-                   {schuetze, verein, text(nr)});
+        c->execute(
+            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr) VALUES (?, ?, "
+            "?)",
+            {schuetze, verein, text(nr)});
         return int(c->lastInsertId());
     }
     // n clubs "Ort 001".. in place order, each with abbreviation "V<n>".
     void vereine(int n) {
         c->begin();
         for (int i = 1; i <= n; ++i)
-            verein(QStringLiteral("Ort %1").arg(i, 3, 10, QChar(u'0')), QStringLiteral("V%1").arg(i),
-                   QString::number(i));
+            verein(QStringLiteral("Ort %1").arg(i, 3, 10, QChar(u'0')),
+                   QStringLiteral("V%1").arg(i), QString::number(i));
         c->commit();
     }
 

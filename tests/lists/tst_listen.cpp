@@ -66,7 +66,8 @@ class TestListen : public QObject {
         QCOMPARE(f->AnzVAnz->text(), QString::number(anzahl));
         const QStringList o = orte(*f);
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(o[i], i < anzahl ? QString("Ort %1").arg(i + 1, 3, 10, QChar('0')) : QString());
+            QCOMPARE(o[i],
+                     i < anzahl ? QString("Ort %1").arg(i + 1, 3, 10, QChar('0')) : QString());
         QCOMPARE(markierteZeile(*f), 1);
         QCOMPARE(f->MarkZeile, 1);
         QCOMPARE(f->BsStart, 1);
@@ -108,7 +109,8 @@ class TestListen : public QObject {
         QCOMPARE(VereinAbfrage->value("VereinsID").toInt(), pos);
         const QStringList o = orte(*f);
         for (int i = 0; i < 20; ++i)
-            QCOMPARE(o[i], pos + i <= 100 ? QString("Ort %1").arg(pos + i, 3, 10, QChar('0')) : QString());
+            QCOMPARE(o[i], pos + i <= 100 ? QString("Ort %1").arg(pos + i, 3, 10, QChar('0'))
+                                          : QString());
     }
 
     void schuetzenNachNameDannVorname() {
@@ -129,7 +131,8 @@ class TestListen : public QObject {
             nummern << f->Sl_Zeile[i]->Sl_MglNr();
         }
         // Umlauts sort with their base letter, case does not matter.
-        QCOMPARE(namen, QStringList({"Adler, Xaver", "mueller, Anna", "Müller, Anton", "Müller, Zoe", ""}));
+        QCOMPARE(namen, QStringList(
+                            {"Adler, Xaver", "mueller, Anna", "Müller, Anton", "Müller, Zoe", ""}));
         QCOMPARE(daten, QStringList({"03.02.1975", "17.05.1980", "", "01.01.1900", ""}));
         QCOMPARE(nummern, QStringList({"1", "3", "12", "7", ""}));
         QCOMPARE(SchuetzenAnzahl, 4);
@@ -217,7 +220,8 @@ class TestListen : public QObject {
             for (bool verein : {true, false}) {
                 QList<ZeilenSteuerung*> zeilen;
                 for (int k = 0; k <= 20; ++k)
-                    zeilen << (verein ? static_cast<ZeilenSteuerung*>(f.Vl_Zeile[k]) : f.Sl_Zeile[k]);
+                    zeilen << (verein ? static_cast<ZeilenSteuerung*>(f.Vl_Zeile[k])
+                                      : f.Sl_Zeile[k]);
                 const QLabel* bez = verein ? f.BezVAnz : f.BezSAnz;
                 const QScrollBar* s = verein ? f.VScroll : f.SchScroll;
                 const int schritt = zeilen[0]->y() - zeilen[20]->y();

@@ -30,7 +30,8 @@ class TestSuche : public QObject {
     template <typename Fenster>
     static Fenster* offen(const char* name) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QString::fromUtf8(name) && w->isVisible()) return static_cast<Fenster*>(w);
+            if (w->objectName() == QString::fromUtf8(name) && w->isVisible())
+                return static_cast<Fenster*>(w);
         return nullptr;
     }
     static SuchVerein* suchVerein(Kolvadin& f) {
@@ -91,7 +92,8 @@ class TestSuche : public QObject {
         QTest::newRow("number contains 03") << 3 << "03" << QStringList{"Bergen", "O'Neil City"};
         QTest::newRow("apostrophe in the place") << 0 << "O'Neil" << QStringList{"O'Neil City"};
         QTest::newRow("typed % is a wildcard") << 0 << "b%n" << QStringList{"Bergen", "Bremen"};
-        QTest::newRow("name, any case") << 1 << "SCHÜTZEN" << QStringList{"Bergen", "Bremen", "Celle"};
+        QTest::newRow("name, any case")
+            << 1 << "SCHÜTZEN" << QStringList{"Bergen", "Bremen", "Celle"};
         QTest::newRow("abbreviation") << 2 << "v r" << QStringList{"Bremen"};
     }
     void vereinSuchen() {
@@ -214,7 +216,8 @@ class TestSuche : public QObject {
         ListenDatei d(neuerPfad());
         const int v = d.verein("Ort", "SV");
         d.c->begin();
-        for (int i = 1; i <= 25; ++i) d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
+        for (int i = 1; i <= 25; ++i)
+            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
         d.c->commit();
         auto f = fensterAuf(d);
         SuchSchütze* w = suchSchuetze(*f);
@@ -238,8 +241,8 @@ class TestSuche : public QObject {
         auto rad = [&](int delta) {
             QWidget* z = w->ErgZeile[3]->zelle(1);
             const QPoint m = z->rect().center();
-            QWheelEvent e(m, z->mapToGlobal(m), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+            QWheelEvent e(m, z->mapToGlobal(m), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
             QApplication::sendEvent(z, &e);
         };
         rad(120);
