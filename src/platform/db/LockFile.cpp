@@ -17,8 +17,10 @@ struct Held {
 // F_GETLK ignores our own. They drop when any descriptor of the file closes,
 // so the one descriptor per lock file lives here and is reused for tests.
 QHash<QString, Held>& heldLocks() {
-    static QHash<QString, Held> h;
-    return h;
+    // Never destroyed: connections held in globals release their locks
+    // during static destruction, in no fixed order.
+    static auto* h = new QHash<QString, Held>;
+    return *h;
 }
 
 QString key(const QString& databasePath) { return QFileInfo(lockPath(databasePath)).absoluteFilePath(); }
