@@ -2,6 +2,8 @@
 // sqlite3 C API, on a region-sized club database.
 //   kolbench generate <file.kol>   writes the region database
 //   kolbench [file.kol]            prints the table (generates a temporary one without a file)
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <sqlite3.h>
 #include <vector>
 
 #include "Listen.h"
@@ -33,7 +34,8 @@ double median(std::vector<double> t) {
 
 // Runs both sides in turn, so that warm caches and a busy machine weigh on
 // both alike, and takes the median time of each.
-Line compare(const char* what, int runs, const std::function<void()>& ours, const std::function<void()>& raw) {
+Line compare(const char* what, int runs, const std::function<void()>& ours,
+             const std::function<void()>& raw) {
     std::vector<double> a, b;
     auto time = [](const std::function<void()>& work) {
         QElapsedTimer timer;
@@ -51,7 +53,8 @@ Line compare(const char* what, int runs, const std::function<void()>& ours, cons
 }
 
 // Steps a statement to its end, touching every column as a reader would.
-long rawWalk(sqlite3* h, const char* sql, const std::vector<QByteArray>& text = {}, int intParam = -1) {
+long rawWalk(sqlite3* h, const char* sql, const std::vector<QByteArray>& text = {},
+             int intParam = -1) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
     if (intParam >= 0) sqlite3_bind_int(st, 1, intParam);
@@ -62,7 +65,8 @@ long rawWalk(sqlite3* h, const char* sql, const std::vector<QByteArray>& text = 
         int cols = sqlite3_column_count(st);
         for (int c = 0; c < cols; ++c) {
             if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-                QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
+                QString s =
+                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
                 n += s.size();
             } else {
                 n += sqlite3_column_int(st, c);
@@ -80,7 +84,9 @@ long walk(db::Recordset& rs) {
             // The text is read where the recordset holds it, as a caller
             // comparing or showing it would.
             const QVariant& v = rs.value(c);
-            n += v.typeId() == QMetaType::QString ? static_cast<const QString*>(v.constData())->size() : v.toInt();
+            n += v.typeId() == QMetaType::QString
+                     ? static_cast<const QString*>(v.constData())->size()
+                     : v.toInt();
         }
     return n;
 }
@@ -113,10 +119,13 @@ int main(int argc, char* argv[]) {
                                  return db::jetCompareUtf8(a, na, b, nb);
                              });
 
-    int largest = conn->scalar("SELECT Mgl_Verein_ID FROM Mitgliedschaft GROUP BY Mgl_Verein_ID "
-                               "ORDER BY count(*) DESC LIMIT 1")
+    int largest = conn->scalar(
+                          "SELECT Mgl_Verein_ID FROM Mitgliedschaft GROUP BY Mgl_Verein_ID "
+                          "ORDER BY count(*) DESC LIMIT 1")
                       .toInt();
-    int members = conn->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Verein_ID = ?", {largest}).toInt();
+    int members =
+        conn->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Verein_ID = ?", {largest})
+            .toInt();
     std::printf("largest club %d has %d memberships\n", largest, members);
 
     std::vector<Line> lines;
@@ -125,78 +134,91 @@ int main(int argc, char* argv[]) {
     auto want = [&](int n) { return only < 0 || only == n; };
     const char* memberSql =
         "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mitgliedschaft.Mgl_Schütze_ID = "
-        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
+        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname "
+        "COLLATE JET";
     const char* memberRawSql =
         "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mitgliedschaft.Mgl_Schütze_ID = "
-        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
-    if (want(0)) lines.push_back(compare("members of the largest club, keyset, walked", 15,
-                     [&] {
-                         db::Recordset rs(*conn, memberSql, {largest});
-                         walk(rs);
-                     },
-                     [&] { rawWalk(raw, memberRawSql, {}, largest); }));
-    if (want(1)) lines.push_back(compare("club list ordered by place", 31,
-                     [&] {
-                         db::Recordset rs(*conn, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET");
-                         walk(rs);
-                     },
-                     [&] { rawWalk(raw, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET"); }));
-    if (want(2)) lines.push_back(compare("LIKE '%mann%' over all shooter names", 9,
-                     [&] {
-                         db::Query q(*conn,
-                                     "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
-                                     "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
-                                     {"%mann%", "%mann%"});
-                         long n = 0;
-                         while (q.next()) n += q.value(1).toString().size();
-                     },
-                     [&] {
-                         rawWalk(raw,
-                                 "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
-                                 "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
-                                 {"%mann%", "%mann%"});
-                     }));
-    if (want(3)) lines.push_back(compare("10,000 AddNew/Update in one transaction", 7,
-                     [&] {
-                         db::Transaction t(*conn);
-                         db::Recordset rs(*conn, "SELECT * FROM StartBerecht WHERE StB_ID < 0");
-                         for (int i = 0; i < 10000; ++i) {
-                             rs.addNew();
-                             rs.setValue("StB_Mgl_ID", i);
-                             rs.setValue("StB_SpO_Nr", "1.10 ");
-                             rs.setValue("StB_SpO_Bez", "Luftgewehr ");
-                             rs.setValue("StB_update", false);
-                             rs.update();
-                         }
-                         // Rolled back: every run starts from the same file.
-                     },
-                     [&] {
-                         sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
-                         sqlite3_stmt* st = nullptr;
-                         sqlite3_prepare_v2(raw,
-                                            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez, "
-                                            "StB_update) VALUES (?,?,?,?)",
-                                            -1, &st, nullptr);
-                         for (int i = 0; i < 10000; ++i) {
-                             sqlite3_bind_int(st, 1, i);
-                             QByteArray nr = QString("1.10 ").toUtf8(), bez = QString("Luftgewehr ").toUtf8();
-                             sqlite3_bind_text(st, 2, nr.constData(), -1, SQLITE_TRANSIENT);
-                             sqlite3_bind_text(st, 3, bez.constData(), -1, SQLITE_TRANSIENT);
-                             sqlite3_bind_int(st, 4, 0);
-                             sqlite3_step(st);
-                             sqlite3_reset(st);
-                         }
-                         sqlite3_finalize(st);
-                         sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
-                     }));
+        "Schuetzendaten.M_ID WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname "
+        "COLLATE JET";
+    if (want(0))
+        lines.push_back(compare(
+            "members of the largest club, keyset, walked", 15,
+            [&] {
+                db::Recordset rs(*conn, memberSql, {largest});
+                walk(rs);
+            },
+            [&] { rawWalk(raw, memberRawSql, {}, largest); }));
+    if (want(1))
+        lines.push_back(compare(
+            "club list ordered by place", 31,
+            [&] {
+                db::Recordset rs(*conn, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET");
+                walk(rs);
+            },
+            [&] { rawWalk(raw, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET"); }));
+    if (want(2))
+        lines.push_back(compare(
+            "LIKE '%mann%' over all shooter names", 9,
+            [&] {
+                db::Query q(*conn,
+                            "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
+                            "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
+                            {"%mann%", "%mann%"});
+                long n = 0;
+                while (q.next()) n += q.value(1).toString().size();
+            },
+            [&] {
+                rawWalk(raw,
+                        "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
+                        "WHERE M_Name LIKE ? ESCAPE '\\' OR M_Vorname LIKE ? ESCAPE '\\'",
+                        {"%mann%", "%mann%"});
+            }));
+    if (want(3))
+        lines.push_back(compare(
+            "10,000 AddNew/Update in one transaction", 7,
+            [&] {
+                db::Transaction t(*conn);
+                db::Recordset rs(*conn, "SELECT * FROM StartBerecht WHERE StB_ID < 0");
+                for (int i = 0; i < 10000; ++i) {
+                    rs.addNew();
+                    rs.setValue("StB_Mgl_ID", i);
+                    rs.setValue("StB_SpO_Nr", "1.10 ");
+                    rs.setValue("StB_SpO_Bez", "Luftgewehr ");
+                    rs.setValue("StB_update", false);
+                    rs.update();
+                }
+                // Rolled back: every run starts from the same file.
+            },
+            [&] {
+                sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr);
+                sqlite3_stmt* st = nullptr;
+                sqlite3_prepare_v2(raw,
+                                   "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez, "
+                                   "StB_update) VALUES (?,?,?,?)",
+                                   -1, &st, nullptr);
+                for (int i = 0; i < 10000; ++i) {
+                    sqlite3_bind_int(st, 1, i);
+                    QByteArray nr = QString("1.10 ").toUtf8(),
+                               bez = QString("Luftgewehr ").toUtf8();
+                    sqlite3_bind_text(st, 2, nr.constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_text(st, 3, bez.constData(), -1, SQLITE_TRANSIENT);
+                    sqlite3_bind_int(st, 4, 0);
+                    sqlite3_step(st);
+                    sqlite3_reset(st);
+                }
+                sqlite3_finalize(st);
+                sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+            }));
 
     if (want(4)) {
-        for (const ListenMessung& m : listenMessungen(file, raw)) lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        for (const ListenMessung& m : listenMessungen(file, raw))
+            lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
     }
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
-    for (const Line& l : lines) std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
+    for (const Line& l : lines)
+        std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
     sqlite3_close(raw);
     return 0;
 }

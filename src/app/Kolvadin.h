@@ -87,9 +87,9 @@ class Kolvadin : public QMainWindow {
     ListenFilter sSuchKette;  // shooter list: a condition on name and first name
     qint32 MarkZeile = 1;     // 1-based data row of the current club
     qint32 SMarkzeile = 1;
-    qint32 BsStart = 1;       // record number shown in data row 0
+    qint32 BsStart = 1;  // record number shown in data row 0
     qint32 sBsStart = 1;
-    bool ScrollEn = false;    // the scroll bar's handlers act only while true
+    bool ScrollEn = false;  // the scroll bar's handlers act only while true
     bool sScrollEn = false;
 
     // Rows 0..19 show records, row 20 is the head row.
@@ -142,7 +142,6 @@ class Kolvadin : public QMainWindow {
     } listenAnleger_{this};
 
   public:
-
     // Menus, popups and colours (src/lists/KolvadinMenue*.cpp, KolvadinKontext.cpp,
     // KolvadinLoeschen.cpp).
     void SetzFarben();

@@ -25,12 +25,18 @@ int cleanUpClubs(db::Connection& c) {
         Clean clean;
     };
     static const Rule rules[] = {
-        {"Ort", ZelModul::BindestrichBereinigen},       {"VereinsName", ZelModul::LeerzeichenBereinigen},
-        {"VereinsAbk", ZelModul::LeerzeichenBereinigen}, {"Vorsitzender", ZelModul::BindestrichBereinigen},
-        {"GName", ZelModul::BindestrichBereinigen},      {"GOrt", ZelModul::BindestrichBereinigen},
-        {"GStraße", ZelModul::BindestrichBereinigen},    {"GTel", ZelModul::TelefonFormatieren},
-        {"AName", ZelModul::BindestrichBereinigen},      {"AFunktion", ZelModul::LeerzeichenBereinigen},
-        {"AStraße", ZelModul::BindestrichBereinigen},    {"AOrt", ZelModul::BindestrichBereinigen},
+        {"Ort", ZelModul::BindestrichBereinigen},
+        {"VereinsName", ZelModul::LeerzeichenBereinigen},
+        {"VereinsAbk", ZelModul::LeerzeichenBereinigen},
+        {"Vorsitzender", ZelModul::BindestrichBereinigen},
+        {"GName", ZelModul::BindestrichBereinigen},
+        {"GOrt", ZelModul::BindestrichBereinigen},
+        {"GStraße", ZelModul::BindestrichBereinigen},
+        {"GTel", ZelModul::TelefonFormatieren},
+        {"AName", ZelModul::BindestrichBereinigen},
+        {"AFunktion", ZelModul::LeerzeichenBereinigen},
+        {"AStraße", ZelModul::BindestrichBereinigen},
+        {"AOrt", ZelModul::BindestrichBereinigen},
         {"ATel", ZelModul::TelefonFormatieren},
     };
     db::Transaction t(c);

@@ -29,6 +29,8 @@ std::optional<db::DbError> compactDatabase(const QString& path);
 
 // The error part of a message: CR LF, the number, " - ", the description.
 QString errorSuffix(long number, const QString& description);
-inline QString errorSuffix(const db::DbError& e) { return errorSuffix(e.number(), e.description()); }
+inline QString errorSuffix(const db::DbError& e) {
+    return errorSuffix(e.number(), e.description());
+}
 
 }  // namespace kol

@@ -64,7 +64,8 @@ bool Kolvadin::DateiConnect() {
         },
         fehler);
     if (ok) return true;
-    ui::msgBox(QStringLiteral("Datei >") + DateiName + QStringLiteral("< konnte nicht geöffnet werden!") + fehler,
+    ui::msgBox(QStringLiteral("Datei >") + DateiName +
+                   QStringLiteral("< konnte nicht geöffnet werden!") + fehler,
                ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
     verbindungSchließen();
     DateiZurücksetzen();
@@ -80,8 +81,9 @@ void Kolvadin::VereineBereinigen() {
 void Kolvadin::DatenbankKomprimieren() {
     if (DateiName.isEmpty()) return;
     if (auto fehler = kol::compactDatabase(DateiName))
-        ui::msgBox(QStringLiteral("Fehler beim Komprimieren der Datenbank!") + kol::errorSuffix(*fehler),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Kolvadinwerk"));
+        ui::msgBox(
+            QStringLiteral("Fehler beim Komprimieren der Datenbank!") + kol::errorSuffix(*fehler),
+            ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Kolvadinwerk"));
 }
 
 void Kolvadin::DateiZurücksetzen() {
@@ -113,30 +115,34 @@ void Kolvadin::MnuDateiNeu_Click() {
     bool ok = gelingt(
         [this] {
             DateiAbschließen();
-            QString start = ZelModul::VereinsDatei.trimmed().isEmpty() ? QString()
-                                                                      : ZelModul::DateiPfad(ZelModul::VereinsDatei);
+            QString start = ZelModul::VereinsDatei.trimmed().isEmpty()
+                                ? QString()
+                                : ZelModul::DateiPfad(ZelModul::VereinsDatei);
             QString pfad = ui::dialogs().saveFile(QStringLiteral("Datenbank anlegen"),
                                                   QStringLiteral("Kolvadinwerk|*.kol"), start);
             if (pfad.isEmpty()) return;
             letzterDateiName() = QFileInfo(pfad).fileName();
             if (QFileInfo::exists(pfad)) {
-                if (ui::msgBox(QStringLiteral("Die vorhandene Datei\r\n") + pfad + QStringLiteral("\r\nlöschen?"),
+                if (ui::msgBox(QStringLiteral("Die vorhandene Datei\r\n") + pfad +
+                                   QStringLiteral("\r\nlöschen?"),
                                ui::Buttons::YesNo, ui::Icon::Question,
                                QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
                     return;
                 // A database another program has open is never replaced.
                 if (db::lockedByOther(pfad))
-                    throw db::DbError(db::err::FileLocked,
-                                      QStringLiteral("Die Datei wird von einem anderen Programm benutzt."));
+                    throw db::DbError(
+                        db::err::FileLocked,
+                        QStringLiteral("Die Datei wird von einem anderen Programm benutzt."));
                 if (!QFile::remove(pfad))
-                    throw db::DbError(db::err::FileLocked, QStringLiteral("Die Datei kann nicht gelöscht werden."));
+                    throw db::DbError(db::err::FileLocked,
+                                      QStringLiteral("Die Datei kann nicht gelöscht werden."));
             }
             DateiName = pfad;
             setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
             DatenbankErstellen(pfad);
             ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-            ZelModul::VereinAbfrage =
-                std::make_unique<db::Recordset>(db::Recordset::table(*ZelModul::Verbindung, "Vereinsliste"));
+            ZelModul::VereinAbfrage = std::make_unique<db::Recordset>(
+                db::Recordset::table(*ZelModul::Verbindung, "Vereinsliste"));
             ZelModul::DatenbankOffen = true;
             ZelModul::VereinAnzahl = 0;
             ZelModul::SchuetzenAnzahl = 0;
@@ -146,8 +152,8 @@ void Kolvadin::MnuDateiNeu_Click() {
         },
         fehler);
     if (ok) return;
-    ui::msgBox(QStringLiteral("Fehler beim Anlegen der Datei ") + fehler, ui::Buttons::Ok, ui::Icon::Critical,
-               QStringLiteral("Fehler"));
+    ui::msgBox(QStringLiteral("Fehler beim Anlegen der Datei ") + fehler, ui::Buttons::Ok,
+               ui::Icon::Critical, QStringLiteral("Fehler"));
     // A connection opened before the error is closed again.
     verbindungSchließen();
     DateiZurücksetzen();
@@ -157,11 +163,12 @@ void Kolvadin::MnuDateiÖffnen_Click() {
     QString fehler;
     bool ok = gelingt(
         [this] {
-            QString ordner = DateiName.trimmed().isEmpty() ? QString() : ZelModul::DateiPfad(DateiName);
+            QString ordner =
+                DateiName.trimmed().isEmpty() ? QString() : ZelModul::DateiPfad(DateiName);
             DateiAbschließen();
             QString pfad = ui::dialogs().openFile(QStringLiteral("Datenbank öffnen"),
-                                                  QStringLiteral("Kolvadinwerk (*.kol)|*.kol"), ordner,
-                                                  letzterDateiName());
+                                                  QStringLiteral("Kolvadinwerk (*.kol)|*.kol"),
+                                                  ordner, letzterDateiName());
             SuchFilterLeeren();
             if (pfad.isEmpty()) return;
             letzterDateiName() = QFileInfo(pfad).fileName();
@@ -173,8 +180,8 @@ void Kolvadin::MnuDateiÖffnen_Click() {
         },
         fehler);
     if (ok) return;
-    ui::msgBox(QStringLiteral("Fehler beim Öffnen der Datei ") + fehler, ui::Buttons::Ok, ui::Icon::Critical,
-               QStringLiteral("Datenbankfehler"));
+    ui::msgBox(QStringLiteral("Fehler beim Öffnen der Datei ") + fehler, ui::Buttons::Ok,
+               ui::Icon::Critical, QStringLiteral("Datenbankfehler"));
     try {
         STabSchließen();
     } catch (...) {

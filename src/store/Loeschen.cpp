@@ -6,10 +6,12 @@ namespace kol {
 
 void deleteMembershipRows(db::Connection& c, int mglId) {
     c.execute("DELETE FROM StartBerecht WHERE StB_Mgl_ID = ?", {mglId});
-    QVariant shooter = c.scalar("SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE Mgl_ID = ?", {mglId});
+    QVariant shooter =
+        c.scalar("SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE Mgl_ID = ?", {mglId});
     if (shooter.isNull()) return;
     c.execute("DELETE FROM Mitgliedschaft WHERE Mgl_ID = ?", {mglId});
-    if (c.scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ?", {shooter}).toInt() == 0)
+    if (c.scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ?", {shooter})
+            .toInt() == 0)
         c.execute("DELETE FROM Schuetzendaten WHERE M_ID = ?", {shooter});
 }
 
@@ -31,7 +33,9 @@ void deleteClub(db::Connection& c, int vereinsId) {
     t.commit();
 }
 
-int startRightCount(db::Connection& c) { return c.scalar("SELECT count(*) FROM StartBerecht").toInt(); }
+int startRightCount(db::Connection& c) {
+    return c.scalar("SELECT count(*) FROM StartBerecht").toInt();
+}
 
 void deleteAllStartRights(db::Connection& c) {
     db::Transaction t(c);
@@ -44,7 +48,8 @@ void setPassFlag(db::Connection& c, int vereinsId, bool setzen) {
     if (vereinsId < 0)
         c.execute("UPDATE Mitgliedschaft SET Mgl_Pass = ?", {setzen});
     else
-        c.execute("UPDATE Mitgliedschaft SET Mgl_Pass = ? WHERE Mgl_Verein_ID = ?", {setzen, vereinsId});
+        c.execute("UPDATE Mitgliedschaft SET Mgl_Pass = ? WHERE Mgl_Verein_ID = ?",
+                  {setzen, vereinsId});
     t.commit();
 }
 

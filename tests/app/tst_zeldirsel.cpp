@@ -140,9 +140,9 @@ class TestZelDirSel : public QObject {
     void dateiWerteUndUnsichtbareZeilenBleiben() {
         ui::ScriptedDialogs d;
         const QString pro = DatenPfad + "/d.pro";
-        QVERIFY(ZeilenSchreiben(datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol", pro,
-                                          "Times New Roman  ", " 7", "1", " /grafik/", "/pass/",
-                                          "/a.lay", "/v.lay", "/s.lay", "/p.lay"}));
+        QVERIFY(ZeilenSchreiben(
+            datei(), {"  /wk  ", "/lay/", "/urk/", "/hilfe ", "/v.kol", pro, "Times New Roman  ",
+                      " 7", "1", " /grafik/", "/pass/", "/a.lay", "/v.lay", "/s.lay", "/p.lay"}));
         DruckSchrift = "Arial";
         DateiWkAk = pro;  // loaded already
         auto f = oeffnen();
@@ -156,8 +156,9 @@ class TestZelDirSel : public QObject {
         QVERIFY(d.asked().isEmpty());
         geschlossen(f);
         QCOMPARE(*ZeilenLesen(datei()),
-                 QStringList({"/wk", "/lay/", "/urk/", "/hilfe", "/v.kol", pro, "Times New Roman  ", " 7", "1", "/grafik/", "/fotos/ ", "/a.lay",
-                              "/v.lay", "/s.lay", "/p.lay"}));
+                 QStringList({"/wk", "/lay/", "/urk/", "/hilfe", "/v.kol", pro, "Times New Roman  ",
+                              " 7", "1", "/grafik/", "/fotos/ ", "/a.lay", "/v.lay", "/s.lay",
+                              "/p.lay"}));
         QCOMPARE(WkPfad, QString("/wk"));
         QCOMPARE(UrkundenPfad, QString("/urk/"));
         QCOMPARE(PassbildPfad, QString("/fotos/ "));

@@ -1,8 +1,9 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
@@ -45,13 +46,14 @@ class TestDb : public QObject {
         return c;
     }
 
-private slots:
+  private slots:
     void joinKeepsColumnsByNameAndType() {
         auto c = fixture("join.kol");
-        Recordset rs(*c,
-                     "SELECT * FROM Mitglied INNER JOIN Person ON Person.M_ID = Mitglied.Mgl_Schütze_ID "
-                     "WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET",
-                     {1});
+        Recordset rs(
+            *c,
+            "SELECT * FROM Mitglied INNER JOIN Person ON Person.M_ID = Mitglied.Mgl_Schütze_ID "
+            "WHERE Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET",
+            {1});
         QCOMPARE(rs.recordCount(), 2);
         QCOMPARE(rs.fieldCount(), 7);
         QCOMPARE(rs["mgl_schütze_id"].toInt(), 1);
@@ -64,7 +66,8 @@ private slots:
         // A change through the join writes to the base table of that column.
         rs.setValue("M_Name", "Schmied");
         rs.update();
-        QCOMPARE(c->scalar("SELECT M_Name FROM Person WHERE M_ID = 2").toString(), QString("Schmied"));
+        QCOMPARE(c->scalar("SELECT M_Name FROM Person WHERE M_ID = 2").toString(),
+                 QString("Schmied"));
     }
 
     void movesBookmarksAndCount() {
@@ -119,7 +122,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(DbError, a.value("Ort"));
         a.moveLast();
         QCOMPARE(a.text("Ort"), QString("Aachen-Ost"));  // values are read fresh by key
-        QCOMPARE(a.recordCount(), 4);                     // the keyset is fixed at open
+        QCOMPARE(a.recordCount(), 4);                    // the keyset is fixed at open
     }
 
     void addNewGivesAutoNumberAndJoinsTheEnd() {
@@ -141,8 +144,10 @@ private slots:
         QString twenty(20, u'x');
         c->execute("INSERT INTO Verein (Ort) VALUES (?)", {twenty});
         c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QVariant()});
-        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Verein (Ort) VALUES (?)", {twenty + "x"}));
-        QVERIFY_THROWS_EXCEPTION(DbError, c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString("")}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 c->execute("INSERT INTO Verein (Ort) VALUES (?)", {twenty + "x"}));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString("")}));
         // Umlauts count as one character each.
         c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString(20, QChar(0xE4))});
     }
@@ -175,7 +180,8 @@ private slots:
 
     void createRefusesAnExistingFile() {
         fixture("exists.kol")->close();
-        QVERIFY_THROWS_EXCEPTION(DbError, Connection::create(path("exists.kol"), FileKind::ClubDatabase));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 Connection::create(path("exists.kol"), FileKind::ClubDatabase));
         QVERIFY(Connection::open(path("exists.kol"), FileKind::ClubDatabase)->hasTable("Verein"));
         QVERIFY_THROWS_EXCEPTION(DbError, Connection::open(path("exists.kol"), FileKind::Layout));
     }
@@ -184,21 +190,29 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<bool>("match");
-        QTest::newRow("umlaut case") << "MÜLLER" << "%müller%" << true;
-        QTest::newRow("umlaut is no base letter") << "Muller" << "%müller%" << false;
-        QTest::newRow("one char") << "Bergen" << "B_rgen" << true;
-        QTest::newRow("escaped percent") << "100%" << "%" + likeEscape("0%") << true;
-        QTest::newRow("escaped percent literal") << "1000" << "%" + likeEscape("0%") << false;
+        QTest::newRow("umlaut case") << "MÜLLER"
+                                     << "%müller%" << true;
+        QTest::newRow("umlaut is no base letter") << "Muller"
+                                                  << "%müller%" << false;
+        QTest::newRow("one char") << "Bergen"
+                                  << "B_rgen" << true;
+        QTest::newRow("escaped percent") << "100%"
+                                         << "%" + likeEscape("0%") << true;
+        QTest::newRow("escaped percent literal") << "1000"
+                                                 << "%" + likeEscape("0%") << false;
         QTest::newRow("escaped underscore") << "a_b" << likeEscape("a_b") << true;
         QTest::newRow("escaped underscore literal") << "axb" << likeEscape("a_b") << false;
-        QTest::newRow("apostrophe") << "O'Neil" << "%o'neil%" << true;
-        QTest::newRow("sharp s") << "Straße" << "%STRASSE%" << false;
+        QTest::newRow("apostrophe") << "O'Neil"
+                                    << "%o'neil%" << true;
+        QTest::newRow("sharp s") << "Straße"
+                                 << "%STRASSE%" << false;
     }
     void likeFoldsCaseAndEscapes() {
         QFETCH(QString, value);
         QFETCH(QString, pattern);
         QFETCH(bool, match);
-        auto c = Connection::create(path(QString("like-%1.db").arg(QTest::currentDataTag())), FileKind::Any);
+        auto c = Connection::create(path(QString("like-%1.db").arg(QTest::currentDataTag())),
+                                    FileKind::Any);
         QCOMPARE(c->scalar("SELECT ? LIKE ? ESCAPE '\\'", {value, pattern}).toBool(), match);
     }
 
@@ -238,10 +252,14 @@ private slots:
     void sidePathNeverCutsTheName_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("side");
-        QTest::newRow("extension") << "/a/vereine.kol" << "/a/vereine.bak";
-        QTest::newRow("no extension") << "/a/vereine" << "/a/vereine.bak";
-        QTest::newRow("dot in folder") << "/a.b/vereine" << "/a.b/vereine.bak";
-        QTest::newRow("two dots") << "/a/v.2024.kol" << "/a/v.2024.bak";
+        QTest::newRow("extension") << "/a/vereine.kol"
+                                   << "/a/vereine.bak";
+        QTest::newRow("no extension") << "/a/vereine"
+                                      << "/a/vereine.bak";
+        QTest::newRow("dot in folder") << "/a.b/vereine"
+                                       << "/a.b/vereine.bak";
+        QTest::newRow("two dots") << "/a/v.2024.kol"
+                                  << "/a/v.2024.bak";
     }
     void sidePathNeverCutsTheName() {
         QFETCH(QString, file);
@@ -274,7 +292,8 @@ private slots:
         c->close();
 
         copyDatabase(p, sidePath(p, "bak"));
-        QCOMPARE(Connection::open(sidePath(p, "bak"))->scalar("SELECT count(*) FROM Person").toInt(), 2);
+        QCOMPARE(
+            Connection::open(sidePath(p, "bak"))->scalar("SELECT count(*) FROM Person").toInt(), 2);
     }
 
     void closingTheConnectionClosesItsRecordsets() {

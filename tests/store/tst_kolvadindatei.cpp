@@ -1,9 +1,10 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
@@ -26,9 +27,12 @@ class TestKolvadinDatei : public QObject {
         QString p = dir.filePath(QString("v%1.kol").arg(++n));
         DatenbankErstellen(p);
         auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        c->execute("INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, GTel, GPlz, VNummer) "
-                   "VALUES ('Nord - Süd ', 'Verein   der  Freunde ', 'VdF ', '0123 / 45 67-8 ', ' 12 ', '7')");
-        for (const QString& ort : extraClubs) c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)", {ort});
+        c->execute(
+            "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, GTel, GPlz, VNummer) "
+            "VALUES ('Nord - Süd ', 'Verein   der  Freunde ', 'VdF ', '0123 / 45 67-8 ', ' 12 ', "
+            "'7')");
+        for (const QString& ort : extraClubs)
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)", {ort});
         c->execute("INSERT INTO Schuetzendaten (M_Name) VALUES ('Anna ')");
         return p;
     }
@@ -64,8 +68,12 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(ZelModul::DatenbankOffen);
         QCOMPARE(fenster.windowTitle(), "Kolvadinwerk (" + p + ")");
         QVERIFY(QFile::exists(kol::backupPath(p)));
-        QCOMPARE(db::Connection::open(kol::backupPath(p))->scalar("SELECT count(*) FROM Vereinsliste").toInt(), 2);
-        QCOMPARE(ZelModul::Verbindung->scalar("SELECT Ort FROM Vereinsliste WHERE VereinsID = 1").toString(),
+        QCOMPARE(db::Connection::open(kol::backupPath(p))
+                     ->scalar("SELECT count(*) FROM Vereinsliste")
+                     .toInt(),
+                 2);
+        QCOMPARE(ZelModul::Verbindung->scalar("SELECT Ort FROM Vereinsliste WHERE VereinsID = 1")
+                     .toString(),
                  QString("Nord-Süd "));
 
         // Closing compacts and leaves no side file but the backup.
@@ -131,7 +139,8 @@ class TestKolvadinDatei : public QObject {
         fenster.DateiAbschließen();
         db::faultHook = nullptr;
         QCOMPARE(dialoge.asked().last().title, QString("Kolvadinwerk"));
-        QVERIFY(dialoge.messages().last().startsWith("Fehler beim Komprimieren der Datenbank!\r\n13 - "));
+        QVERIFY(dialoge.messages().last().startsWith(
+            "Fehler beim Komprimieren der Datenbank!\r\n13 - "));
         QVERIFY(!QFile::exists(kol::compactionPath(p)));
         db::verifyDatabase(p);
         QCOMPARE(db::Connection::open(p)->scalar("SELECT count(*) FROM Vereinsliste").toInt(), 3);

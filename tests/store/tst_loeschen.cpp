@@ -18,19 +18,26 @@ class TestLoeschen : public QObject {
         QString p = dir.filePath(QString("f%1.kol").arg(++n));
         DatenbankErstellen(p);
         auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        c->execute("INSERT INTO Vereinsliste (Ort, Vereinsname) VALUES ('Bonn ', 'SV Bonn '), ('Kiel ', 'SV Kiel ')");
-        c->execute("INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES ('Anna ', 'A '), ('Bernd ', 'B '), "
-                   "('Carl ', 'C ')");
-        c->execute("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, Mgl_Pass) VALUES "
-                   "(1, 1, 1, 0), (2, 1, 1, 0), (2, 2, 0, 0), (3, 2, 1, 0)");
-        c->execute("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr) VALUES (3, '1.10 '), (3, '1.40 ')");
+        c->execute(
+            "INSERT INTO Vereinsliste (Ort, Vereinsname) VALUES ('Bonn ', 'SV Bonn '), ('Kiel ', "
+            "'SV Kiel ')");
+        c->execute(
+            "INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES ('Anna ', 'A '), ('Bernd ', 'B "
+            "'), "
+            "('Carl ', 'C ')");
+        c->execute(
+            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, Mgl_Pass) "
+            "VALUES "
+            "(1, 1, 1, 0), (2, 1, 1, 0), (2, 2, 0, 0), (3, 2, 1, 0)");
+        c->execute(
+            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr) VALUES (3, '1.10 '), (3, '1.40 ')");
         return c;
     }
     static int count(db::Connection& c, const char* table) {
         return c.scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt();
     }
 
-private slots:
+  private slots:
     void membershipRules() {
         auto c = fixture();
         deleteMembership(*c, 3);  // Bernd's second club: start rights go, Bernd stays
@@ -47,7 +54,8 @@ private slots:
         QCOMPARE(count(*c, "Vereinsliste"), 1);
         QCOMPARE(count(*c, "Mitgliedschaft"), 2);
         // Anna belonged to club 1 alone; Bernd keeps club 2 with its start rights.
-        QCOMPARE(c->scalar("SELECT group_concat(trim(M_Name)) FROM Schuetzendaten").toString(), QString("Bernd,Carl"));
+        QCOMPARE(c->scalar("SELECT group_concat(trim(M_Name)) FROM Schuetzendaten").toString(),
+                 QString("Bernd,Carl"));
         QCOMPARE(count(*c, "StartBerecht"), 2);
     }
 
@@ -55,8 +63,9 @@ private slots:
         auto c = fixture();
         // The shooter row of Anna cannot be deleted: the engine refuses late in
         // the command, after memberships were already removed.
-        c->execute("CREATE TRIGGER nein BEFORE DELETE ON Schuetzendaten WHEN old.M_ID = 1 "
-                   "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+        c->execute(
+            "CREATE TRIGGER nein BEFORE DELETE ON Schuetzendaten WHEN old.M_ID = 1 "
+            "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
         QVERIFY_THROWS_EXCEPTION(db::DbError, deleteClub(*c, 1));
         QCOMPARE(count(*c, "Vereinsliste"), 2);
         QCOMPARE(count(*c, "Mitgliedschaft"), 4);
@@ -67,7 +76,8 @@ private slots:
     void passFlagForOneClubOrAll() {
         auto c = fixture();
         setPassFlag(*c, 2, true);
-        QCOMPARE(c->scalar("SELECT group_concat(Mgl_Pass) FROM Mitgliedschaft ORDER BY Mgl_ID").toString(),
+        QCOMPARE(c->scalar("SELECT group_concat(Mgl_Pass) FROM Mitgliedschaft ORDER BY Mgl_ID")
+                     .toString(),
                  QString("0,0,1,1"));
         setPassFlag(*c, -1, true);
         QCOMPARE(c->scalar("SELECT sum(Mgl_Pass) FROM Mitgliedschaft").toInt(), 4);

@@ -24,11 +24,13 @@ Connection::~Connection() { close(); }
 sqlite3* Connection::openHandle(const QString& path, int flags) {
     sqlite3* db = nullptr;
     // One user-interface thread uses the database: no engine mutexes.
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
-        throw DbError(rc, QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg));
+        throw DbError(
+            rc, QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 3000);
@@ -39,7 +41,8 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
 std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expected) {
     QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
-        throw DbError(err::FileNotFound, QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
     sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE);
     // SQLite opens lazily: read the schema now so that a file which is not a
     // database fails here and not at the first query.
@@ -62,8 +65,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
-        throw DbError(err::NotADatabase,
-                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).").arg(path, msg));
+        throw DbError(
+            err::NotADatabase,
+            QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).").arg(path, msg));
     }
     if (expected != FileKind::Any && appId != int(expected)) {
         sqlite3_close_v2(h);
@@ -75,7 +79,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
 
 std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind) {
     if (QFileInfo::exists(path))
-        throw DbError(err::FileExists, QStringLiteral("Die Datei '%1' existiert bereits.").arg(path));
+        throw DbError(err::FileExists,
+                      QStringLiteral("Die Datei '%1' existiert bereits.").arg(path));
     QFileInfo fi(path);
     if (!fi.absoluteDir().exists())
         throw DbError(err::FileNotFound,
@@ -98,7 +103,9 @@ void Connection::close() {
     releaseLock(path_);
 }
 
-void Connection::registerCloser(void* owner, std::function<void()> closer) { closers_[owner] = std::move(closer); }
+void Connection::registerCloser(void* owner, std::function<void()> closer) {
+    closers_[owner] = std::move(closer);
+}
 void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 
 void Connection::raise() const {
@@ -115,7 +122,8 @@ sqlite3_stmt* Connection::prepareUtf8(const QByteArray& sql) {
         return *it;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) raise();
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        raise();
     if (cache_.size() > 200) {
         for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
         cache_.clear();
@@ -161,10 +169,13 @@ void Connection::rollback() {
 }
 bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
-FileKind Connection::kind() { return FileKind(scalar(QStringLiteral("PRAGMA application_id")).toInt()); }
+FileKind Connection::kind() {
+    return FileKind(scalar(QStringLiteral("PRAGMA application_id")).toInt());
+}
 
 bool Connection::hasTable(const QString& table) {
-    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"),
+    return scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? "
+                                 "COLLATE NOCASE"),
                   {table})
                .toInt() > 0;
 }
@@ -194,7 +205,8 @@ QString Connection::primaryKey(const QString& table) {
 Query::Query(Connection& c, const QString& sql, const Params& params) : c_(c), stmt_(nullptr) {
     if (!c.handle()) c.raise();
     QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &stmt_, nullptr) != SQLITE_OK) c.raise();
+    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &stmt_, nullptr) != SQLITE_OK)
+        c.raise();
     bindParams(stmt_, params);
     int n = sqlite3_column_count(stmt_);
     types_.resize(size_t(n));
@@ -221,7 +233,8 @@ QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i
 QVariant Query::value(const QString& name) const {
     auto it = names_.find(name.toLower());
     if (it == names_.end())
-        throw DbError(err::FieldNotFound, QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));
+        throw DbError(err::FieldNotFound,
+                      QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));
     return value(*it);
 }
 

@@ -1,10 +1,11 @@
 #pragma once
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <sqlite3.h>
 
 #include "platform/db/DbError.h"
 #include "platform/db/Value.h"
@@ -24,7 +25,7 @@ enum class FileKind : int {
 // Never creates a file by accident: open() wants an existing database,
 // create() a file that does not exist yet.
 class Connection {
-public:
+  public:
     static std::shared_ptr<Connection> open(const QString& path, FileKind expected = FileKind::Any);
     static std::shared_ptr<Connection> create(const QString& path, FileKind kind);
     ~Connection();
@@ -69,7 +70,7 @@ public:
     void registerCloser(void* owner, std::function<void()> closer);
     void unregisterCloser(void* owner);
 
-private:
+  private:
     Connection(sqlite3* db, const QString& path);
     static sqlite3* openHandle(const QString& path, int flags);
 
@@ -84,7 +85,7 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 
 // Runs work inside a transaction; anything thrown rolls it back.
 class Transaction {
-public:
+  public:
     explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
     ~Transaction() {
         if (!done_) {
@@ -99,14 +100,14 @@ public:
         done_ = true;
     }
 
-private:
+  private:
     Connection& c_;
     bool done_ = false;
 };
 
 // A forward-only read of a query's rows that streams from the engine.
 class Query {
-public:
+  public:
     Query(Connection& c, const QString& sql, const Params& params = {});
     ~Query();
     bool next();
@@ -115,7 +116,7 @@ public:
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
 
-private:
+  private:
     Connection& c_;
     sqlite3_stmt* stmt_;
     std::vector<FieldType> types_;

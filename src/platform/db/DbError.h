@@ -7,28 +7,30 @@ namespace db {
 // A database failure with an error number and a description, as the windows
 // show them: sentence, line break, "number - description".
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(long number, const QString& description)
-        : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
+        : std::runtime_error(description.toStdString()),
+          number_(number),
+          description_(description) {}
     long number() const { return number_; }
     const QString& description() const { return description_; }
 
-private:
+  private:
     long number_;
     QString description_;
 };
 
 // Error numbers the layer raises itself (the rest are SQLite result codes).
 namespace err {
-constexpr long NoCurrentRecord = 3021;     // BOF or EOF, or the current row was deleted
-constexpr long RowDeleted = 3167;          // the row was deleted by someone else
-constexpr long FileNotFound = 3024;        // the database file does not exist
-constexpr long FileExists = 3204;          // create: the file is already there
-constexpr long NotADatabase = 3343;        // not a database, or not of the expected kind
-constexpr long FieldNotFound = 3265;       // no field of that name
-constexpr long NotUpdatable = 3027;        // field or recordset cannot be written
-constexpr long CompactFailed = 3356;       // compaction or copy did not produce a sound file
-constexpr long FileLocked = 3045;          // another program holds the file
+constexpr long NoCurrentRecord = 3021;  // BOF or EOF, or the current row was deleted
+constexpr long RowDeleted = 3167;       // the row was deleted by someone else
+constexpr long FileNotFound = 3024;     // the database file does not exist
+constexpr long FileExists = 3204;       // create: the file is already there
+constexpr long NotADatabase = 3343;     // not a database, or not of the expected kind
+constexpr long FieldNotFound = 3265;    // no field of that name
+constexpr long NotUpdatable = 3027;     // field or recordset cannot be written
+constexpr long CompactFailed = 3356;    // compaction or copy did not produce a sound file
+constexpr long FileLocked = 3045;       // another program holds the file
 }  // namespace err
 
 }  // namespace db

@@ -1,10 +1,11 @@
 #include "platform/db/FileOps.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/db/Connection.h"
 
@@ -44,13 +45,15 @@ void verifyDatabase(const QString& path, const QString& reference) {
     int appId = c->scalar(QStringLiteral("PRAGMA application_id")).toInt();
     c->close();
     if (check != QLatin1String("ok"))
-        throw DbError(err::CompactFailed, QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, check));
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, check));
     if (!reference.isEmpty()) {
         auto r = Connection::open(reference);
         int refId = r->scalar(QStringLiteral("PRAGMA application_id")).toInt();
         r->close();
         if (refId != appId)
-            throw DbError(err::CompactFailed, QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
+            throw DbError(err::CompactFailed,
+                          QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
     }
 }
 

@@ -1,9 +1,10 @@
 #include "platform/db/LockFile.h"
 
-#include <QFileInfo>
-#include <QHash>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <QFileInfo>
+#include <QHash>
 
 namespace db {
 namespace {
@@ -23,7 +24,9 @@ QHash<QString, Held>& heldLocks() {
     return *h;
 }
 
-QString key(const QString& databasePath) { return QFileInfo(lockPath(databasePath)).absoluteFilePath(); }
+QString key(const QString& databasePath) {
+    return QFileInfo(lockPath(databasePath)).absoluteFilePath();
+}
 
 bool otherHolds(int fd) {
     struct flock fl {};

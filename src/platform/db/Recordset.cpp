@@ -7,8 +7,9 @@ namespace {
 
 [[noreturn]] void noCurrent() {
     throw DbError(err::NoCurrentRecord,
-                  QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. "
-                                 "Der angeforderte Vorgang benötigt einen aktuellen Datensatz."));
+                  QStringLiteral(
+                      "Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. "
+                      "Der angeforderte Vorgang benötigt einen aktuellen Datensatz."));
 }
 
 QByteArray quoteIdent(const QString& s) {
@@ -19,7 +20,9 @@ QByteArray quoteIdent(const QString& s) {
 
 }  // namespace
 
-Recordset::Recordset(Connection& c, const QString& sql, const Params& params) { open(c, sql, params); }
+Recordset::Recordset(Connection& c, const QString& sql, const Params& params) {
+    open(c, sql, params);
+}
 
 Recordset::~Recordset() { close(); }
 
@@ -54,7 +57,8 @@ void Recordset::detach() {
 }
 
 Recordset Recordset::table(Connection& c, const QString& table) {
-    return Recordset(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QString::fromUtf8(quoteIdent(table))));
+    return Recordset(c, QStringLiteral("SELECT * FROM %1 ORDER BY rowid")
+                            .arg(QString::fromUtf8(quoteIdent(table))));
 }
 
 void Recordset::open(Connection& c, const QString& sql, const Params& params) {
@@ -64,7 +68,8 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
     params_ = params;
     sqlite3_stmt* st = nullptr;
     QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK) c.raise();
+    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
+        c.raise();
     bindParams(st, params);
 
     int n = sqlite3_column_count(st);
@@ -226,8 +231,9 @@ int Recordset::fieldIndex(const QString& name) const {
 int Recordset::requireIndex(const QString& name) const {
     int i = fieldIndex(name);
     if (i < 0)
-        throw DbError(err::FieldNotFound,
-                      QStringLiteral("Das Element '%1' wurde in der Auflistung nicht gefunden.").arg(name));
+        throw DbError(
+            err::FieldNotFound,
+            QStringLiteral("Das Element '%1' wurde in der Auflistung nicht gefunden.").arg(name));
     return i;
 }
 
@@ -271,14 +277,16 @@ bool Recordset::isDeleted() {
 const QVariant& Recordset::value(int i) {
     static const QVariant null;
     if (i < 0 || i >= int(cols_.size()))
-        throw DbError(err::FieldNotFound, QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
+        throw DbError(err::FieldNotFound,
+                      QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
     if (const QVariant* p = pending_.find(i)) return *p;
     if (adding_) return null;
     requireCurrent();
     Row& r = rows_[size_t(pos_)];
     refresh(r);
     if (r.deleted)
-        throw DbError(err::RowDeleted, QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
+        throw DbError(err::RowDeleted,
+                      QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
     return values_[r.base + size_t(i)];
 }
 
@@ -288,15 +296,19 @@ void Recordset::addNew() {
     adding_ = true;
 }
 
-void Recordset::setValue(const QString& name, const QVariant& v) { setValue(requireIndex(name), v); }
+void Recordset::setValue(const QString& name, const QVariant& v) {
+    setValue(requireIndex(name), v);
+}
 
 void Recordset::setValue(int i, const QVariant& v) {
     if (i < 0 || i >= int(cols_.size()))
-        throw DbError(err::FieldNotFound, QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
+        throw DbError(err::FieldNotFound,
+                      QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
     const Column& col = cols_[size_t(i)];
     if (col.tableIndex < 0 || tables_[size_t(col.tableIndex)].keyColumn < 0)
-        throw DbError(err::NotUpdatable,
-                      QStringLiteral("Das Feld '%1' kann nicht aktualisiert werden.").arg(col.name));
+        throw DbError(
+            err::NotUpdatable,
+            QStringLiteral("Das Feld '%1' kann nicht aktualisiert werden.").arg(col.name));
     if (!adding_) requireCurrent();
     pending_.set(i, v);
 }
@@ -311,14 +323,16 @@ int Recordset::insertTable() const {
     for (auto& [ci, v] : pending_) {
         int ti = cols_[size_t(ci)].tableIndex;
         if (t >= 0 && ti != t)
-            throw DbError(err::NotUpdatable,
-                          QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+            throw DbError(
+                err::NotUpdatable,
+                QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
         t = ti;
     }
     if (t < 0) {
         for (size_t k = 0; k < tables_.size(); ++k)
             if (tables_[k].keyColumn >= 0) return int(k);
-        throw DbError(err::NotUpdatable, QStringLiteral("Das Recordset kann nicht aktualisiert werden."));
+        throw DbError(err::NotUpdatable,
+                      QStringLiteral("Das Recordset kann nicht aktualisiert werden."));
     }
     return t;
 }
@@ -394,8 +408,9 @@ void Recordset::update() {
         if (sqlite3_changes(conn_->handle()) == 0) {
             row.deleted = true;
             pending_.clear();
-            throw DbError(err::RowDeleted,
-                          QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
+            throw DbError(
+                err::RowDeleted,
+                QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
         }
     }
     pending_.clear();
@@ -413,7 +428,9 @@ void Recordset::deleteCurrent(const QString& table) {
             break;
         }
     }
-    if (ti < 0) throw DbError(err::NotUpdatable, QStringLiteral("Der Datensatz kann nicht gelöscht werden."));
+    if (ti < 0)
+        throw DbError(err::NotUpdatable,
+                      QStringLiteral("Der Datensatz kann nicht gelöscht werden."));
     const BaseTable& bt = tables_[size_t(ti)];
     QByteArray sql = "DELETE FROM " + quoteIdent(bt.name) + " WHERE " +
                      quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";

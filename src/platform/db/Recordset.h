@@ -17,7 +17,7 @@ namespace db {
 // A base table is updatable through the recordset when its integer primary
 // key is among the selected columns (SELECT * always has it).
 class Recordset {
-public:
+  public:
     Recordset() = default;
     Recordset(Connection& c, const QString& sql, const Params& params = {});
     ~Recordset();
@@ -77,7 +77,7 @@ public:
     // table when the recordset joins several, or the one named).
     void deleteCurrent(const QString& table = QString());
 
-private:
+  private:
     struct Column {
         QString name;
         QString table;   // origin table, empty for computed columns
@@ -87,8 +87,8 @@ private:
     };
     struct BaseTable {
         QString name;
-        int keyColumn = -1;                 // result column holding the key, -1: read-only
-        std::vector<int> columns;           // result columns from this table
+        int keyColumn = -1;        // result column holding the key, -1: read-only
+        std::vector<int> columns;  // result columns from this table
         QByteArray refreshSql;
     };
     struct Row {
@@ -119,7 +119,7 @@ private:
     // Values set since addNew or the last update, by column (few, so a
     // sorted vector).
     class Pending {
-    public:
+      public:
         const QVariant* find(int col) const {
             for (auto& e : items_)
                 if (e.first == col) return &e.second;
@@ -128,8 +128,10 @@ private:
         void set(int col, const QVariant& v) {
             auto it = items_.begin();
             while (it != items_.end() && it->first < col) ++it;
-            if (it != items_.end() && it->first == col) it->second = v;
-            else items_.insert(it, {col, v});
+            if (it != items_.end() && it->first == col)
+                it->second = v;
+            else
+                items_.insert(it, {col, v});
         }
         void clear() { items_.clear(); }
         bool empty() const { return items_.empty(); }
@@ -137,7 +139,7 @@ private:
         auto begin() const { return items_.begin(); }
         auto end() const { return items_.end(); }
 
-    private:
+      private:
         std::vector<std::pair<int, QVariant>> items_;
     };
     Pending pending_;

@@ -13,7 +13,8 @@ inline char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
     if (c < 0x80) return c;
     int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
     char32_t cp = c & (0x3F >> extra);
-    for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i) cp = (cp << 6) | (*p++ & 0x3F);
+    for (int i = 0; i < extra && p < end && (*p & 0xC0) == 0x80; ++i)
+        cp = (cp << 6) | (*p++ & 0x3F);
     return cp;
 }
 
@@ -32,13 +33,28 @@ inline int sortFold(char32_t c, char32_t out[2]) {
     c = QChar::toLower(c);
     if (c >= 0xE0 && c <= 0xFF) {
         static const char base[] = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";
-        if (c == 0xE6) { out[0] = 'a'; out[1] = 'e'; return 2; }
-        if (c == 0xFE) { out[0] = 't'; out[1] = 'h'; return 2; }
-        if (c == 0xF7) { out[0] = c; return 1; }
+        if (c == 0xE6) {
+            out[0] = 'a';
+            out[1] = 'e';
+            return 2;
+        }
+        if (c == 0xFE) {
+            out[0] = 't';
+            out[1] = 'h';
+            return 2;
+        }
+        if (c == 0xF7) {
+            out[0] = c;
+            return 1;
+        }
         out[0] = char32_t(base[c - 0xE0]);
         return 1;
     }
-    if (c == 0xDF) { out[0] = 's'; out[1] = 's'; return 2; }
+    if (c == 0xDF) {
+        out[0] = 's';
+        out[1] = 's';
+        return 2;
+    }
     out[0] = c;
     return 1;
 }
@@ -49,7 +65,10 @@ struct SortStream {
     char32_t buf[2];
     int n = 0, i = 0;
     bool next(char32_t& c) {
-        if (i < n) { c = buf[i++]; return true; }
+        if (i < n) {
+            c = buf[i++];
+            return true;
+        }
         if (p >= end) return false;
         n = sortFold(nextCodePoint(p, end), buf);
         i = 1;
@@ -76,7 +95,8 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
 }
 
 int collationCallback(void*, int na, const void* a, int nb, const void* b) {
-    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+    return compareUtf8(static_cast<const unsigned char*>(a), na,
+                       static_cast<const unsigned char*>(b), nb);
 }
 
 // A compiled LIKE pattern: case-folded code points with wildcard markers.
@@ -93,7 +113,8 @@ Pattern compilePattern(const unsigned char* p, int n, char32_t esc, bool hasEsc)
         if (hasEsc && c == esc && p < end) {
             pat.units.push_back(foldCase(nextCodePoint(p, end)));
         } else if (c == '%') {
-            if (pat.units.empty() || pat.units.back() != Pattern::Any) pat.units.push_back(Pattern::Any);
+            if (pat.units.empty() || pat.units.back() != Pattern::Any)
+                pat.units.push_back(Pattern::Any);
         } else if (c == '_') {
             pat.units.push_back(Pattern::One);
         } else {
@@ -149,17 +170,20 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
     auto* pat = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
     if (!pat) {
-        pat = new Pattern(compilePattern(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), esc, hasEsc));
+        pat = new Pattern(
+            compilePattern(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), esc, hasEsc));
         sqlite3_set_auxdata(ctx, 0, pat, [](void* v) { delete static_cast<Pattern*>(v); });
         pat = static_cast<Pattern*>(sqlite3_get_auxdata(ctx, 0));
         if (!pat) {  // auxdata refused (e.g. out of memory): compile per call
-            Pattern local =
-                compilePattern(sqlite3_value_text(argv[0]), sqlite3_value_bytes(argv[0]), esc, hasEsc);
-            sqlite3_result_int(ctx, matchPattern(local, sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1])));
+            Pattern local = compilePattern(sqlite3_value_text(argv[0]),
+                                           sqlite3_value_bytes(argv[0]), esc, hasEsc);
+            sqlite3_result_int(ctx, matchPattern(local, sqlite3_value_text(argv[1]),
+                                                 sqlite3_value_bytes(argv[1])));
             return;
         }
     }
-    sqlite3_result_int(ctx, matchPattern(*pat, sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1])));
+    sqlite3_result_int(
+        ctx, matchPattern(*pat, sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1])));
 }
 
 }  // namespace
@@ -172,7 +196,8 @@ void registerTextFunctions(sqlite3* db) {
 }
 
 int jetCompareUtf8(const void* a, int na, const void* b, int nb) {
-    return compareUtf8(static_cast<const unsigned char*>(a), na, static_cast<const unsigned char*>(b), nb);
+    return compareUtf8(static_cast<const unsigned char*>(a), na,
+                       static_cast<const unsigned char*>(b), nb);
 }
 
 int jetCompare(const QString& a, const QString& b) {

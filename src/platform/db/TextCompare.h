@@ -1,6 +1,7 @@
 #pragma once
-#include <QString>
 #include <sqlite3.h>
+
+#include <QString>
 
 namespace db {
 

@@ -13,7 +13,8 @@ FieldType fieldTypeFromDecl(const char* declType) {
     if (d.startsWith("TINYINT") || d == "BYTE") return FieldType::Byte;
     if (d.startsWith("SMALLINT")) return FieldType::Integer;
     if (d.startsWith("INT")) return FieldType::Long;
-    if (d.startsWith("REAL") || d.startsWith("SINGLE") || d.startsWith("FLOAT")) return FieldType::Single;
+    if (d.startsWith("REAL") || d.startsWith("SINGLE") || d.startsWith("FLOAT"))
+        return FieldType::Single;
     if (d.startsWith("DOUBLE")) return FieldType::Double;
     if (d.startsWith("VARCHAR")) return FieldType::Text;
     if (d.startsWith("TEXT") || d.startsWith("MEMO")) return FieldType::Memo;
@@ -30,7 +31,9 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         return;
     }
     switch (v.typeId()) {
-        case QMetaType::Bool: sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0); return;
+        case QMetaType::Bool:
+            sqlite3_bind_int(stmt, i, v.toBool() ? 1 : 0);
+            return;
         case QMetaType::Int:
         case QMetaType::Short:
         case QMetaType::UShort:
@@ -41,9 +44,13 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         case QMetaType::Long:
         case QMetaType::LongLong:
         case QMetaType::ULong:
-        case QMetaType::ULongLong: sqlite3_bind_int64(stmt, i, v.toLongLong()); return;
+        case QMetaType::ULongLong:
+            sqlite3_bind_int64(stmt, i, v.toLongLong());
+            return;
         case QMetaType::Float:
-        case QMetaType::Double: sqlite3_bind_double(stmt, i, v.toDouble()); return;
+        case QMetaType::Double:
+            sqlite3_bind_double(stmt, i, v.toDouble());
+            return;
         case QMetaType::QDate: {
             QByteArray t = dateToStorage(v.toDate()).toUtf8();
             sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
@@ -52,7 +59,7 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         case QMetaType::QDateTime: {
             QDateTime dt = v.toDateTime();
             QByteArray t = (dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                                      : dt.toString("yyyy-MM-dd HH:mm:ss"))
+                                                     : dt.toString("yyyy-MM-dd HH:mm:ss"))
                                .toUtf8();
             sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
             return;
@@ -100,7 +107,8 @@ QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
     int st = sqlite3_column_type(stmt, col);
     if (st == SQLITE_NULL) return QVariant();
     switch (type) {
-        case FieldType::YesNo: return QVariant(sqlite3_column_int64(stmt, col) != 0);
+        case FieldType::YesNo:
+            return QVariant(sqlite3_column_int64(stmt, col) != 0);
         case FieldType::Date:
             if (st == SQLITE_TEXT)
                 return dateFromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
@@ -119,10 +127,12 @@ QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
         case FieldType::Text:
         case FieldType::Memo:
             if (st != SQLITE_BLOB)
-                return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                                         sqlite3_column_bytes(stmt, col));
+                return QString::fromUtf8(
+                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
+                    sqlite3_column_bytes(stmt, col));
             break;
-        default: break;
+        default:
+            break;
     }
     switch (st) {
         case SQLITE_INTEGER: {
@@ -130,7 +140,8 @@ QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
             if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
             return QVariant(qlonglong(v));
         }
-        case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, col));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(stmt, col));
         case SQLITE_BLOB:
             return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, col)),
                               sqlite3_column_bytes(stmt, col));

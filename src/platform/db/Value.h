@@ -1,6 +1,7 @@
 #pragma once
-#include <QVariant>
 #include <sqlite3.h>
+
+#include <QVariant>
 #include <vector>
 
 namespace db {
@@ -8,7 +9,19 @@ namespace db {
 using Params = std::vector<QVariant>;
 
 // The declared kind of a column, from its declared type in the schema.
-enum class FieldType { Unknown, AutoNumber, Byte, Integer, Long, Single, Double, Text, Memo, Date, YesNo };
+enum class FieldType {
+    Unknown,
+    AutoNumber,
+    Byte,
+    Integer,
+    Long,
+    Single,
+    Double,
+    Text,
+    Memo,
+    Date,
+    YesNo
+};
 
 FieldType fieldTypeFromDecl(const char* declType);
 

@@ -23,15 +23,17 @@ struct FontChoice {
 
 // Filters are written "description|pattern;pattern|description|pattern".
 class DialogService {
-public:
+  public:
     virtual ~DialogService() = default;
     // Text may hold CR LF; it is shown as line breaks.
-    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    virtual Answer message(const QString& text, Buttons buttons, Icon icon,
+                           const QString& title) = 0;
     // The chosen path, or empty when cancelled.
     virtual QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                              const QString& proposedName = QString()) = 0;
     virtual QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
-                             const QString& proposedName = QString(), bool askOverwrite = false) = 0;
+                             const QString& proposedName = QString(),
+                             bool askOverwrite = false) = 0;
     virtual QString folder(const QString& title, const QString& initialDir) = 0;
     // True when a colour was chosen; `color` holds the preset and the result (&HBBGGRR).
     virtual bool color(const QString& title, long& color) = 0;
