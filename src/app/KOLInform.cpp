@@ -8,6 +8,7 @@
 
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulHilfe.h"
+#include "app/ZelModulVersion.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
@@ -15,8 +16,6 @@
 #include "platform/ui/WindowChain.h"
 
 namespace {
-
-const QString programmVersion = QStringLiteral("9.0.23");
 
 // The picture: a ten-ring target on a light background.
 QPixmap infoBild(QSize groesse) {
@@ -60,7 +59,7 @@ KOLInform::KOLInform(QWidget* AufrufForm)
     Image1->setGeometry(QRect(QPoint(0, 0), bildGroesse));
 
     // Form_Load: the inner area is the picture.
-    const QString version = QStringLiteral("Version ") + programmVersion;
+    const QString version = QStringLiteral("Version ") + ZelModul::ProgrammVersion;
     AnzFeld1->setText(version);
     AnzFeld1->setToolTip(version);
     QFont titel(QStringLiteral("Arial"), 18, QFont::Bold);

@@ -1,25 +1,63 @@
 // Entries whose work belongs to the printed lists and forms and to the data
-// exchange. Their windows and runs are not built yet; until they are, the
-// entries exist, are wired and do nothing.
-#include "app/Kolvadin.h"
+// exchange. Those not built yet exist, are wired and do nothing.
+#include <QLabel>
 
-void Kolvadin::MnuDruckLeer_Click() {}
-void Kolvadin::MnuDruckVerein_Click() {}
-void Kolvadin::MnuDruckVListe_Click() {}
-void Kolvadin::MnuDruckSListe_Click() {}
+#include "app/Kolvadin.h"
+#include "lists/Sl_Zeile.h"
+#include "lists/Vl_Zeile.h"
+#include "printing/DruckOpt.h"
+#include "printing/HauptListen.h"
+
+void Kolvadin::MnuDruckLeer_Click() {
+    KontextmenuesAusblenden();
+    druck::FragebogenLeer(BezVAnz->font().family());
+}
+void Kolvadin::MnuDruckVerein_Click() {
+    KontextmenuesAusblenden();
+    druck::FragebogenVerein(BezVAnz->font().family());
+}
+void Kolvadin::MnuDruckVListe_Click() {
+    druck::DruckOptOeffnen(this, DruckOpt::Art::Vereine);
+    if (Vl_Zeile[0]) Vl_Zeile[0]->setFocus();
+}
+void Kolvadin::MnuDruckSListe_Click() {
+    druck::DruckOptOeffnen(this, DruckOpt::Art::Schuetzen);
+    if (Sl_Zeile[0]) Sl_Zeile[0]->setFocus();
+}
 void Kolvadin::MnuDruckAusweis_Click() {}
 void Kolvadin::MnuDruckWkPassSchütze_Click() {}
 void Kolvadin::MnuDruckWkPassVerein_Click() {}
 void Kolvadin::MnuDruckWkPassAlle_Click() {}
 void Kolvadin::MnuDruckAdrSchuetze_Click() {}
 void Kolvadin::MnuDruckAdrVerein_Click() {}
-void Kolvadin::MnuDruckMehrMglAlle_Click() {}
-void Kolvadin::MnuDruckMehrMglVerein_Click() {}
-void Kolvadin::MnuDruckStBAlle_Click() {}
-void Kolvadin::MnuDruckStBVerein_Click() {}
-void Kolvadin::MnuDruckStatAlle_Click() {}
-void Kolvadin::MnuDruckStatSel_Click() {}
-void Kolvadin::MnuDruckStatVerein_Click() {}
+void Kolvadin::MnuDruckMehrMglAlle_Click() {
+    KontextmenuesAusblenden();
+    druck::ListeMehrfachMgl(this, StatZielDrucker, true);
+}
+void Kolvadin::MnuDruckMehrMglVerein_Click() {
+    KontextmenuesAusblenden();
+    druck::ListeMehrfachMgl(this, StatZielDrucker, false);
+}
+void Kolvadin::MnuDruckStBAlle_Click() {
+    KontextmenuesAusblenden();
+    druck::ListeStartrechte(this, StatZielDrucker, true);
+}
+void Kolvadin::MnuDruckStBVerein_Click() {
+    KontextmenuesAusblenden();
+    druck::ListeStartrechte(this, StatZielDrucker, false);
+}
+void Kolvadin::MnuDruckStatAlle_Click() {
+    KontextmenuesAusblenden();
+    druck::StatistikDrucken(this, StatZielDrucker, 3);
+}
+void Kolvadin::MnuDruckStatSel_Click() {
+    KontextmenuesAusblenden();
+    druck::StatistikDrucken(this, StatZielDrucker, 2);
+}
+void Kolvadin::MnuDruckStatVerein_Click() {
+    KontextmenuesAusblenden();
+    druck::StatistikDrucken(this, StatZielDrucker, 1);
+}
 void Kolvadin::MnuEinForm_Click(qint16) {}
 void Kolvadin::MnuSelSpeich_Click() {}
 void Kolvadin::MnuDatAn_Click() {}

@@ -124,6 +124,16 @@ void PrinterSurface::EndDoc() {
     if (wasOpen) endJob();
 }
 
+void PrinterSurface::KillDoc() {
+    const bool wasOpen = jobOpen_;
+    jobOpen_ = false;
+    page_ = 1;
+    pagesBegun_ = 0;
+    setCurrentX(0);
+    setCurrentY(0);
+    if (wasOpen) abortJob();
+}
+
 void PrinterSurface::resetDevice(const PageSetup& setup) {
     setup_ = setup;
     jobOpen_ = false;

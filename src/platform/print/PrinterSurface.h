@@ -44,6 +44,8 @@ class PrinterSurface : public Surface {
 
     void NewPage();
     void EndDoc();
+    // Abandons the open job: nothing of it is printed.
+    void KillDoc();
 
     // Accepted and kept; drawing is always at 100 %, solid and with
     // transparent text background.
@@ -72,6 +74,7 @@ class PrinterSurface : public Surface {
     virtual void beginPage(bool firstOfJob) = 0;
     virtual void paint(const DrawOp& op) = 0;
     virtual void endJob() = 0;
+    virtual void abortJob() = 0;
 
     void draw(const DrawOp& op) final;
     // A new device: its settings without asking, and no job.

@@ -34,4 +34,9 @@ void RecordingPrinter::endJob() {
     open_.clear();
 }
 
+void RecordingPrinter::abortJob() {
+    open_.clear();
+    ++killed_;
+}
+
 }  // namespace print

@@ -21,6 +21,8 @@ class RecordingPrinter : public PrinterSurface {
     explicit RecordingPrinter(const QString& name = QStringLiteral("Testdrucker"));
 
     const QList<Job>& jobs() const { return jobs_; }
+    // Jobs abandoned with KillDoc.
+    int killedJobs() const { return killed_; }
     // The pages of the job not yet ended.
     const Job& openPages() const { return open_; }
     // The texts of one job, page by page, in drawing order.
@@ -44,6 +46,7 @@ class RecordingPrinter : public PrinterSurface {
     void beginPage(bool firstOfJob) override;
     void paint(const DrawOp& op) override;
     void endJob() override;
+    void abortJob() override;
 
   private:
     QString name_;
@@ -53,6 +56,7 @@ class RecordingPrinter : public PrinterSurface {
     double twipsPerPixel_ = 2.4;  // a 600 dpi printer
     QList<Job> jobs_;
     Job open_;
+    int killed_ = 0;
 };
 
 }  // namespace print

@@ -136,6 +136,14 @@ void SystemPrinter::paint(const DrawOp& op) {
 
 void SystemPrinter::endJob() { finishJob(true); }
 
+void SystemPrinter::abortJob() {
+    if (!painter_) return;
+    printer_->abort();
+    painter_->end();
+    painter_.reset();
+    if (isPdfPrinter()) QFile::remove(partFile_);
+}
+
 void SystemPrinter::finishJob(bool tellUser) {
     if (!painter_) return;
     const bool ended = painter_->end();

@@ -39,6 +39,7 @@ class SystemPrinter : public PrinterSurface {
     void beginPage(bool firstOfJob) override;
     void paint(const DrawOp& op) override;
     void endJob() override;
+    void abortJob() override;
     const QPaintDevice* measureDevice() const override { return printer_.get(); }
 
   private:

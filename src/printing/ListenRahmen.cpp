@@ -1,0 +1,72 @@
+#include "printing/ListenRahmen.h"
+
+#include <QDate>
+
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulDrucker.h"
+#include "app/ZelModulVersion.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "platform/print/Surface.h"
+#include "platform/ui/DialogService.h"
+
+namespace druck {
+
+QString Hinweiszeile() {
+    return QStringLiteral("Liste erstellt mit Kolvadin Ver. ") + ZelModul::ProgrammVersion +
+           QStringLiteral(" - Info unter ") + ZelModul::InfoAdresse;
+}
+
+QString NameText(const QString& titel, const QString& name, const QString& vorname) {
+    QString t = titel.trimmed();
+    if (!t.isEmpty()) t += u' ';
+    return t + name.trimmed() + QStringLiteral(", ") + vorname.trimmed();
+}
+
+QString DatumText(const QVariant& datum) {
+    const QDate d = datum.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+qint32 AktuellerVerein() {
+    db::Recordset* vereine = ZelModul::VereinAbfrage.get();
+    if (!vereine || !vereine->isOpen() || vereine->eof() || vereine->bof())
+        throw db::DbError(3021, QStringLiteral("Kein aktueller Datensatz."));
+    return vereine->value(QStringLiteral("VereinsID")).toInt();
+}
+
+void RahmenDrucken(QWidget* hauptfenster, bool zielDrucker, const HauptListe& liste) {
+    Ausfuehren([&] {
+        if (ZelModul::DruckSchrift.isEmpty()) ZelModul::DruckSchrift = QStringLiteral("Arial");
+        Seitenlauf s({hauptfenster, zielDrucker, false, ZelModul::DruckSchrift, true, false});
+        const bool passt = s.Anpassen(11.2f, false, [&](float groesse) {
+            ZelModul::SpaltenBreiten(groesse, false);
+            return liste.breite();
+        });
+        if (!passt) {
+            ui::msgBox(QStringLiteral("Die Blattbreite ist für den Druck zu klein!"),
+                       ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Hinweis"));
+            return;
+        }
+        s.HinweisZeigen();
+        s.Oeffnen();
+        liste.rumpf(s);
+        s.Abschliessen();
+    });
+}
+
+void KopfAnfang(Seitenlauf& s, const QString& titel, std::optional<qint32> seiteX) {
+    print::Surface& z = s.Ziel();
+    z.setFontBold(false);
+    z.setForeColor(0xFFFFFF);
+    s.Text(s.x, 100, Hinweiszeile());
+    z.setForeColor(0);
+    z.setFontBold(true);
+    s.Text(s.x, s.y, titel);
+    z.setFontBold(false);
+    const QString seite = QStringLiteral("Seite ") + QString::number(s.Seite);
+    const double px = seiteX ? double(*seiteX) : s.x + s.W - z.TextWidth(seite);
+    s.Text(px, s.y, seite);
+    s.y += Runden(1.2 * ZelModul::ZeilenHoehe);
+}
+
+}  // namespace druck

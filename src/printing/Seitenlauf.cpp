@@ -1,0 +1,188 @@
+#include "printing/Seitenlauf.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "app/ZelHinweis.h"
+#include "app/ZelModulDrucker.h"
+#include "platform/db/DbError.h"
+#include "platform/print/PreviewPage.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/DialogService.h"
+#include "platform/vb/Conversion.h"
+#include "platform/vb/VbError.h"
+#include "printing/ZelVorschau.h"
+#include "store/KolDatei.h"
+
+namespace druck {
+
+qint32 Runden(double twips) { return vb::CLng(twips); }
+
+Seitenlauf::Seitenlauf(const Einstellung& e)
+    : e_(e), drucker_(print::Printer()), alteGroesse_(drucker_.FontSize()) {
+    if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(false);
+}
+
+Seitenlauf::~Seitenlauf() {
+    if (!fertig_ && geoeffnet_) {
+        if (e_.drucker)
+            drucker_.KillDoc();
+        else if (vorschau_)
+            vorschau_->Schliessen();
+    }
+    if (hinweis_) {
+        hinweis_->HinweisEnde = true;
+        hinweis_->close();
+        hinweis_.reset();
+    }
+    ZelModul::DruckerEinstellen();
+    try {
+        drucker_.setFontSize(e_.groesseGerundet ? double(vb::CInt(alteGroesse_)) : alteGroesse_);
+    } catch (const vb::VbError&) {
+        // The size was the printer's own a moment ago; nothing to report.
+    }
+    if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(true);
+}
+
+bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(float)>& breite) {
+    ZelModul::SeitenMasse(e_.quer);
+    drucker_.setFontName(e_.schrift);
+    drucker_.setFontItalic(false);
+    float s = start;
+    do {
+        // The size steps in single precision, as the setting is held.
+        s = float(double(s) - 0.2);
+        W = breite(s);
+    } while (!einmal && s >= 6.0f && qint64(W) + 1000 > ZelModul::BlattBreite);
+    Groesse = s;
+    return qint64(W) + 1000 <= ZelModul::BlattBreite;
+}
+
+void Seitenlauf::HinweisZeigen() {
+    hinweis_ = std::make_unique<ZelHinweis>();
+    hinweis_->HinweisEnde = false;
+    hinweis_->Zeile1->setText(QStringLiteral("Listen werden erstellt"));
+    hinweis_->Zeile2->setText(QStringLiteral("Bitte warten"));
+    hinweis_->Zeile3->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont fett(QStringLiteral("Arial"));
+    fett.setPointSize(hinweis_->Zeile3->font().pointSize());
+    fett.setBold(true);
+    hinweis_->Zeile3->setFont(fett);
+    hinweis_->show();
+    QCoreApplication::processEvents();
+}
+
+void Seitenlauf::Fortschritt(qint64 k, qint64 n) {
+    if (!hinweis_ || n <= 0) return;
+    const qint32 v = qint32(k * 19 / n);
+    if (v == fortschritt_) return;
+    fortschritt_ = v;
+    hinweis_->Zeile3->setText(QString(v + 1, u'X'));
+    hinweis_->Zeile3->repaint();
+}
+
+void Seitenlauf::schriftSetzen(print::Surface& s) {
+    s.setFontName(e_.schrift);
+    s.setFontItalic(false);
+    s.setFontSize(Groesse);
+}
+
+void Seitenlauf::seiteMachen() {
+    if (e_.drucker) {
+        drucker_.NewPage();
+    } else {
+        qint32 n = 0;
+        vorschau_->NeuSeite(n);
+        print::PreviewPage& seite = vorschau_->Seite(n);
+        seite.setWidth(ZelModul::BlattBreite);
+        seite.setHeight(ZelModul::BlattHoehe);
+        ziel_ = &seite;
+    }
+    schriftSetzen(*ziel_);
+}
+
+void Seitenlauf::Oeffnen() {
+    Seite = 1;
+    if (e_.drucker) {
+        drucker_.setOrientation(e_.quer ? 2 : 1);
+        ziel_ = &drucker_;
+        schriftSetzen(drucker_);
+    } else {
+        vorschau_ = &ZelVorschau::Laden();
+        vorschau_->AufrufForm = e_.aufrufer;
+        vorschau_->VorschauEnde = false;
+        // Closing an earlier preview gave its caller back; this run still holds it.
+        if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(false);
+        seiteMachen();
+    }
+    geoeffnet_ = true;
+    x = ZelModul::RandLinks + qint32(vb::IntDiv(qint64(ZelModul::BlattBreite) - W, 2));
+    y = 700;
+    Kopf = false;
+}
+
+print::Surface& Seitenlauf::Ziel() {
+    if (umbruch_) {
+        umbruch_ = false;
+        seiteMachen();
+    }
+    return *ziel_;
+}
+
+void Seitenlauf::NeueSeite() {
+    if (!umbruch_) ++Seite;
+    umbruch_ = true;
+    y = 700;
+    Kopf = false;
+}
+
+bool Seitenlauf::Voll(int zeilen, qint32 zeilenHoehe) const {
+    return qint64(y) > qint64(ZelModul::BlattHoehe) - qint64(zeilen) * zeilenHoehe;
+}
+
+void Seitenlauf::Text(double tx, double ty, const QString& text) {
+    print::Surface& z = Ziel();
+    z.setCurrentX(tx);
+    z.setCurrentY(ty);
+    z.Print(text);
+}
+
+void Seitenlauf::Abschliessen() {
+    if (hinweis_) {
+        hinweis_->HinweisEnde = true;
+        hinweis_->close();
+        hinweis_.reset();
+        QCoreApplication::processEvents();
+    }
+    if (e_.drucker) {
+        drucker_.EndDoc();
+    } else {
+        vorschau_->Zeigen();
+        vorschau_->VorschauEnde = false;
+        if (e_.aufrufer) e_.aufrufer->setEnabled(false);
+    }
+    fertig_ = true;
+}
+
+bool Ausfuehren(const std::function<void()>& lauf) {
+    long nummer = 0;
+    QString beschreibung;
+    try {
+        lauf();
+        return true;
+    } catch (const db::DbError& e) {
+        nummer = e.number();
+        beschreibung = e.description();
+    } catch (const vb::VbError& e) {
+        nummer = e.number();
+        beschreibung = e.description();
+    } catch (const std::exception& e) {
+        beschreibung = QString::fromLocal8Bit(e.what());
+    }
+    ui::msgBox(QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!") +
+                   kol::errorSuffix(nummer, beschreibung),
+               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    return false;
+}
+
+}  // namespace druck

@@ -1,0 +1,104 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QWidget;
+class ZelHinweis;
+class ZelVorschau;
+namespace print {
+class Surface;
+class PrinterSurface;
+}  // namespace print
+
+namespace druck {
+
+// The one pager of every printed list: font fitting, the target (printer or
+// preview pages), page breaks, the busy notice and the end of a run. A list
+// lays its rows through it; page heads are the list's own.
+//
+// Whatever way the run ends, the destructor leaves things as they were: an
+// unfinished job is abandoned (no half printout, no preview), the notice is
+// closed, the printer gets its paper, orientation and font size back, and a
+// caller the run disabled is enabled.
+class Seitenlauf {
+  public:
+    struct Einstellung {
+        QWidget* aufrufer = nullptr;  // the calling window, the preview's caller
+        bool drucker = false;         // true: the printer, false: the preview
+        bool quer = false;            // landscape
+        QString schrift;              // font name of the list
+        // The caller is disabled for the run and enabled at its end (the
+        // main window's lists); otherwise it is disabled only while the
+        // preview it opened is shown.
+        bool aufruferSperren = false;
+        // The printer's font size comes back rounded to whole points.
+        bool groesseGerundet = false;
+    };
+
+    explicit Seitenlauf(const Einstellung& e);
+    ~Seitenlauf();
+    Seitenlauf(const Seitenlauf&) = delete;
+    Seitenlauf& operator=(const Seitenlauf&) = delete;
+
+    // Steps the size down from `start` by 0.2 points (single precision) and
+    // measures the table with `breite` at each size, until it fits (width +
+    // 1000 twips within the sheet) or 5.8 points were tried; with `einmal`
+    // only the first size. True when the table fits at `Groesse`.
+    bool Anpassen(float start, bool einmal, const std::function<qint32(float)>& breite);
+
+    // The busy notice "Listen werden erstellt" / "Bitte warten".
+    void HinweisZeigen();
+    // Progress of the k-th of n records: up to 20 "X" on the notice.
+    void Fortschritt(qint64 k, qint64 n);
+
+    // Page 1 of the target with the list's font at the fitted size; x
+    // centred for the table width, y = 700.
+    void Oeffnen();
+    // The surface of the current page. A page break that is pending is
+    // carried out first, so no list ends on an empty page.
+    print::Surface& Ziel();
+    // Begins a new page: page number + 1, y = 700, no head yet. The page
+    // itself is made when something is drawn on it.
+    void NeueSeite();
+    // True when y is below the sheet height less `zeilen` line heights.
+    bool Voll(int zeilen, qint32 zeilenHoehe) const;
+    // Text at a place of the current page.
+    void Text(double x, double y, const QString& text);
+
+    // The printer ends its document; the preview is shown.
+    void Abschliessen();
+
+    float Groesse = 0;
+    qint32 W = 0;       // table width
+    qint32 x = 0;       // left edge of the table
+    qint32 y = 0;       // top of the next line
+    qint32 Seite = 0;   // page number
+    bool Kopf = false;  // the current page has its head
+
+  private:
+    void seiteMachen();
+    void schriftSetzen(print::Surface& s);
+
+    Einstellung e_;
+    print::PrinterSurface& drucker_;
+    double alteGroesse_;
+    std::unique_ptr<ZelHinweis> hinweis_;
+    QPointer<ZelVorschau> vorschau_;
+    print::Surface* ziel_ = nullptr;
+    qint32 fortschritt_ = -1;
+    bool umbruch_ = false;
+    bool geoeffnet_ = false;
+    bool fertig_ = false;
+};
+
+// Runs a print and reports a database or printer failure in it with
+// "Beim Drucken ist ein Fehler aufgetreten!" (the run's pager has cleaned
+// up by then). False after a failure.
+bool Ausfuehren(const std::function<void()>& lauf);
+
+// Round half to even as whole twips.
+qint32 Runden(double twips);
+
+}  // namespace druck

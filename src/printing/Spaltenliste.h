@@ -1,0 +1,68 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QWidget;
+namespace db {
+class Recordset;
+}
+
+// The column lists of the shooter and the club list and the birthday list:
+// the columns the print options windows chose, one row per record of the
+// main window's list, fitted to the sheet width.
+namespace druck {
+
+// One column slot: the chosen content (0: not printed) and its printed width.
+struct DruckSpalte {
+    qint16 Inhalt = 0;
+    qint16 Breite = 0;
+};
+
+// Slots 0..11; 1..10 (shooters) or 1..9 (clubs) are used, the rest stay empty.
+using Spalten = DruckSpalte[12];
+
+// The column contents, index = `Inhalt`; the texts are the column heads.
+const QStringList& SchuetzenInhalte();
+const QStringList& VereinInhalte();
+
+// A column of a record: the printed text, and the text its width is
+// measured by (none: the record is not measured for it).
+struct Zelle {
+    QString text;
+    std::optional<QString> mass;
+};
+Zelle SchuetzenZelle(int inhalt, db::Recordset& r);
+Zelle VereinZelle(int inhalt, db::Recordset& r);
+
+// What a column-list run needs besides its slots.
+struct SpaltenlisteAuftrag {
+    bool schuetzen = true;
+    QWidget* fenster = nullptr;  // the options window: the preview's caller
+    bool drucker = false;        // true: the printer, false: the preview
+    QString schrift;             // font of the first slot-number label
+    qint16 groesse = 0;          // 0: automatic
+    bool quer = false;
+};
+
+// The plain column list of the main window's list as shown.
+void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16& abstand);
+
+// One line of the birthday list.
+struct GebuEintrag {
+    QString MglNr, Name;
+    QDate GebDat;
+    QString Wettkampfklasse, Hochmeldung;
+    QDate Eintritt;
+    QString Anschrift, Telefon, eMail, Bemerkung;
+};
+void EintraegeTauschen(GebuEintrag& a, GebuEintrag& b);
+// The shooter list's entries by month of birth, by day within a month and
+// in list order on the same day; rows without a birth date are left out.
+std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& schuetzen);
+// The birthday list of the main window's shooter list.
+void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16& abstand);
+
+}  // namespace druck
