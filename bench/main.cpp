@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Druck.h"
 #include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
@@ -214,6 +215,11 @@ int main(int argc, char* argv[]) {
         for (const ListenMessung& m : listenMessungen(file, raw))
             lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
+    }
+    if (want(5)) {
+        for (const ListenMessung& m : druckMessungen(file, raw))
+            lines.push_back(compare(m.was, 3, m.unser, m.roh));
+        druckEnde();
     }
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");

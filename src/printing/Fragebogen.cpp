@@ -64,7 +64,7 @@ void FragebogenDrucken(qint16& y, qint16 r, qint16 x) {
     for (int i = 0; i < Beschriftungen.size(); ++i)
         if (!Beschriftungen[i].isEmpty()) text(p, x, y + i * r, Beschriftungen[i]);
     const qint32 a = x + vb::CInt(p.TextWidth(Breitestes));
-    const qint32 rechts = qint32(p.ScaleWidth()) - 200;
+    const qint32 rechts = vb::CLng(p.ScaleWidth()) - 200;
     for (int i = 0; i <= 14; ++i) p.Line(a, y + i * r, rechts, y + i * r, 0);
     for (qint32 kante : {a, rechts}) {
         p.Line(kante, y, kante, y + 7 * r, 0);

@@ -1,0 +1,183 @@
+#include "Druck.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulDrucker.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "platform/db/Recordset.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
+#include "platform/print/SystemPrinter.h"
+#include "platform/ui/DialogService.h"
+#include "printing/HauptListen.h"
+#include "printing/Spaltenliste.h"
+#include "printing/ZelVorschau.h"
+
+namespace {
+
+// The first PDF job tells where the files go; the benchmark says OK.
+class Bestaetigen : public ui::DialogService {
+  public:
+    ui::Answer message(const QString&, ui::Buttons, ui::Icon, const QString&) override {
+        return ui::Answer::Ok;
+    }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&,
+                     bool) override {
+        return {};
+    }
+    QString folder(const QString&, const QString&) override { return {}; }
+    bool color(const QString&, long&) override { return false; }
+    bool font(const QString&, ui::FontChoice&) override { return false; }
+};
+
+Bestaetigen bestaetigen;
+std::unique_ptr<QTemporaryDir> heim;
+std::unique_ptr<print::SystemPrinter> pdf;
+std::unique_ptr<QWidget> haupt;
+QString pdfDatei;
+
+void vorschauWeg() {
+    if (ZelVorschau* v = ZelVorschau::geladen()) v->Schliessen();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The texts of a recorded job drawn at their places straight into a PDF.
+void direktPdf(const print::RecordingPrinter::Job& job) {
+    QPdfWriter w(pdfDatei);
+    w.setResolution(1440);
+    w.setPageSize(QPageSize(QPageSize::A4));
+    w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&w);
+    bool erste = true;
+    for (const auto& seite : job) {
+        if (!erste) w.newPage();
+        erste = false;
+        for (const auto& op : seite.ops) {
+            QFont f(op.font.name);
+            f.setPointSizeF(op.font.size);
+            f.setBold(op.font.bold);
+            p.setFont(f);
+            p.setPen(op.color);
+            p.drawText(QPointF(op.from.x(), op.from.y() + QFontMetricsF(f, &w).ascent()), op.text);
+        }
+    }
+}
+
+// The statistics' queries, one per club, membership and other membership.
+void rohStatistik(sqlite3* h) {
+    auto ids = [h](const char* sql, int param, int spalten) {
+        std::vector<std::vector<int>> zeilen;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        if (param >= 0) sqlite3_bind_int(st, 1, param);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            std::vector<int> z;
+            for (int c = 0; c < spalten; ++c) z.push_back(sqlite3_column_int(st, c));
+            zeilen.push_back(z);
+        }
+        sqlite3_finalize(st);
+        return zeilen;
+    };
+    for (const auto& v : ids("SELECT VereinsID FROM Vereinsliste", -1, 1)) {
+        ids("SELECT VNummer, VereinsAbk FROM Vereinsliste WHERE VereinsID = ?", v[0], 2);
+        for (const auto& m :
+             ids("SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE Mgl_Verein_ID = ?", v[0], 1)) {
+            const auto alle =
+                ids("SELECT Mgl_ID, Mgl_Verein_ID, Mgl_Stamm FROM Mitgliedschaft WHERE "
+                    "Mgl_Schütze_ID = ?",
+                    m[0], 3);
+            if (alle.size() <= 1) continue;
+            for (const auto& a : alle) {
+                if (a[1] == v[0]) continue;
+                if (a[2] ||
+                    !ids("SELECT StB_ID FROM StartBerecht WHERE StB_Mgl_ID = ?", a[0], 1).empty())
+                    break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<ListenMessung> druckMessungen(const QString& datei, sqlite3* roh) {
+    heim = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", QFile::encodeName(heim->path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(heim->filePath(".config")));
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(heim->filePath("Dokumente")));
+    ui::setDialogs(&bestaetigen);
+    pdfDatei = heim->filePath("direkt.pdf");
+    ZelModul::Verbindung = db::Connection::open(datei, db::FileKind::ClubDatabase);
+    ZelModul::VereinAbfrage = std::make_unique<db::Recordset>(
+        *ZelModul::Verbindung, "SELECT * FROM Vereinsliste ORDER BY Ort COLLATE JET");
+    const int groesster = ZelModul::Verbindung
+                              ->scalar(
+                                  "SELECT Mgl_Verein_ID FROM Mitgliedschaft GROUP BY Mgl_Verein_ID "
+                                  "ORDER BY count(*) DESC LIMIT 1")
+                              .toInt();
+    ZelModul::SchuetzenAbfrage = std::make_unique<db::Recordset>(
+        *ZelModul::Verbindung,
+        "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mgl_Schütze_ID = M_ID WHERE "
+        "Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET",
+        db::Params{groesster});
+    pdf = std::make_unique<print::SystemPrinter>(print::PdfPrinterName);
+    print::setPrinter(pdf.get());
+    ZelModul::DruckerLesen();
+    ZelModul::DruckSchrift = QStringLiteral("Arial");
+    haupt = std::make_unique<QWidget>();
+
+    // The list once on the recording printer: its pages and their texts.
+    auto aufnahme = std::make_shared<print::RecordingPrinter>();
+    print::setPrinter(aufnahme.get());
+    ZelModul::DruckerLesen();
+    druck::ListeMehrfachMgl(haupt.get(), true, true);
+    print::setPrinter(pdf.get());
+    ZelModul::DruckerLesen();
+    const int seiten = aufnahme->jobs().isEmpty() ? 0 : int(aufnahme->jobs()[0].size());
+    std::printf("multiple-memberships list: %d pages\n", seiten);
+
+    std::vector<ListenMessung> m;
+    m.push_back({"print: multiple memberships, all clubs, to PDF (vs QPdfWriter)",
+                 [] { druck::ListeMehrfachMgl(haupt.get(), true, true); },
+                 [aufnahme] { direktPdf(aufnahme->jobs()[0]); }});
+    m.push_back({"print: multiple memberships, all clubs, into the preview (vs QPdfWriter)",
+                 [] {
+                     druck::ListeMehrfachMgl(haupt.get(), false, true);
+                     vorschauWeg();
+                 },
+                 [aufnahme] { direktPdf(aufnahme->jobs()[0]); }});
+    m.push_back({"print: statistics of all clubs (vs its SELECTs through sqlite3)",
+                 [] { druck::StatistikDrucken(haupt.get(), true, 3); },
+                 [roh] { rohStatistik(roh); }});
+    m.push_back({"print: shooter column list of the largest club, 10 columns, auto, landscape",
+                 [] {
+                     druck::Spalten sp;
+                     for (int i = 1; i <= 10; ++i) sp[i].Inhalt = qint16(i);
+                     qint16 abstand = 0;
+                     druck::SpaltenlisteAuftrag a;
+                     a.drucker = true;
+                     a.schrift = QStringLiteral("Arial");
+                     a.quer = true;
+                     druck::SpaltenlisteDrucken(a, sp, abstand);
+                 },
+                 [] {}});
+    return m;
+}
+
+void druckEnde() {
+    vorschauWeg();
+    print::setPrinter(nullptr);
+    pdf.reset();
+    haupt.reset();
+    ZelModul::SchuetzenAbfrage.reset();
+    ZelModul::VereinAbfrage.reset();
+    ZelModul::Verbindung.reset();
+}

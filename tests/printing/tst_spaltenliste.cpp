@@ -1,0 +1,411 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulDrucker.h"
+#include "app/ZelModulUhr.h"
+#include "platform/db/Recordset.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/vb/Conversion.h"
+#include "printing/DruckOpt.h"
+#include "printing/ZelModulDruckOpt.h"
+#include "printing/ZelVorschau.h"
+#include "store/KolSchema.h"
+
+using namespace ZelModul;
+
+namespace {
+
+QVariant text(const QString& t) { return t.trimmed() + u' '; }
+
+struct Schuetze {
+    QString titel, name, vorname, plz, ort, strasse, hochmeld, bemerk;
+    QDate geb;
+    Schuetze(QString t = {}, QString n = {}, QString v = {}, QString p = {}, QString o = {},
+             QString s = {}, QString h = {}, QString b = {}, QDate g = {})
+        : titel(t),
+          name(n),
+          vorname(v),
+          plz(p),
+          ort(o),
+          strasse(s),
+          hochmeld(h),
+          bemerk(b),
+          geb(g) {}
+};
+}  // namespace
+Q_DECLARE_METATYPE(Schuetze)
+namespace {
+
+// One club with the given shooters as the main window's shooter list, in
+// insertion order.
+struct Datei {
+    QTemporaryDir dir;
+    db::ConnectionPtr c;
+    explicit Datei(const QList<Schuetze>& schuetzen) {
+        const QString pfad = dir.filePath("t.kol");
+        DatenbankErstellen(pfad);
+        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        c->execute(
+            "INSERT INTO Vereinsliste (Ort, VereinsAbk, GName, GPlz, GOrt) VALUES "
+            "('Adorf ', 'SV A ', NULL, '12345 ', 'Adorf ')");
+        for (const Schuetze& s : schuetzen) {
+            c->execute(
+                "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_Plz, M_Ort, "
+                "M_Straße, M_Hochmeld, M_Bemerk, M_GebDat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                {text(s.titel), text(s.name), text(s.vorname), text(s.plz), text(s.ort),
+                 text(s.strasse), text(s.hochmeld.isEmpty() ? "0" : s.hochmeld), text(s.bemerk),
+                 s.geb.isValid() ? QVariant(s.geb) : QVariant()});
+            c->execute(
+                "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
+                "Mgl_Stamm) VALUES (?, 1, '7 ', 1)",
+                {c->lastInsertId()});
+        }
+        Verbindung = c;
+        SchuetzenAbfrage = std::make_unique<db::Recordset>(
+            *c,
+            "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mgl_Schütze_ID = M_ID "
+            "ORDER BY Mgl_ID");
+        VereinAbfrage = std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste");
+    }
+    ~Datei() {
+        SchuetzenAbfrage.reset();
+        VereinAbfrage.reset();
+        Verbindung.reset();
+    }
+};
+
+struct Drucker {
+    print::RecordingPrinter p;
+    explicit Drucker(double breite = 0, double hoehe = 0) {
+        if (breite > 0) p.setWidth(breite);
+        if (hoehe > 0) p.setHeight(hoehe);
+        print::setPrinter(&p);
+        DruckerLesen();
+        p.setFontSize(10);
+    }
+    ~Drucker() { print::setPrinter(nullptr); }
+    QList<QStringList> seiten() const {
+        QList<QStringList> s;
+        for (const auto& seite : p.jobs().value(0)) {
+            QStringList t;
+            for (const auto& op : seite.ops) t << op.text;
+            s << t;
+        }
+        return s;
+    }
+};
+
+druck::SpaltenlisteAuftrag auftrag(qint16 groesse = 0, bool quer = false) {
+    druck::SpaltenlisteAuftrag a;
+    a.drucker = true;
+    a.schrift = "Arial";
+    a.groesse = groesse;
+    a.quer = quer;
+    return a;
+}
+
+void spalten(druck::Spalten& s, std::initializer_list<int> inhalte) {
+    int i = 1;
+    for (int n : inhalte) s[i++].Inhalt = qint16(n);
+}
+
+const QString lang = QStringLiteral("Eine Bemerkung, viel länger als jede Kopfzeile");
+
+}  // namespace
+
+class TestSpaltenliste : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        std::fill(std::begin(SDruckSpalten), std::end(SDruckSpalten), 0);
+        std::fill(std::begin(VDruckSpalten), std::end(VDruckSpalten), 0);
+        SDruckGroesse = VDruckGroesse = 0;
+        SDruckQuer = VDruckQuer = false;
+        HeuteSetzen(QDate(2026, 6, 1));
+    }
+    void cleanup() {
+        for (auto art : {DruckOpt::Art::Schuetzen, DruckOpt::Art::Vereine})
+            if (DruckOpt* w = DruckOpt::geladen(art)) delete w;
+        if (ZelVorschau* v = ZelVorschau::geladen()) v->Schliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    void ersteOeffnung_data();
+    void ersteOeffnung();
+    void spaltenRuecken();
+    void wiederOeffnen();
+    void oeffnerStelltZeileWieder();
+    void anpassung_data();
+    void anpassung();
+    void texte_data();
+    void texte();
+    void seitenumbruch_data();
+    void seitenumbruch();
+    void geburtstage();
+    void geburtstagsMonatLaeuftWeiter();
+};
+
+void TestSpaltenliste::ersteOeffnung_data() {
+    QTest::addColumn<bool>("schuetzen");
+    QTest::newRow("shooters") << true;
+    QTest::newRow("clubs") << false;
+}
+
+void TestSpaltenliste::ersteOeffnung() {
+    QFETCH(bool, schuetzen);
+    DruckOpt& w = DruckOpt::Laden(schuetzen ? DruckOpt::Art::Schuetzen : DruckOpt::Art::Vereine);
+    QCOMPARE(w.windowTitle(), schuetzen ? "Druckoptionen Schützen" : "Druckoptionen Vereine");
+    for (int k = 0; k < w.anzahl; ++k) QCOMPARE(w.AnzDrOption[k]->text(), "(nicht drucken)");
+    QCOMPARE(w.anzahl, schuetzen ? 10 : 9);
+    QVERIFY(!w.CmdDruck->isEnabled());
+    QVERIFY(!w.CmdVorschau->isEnabled());
+    QCOMPARE(w.DrFontGr->currentText(), "auto");
+    QVERIFY(w.Hochformat[0]->isChecked());
+    QCOMPARE(w.ChkGebuList != nullptr, schuetzen);
+    QCOMPARE(w.AnzSpalte[0]->font().family(), "Arial");
+    QVERIFY(w.DrOptListe->isHidden());
+}
+
+void TestSpaltenliste::spaltenRuecken() {
+    DruckOpt& w = DruckOpt::Laden(DruckOpt::Art::Schuetzen);
+    auto waehle = [&](int k, int inhalt) {
+        w.AnzDrOption_Click(k);
+        w.DrOptListe->setCurrentRow(inhalt);
+    };
+    waehle(0, 1);
+    waehle(1, 2);
+    waehle(2, 3);
+    QVERIFY(w.CmdDruck->isEnabled());
+    waehle(6, 8);  // slot 7 moves up to slot 4
+    QCOMPARE(w.AnzDrOption[3]->text(), "Telefon");
+    QCOMPARE(w.AnzDrOption[6]->text(), "(nicht drucken)");
+    waehle(1, 0);  // clearing slot 2 moves 3 and 4 up
+    QStringList t;
+    for (int k = 0; k < 4; ++k) t << w.AnzDrOption[k]->text();
+    QCOMPARE(t, (QStringList{"Mgl.-Nr.", "Geb.-Dat.", "Telefon", "(nicht drucken)"}));
+    for (int k : {0, 0, 0}) waehle(k, 0);
+    QVERIFY(!w.CmdDruck->isEnabled());
+    QVERIFY(!w.CmdVorschau->isEnabled());
+}
+
+void TestSpaltenliste::wiederOeffnen() {
+    QWidget haupt;
+    for (const QString groesse : {"14", "16", "20", "24"}) {
+        DruckOpt& w = DruckOpt::Laden(DruckOpt::Art::Schuetzen);
+        w.AufrufKOl = &haupt;
+        haupt.setEnabled(false);
+        w.AnzDrOption_Click(0);
+        w.DrOptListe->setCurrentRow(11);
+        w.DrFontGr->setCurrentText(groesse);
+        w.Hochformat[1]->setChecked(true);
+        w.ChkGebuList->click();
+        QVERIFY(w.Geburtstagsliste);
+        w.close();  // the title bar's close acts as "Ende"
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(haupt.isEnabled());
+        QCOMPARE(SDruckGroesse, qint16(groesse.toInt()));
+        DruckOpt& neu = DruckOpt::Laden(DruckOpt::Art::Schuetzen);
+        QCOMPARE(neu.DrFontGr->currentText(), groesse);
+        QVERIFY(neu.Hochformat[1]->isChecked());
+        QCOMPARE(neu.AnzDrOption[0]->text(), "Alter");
+        QVERIFY(!neu.ChkGebuList->isChecked());
+        QVERIFY(!neu.Geburtstagsliste);
+        neu.CmdAbbruch->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(SDruckSpalten[1], qint16(11));
+    QVERIFY(SDruckQuer);
+}
+
+void TestSpaltenliste::oeffnerStelltZeileWieder() {
+    Datei f({{"", "A", "a"}, {"", "B", "b"}, {"", "C", "c"}});
+    SchuetzenAbfrage->moveNext();
+    const int vorher = SchuetzenAbfrage->value("M_ID").toInt();
+    Drucker d;
+    QWidget haupt;
+    QTimer::singleShot(0, [&] {
+        DruckOpt* w = DruckOpt::geladen(DruckOpt::Art::Schuetzen);
+        QVERIFY(w && !haupt.isEnabled());
+        w->AnzDrOption_Click(0);
+        w->DrOptListe->setCurrentRow(2);
+        w->CmdDruck->click();  // walks the list to its end
+        w->CmdAbbruch->click();
+    });
+    druck::DruckOptOeffnen(&haupt, DruckOpt::Art::Schuetzen);
+    QVERIFY(haupt.isEnabled());
+    QCOMPARE(SchuetzenAbfrage->value("M_ID").toInt(), vorher);
+    QCOMPARE(d.p.jobs().size(), 1);
+}
+
+void TestSpaltenliste::anpassung_data() {
+    QTest::addColumn<int>("zuschlag");     // sheet width: table at 5.8 pt + 1000 + this; 0: A4
+    QTest::addColumn<int>("groesse");      // chosen size, 0 auto
+    QTest::addColumn<double>("gedruckt");  // 0: the message
+    QTest::newRow("fits at 13.0") << 99999 << 0 << 13.0;
+    QTest::newRow("fits only at 5.8, width + 1000 = sheet") << 0 << 0 << 5.8;
+    QTest::newRow("never fits") << -1 << 0 << 0.0;
+    QTest::newRow("chosen size too wide") << 2000 << 24 << 0.0;
+}
+
+void TestSpaltenliste::anpassung() {
+    QFETCH(int, zuschlag);
+    QFETCH(int, groesse);
+    QFETCH(double, gedruckt);
+    Datei f({{"", "A", "a", "", "", "", "", lang}});
+    double breite = 40000;
+    if (zuschlag != 99999) {
+        Drucker m;
+        m.p.setFontName("Arial");
+        float letzte = 13.2f;  // the last size the automatic fit tries
+        for (int i = 0; i < 37; ++i) letzte = float(double(letzte) - 0.2);
+        m.p.setFontSize(letzte);
+        breite = vb::CInt(m.p.TextWidth(lang)) + 1000 + zuschlag;
+    }
+    Drucker d(breite, breite);  // square: the orientation leaves the width
+    Ausrichtung = 1;
+    ui::ScriptedDialogs dialoge;
+    if (gedruckt == 0) dialoge.answerMessage(ui::Answer::Ok);
+    druck::Spalten sp;
+    spalten(sp, {10});
+    qint16 abstand = 0;
+    druck::SpaltenlisteDrucken(auftrag(qint16(groesse), true), sp, abstand);
+    QCOMPARE(d.p.Orientation(), 1);
+    QCOMPARE(d.p.FontSize(), 10.0);
+    if (gedruckt == 0) {
+        QCOMPARE(
+            dialoge.messages(),
+            QStringList{"Die Blattbreite ist für den Druck zu klein!\r\nReduzieren Sie die "
+                        "auszugebenden Spalten oder stellen Sie eine kleinere Schriftgröße ein."});
+        QCOMPARE(dialoge.asked()[0].title, "Hinweis");
+        QVERIFY(d.p.jobs().isEmpty());
+    } else {
+        QCOMPARE(d.p.jobs().size(), 1);
+        const auto& op = d.p.jobs()[0][0].ops.last();
+        QCOMPARE(op.text, lang);
+        QVERIFY(qAbs(op.font.size - gedruckt) < 0.001);
+        QCOMPARE(d.p.jobs()[0][0].setup.orientation, 2);
+    }
+}
+
+void TestSpaltenliste::texte_data() {
+    QTest::addColumn<Schuetze>("s");
+    QTest::addColumn<QStringList>("zeile");  // name, address, registered class (empty: not drawn)
+    QTest::newRow("all parts") << Schuetze{"Dr.", "Meier", "Eva", "12345", "Ort", "Weg 1", "", ""}
+                               << QStringList{"Dr. Meier, Eva", "12345 Ort, Weg 1"};
+    QTest::newRow("no first name, no postcode")
+        << Schuetze{"", "Meier", "", "", "Ort", "Weg 1", "0", ""}
+        << QStringList{"Meier", " Ort, Weg 1"};
+    QTest::newRow("street alone") << Schuetze{"", "", "Eva", "", "", "Weg 1", "", ""}
+                                  << QStringList{"Eva", " Weg 1"};
+    QTest::newRow("registered class unknown") << Schuetze{"", "Meier", "Eva", "", "", "", "77", ""}
+                                              << QStringList{"Meier, Eva", " ", "77 - ?"};
+}
+
+void TestSpaltenliste::texte() {
+    QFETCH(Schuetze, s);
+    Datei f({s});
+    Drucker d;
+    druck::Spalten sp;
+    spalten(sp, {2, 7, 5});
+    qint16 abstand = 0;
+    druck::SpaltenlisteDrucken(auftrag(), sp, abstand);
+    const QStringList t = d.seiten().value(0);
+    QCOMPARE(t.mid(0, 3), (QStringList{"Name, Vorname", "Anschrift", "Hochmeldung"}));
+    QTEST(t.mid(3), "zeile");
+}
+
+void TestSpaltenliste::seitenumbruch_data() {
+    QTest::addColumn<int>("zeilen");
+    QTest::addColumn<QList<int>>("jeSeite");  // data rows per page
+    QTest::newRow("empty list: head row alone") << 0 << QList<int>{0};
+    QTest::newRow("one page full, no empty page") << 3 << QList<int>{3};
+    QTest::newRow("breaks after the third row") << 5 << QList<int>{3, 2};
+}
+
+void TestSpaltenliste::seitenumbruch() {
+    QFETCH(int, zeilen);
+    QList<Schuetze> liste;
+    for (int i = 0; i < zeilen; ++i) liste << Schuetze{"", QString("N%1").arg(i), "v"};
+    Datei f(liste);
+    Drucker m;
+    m.p.setFontName("Arial");
+    m.p.setFontSize(13.0f);
+    const int lh = vb::CInt(m.p.TextHeight("Hq"));
+    // Head row at 700, rows from 700 + 2 lh; after three rows y passes H - 5 lh.
+    Drucker d(0, 700 + 2 * lh + 3 * lh + 5 * lh - 1);
+    druck::Spalten sp;
+    spalten(sp, {1});
+    qint16 abstand = 0;
+    druck::SpaltenlisteDrucken(auftrag(), sp, abstand);
+    QList<int> jeSeite;
+    for (const QStringList& s : d.seiten()) {
+        QCOMPARE(s.value(0), "Mgl.-Nr.");
+        jeSeite << s.size() - 1;
+    }
+    QTEST(jeSeite, "jeSeite");
+}
+
+void TestSpaltenliste::geburtstage() {
+    Datei f({{"", "Erster", "Max", "", "", "", "", "", QDate(1990, 3, 17)},
+             {"Dr.", "Zweiter", "Eva", "", "", "", "", "", QDate(1985, 3, 2)},
+             {"", "Dritter", "Udo", "", "", "", "", "", QDate(1970, 3, 17)},
+             {"", "Ohne", "Datum", "", "", "", "", "", QDate()},
+             {"", "Alt", "", "", "", "", "", "", QDate(1900, 1, 1)}});
+    Drucker d;
+    druck::Spalten sp;
+    spalten(sp, {2, 3, 11});
+    qint16 abstand = 0;
+    druck::GeburtstagslisteDrucken(auftrag(), sp, abstand);
+    const QStringList t = d.seiten().value(0);
+    const QStringList kopf{"Name, Vorname", "Geb.-Dat.", "Alter"};
+    const QStringList erwartet =
+        QStringList{"Geburtstage im Januar"} + kopf +
+        QStringList{"Alt", "01.01.1900", "  126", "Geburtstage im März"} + kopf +
+        QStringList{"Dr. Eva Zweiter", "02.03.1985", "  41", "Max Erster", "17.03.1990", "  36",
+                    "Udo Dritter",     "17.03.1970", "  56"};
+    QCOMPARE(t, erwartet);
+    // "Alter" right-aligned at four fifths of its column.
+    const auto& ops = d.p.jobs()[0][0].ops;
+    const auto& kopfAlter = ops[3];
+    const auto& alter = ops[6];
+    QCOMPARE(kopfAlter.text, "Alter");
+    d.p.setFontName("Arial");
+    d.p.setFontSize(13.0f);
+    d.p.setFontBold(true);
+    const double b = vb::CInt(d.p.TextWidth("Alter"));
+    d.p.setFontBold(false);
+    QVERIFY(qAbs(alter.from.x() + d.p.TextWidth("  126") - (kopfAlter.from.x() + 0.8 * b)) <= 1);
+}
+
+void TestSpaltenliste::geburtstagsMonatLaeuftWeiter() {
+    QList<Schuetze> liste;
+    for (int i = 1; i <= 5; ++i)
+        liste << Schuetze{"", QString("N%1").arg(i), "", "", "", "", "", "", QDate(1980, 5, i)};
+    Datei f(liste);
+    Drucker m;
+    m.p.setFontName("Arial");
+    m.p.setFontSize(13.0f);
+    const int lh = vb::CInt(m.p.TextHeight("Hq"));
+    // Heading at 700 + lh, head row, then rows from 700 + 4 lh; three rows fit.
+    Drucker d(0, 700 + 4 * lh + 3 * lh + 3 * lh - 1);
+    druck::Spalten sp;
+    spalten(sp, {2});
+    qint16 abstand = 0;
+    druck::GeburtstagslisteDrucken(auftrag(), sp, abstand);
+    const auto seiten = d.seiten();
+    QCOMPARE(seiten.size(), 2);
+    QCOMPARE(seiten[0], (QStringList{"Geburtstage im Mai", "Name, Vorname", "N1", "N2", "N3"}));
+    QCOMPARE(seiten[1], (QStringList{"Name, Vorname", "N4", "N5"}));
+}
+
+QTEST_MAIN(TestSpaltenliste)
+#include "tst_spaltenliste.moc"
