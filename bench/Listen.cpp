@@ -11,29 +11,9 @@
 #include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
-#include "platform/ui/DialogService.h"
+#include "platform/ui/SilentDialogs.h"
 
 namespace {
-
-// Start-up asks about missing settings files; the benchmark declines.
-class Ablehnen : public ui::DialogService {
-  public:
-    ui::Answer message(const QString&, ui::Buttons b, ui::Icon, const QString&) override {
-        return b == ui::Buttons::Ok         ? ui::Answer::Ok
-               : b == ui::Buttons::OkCancel ? ui::Answer::Cancel
-                                            : ui::Answer::No;
-    }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&,
-                     bool) override {
-        return {};
-    }
-    QString folder(const QString&, const QString&) override { return {}; }
-    bool color(const QString&, long&) override { return false; }
-    bool font(const QString&, ui::FontChoice&) override { return false; }
-};
 
 const char* const vereinSql = "SELECT * FROM Vereinsliste ORDER BY %1 COLLATE JET";
 const char* const schuetzenSql =
@@ -71,7 +51,8 @@ void rohListen(sqlite3* h, const QString& spalte, int erster) {
     schritte(h, schuetzenSql, erster);
 }
 
-Ablehnen ablehnen;
+// Start-up asks about missing settings files; the benchmark declines.
+ui::SilentDialogs ablehnen;
 QTemporaryDir* heim = nullptr;
 Kolvadin* fenster = nullptr;
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/db/Connection.h"
-#include "platform/ui/DialogService.h"
+#include "platform/ui/SilentDialogs.h"
 #include "platform/vb/VbError.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
@@ -15,27 +15,6 @@
 using namespace ZelModul;
 
 namespace {
-
-// No one answers at build time: every message is an error.
-class KeineDialoge : public ui::DialogService {
-  public:
-    bool gemeldet = false;
-    ui::Answer message(const QString& text, ui::Buttons, ui::Icon, const QString& title) override {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-        gemeldet = true;
-        return ui::Answer::No;
-    }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&,
-                     bool) override {
-        return {};
-    }
-    QString folder(const QString&, const QString&) override { return {}; }
-    bool color(const QString&, long&) override { return false; }
-    bool font(const QString&, ui::FontChoice&) override { return false; }
-};
 
 struct Fehler {
     QString text;
@@ -141,7 +120,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: gen_disziplinen <program folder> <resources folder>\n");
         return 2;
     }
-    KeineDialoge dialoge;
+    // No one answers at build time: every message is an error.
+    ui::SilentDialogs dialoge(true);
     ui::setDialogs(&dialoge);
     const QString programm = QString::fromLocal8Bit(argv[1]);
     const QString tabelle = QString::fromLocal8Bit(argv[2]) + QStringLiteral("/disziplinen.txt");
@@ -160,7 +140,8 @@ int main(int argc, char* argv[]) {
         const auto disziplinen = DisziplinenAnzahl, klassen = KlassenAnzahl;
         QString geprüft = neu;
         WkAkLesen(geprüft, programm);
-        if (dialoge.gemeldet || DisziplinenAnzahl != disziplinen || KlassenAnzahl != klassen)
+        if (dialoge.messageCount() > 0 || DisziplinenAnzahl != disziplinen ||
+            KlassenAnzahl != klassen)
             throw Fehler{QStringLiteral("die geschriebene Datei lädt nicht vollständig")};
         QFile::remove(ziel);
         if (!QFile::rename(neu, ziel))

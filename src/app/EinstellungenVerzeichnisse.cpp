@@ -5,21 +5,14 @@
 
 namespace ZelModul {
 
-namespace {
-
-// The text lines that are taken as they stand, by line number.
-struct TextZeile {
-    int nummer;
-    QString* wert;
-};
-
-const TextZeile textZeilen[] = {
-    {1, &WkPfad},         {2, &LayoutPfad},       {3, &UrkundenPfad},       {4, &HilfeDatei},
-    {6, &DateiWkAk},      {7, &DruckSchrift},     {10, &GrafikPfad},        {11, &PassbildPfad},
-    {12, &LayoutAusweis}, {13, &LayoutAdrVerein}, {14, &LayoutAdrSchuetze},
-};
-
-}  // namespace
+QString* VerzDateiText(int zeile) {
+    static QString* const texte[VerzZeilen] = {
+        &WkPfad,          &LayoutPfad,        &UrkundenPfad, &HilfeDatei,
+        &VereinsDatei,    &DateiWkAk,         &DruckSchrift, nullptr,
+        nullptr,          &GrafikPfad,        &PassbildPfad, &LayoutAusweis,
+        &LayoutAdrVerein, &LayoutAdrSchuetze, &LayoutWkPass};
+    return zeile >= 1 && zeile <= VerzZeilen ? texte[zeile - 1] : nullptr;
+}
 
 bool VerzDateiLesenStart(const QString& pfad, QString& startDatei, bool& neuSchreiben) {
     const auto zeilen = ZeilenLesen(pfad);
@@ -27,8 +20,10 @@ bool VerzDateiLesenStart(const QString& pfad, QString& startDatei, bool& neuSchr
     const auto vorhanden = [&](int nummer) { return zeilen->size() >= nummer; };
     const auto zeile = [&](int nummer) { return zeilen->at(nummer - 1); };
 
-    for (const TextZeile& t : textZeilen)
-        if (vorhanden(t.nummer)) *t.wert = zeile(t.nummer);
+    // Line 5 goes to the caller, 8 and 9 are numbers, 15 follows below.
+    for (int nummer = 1; nummer < VerzZeilen; ++nummer)
+        if (nummer != 5 && VerzDateiText(nummer) && vorhanden(nummer))
+            *VerzDateiText(nummer) = zeile(nummer);
     if (vorhanden(5)) startDatei = zeile(5);
     if (vorhanden(8)) {
         const QString z8 = vb::Trim(zeile(8));
@@ -52,10 +47,13 @@ bool VerzDateiLesenStart(const QString& pfad, QString& startDatei, bool& neuSchr
 }
 
 bool VerzDateiSchreibenStart(const QString& pfad, const QString& startDatei) {
-    return ZeilenSchreiben(
-        pfad, {WkPfad, LayoutPfad, UrkundenPfad, HilfeDatei, startDatei, DateiWkAk, DruckSchrift,
-               vb::Str(DirZeile8), DirZeile9 ? "1" : "0", GrafikPfad, PassbildPfad, LayoutAusweis,
-               LayoutAdrVerein, LayoutAdrSchuetze, LayoutWkPass});
+    QStringList zeilen;
+    for (int nummer = 1; nummer <= VerzZeilen; ++nummer)
+        zeilen << (nummer == 5   ? startDatei
+                   : nummer == 8 ? vb::Str(DirZeile8)
+                   : nummer == 9 ? QString(DirZeile9 ? "1" : "0")
+                                 : *VerzDateiText(nummer));
+    return ZeilenSchreiben(pfad, zeilen);
 }
 
 }  // namespace ZelModul

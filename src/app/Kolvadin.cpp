@@ -13,26 +13,22 @@
 #include "app/ZelModulDrucker.h"
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
+#include "lists/ListenHilfen.h"
 #include "platform/ui/DesignScaler.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowChain.h"
 
+// A failing step of the load or the shutdown is skipped without a message:
+// the window must come up (and go down) even over a damaged setting or file.
+using kol::listen::still;
+
 namespace {
 
 const QSize designGroesse(11400, 7200);
 constexpr int minBreite = 11520;
 constexpr int minHoehe = 6855;
-
-// A failing step of the load or the shutdown is skipped without a message.
-template <typename Schritt>
-void still(Schritt schritt) {
-    try {
-        schritt();
-    } catch (const std::exception&) {
-    }
-}
 
 }  // namespace
 

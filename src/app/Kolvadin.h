@@ -3,6 +3,10 @@
 #include <memory>
 
 #include "app/MsgHook.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulZustand.h"
+#include "lists/ListenBewegung.h"
+#include "lists/ZelModulListen.h"
 
 class QScrollBar;
 namespace ui {
@@ -85,12 +89,16 @@ class Kolvadin : public QMainWindow {
     };
     ListenFilter SuchKette;   // club list: a condition on one club column
     ListenFilter sSuchKette;  // shooter list: a condition on name and first name
-    qint32 MarkZeile = 1;     // 1-based data row of the current club
-    qint32 SMarkzeile = 1;
-    qint32 BsStart = 1;  // record number shown in data row 0
-    qint32 sBsStart = 1;
-    bool ScrollEn = false;  // the scroll bar's handlers act only while true
-    bool sScrollEn = false;
+    // The two lists' state; the names below refer into it.
+    kol::listen::Liste vListe{ZelModul::VereinAbfrage, ZelModul::VereinAnzahl, ZelModul::VereinPos};
+    kol::listen::Liste sListe{ZelModul::SchuetzenAbfrage, ZelModul::SchuetzenAnzahl,
+                              ZelModul::SchuetzenPos};
+    qint32& MarkZeile = vListe.markZeile;  // 1-based data row of the current club
+    qint32& SMarkzeile = sListe.markZeile;
+    qint32& BsStart = vListe.bsStart;  // record number shown in data row 0
+    qint32& sBsStart = sListe.bsStart;
+    bool& ScrollEn = vListe.scrollEn;  // the scroll bar's handlers act only while true
+    bool& sScrollEn = sListe.scrollEn;
 
     // Rows 0..19 show records, row 20 is the head row.
     class Vl_Zeile* Vl_Zeile[21] = {};
@@ -118,24 +126,16 @@ class Kolvadin : public QMainWindow {
     void VScroll_Scroll();
     void SchScroll_Change();
     void SchScroll_Scroll();
-    void sSuchEintrag(QString& Zeichen);
     void SuchKettenTimer_Timer();
 
   private:
     void ListenAnlegen();
     void ListenVerbinden();
-    void VZeileHoch();
-    void VZeileRunter();
-    void SZeileHoch();
-    void SZeileRunter();
-    void VSuchEintrag(QString& Zeichen);
-    // Appends the character of a type-ahead key to a chain.
-    static void TippZeichenAnhängen(QString& Kette, int KeyCode);
+    // Type-ahead in a list sorted by `sortNach`: appends the key's character
+    // to the chain and jumps; true when the page must be shown anew.
+    static bool SuchEintrag(kol::listen::Liste& liste, const QString& sortNach, QString& Kette,
+                            int KeyCode);
     QPointer<QWidget> suchVerein_, suchSchütze_;  // the search windows while open
-    bool vChangeAktiv_ = false, vScrollAktiv_ = false;
-    bool sChangeAktiv_ = false, sScrollAktiv_ = false;
-    bool vKlickAktiv_ = false, sKlickAktiv_ = false;
-    int vZugStart_ = 0, sZugStart_ = 0;  // scroll bar values when a thumb drag began
     // Built before any other member runs code, so the load steps find the lists.
     struct ListenAnleger {
         explicit ListenAnleger(Kolvadin* k) { k->ListenAnlegen(); }

@@ -100,24 +100,17 @@ ZelDirSel::ZelDirSel()
 
     struct Platz {
         int dateiZeile;
-        QString* wert;
         int oben, obenKompakt;
         Wahl wahl;
         int art;
     };
     const Platz plaetze[] = {
-        {1, &WkPfad, 480, -1, Wahl::Ordner, 5},
-        {2, &LayoutPfad, 960, 480, Wahl::Ordner, 4},
-        {3, &UrkundenPfad, 1440, -1, Wahl::Ordner, 1},
-        {10, &GrafikPfad, 1920, 960, Wahl::Ordner, 2},
-        {11, &PassbildPfad, 2400, 1440, Wahl::Ordner, 3},
-        {4, &HilfeDatei, 3360, 2400, Wahl::Hilfe, 0},
-        {5, &VereinsDatei, 3840, 2880, Wahl::Kolvadin, 0},
-        {6, &DateiWkAk, 4320, 3360, Wahl::WkAk, 0},
-        {12, &LayoutAusweis, 4800, 3840, Wahl::Layout, 1},
-        {15, &LayoutWkPass, 5280, 4320, Wahl::Layout, 2},
-        {13, &LayoutAdrVerein, 5760, 4800, Wahl::Layout, 3},
-        {14, &LayoutAdrSchuetze, 6240, 5280, Wahl::Layout, 4},
+        {1, 480, -1, Wahl::Ordner, 5},      {2, 960, 480, Wahl::Ordner, 4},
+        {3, 1440, -1, Wahl::Ordner, 1},     {10, 1920, 960, Wahl::Ordner, 2},
+        {11, 2400, 1440, Wahl::Ordner, 3},  {4, 3360, 2400, Wahl::Hilfe, 0},
+        {5, 3840, 2880, Wahl::Kolvadin, 0}, {6, 4320, 3360, Wahl::WkAk, 0},
+        {12, 4800, 3840, Wahl::Layout, 1},  {15, 5280, 4320, Wahl::Layout, 2},
+        {13, 5760, 4800, Wahl::Layout, 3},  {14, 6240, 5280, Wahl::Layout, 4},
     };
 
     QFont gross(QStringLiteral("Arial"));
@@ -129,7 +122,7 @@ ZelDirSel::ZelDirSel()
                 new QLineEdit(this),
                 new QPushButton(QStringLiteral("..."), this),
                 p.dateiZeile,
-                p.wert,
+                VerzDateiText(p.dateiZeile),
                 p.oben,
                 p.obenKompakt,
                 p.wahl,

@@ -24,6 +24,12 @@ inline QString LayoutWkPass;       // 15 competition pass layout (older files la
 
 inline const QString VerzDateiName = QStringLiteral("Zelvon.dir");
 
+inline constexpr int VerzZeilen = 15;
+
+// The text value that line `zeile` (1..15) of "Zelvon.dir" holds; nullptr
+// for the number lines 8 and 9. Line 5 is VereinsDatei.
+QString* VerzDateiText(int zeile);
+
 // Reads the directories file as start-up does; line 5 goes to `startDatei`
 // instead of VereinsDatei. Sets `neuSchreiben` when line 8 is blank.
 // False when the file could not be read (nothing is changed then).

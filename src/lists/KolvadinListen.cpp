@@ -12,6 +12,7 @@
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulZustand.h"
 #include "lists/ListenAbfragen.h"
+#include "lists/ListenBewegung.h"
 #include "lists/ListenHilfen.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
@@ -34,15 +35,6 @@ void twipsGeometrie(QWidget* w, double links, double oben, double breite, double
     const int x0 = ui::twipsToPixelsX(links), y0 = ui::twipsToPixelsY(oben);
     w->setGeometry(x0, y0, std::max(0, ui::twipsToPixelsX(links + breite) - x0),
                    std::max(0, ui::twipsToPixelsY(oben + hoehe) - y0));
-}
-
-void scrollEinrichten(QScrollBar* s, qint32 anzahl) {
-    s->setMinimum(1);
-    s->setMaximum(anzahl);
-    s->setPageStep(std::max(1, anzahl / 10));
-    s->setSingleStep(1);
-    s->setValue(1);
-    s->setEnabled(true);
 }
 
 }  // namespace
@@ -103,6 +95,18 @@ void Kolvadin::ListenAnlegen() {
         Vl_Zeile[i] = v;
         Sl_Zeile[i] = s;
     }
+
+    vListe.scroll = VScroll;
+    vListe.zeilen.assign(Vl_Zeile, Vl_Zeile + Daten);
+    vListe.füllen = [](ZeilenSteuerung* z, db::Recordset& rs, bool blatt) {
+        vereinFuellen(static_cast<::Vl_Zeile*>(z), rs, blatt);
+    };
+    sListe.scroll = SchScroll;
+    sListe.zeilen.assign(Sl_Zeile, Sl_Zeile + Daten);
+    sListe.füllen = [](ZeilenSteuerung* z, db::Recordset& rs, bool) {
+        schuetzeFuellen(static_cast<::Sl_Zeile*>(z), rs);
+    };
+    sListe.nachSchritt = [this] { still([this] { WkPassSchützeAktualisieren(); }); };
 
     SuchKettenTimer = new QTimer(this);
     SuchKettenTimer->setObjectName("SuchKettenTimer");
@@ -177,19 +181,7 @@ void Kolvadin::DateiÖffnen() {
                 *ZelModul::Verbindung, SuchKette.bedingung, SuchKette.werte, SortNach);
             ZelModul::DatenbankOffen = true;
         });
-        if (!hatZeilen(ZelModul::VereinAbfrage)) {
-            VScroll->setEnabled(false);
-            ScrollEn = false;
-        } else {
-            ZelModul::VereinAnzahl = ZelModul::VereinAbfrage->recordCount();
-            ZelModul::VereinAbfrage->moveFirst();
-            ScrollEn = false;
-            MarkZeile = 1;
-            ZelModul::VereinPos = 1;
-            BsStart = 1;
-            scrollEinrichten(VScroll, ZelModul::VereinAnzahl);
-            ScrollEn = true;
-        }
+        einrichten(vListe);
     }
     Ausblatt();
     if (isVisible() && isEnabled()) {
@@ -227,20 +219,7 @@ void Kolvadin::STabÖffnen() {
                                               sSuchKette.bedingung, sSuchKette.werte, sSortNach);
                 sListeOffen = true;
             });
-            if (!hatZeilen(ZelModul::SchuetzenAbfrage)) {
-                ZelModul::SchuetzenAnzahl = 0;
-                SchScroll->setEnabled(false);
-                sScrollEn = false;
-            } else {
-                ZelModul::SchuetzenAnzahl = ZelModul::SchuetzenAbfrage->recordCount();
-                ZelModul::SchuetzenAbfrage->moveFirst();
-                sScrollEn = false;
-                SMarkzeile = 1;
-                ZelModul::SchuetzenPos = 1;
-                sBsStart = 1;
-                scrollEinrichten(SchScroll, ZelModul::SchuetzenAnzahl);
-                sScrollEn = true;
-            }
+            einrichten(sListe);
         }
     }
     AusSBlatt();
@@ -257,50 +236,13 @@ void Kolvadin::STabSchließen() {
 }
 
 void Kolvadin::Ausblatt() {
-    for (int i = 0; i < Daten; ++i) {
-        ::Vl_Zeile* z = Vl_Zeile[i];
-        z->setEnabled(true);
-        leeren(z);
-        z->setBackColor(ZelModul::FarbeTabelle);
-    }
-    if (ZelModul::DatenbankOffen) {
-        if (hatZeilen(ZelModul::VereinAbfrage) && hatAktuelle(ZelModul::VereinAbfrage)) {
-            db::Recordset& rs = *ZelModul::VereinAbfrage;
-            const auto hier = rs.bookmark();
-            for (int i = 0; i < Daten && !rs.eof(); ++i) {
-                vereinFuellen(Vl_Zeile[i], rs, true);
-                rs.moveNext();
-            }
-            rs.setBookmark(hier);
-            if (MarkZeile >= 1 && MarkZeile <= Daten)
-                Vl_Zeile[MarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-        }
-        STabÖffnen();
-    }
+    blattFüllen(vListe, ZelModul::DatenbankOffen);
+    if (ZelModul::DatenbankOffen) STabÖffnen();
     AnzVAnz->setText(QString::number(ZelModul::VereinAnzahl));
 }
 
 void Kolvadin::AusSBlatt() {
-    for (int i = 0; i < Daten; ++i) {
-        ::Sl_Zeile* z = Sl_Zeile[i];
-        z->setEnabled(true);
-        leeren(z);
-        z->setBackColor(ZelModul::FarbeTabelle);
-    }
-    if (ZelModul::DatenbankOffen && sListeOffen && hatZeilen(ZelModul::SchuetzenAbfrage) &&
-        hatAktuelle(ZelModul::SchuetzenAbfrage)) {
-        db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
-        const auto hier = rs.bookmark();
-        // The page is painted once when the handler ends; painting each row
-        // at once here would only paint it twice.
-        for (int i = 0; i < Daten && !rs.eof(); ++i) {
-            schuetzeFuellen(Sl_Zeile[i], rs);
-            rs.moveNext();
-        }
-        rs.setBookmark(hier);
-        if (SMarkzeile >= 1 && SMarkzeile <= Daten)
-            Sl_Zeile[SMarkzeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-    }
+    blattFüllen(sListe, ZelModul::DatenbankOffen && sListeOffen);
     AnzSAnz->setText(QString::number(ZelModul::SchuetzenAnzahl));
     still([this] { MenuesAktualisieren(); });
 }
@@ -319,11 +261,7 @@ void Kolvadin::VSuchID(qint32 ID) {
         else
             rs.moveFirst();
     }
-    ZelModul::VereinPos = n;
-    BsStart = n;
-    ScrollEn = false;
-    VScroll->setValue(n);
-    ScrollEn = true;
+    springen(vListe, n, false);
     Ausblatt();
 }
 
@@ -339,12 +277,7 @@ bool Kolvadin::SSuchID(qint32 MglID) {
         rs.setBookmark(hier);
         return false;
     }
-    ZelModul::SchuetzenPos = n;
-    sBsStart = n;
-    SMarkzeile = 1;
-    sScrollEn = false;
-    SchScroll->setValue(n);
-    sScrollEn = true;
+    springen(sListe, n, true);
     AusSBlatt();
     return true;
 }

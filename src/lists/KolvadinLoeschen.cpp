@@ -4,6 +4,7 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
 #include "store/KolDatei.h"
 #include "store/Loeschen.h"
 
@@ -12,11 +13,7 @@ namespace {
 const QString fragTitel = QStringLiteral("Zelvon - Sicherheitsabfrage");
 
 void datenbankFehler(const QString& satz, const std::exception& e) {
-    const auto* db = dynamic_cast<const db::DbError*>(&e);
-    const QString teil =
-        db ? kol::errorSuffix(*db) : kol::errorSuffix(0, QString::fromLocal8Bit(e.what()));
-    ui::msgBox(satz + teil, ui::Buttons::Ok, ui::Icon::Critical,
-               QStringLiteral("Zelvon - Datenbankfehler"));
+    ui::showError(satz, e, QStringLiteral("Zelvon - Datenbankfehler"));
 }
 
 bool hatZeile(const std::unique_ptr<db::Recordset>& rs) {

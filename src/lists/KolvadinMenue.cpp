@@ -8,6 +8,7 @@
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
 #include "lists/KontextBox.h"
+#include "store/Startrechte.h"
 
 namespace {
 
@@ -272,13 +273,7 @@ bool Kolvadin::WkPassDruckbar() {
     try {
         db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
         if (rs.eof() || rs.bof() || !rs.value("Mgl_Stamm").toBool()) return false;
-        const QVariant schuetze = rs.value("Mgl_Schütze_ID");
-        return ZelModul::Verbindung
-            ->scalar(QStringLiteral(
-                         "SELECT EXISTS (SELECT StB_ID FROM StartBerecht INNER JOIN Mitgliedschaft "
-                         "ON StB_Mgl_ID = Mgl_ID WHERE Mgl_Schütze_ID = ?)"),
-                     {schuetze})
-            .toBool();
+        return kol::hatStartrechte(*ZelModul::Verbindung, rs.value("Mgl_Schütze_ID"));
     } catch (const std::exception&) {
         // A count that cannot be made offers no pass.
         return false;

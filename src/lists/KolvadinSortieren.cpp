@@ -16,86 +16,22 @@ namespace {
 constexpr int Kopf = 20;
 constexpr qint16 RechteTaste = 2;
 
-// The cell of a head-row press; -1 for the row's background.
-int kopfZelle(float X) { return (X == 0 || X == 1 || X == 2) ? int(X) : -1; }
-
-// Walks the list from its first record to the first value that begins with
-// the chain. Found: the record is current and its number is returned.
-// Otherwise the list returns to where it was; `vorbei` tells whether the
-// walk passed every value that could have matched.
-qint32 tippSuche(db::Recordset& rs, const QString& spalte, const QString& kette, bool& vorbei) {
-    vorbei = false;
-    const auto hier = rs.bookmark();
-    qint32 n = 1;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext(), ++n) {
-        kol::TippTreffer t = kol::TippTreffer::Weiter;
-        still([&] { t = kol::tippVergleich(rs.value(spalte), kette); });
-        if (t == kol::TippTreffer::Gefunden) return n;
-        if (t == kol::TippTreffer::Vorbei) {
-            vorbei = true;
-            break;
-        }
+// A press on a list row: the right button over a data row opens the list's
+// popup, any other press closes the popups. Returns the head cell pressed,
+// or -1 for a data row or the head row's background.
+int kopfZelle(Kolvadin* k, qint16 Index, qint16 Button, float X,
+              void (Kolvadin::*popupZeigen)(int, float)) {
+    if (Index < Kopf && Button == RechteTaste) {
+        (k->*popupZeigen)(Index, X);
+        return -1;
     }
-    rs.setBookmark(hier);
-    return 0;
+    k->KontextmenuesAusblenden();
+    if (Index < Kopf) return -1;
+    return (X == 0 || X == 1 || X == 2) ? int(X) : -1;
 }
 
-}  // namespace
-
-void Kolvadin::Vl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float& X, float&) {
-    if (Index < Kopf) {
-        if (Button == RechteTaste)
-            KontextVereinZeigen(Index, X);
-        else
-            KontextmenuesAusblenden();
-        return;
-    }
-    KontextmenuesAusblenden();
-    const int zelle = kopfZelle(X);
-    if (zelle < 0) return;
-    const QString spalte = kol::vereinSortSpalte(zelle);
-    if (SortNach == spalte) {
-        if (zelle == 0 && ZelModul::VereinAnzahl < 2)
-            Sl_Zeile[0]->setFocus();
-        else
-            Vl_Zeile[0]->setFocus();
-        return;
-    }
-    SortNach = spalte;
-    Vl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
-    if (!ZelModul::DatenbankOffen) return;
-    DateiSchließen();
-    DateiÖffnen();
-    if (ZelModul::VereinAnzahl >= 2)
-        Vl_Zeile[0]->setFocus();
-    else if (ZelModul::VereinAnzahl == 1)
-        Sl_Zeile[0]->setFocus();
-}
-
-void Kolvadin::Sl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float& X, float&) {
-    if (Index < Kopf) {
-        if (Button == RechteTaste)
-            KontextSchützeZeigen(Index, X);
-        else
-            KontextmenuesAusblenden();
-        return;
-    }
-    KontextmenuesAusblenden();
-    const int zelle = kopfZelle(X);
-    if (zelle < 0) return;
-    const QString spalte = kol::schuetzenSortSpalte(zelle);
-    if (sSortNach != spalte) {
-        sSortNach = spalte;
-        Sl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
-        if (ZelModul::DatenbankOffen && sListeOffen) {
-            STabSchließen();
-            STabÖffnen();
-        }
-    }
-    Sl_Zeile[0]->setFocus();
-}
-
-void Kolvadin::TippZeichenAnhängen(QString& Kette, int KeyCode) {
+// Appends the character of a type-ahead key to a chain.
+void TippZeichenAnhängen(QString& Kette, int KeyCode) {
     switch (KeyCode) {
         case 186:
             Kette += QStringLiteral("Ü");
@@ -118,42 +54,49 @@ void Kolvadin::TippZeichenAnhängen(QString& Kette, int KeyCode) {
         Kette += QChar(char16_t(KeyCode));
 }
 
-void Kolvadin::VSuchEintrag(QString& Zeichen) {
-    const QString spalte = kol::tippSpalte(SortNach);
-    if (spalte.isEmpty() || Zeichen.isEmpty() || !hatAktuelle(ZelModul::VereinAbfrage)) return;
-    bool vorbei = false;
-    const qint32 n = tippSuche(*ZelModul::VereinAbfrage, spalte, Zeichen, vorbei);
-    if (n > 0) {
-        MarkZeile = 1;
-        ZelModul::VereinPos = n;
-        BsStart = n;
-        ScrollEn = false;
-        VScroll->setValue(n);
-        ScrollEn = true;
-        Ausblatt();
-    } else if (vorbei) {
-        Zeichen.chop(1);
+}  // namespace
+
+void Kolvadin::Vl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float& X, float&) {
+    const int zelle = kopfZelle(this, Index, Button, X, &Kolvadin::KontextVereinZeigen);
+    if (zelle < 0) return;
+    const QString spalte = kol::vereinSortSpalte(zelle);
+    if (SortNach == spalte) {
+        if (zelle == 0 && ZelModul::VereinAnzahl < 2)
+            Sl_Zeile[0]->setFocus();
+        else
+            Vl_Zeile[0]->setFocus();
+        return;
     }
+    SortNach = spalte;
+    Vl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
+    if (!ZelModul::DatenbankOffen) return;
+    DateiSchließen();
+    DateiÖffnen();
+    if (ZelModul::VereinAnzahl >= 2)
+        Vl_Zeile[0]->setFocus();
+    else if (ZelModul::VereinAnzahl == 1)
+        Sl_Zeile[0]->setFocus();
 }
 
-void Kolvadin::sSuchEintrag(QString& Zeichen) {
-    const QString spalte = kol::tippSpalte(sSortNach);
-    if (spalte.isEmpty() || Zeichen.isEmpty() || !sListeOffen ||
-        !hatAktuelle(ZelModul::SchuetzenAbfrage))
-        return;
-    bool vorbei = false;
-    const qint32 n = tippSuche(*ZelModul::SchuetzenAbfrage, spalte, Zeichen, vorbei);
-    if (n > 0) {
-        SMarkzeile = 1;
-        ZelModul::SchuetzenPos = n;
-        sBsStart = n;
-        sScrollEn = false;
-        SchScroll->setValue(n);
-        sScrollEn = true;
-        AusSBlatt();
-    } else if (vorbei) {
-        Zeichen.chop(1);
+void Kolvadin::Sl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float& X, float&) {
+    const int zelle = kopfZelle(this, Index, Button, X, &Kolvadin::KontextSchützeZeigen);
+    if (zelle < 0) return;
+    const QString spalte = kol::schuetzenSortSpalte(zelle);
+    if (sSortNach != spalte) {
+        sSortNach = spalte;
+        Sl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
+        if (ZelModul::DatenbankOffen && sListeOffen) {
+            STabSchließen();
+            STabÖffnen();
+        }
     }
+    Sl_Zeile[0]->setFocus();
+}
+
+bool Kolvadin::SuchEintrag(kol::listen::Liste& liste, const QString& sortNach, QString& Kette,
+                           int KeyCode) {
+    TippZeichenAnhängen(Kette, KeyCode);
+    return tippSprung(liste, kol::tippSpalte(sortNach), Kette);
 }
 
 void Kolvadin::SuchKettenTimer_Timer() {

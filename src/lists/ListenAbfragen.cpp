@@ -1,5 +1,7 @@
 #include "lists/ListenAbfragen.h"
 
+#include <QStringList>
+
 #include "platform/db/TextCompare.h"
 
 namespace kol {
@@ -19,6 +21,44 @@ QString wo(const QString& bedingung) {
 }
 
 }  // namespace
+
+std::unique_ptr<db::Recordset> schuetzenSucheÖffnen(db::Connection& c, const QString& name,
+                                                    const QString& vorname) {
+    QStringList teile;
+    db::Params werte;
+    if (!name.isEmpty()) {
+        teile << QStringLiteral("Schuetzendaten.M_Name LIKE ?");
+        werte.push_back(u'%' + name + u'%');
+    }
+    if (!vorname.isEmpty()) {
+        teile << QStringLiteral("Schuetzendaten.M_Vorname LIKE ?");
+        werte.push_back(u'%' + vorname + u'%');
+    }
+    return std::make_unique<db::Recordset>(
+        c,
+        QStringLiteral("SELECT Schuetzendaten.M_Name, Schuetzendaten.M_Vorname, "
+                       "Vereinsliste.VereinsAbk, "
+                       "Vereinsliste.VereinsID, Mitgliedschaft.Mgl_ID FROM (Schuetzendaten "
+                       "INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
+                       "Mitgliedschaft.Mgl_Schütze_ID) "
+                       "INNER JOIN Vereinsliste ON Vereinsliste.VereinsID = "
+                       "Mitgliedschaft.Mgl_Verein_ID "
+                       "WHERE ") +
+            teile.join(QStringLiteral(" AND ")),
+        werte);
+}
+
+Enthält enthältBedingung(const std::vector<std::pair<QString, QString>>& spaltenWerte) {
+    Enthält e;
+    QStringList teile;
+    for (const auto& [spalte, wert] : spaltenWerte) {
+        if (wert.isEmpty()) continue;
+        teile << spalte + QStringLiteral(" LIKE ? ESCAPE '\\'");
+        e.werte.push_back(u'%' + db::likeEscape(wert) + u'%');
+    }
+    e.bedingung = teile.join(QStringLiteral(" AND "));
+    return e;
+}
 
 QString vereinSortSpalte(int zelle) {
     switch (zelle) {

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -27,6 +29,22 @@ std::unique_ptr<db::Recordset> schuetzenListeÖffnen(db::Connection& c, qint32 v
                                                     const QString& bedingung,
                                                     const db::Params& werte,
                                                     const QString& sortNach);
+
+// "Suche nach Schützen": every membership of the shooters whose name and
+// first name contain the typed texts (an empty text asks nothing of its
+// column), with the club's abbreviation and ID and the membership's ID.
+// Typed % and _ keep their pattern meaning; the texts are bound values.
+std::unique_ptr<db::Recordset> schuetzenSucheÖffnen(db::Connection& c, const QString& name,
+                                                    const QString& vorname);
+
+// A list condition on the columns named, each containing its value as it
+// stands (a stored value never acts as a pattern); empty values ask nothing.
+// The hand-over of a search result narrows the lists with it.
+struct Enthält {
+    QString bedingung;
+    db::Params werte;
+};
+Enthält enthältBedingung(const std::vector<std::pair<QString, QString>>& spaltenWerte);
 
 // The column the type-ahead search compares for a sort column; empty when
 // that list has no type-ahead for it.

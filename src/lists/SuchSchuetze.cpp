@@ -12,11 +12,12 @@
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
+#include "lists/ListenAbfragen.h"
+#include "lists/ListenBewegung.h"
 #include "lists/ListenHilfen.h"
 #include "lists/Su_Zeile.h"
 #include "lists/SuchFensterHilfen.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/TextCompare.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
@@ -33,8 +34,17 @@ void platz(QWidget* w, int links, int oben, int breite, int hoehe) {
     w->setGeometry(ui::twipsToPixels(QRect(links, oben, breite, hoehe)));
 }
 
-// A value taken from the database matches only itself in a pattern.
-QString enthält(const QString& wert) { return u'%' + db::likeEscape(wert) + u'%'; }
+void ergebnisFuellen(Su_Zeile* z, db::Recordset& rs) {
+    if (!still([&] {
+            z->setS_Verein(feldText(rs, "VereinsAbk"));
+            z->setS_Name(feldText(rs, "M_Name"));
+            z->setS_Vorname(feldText(rs, "M_Vorname"));
+        })) {
+        z->setS_Verein(QStringLiteral(" "));
+        z->setS_Name(QStringLiteral(" "));
+        z->setS_Vorname(QStringLiteral(" "));
+    }
+}
 
 }  // namespace
 
@@ -103,13 +113,13 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
     VScroll->setEnabled(false);
     // The wheel reaches the list through Msg_Before only.
     new EreignisFilter(VScroll, [](QEvent* e) { return e->type() == QEvent::Wheel; });
-    connect(VScroll, &QScrollBar::valueChanged, this, [this] {
-        still([this] { VScroll->isSliderDown() ? VScroll_Scroll() : VScroll_Change(); });
-    });
-    connect(VScroll, &QScrollBar::sliderPressed, this, [this] { zugStart_ = VScroll->value(); });
-    connect(VScroll, &QScrollBar::sliderReleased, this, [this] {
-        if (VScroll->value() != zugStart_) still([this] { VScroll_Change(); });
-    });
+    erg_.scroll = VScroll;
+    erg_.zeilen.assign(ErgZeile, ErgZeile + Zeilen);
+    erg_.füllen = [](ZeilenSteuerung* z, db::Recordset& rs, bool) {
+        ergebnisFuellen(static_cast<Su_Zeile*>(z), rs);
+    };
+    scrollVerbinden(
+        this, erg_, [this] { VScroll_Change(); }, [this] { VScroll_Scroll(); });
     connect(CmdSuch, &QPushButton::clicked, this, [this] { still([this] { CmdSuch_Click(); }); });
     CmdSuch->setAutoDefault(false);
 
@@ -145,9 +155,10 @@ void SuchSchütze::Form_Load() {
         z->setFontName(ZelModul::SchriftName);
         z->setForeColor(ZelModul::FarbeSchrift);
     }
-    ErgScrollEn = false;
+    erg_.scrollEn = false;
     ErgAnzahl = 0;
-    SuchKriterium.clear();
+    SuchName.clear();
+    SuchVorname.clear();
     if (ZelModul::MausradAktiv) {
         Msg = std::make_unique<MsgHook>();
         connect(Msg.get(), &MsgHook::Before, this, &SuchSchütze::Msg_Before);
@@ -162,23 +173,14 @@ void SuchSchütze::Form_KeyDown(int& KeyCode, int) {
 }
 
 void SuchSchütze::CmdSuch_Click() {
-    SuchKriterium.clear();
-    suchWerte_.clear();
+    SuchName.clear();
+    SuchVorname.clear();
     const QString n = vb::Trim(EinSuName->text()), v = vb::Trim(EinSuVorname->text());
     EinSuName->setText(n);
     EinSuVorname->setText(v);
     if (n.isEmpty() && v.isEmpty()) return;
-    // Typed % and _ keep their pattern meaning; the texts are bound values.
-    QStringList teile;
-    if (!n.isEmpty()) {
-        teile << QStringLiteral("Schuetzendaten.M_Name LIKE ?");
-        suchWerte_.push_back(u'%' + n + u'%');
-    }
-    if (!v.isEmpty()) {
-        teile << QStringLiteral("Schuetzendaten.M_Vorname LIKE ?");
-        suchWerte_.push_back(u'%' + v + u'%');
-    }
-    SuchKriterium = teile.join(QStringLiteral(" AND "));
+    SuchName = n;
+    SuchVorname = v;
     SucheAusfuehren();
 }
 
@@ -196,21 +198,12 @@ void SuchSchütze::SucheAusfuehren() {
         !AufrufKOl->DateiName.isEmpty()) {
         if (ErgOffen) ErgebnisSchliessen();
         ErgOffen = still([this] {
-            ErgAbfrage = std::make_unique<db::Recordset>(
-                *ZelModul::Verbindung,
-                QStringLiteral("SELECT Schuetzendaten.M_Name, Schuetzendaten.M_Vorname, "
-                               "Vereinsliste.VereinsAbk, "
-                               "Vereinsliste.VereinsID, Mitgliedschaft.Mgl_ID FROM (Schuetzendaten "
-                               "INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
-                               "Mitgliedschaft.Mgl_Schütze_ID) "
-                               "INNER JOIN Vereinsliste ON Vereinsliste.VereinsID = "
-                               "Mitgliedschaft.Mgl_Verein_ID "
-                               "WHERE ") +
-                    SuchKriterium,
-                suchWerte_);
+            ErgAbfrage = kol::schuetzenSucheÖffnen(*ZelModul::Verbindung, SuchName, SuchVorname);
         });
-        ErgAnzahl = ErgOffen ? ErgAbfrage->recordCount() : 0;
-        if (ErgAnzahl > 0) ErgAbfrage->moveFirst();
+        if (ErgOffen)
+            einrichten(erg_);
+        else
+            ErgAnzahl = 0;
     } else {
         ErgebnisSchliessen();
     }
@@ -218,157 +211,32 @@ void SuchSchütze::SucheAusfuehren() {
     AusSuBlatt();
 }
 
-static void ergebnisFuellen(Su_Zeile* z, db::Recordset& rs) {
-    if (!still([&] {
-            z->setS_Verein(feldText(rs, "VereinsAbk"));
-            z->setS_Name(feldText(rs, "M_Name"));
-            z->setS_Vorname(feldText(rs, "M_Vorname"));
-        })) {
-        z->setS_Verein(QStringLiteral(" "));
-        z->setS_Name(QStringLiteral(" "));
-        z->setS_Vorname(QStringLiteral(" "));
-    }
-}
-
 void SuchSchütze::AusSuBlatt() {
-    for (Su_Zeile* z : ErgZeile) {
-        z->setEnabled(true);
-        z->setS_Verein(QStringLiteral(" "));
-        z->setS_Name(QStringLiteral(" "));
-        z->setS_Vorname(QStringLiteral(" "));
-        z->setBackColor(ZelModul::FarbeTabelle);
-    }
-    if (ErgOffen) {
-        if (ErgAnzahl < 1) {
-            VScroll->setEnabled(false);
-            ErgScrollEn = false;
-        } else {
-            db::Recordset& rs = *ErgAbfrage;
-            const auto hier = rs.bookmark();
-            for (int i = 0; i < Zeilen && !rs.eof(); ++i) {
-                ergebnisFuellen(ErgZeile[i], rs);
-                rs.moveNext();
-            }
-            rs.setBookmark(hier);
-            ErgScrollEn = false;
-            ErgMarkZeile = 1;
-            ErgZeile[0]->setBackColor(ZelModul::FarbeMarkiert);
-            ErgPos = 1;
-            ErgStart = 1;
-            VScroll->setMinimum(1);
-            VScroll->setMaximum(ErgAnzahl);
-            VScroll->setPageStep(std::max(1, ErgAnzahl / 10));
-            VScroll->setSingleStep(1);
-            VScroll->setValue(1);
-            VScroll->setEnabled(true);
-            ErgScrollEn = true;
-        }
-    }
+    blattFüllen(erg_, ErgOffen);
     ErgZeile[0]->setFocus();
 }
 
-void SuchSchütze::ErgZeileRunter() {
-    db::Recordset& rs = *ErgAbfrage;
-    ErgZeile[ErgMarkZeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    if (ErgMarkZeile == Zeilen) {
-        rs.moveNext();
-        if (rs.eof()) {
-            rs.moveLast();
-        } else {
-            for (int i = 0; i < Zeilen - 1; ++i) {
-                ErgZeile[i]->setS_Verein(ErgZeile[i + 1]->S_Verein());
-                ErgZeile[i]->setS_Name(ErgZeile[i + 1]->S_Name());
-                ErgZeile[i]->setS_Vorname(ErgZeile[i + 1]->S_Vorname());
-            }
-            ergebnisFuellen(ErgZeile[Zeilen - 1], rs);
-            ++ErgStart;
-            ++ErgPos;
-        }
-    } else {
-        rs.moveNext();
-        ++ErgMarkZeile;
-        ++ErgPos;
-    }
-    ErgZeile[ErgMarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-}
-
-void SuchSchütze::ErgZeileHoch() {
-    db::Recordset& rs = *ErgAbfrage;
-    ErgZeile[ErgMarkZeile - 1]->setBackColor(ZelModul::FarbeTabelle);
-    if (ErgMarkZeile == 1) {
-        rs.movePrevious();
-        if (rs.bof()) {
-            rs.moveFirst();
-            ErgPos = 1;
-            ErgStart = 1;
-        } else {
-            for (int i = Zeilen - 1; i > 0; --i) {
-                ErgZeile[i]->setS_Verein(ErgZeile[i - 1]->S_Verein());
-                ErgZeile[i]->setS_Name(ErgZeile[i - 1]->S_Name());
-                ErgZeile[i]->setS_Vorname(ErgZeile[i - 1]->S_Vorname());
-            }
-            ergebnisFuellen(ErgZeile[0], rs);
-            --ErgStart;
-            --ErgPos;
-        }
-    } else {
-        rs.movePrevious();
-        --ErgMarkZeile;
-        --ErgPos;
-    }
-    ErgZeile[ErgMarkZeile - 1]->setBackColor(ZelModul::FarbeMarkiert);
-}
-
-// Moves the mark one result at a time to the scroll bar's value.
-void SuchSchütze::ziehen() {
-    while (ErgPos != VScroll->value()) {
-        const int vorher = ErgPos;
-        if (VScroll->value() < ErgPos)
-            ErgZeileHoch();
-        else
-            ErgZeileRunter();
-        if (ErgPos == vorher) break;
-    }
-}
-
 void SuchSchütze::ErgZeile_Click(qint16 Index) {
-    if (klickAktiv_ || ErgAnzahl == 0 || !ErgOffen) return;
-    klickAktiv_ = true;
-    if (ErgStart + Index > ErgAnzahl) Index = qint16(ErgAnzahl - ErgStart);
-    while (ErgStart + Index != ErgPos) {
-        const int vorher = ErgPos;
-        if (ErgStart + Index < ErgPos)
-            ErgZeileHoch();
-        else
-            ErgZeileRunter();
-        if (ErgPos == vorher) break;
-    }
-    ErgScrollEn = false;
-    VScroll->setValue(ErgPos);
-    ErgScrollEn = true;
-    klickAktiv_ = false;
+    if (erg_.klickAktiv || ErgAnzahl == 0 || !ErgOffen) return;
+    Belegt belegt(erg_.klickAktiv);
+    zurZeile(erg_, Index);
+    scrollSetzen(erg_, ErgPos);
 }
 
 void SuchSchütze::VScroll_Change() {
-    if (!ErgScrollEn || changeAktiv_ || !ErgOffen) return;
-    changeAktiv_ = true;
-    ziehen();
-    changeAktiv_ = false;
+    if (!erg_.scrollEn || erg_.changeAktiv || !ErgOffen) return;
+    Belegt belegt(erg_.changeAktiv);
+    zumScrollWert(erg_, false);
 }
 
 void SuchSchütze::VScroll_Scroll() {
-    if (!ErgScrollEn || scrollAktiv_ || !ErgOffen) return;
-    scrollAktiv_ = true;
-    ziehen();
-    scrollAktiv_ = false;
+    if (!erg_.scrollEn || erg_.scrollAktiv || !ErgOffen) return;
+    Belegt belegt(erg_.scrollAktiv);
+    zumScrollWert(erg_, false);
 }
 
 void SuchSchütze::Msg_Before(int&, int& wParam, int&, int&) {
-    if (!VScroll->isEnabled()) return;
-    const int schritt =
-        MsgHook::wheelDistance(wParam) < 0 ? VScroll->singleStep() : -VScroll->singleStep();
-    VScroll->setValue(
-        std::clamp(VScroll->value() + schritt, VScroll->minimum(), VScroll->maximum()));
+    if (VScroll->isEnabled()) radSchritt(VScroll, wParam);
 }
 
 void SuchSchütze::ErgZeile_DblClick(qint16 Index) {
@@ -380,20 +248,11 @@ void SuchSchütze::ErgZeile_DblClick(qint16 Index) {
     const qint32 vereinsID = rs.value("VereinsID").toInt(), mglID = rs.value("Mgl_ID").toInt();
 
     // The found values are patterns of themselves; an empty one asks for nothing.
-    k->SuchKette.leeren();
-    if (!a.isEmpty())
-        k->SuchKette = {QStringLiteral("VereinsAbk LIKE ? ESCAPE '\\'"), {enthält(a)}};
-    k->sSuchKette.leeren();
-    QStringList teile;
-    if (!n.isEmpty()) {
-        teile << QStringLiteral("M_Name LIKE ? ESCAPE '\\'");
-        k->sSuchKette.werte.push_back(enthält(n));
-    }
-    if (!v.isEmpty()) {
-        teile << QStringLiteral("M_Vorname LIKE ? ESCAPE '\\'");
-        k->sSuchKette.werte.push_back(enthält(v));
-    }
-    k->sSuchKette.bedingung = teile.join(QStringLiteral(" AND "));
+    const kol::Enthält verein = kol::enthältBedingung({{QStringLiteral("VereinsAbk"), a}});
+    k->SuchKette = {verein.bedingung, verein.werte};
+    const kol::Enthält schütze =
+        kol::enthältBedingung({{QStringLiteral("M_Name"), n}, {QStringLiteral("M_Vorname"), v}});
+    k->sSuchKette = {schütze.bedingung, schütze.werte};
 
     // The lists open on the found club and membership themselves, not on
     // the first ones whose names merely contain theirs.

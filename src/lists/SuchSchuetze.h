@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/MsgHook.h"
+#include "lists/ListenBewegung.h"
 
 class Kolvadin;
 class QLabel;
@@ -52,9 +53,15 @@ class SuchSchütze : public QWidget {
 
     // The result as the window holds it (read by tests).
     int ErgAnzahl = 0;
-    int ErgStart = 1;
     int ErgPos = 1;
-    int ErgMarkZeile = 1;
+
+  private:
+    std::unique_ptr<db::Recordset> ErgAbfrage;
+    kol::listen::Liste erg_{ErgAbfrage, ErgAnzahl, ErgPos};
+
+  public:
+    int& ErgStart = erg_.bsStart;
+    int& ErgMarkZeile = erg_.markZeile;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -63,16 +70,8 @@ class SuchSchütze : public QWidget {
     void Form_Load();
     void SucheAusfuehren();
     void ErgebnisSchliessen();
-    void ErgZeileHoch();
-    void ErgZeileRunter();
-    void ziehen();
 
-    QString SuchKriterium;
-    std::vector<QVariant> suchWerte_;
-    std::unique_ptr<db::Recordset> ErgAbfrage;
+    QString SuchName, SuchVorname;  // the texts of the last search
     bool ErgOffen = false;
-    bool ErgScrollEn = false;
-    bool klickAktiv_ = false, changeAktiv_ = false, scrollAktiv_ = false;
-    int zugStart_ = 0;
     std::unique_ptr<MsgHook> Msg;
 };

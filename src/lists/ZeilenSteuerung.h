@@ -89,6 +89,9 @@ class ZeilenSteuerung : public QWidget {
     // Cells from left to right.
     ZeilenZelle* zelle(int index) const { return zellen_[size_t(index)]; }
     Art art() const { return art_; }
+    // A cell's text by index 0..2; the kinds name them.
+    QString text(int index) const;
+    void setText(int index, const QString& text);
 
   signals:
     void Click();
@@ -97,9 +100,6 @@ class ZeilenSteuerung : public QWidget {
 
   protected:
     ZeilenSteuerung(Art art, QWidget* parent);
-
-    QString text(int index) const;
-    void setText(int index, const QString& text);
 
     // For the kinds that offer them.
     QString FontName() const;

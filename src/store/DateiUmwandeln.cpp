@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "app/TextHelfer.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -21,6 +20,7 @@
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 #include "store/MitgliedEinfuegen.h"
+#include "text/TextHelfer.h"
 
 namespace kol {
 
@@ -216,8 +216,8 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
                       kol::UmwandelnAnzeige& a) {
     DatenbankErstellen(kopie);
     if (ebene == Ebene::Leer) {
-        ui::msgBox(QStringLiteral("Die Datei enthält keine Daten!"), ui::Buttons::Ok,
-                   ui::Icon::Information, QStringLiteral("Hinweis"));
+        a.meldung(QStringLiteral("Die Datei enthält keine Daten!"), ui::Buttons::Ok,
+                  ui::Icon::Information, QStringLiteral("Hinweis"));
         return;
     }
     auto neu = db::Connection::open(kopie, db::FileKind::ClubDatabase);
@@ -246,17 +246,13 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
     neu->close();
 }
 
-QString fehlerTeil(long nummer, const QString& beschreibung) {
-    return kol::errorSuffix(db::DbError(nummer, beschreibung));
-}
-
 // Rebuilds the file through the conversion copy. False when it failed or
 // the user kept an existing file of the copy's name; the old file is then
 // as it was and no copy is left.
 bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::UmwandelnAnzeige& a) {
     const QString kopie = kol::umwandelnKopiePfad(pfad);
     if (QFileInfo::exists(kopie) &&
-        ui::msgBox(
+        a.meldung(
             QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
             ui::Buttons::YesNo, ui::Icon::Question,
             QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
@@ -277,24 +273,20 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
         ersetzen(kopie, pfad);
         a.hinweisBeenden();
         return true;
-    } catch (const db::DbError& e) {
-        fehler = kol::errorSuffix(e);
-    } catch (const vb::VbError& e) {
-        fehler = fehlerTeil(e.number(), e.description());
     } catch (const std::exception& e) {
-        fehler = fehlerTeil(0, QString::fromLocal8Bit(e.what()));
+        fehler = kol::errorSuffix(e);
     }
     alt->close();
     QFile::remove(kopie);
-    ui::msgBox(QStringLiteral("Beim Konvertieren der Datei ist ein Fehler aufgetreten!") + fehler,
-               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    a.meldung(QStringLiteral("Beim Konvertieren der Datei ist ein Fehler aufgetreten!") + fehler,
+              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
     a.hinweisBeenden();
     return false;
 }
 
 }  // namespace
 
-void DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige) {
+kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige) {
     static kol::UmwandelnAnzeige ohneAnzeige;
     kol::UmwandelnAnzeige& a = anzeige ? *anzeige : ohneAnzeige;
     WarteZeiger warten(a);
@@ -307,22 +299,25 @@ void DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige) {
     } catch (const db::DbError&) {
         // Missing, or no database at all: not a club database.
         DateiName.clear();
-        return;
+        return QFileInfo::exists(pfad) ? kol::Umwandlung::KeineVereinsdatei
+                                       : kol::Umwandlung::NichtGefunden;
     }
     try {
         ebene = ebeneErmitteln(*alt);
     } catch (const db::DbError& e) {
         alt->close();
         DateiName.clear();
-        ui::msgBox(QStringLiteral("Datei >") + pfad +
-                       QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
-        return;
+        a.meldung(QStringLiteral("Datei >") + pfad +
+                      QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
+                  ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+        return kol::Umwandlung::Fehlgeschlagen;
     }
     if (!ebene) {
         DateiName.clear();
-        return;
+        return kol::Umwandlung::KeineVereinsdatei;
     }
-    if (*ebene == Ebene::Aktuell) return;
-    if (!umwandeln(pfad, alt, *ebene, a)) DateiName.clear();
+    if (*ebene == Ebene::Aktuell) return kol::Umwandlung::Bereit;
+    if (umwandeln(pfad, alt, *ebene, a)) return kol::Umwandlung::Bereit;
+    DateiName.clear();
+    return kol::Umwandlung::Fehlgeschlagen;
 }

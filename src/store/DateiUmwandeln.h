@@ -2,6 +2,8 @@
 #include <QString>
 #include <functional>
 
+#include "platform/ui/DialogService.h"
+
 namespace kol {
 
 // What a conversion shows while it runs. The main window implements it with
@@ -24,6 +26,20 @@ class UmwandelnAnzeige {
     virtual void ereignisseVerarbeiten() {}
     // Closes the notice and enables the main window again.
     virtual void hinweisBeenden() {}
+    // A message or question of the conversion; the answer comes back. The
+    // default hands it to the dialog service.
+    virtual ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
+                               const QString& titel) {
+        return ui::msgBox(text, knöpfe, symbol, titel);
+    }
+};
+
+// How a conversion ended.
+enum class Umwandlung {
+    Bereit,             // the file is in the current layout
+    NichtGefunden,      // there is no file of that name
+    KeineVereinsdatei,  // the file is no club database (no database, or no club table)
+    Fehlgeschlagen,     // the check or the conversion failed or was declined (message shown)
 };
 
 // The layout of a club database file, as far as the conversion cares.
@@ -45,6 +61,6 @@ extern std::function<void(const QString& schritt)> umwandelnFaultHook;
 // file stays untouched until the converted one is complete and takes its
 // name in one step. Afterwards `DateiName` is unchanged, and the file in the
 // current layout, or empty: the file cannot be read as a club database, or
-// the check or the conversion failed (then a message was shown). The caller
-// holds no connection on the file.
-void DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige = nullptr);
+// the check or the conversion failed (then a message was shown); the result
+// tells which. The caller holds no connection on the file.
+kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige = nullptr);

@@ -2,10 +2,10 @@
 
 #include <QFile>
 
-#include "app/TextHelfer.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "text/TextHelfer.h"
 
 namespace kol {
 
@@ -65,10 +65,6 @@ std::optional<db::DbError> compactDatabase(const QString& path) {
         return e;
     }
     return std::nullopt;
-}
-
-QString errorSuffix(long number, const QString& description) {
-    return QStringLiteral("\r\n%1 - %2").arg(number).arg(description);
 }
 
 }  // namespace kol

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/ErrorMessage.h"
 
 // File-level work on a club database that needs no window: backup at
 // opening, clean-up of the club texts, compaction at closing.
@@ -27,10 +28,7 @@ int cleanUpClubs(db::Connection& c);
 // Returns the error when the compaction failed; the file is then untouched.
 std::optional<db::DbError> compactDatabase(const QString& path);
 
-// The error part of a message: CR LF, the number, " - ", the description.
-QString errorSuffix(long number, const QString& description);
-inline QString errorSuffix(const db::DbError& e) {
-    return errorSuffix(e.number(), e.description());
-}
+// The error part of a message (see ui::errorSuffix).
+using ui::errorSuffix;
 
 }  // namespace kol

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
-#include "app/TextHelfer.h"
 #include "platform/vb/Text.h"
+#include "text/TextHelfer.h"
 
 namespace {
 

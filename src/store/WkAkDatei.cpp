@@ -7,6 +7,7 @@
 #include <charconv>
 
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
 #include "store/Klassen.h"
 
 using db::FieldType;
@@ -102,24 +103,22 @@ double singleWert(float wert) {
 
 }  // namespace
 
-bool WkAkAnlegen(QString& pfad, const QString& datenPfad) {
+bool WkAkAnlegen(QString& pfad, const QString& datenPfad, const ui::Ask& melden) {
     if (pfad.trimmed().isEmpty()) pfad = datenPfad + QStringLiteral("/WkAk.pro");
     try {
         anlegen(pfad);
         return true;
     } catch (const db::DbError& e) {
         if (zugriffVerweigert(e.number()))
-            ui::msgBox(
-                QStringLiteral("Die Voreinstellung für Disziplinen und Klassen konnte nicht "
-                               "geöffnet werden.\r\n"
-                               "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
-                    pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
-                ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
+            melden(QStringLiteral("Die Voreinstellung für Disziplinen und Klassen konnte nicht "
+                                  "geöffnet werden.\r\n"
+                                  "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
+                       pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
         else
-            ui::msgBox(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad +
-                           QStringLiteral("\r\n") + QString::number(e.number()) +
-                           QStringLiteral(" - ") + e.description(),
-                       ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+            melden(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad +
+                       ui::errorSuffix(e),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
     }
     return false;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
+#include "platform/ui/DialogService.h"
 
 // The disciplines/classes file (".pro"): two tables without keys whose rows
 // keep the order they were added in.
@@ -19,8 +20,8 @@ inline constexpr int kErsteBezZwSuSpalte = 20;
 
 // Creates an empty file with both tables. A blank `pfad` becomes
 // `datenPfad` + "/WkAk.pro", which the caller sees. Never creates over an
-// existing file. On failure shows the message and returns false.
-bool WkAkAnlegen(QString& pfad, const QString& datenPfad);
+// existing file. On failure hands the message to `melden` and returns false.
+bool WkAkAnlegen(QString& pfad, const QString& datenPfad, const ui::Ask& melden = ui::msgBox);
 
 // An intermediate sum only where it divides the series into equal groups.
 std::uint8_t ZwSuNachSerRegel(std::uint8_t serienAnzahl, std::uint8_t zwSuNachSer);

@@ -239,41 +239,40 @@ QString aufbewahrungsName(const QString& datei) {
 }
 
 void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer,
-                     const QString& beschreibung) {
-    ui::msgBox(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok,
-               ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"));
-    if (ui::msgBox(QStringLiteral("Datei ") + dateiWkAk +
-                       QStringLiteral(" konnte nicht geöffnet werden oder ist beschädigt!\r\n"
-                                      "Soll eine leere Datei angelegt werden?"),
-                   ui::Buttons::YesNo, ui::Icon::Question,
-                   QStringLiteral("Zelvon - Verbindungsfehler")) != ui::Answer::Yes)
+                     const QString& beschreibung, const ui::Ask& fragen) {
+    fragen(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok,
+           ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"));
+    if (fragen(QStringLiteral("Datei ") + dateiWkAk +
+                   QStringLiteral(" konnte nicht geöffnet werden oder ist beschädigt!\r\n"
+                                  "Soll eine leere Datei angelegt werden?"),
+               ui::Buttons::YesNo, ui::Icon::Question,
+               QStringLiteral("Zelvon - Verbindungsfehler")) != ui::Answer::Yes)
         return;
     if (QFileInfo(dateiWkAk).isFile()) {
         // The old file may only be unreadable for now (locked, no rights):
         // it is kept under a name the user is told, never deleted.
         const QString aufbewahrt = aufbewahrungsName(dateiWkAk);
-        if (ui::msgBox(QStringLiteral("Achtung! Soll die vorhandene Datei ") + dateiWkAk +
-                           QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
-                           aufbewahrt + QStringLiteral(" aufbewahrt."),
-                       ui::Buttons::OkCancel, ui::Icon::Warning,
-                       QStringLiteral("Zelvon - Sicherheitsabfrage")) != ui::Answer::Ok)
+        if (fragen(QStringLiteral("Achtung! Soll die vorhandene Datei ") + dateiWkAk +
+                       QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
+                       aufbewahrt + QStringLiteral(" aufbewahrt."),
+                   ui::Buttons::OkCancel, ui::Icon::Warning,
+                   QStringLiteral("Zelvon - Sicherheitsabfrage")) != ui::Answer::Ok)
             return;
         if (!QFile::rename(dateiWkAk, aufbewahrt)) {
-            ui::msgBox(
-                QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") +
-                    aufbewahrt +
-                    QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
-                ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+            fragen(QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") +
+                       aufbewahrt +
+                       QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
             return;
         }
     }
     QString kopie = dateiWkAk;
-    WkAkAnlegen(kopie, datenPfad);
+    WkAkAnlegen(kopie, datenPfad, fragen);
 }
 
 }  // namespace
 
-void WkAkLesen(QString& dateiWkAk, const QString& datenPfad) {
+void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen) {
     Klassen.assign(1, KlassenSatz{});
     KlassenAnzahl = 0;
     Disziplinen.assign(1, DisziplinSatz{});
@@ -290,13 +289,13 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad) {
     }
 
     if (!QFileInfo(dateiWkAk).isFile()) {
-        if (ui::msgBox(QStringLiteral(
-                           "Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
-                           "Soll eine leere Datei angelegt werden?"),
-                       ui::Buttons::YesNo, ui::Icon::Question,
-                       QStringLiteral("Zelvon - fehlende Datei")) == ui::Answer::Yes) {
+        if (fragen(QStringLiteral(
+                       "Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
+                       "Soll eine leere Datei angelegt werden?"),
+                   ui::Buttons::YesNo, ui::Icon::Question,
+                   QStringLiteral("Zelvon - fehlende Datei")) == ui::Answer::Yes) {
             QString kopie = dateiWkAk;
-            WkAkAnlegen(kopie, datenPfad);
+            WkAkAnlegen(kopie, datenPfad, fragen);
         }
     }
 
@@ -308,13 +307,13 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad) {
         übernehmen(Klassen, KlassenAnzahl, klassenLesen(*c, befund));
         c->close();
     } catch (const DbError& e) {
-        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description());
+        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
         return;
     } catch (const vb::VbError& e) {
-        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description());
+        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
         return;
     } catch (const std::exception& e) {
-        dateiBeschädigt(dateiWkAk, datenPfad, 0, QString::fromLocal8Bit(e.what()));
+        dateiBeschädigt(dateiWkAk, datenPfad, 0, QString::fromLocal8Bit(e.what()), fragen);
         return;
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/ui/DialogService.h"
+
 namespace ZelModul {
 
 // Loads the disciplines and classes of the file `dateiWkAk` into the module
@@ -8,7 +10,8 @@ namespace ZelModul {
 // `dateiWkAk` is set to the first preset file found in `datenPfad`. Asks
 // before creating a missing file or replacing an unreadable one (which is
 // kept under another name), and rewrites a file of an older layout. Passes
-// no failure on: the counts tell what was loaded.
-void WkAkLesen(QString& dateiWkAk, const QString& datenPfad);
+// no failure on: the counts tell what was loaded. Questions and messages go
+// to `fragen`.
+void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen = ui::msgBox);
 
 }  // namespace ZelModul

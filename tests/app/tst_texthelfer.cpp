@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/TextHelfer.h"
+#include "text/TextHelfer.h"
 
 using namespace ZelModul;
 

@@ -1,59 +1,14 @@
 #pragma once
-#include <QDate>
+#include <QAction>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
+#include "ListenDatei.h"
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulZustand.h"
-#include "platform/db/Connection.h"
-#include "store/KolSchema.h"
-
-// A small club database built in code, and the main window opened on it.
-class ListenDatei {
-  public:
-    explicit ListenDatei(const QString& pfad) : pfad(pfad) {
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-    }
-
-    // Texts are stored as the program stores them: trimmed plus one blank.
-    static QVariant text(const QString& t) {
-        return t.isNull() ? QVariant() : QVariant(t.trimmed() + u' ');
-    }
-
-    int verein(const QString& ort, const QString& abk = QString(), const QString& nr = QString(),
-               const QString& name = QString()) {
-        c->execute(
-            "INSERT INTO Vereinsliste (Ort, VereinsAbk, VNummer, Vereinsname) VALUES (?, ?, ?, ?)",
-            {text(ort), text(abk), text(nr), text(name)});
-        return int(c->lastInsertId());
-    }
-    int schuetze(const QString& name, const QString& vorname, const QDate& geb = QDate()) {
-        c->execute("INSERT INTO Schuetzendaten (M_Name, M_Vorname, M_GebDat) VALUES (?, ?, ?)",
-                   {text(name), text(vorname), geb.isValid() ? QVariant(geb) : QVariant()});
-        return int(c->lastInsertId());
-    }
-    int mitglied(int schuetze, int verein, const QString& nr = QString()) {
-        c->execute(
-            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr) VALUES (?, ?, "
-            "?)",
-            {schuetze, verein, text(nr)});
-        return int(c->lastInsertId());
-    }
-    // n clubs "Ort 001".. in place order, each with abbreviation "V<n>".
-    void vereine(int n) {
-        c->begin();
-        for (int i = 1; i <= n; ++i)
-            verein(QStringLiteral("Ort %1").arg(i, 3, 10, QChar(u'0')),
-                   QStringLiteral("V%1").arg(i), QString::number(i));
-        c->commit();
-    }
-
-    QString pfad;
-    db::ConnectionPtr c;
-};
 
 // The main window without a start file, then on the fixture's database the
 // way the file command opens one. Shown first when asked to: the first
@@ -79,4 +34,32 @@ inline void modulLeeren() {
     ZelModul::DatenbankOffen = false;
     ZelModul::VereinAnzahl = 0;
     ZelModul::SchuetzenAnzahl = 0;
+}
+
+// Opens a database on a window the way the file commands leave it.
+inline void oeffnen(Kolvadin& k, const QString& pfad) {
+    k.DateiName = pfad;
+    ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+    k.DateiÖffnen();
+}
+
+// Chooses the menu entry with this caption (its '&' may be left out) as a
+// user would: the test fails when no entry has it or when it or a menu above
+// it is disabled or hidden.
+inline void menueWaehlen(QWidget& fenster, const QString& titel) {
+    QAction* gefunden = nullptr;
+    for (QAction* a : fenster.findChildren<QAction*>())
+        if (!a->menu() && (a->text() == titel || QString(a->text()).remove(u'&') == titel)) {
+            gefunden = a;
+            break;
+        }
+    QVERIFY2(gefunden, qPrintable("no menu entry " + titel));
+    for (QObject* o = gefunden; o; o = o->parent()) {
+        auto* m = qobject_cast<QMenu*>(o);
+        QAction* eintrag = m ? m->menuAction() : (o == gefunden ? gefunden : nullptr);
+        if (!eintrag) continue;
+        QVERIFY2(eintrag->isEnabled() && eintrag->isVisible(),
+                 qPrintable("menu entry " + titel + " cannot be chosen"));
+    }
+    gefunden->trigger();
 }

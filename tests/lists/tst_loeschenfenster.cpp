@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ListenFixture.h"
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulPfade.h"
@@ -19,26 +20,10 @@ class TestLoeschenFenster : public QObject {
     ui::ScriptedDialogs dialoge;
 
     void oeffnen(Kolvadin& k) {
-        const QString p = dir.filePath(QString("l%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        c->execute(
-            "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk) VALUES "
-            "('Bonn ', 'SV Bonn ', 'SVB '), ('Kiel ', 'SV Kiel ', 'SVK ')");
-        c->execute(
-            "INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES ('Anna ', 'A '), ('Bernd ', 'B "
-            "'), "
-            "('Carl ', 'C ')");
-        c->execute(
-            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, Mgl_Pass) "
-            "VALUES "
-            "(1, 1, 1, 0), (2, 1, 1, 0), (2, 2, 0, 0), (3, 2, 1, 0)");
-        c->execute(
-            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr) VALUES (3, '1.10 '), (3, '1.40 ')");
-        c.reset();
-        k.DateiName = p;
-        Verbindung = db::Connection::open(p, db::FileKind::ClubDatabase);
-        k.DateiÖffnen();
+        ListenDatei d(dir.filePath(QString("l%1.kol").arg(++n)));
+        d.bonnKiel();
+        d.c.reset();
+        ::oeffnen(k, d.pfad);
     }
     static QString namen() {
         return Verbindung
@@ -65,11 +50,7 @@ class TestLoeschenFenster : public QObject {
     }
 
     void cleanup() {
-        VereinAbfrage.reset();
-        SchuetzenAbfrage.reset();
-        Verbindung.reset();
-        DatenbankOffen = false;
-        VereinAnzahl = SchuetzenAnzahl = 0;
+        modulLeeren();
         QCOMPARE(dialoge.pending(), 0);
     }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ListenFixture.h"
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulFarben.h"
@@ -83,33 +84,9 @@ class TestMenue : public QObject {
     ui::ScriptedDialogs dialoge;
 
     QString fixture(int weitereVereine = 0) {
-        const QString p = dir.filePath(QString("m%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        c->execute(
-            "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk) VALUES "
-            "('Bonn ', 'SV Bonn ', 'SVB '), ('Kiel ', 'SV Kiel ', 'SVK ')");
-        for (int i = 0; i < weitereVereine; ++i)
-            c->execute("INSERT INTO Vereinsliste (Ort, Vereinsname) VALUES (?, 'SV ')",
-                       {QString("Zell %1 ").arg(i, 2, 10, QChar('0'))});
-        c->execute(
-            "INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES ('Anna ', 'A '), ('Bernd ', 'B "
-            "'), "
-            "('Carl ', 'C ')");
-        c->execute(
-            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, Mgl_Pass) "
-            "VALUES "
-            "(1, 1, 1, 0), (2, 1, 1, 0), (2, 2, 0, 0), (3, 2, 1, 0)");
-        c->execute(
-            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr) VALUES (3, '1.10 '), (3, '1.40 ')");
-        return p;
-    }
-
-    // Opens a database as the file commands leave it.
-    static void oeffnen(Kolvadin& k, const QString& pfad) {
-        k.DateiName = pfad;
-        Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-        k.DateiÖffnen();
+        ListenDatei d(dir.filePath(QString("m%1.kol").arg(++n)));
+        d.bonnKiel(weitereVereine);
+        return d.pfad;
     }
 
   private slots:
@@ -125,11 +102,7 @@ class TestMenue : public QObject {
     }
 
     void cleanup() {
-        VereinAbfrage.reset();
-        SchuetzenAbfrage.reset();
-        Verbindung.reset();
-        DatenbankOffen = false;
-        VereinAnzahl = SchuetzenAnzahl = 0;
+        modulLeeren();
         QCOMPARE(dialoge.pending(), 0);
     }
 

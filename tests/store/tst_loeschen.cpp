@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../lists/ListenDatei.h"
 #include "platform/db/Connection.h"
 #include "store/KolSchema.h"
 #include "store/Loeschen.h"
@@ -15,23 +16,9 @@ class TestLoeschen : public QObject {
     int n = 0;
 
     db::ConnectionPtr fixture() {
-        QString p = dir.filePath(QString("f%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        c->execute(
-            "INSERT INTO Vereinsliste (Ort, Vereinsname) VALUES ('Bonn ', 'SV Bonn '), ('Kiel ', "
-            "'SV Kiel ')");
-        c->execute(
-            "INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES ('Anna ', 'A '), ('Bernd ', 'B "
-            "'), "
-            "('Carl ', 'C ')");
-        c->execute(
-            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, Mgl_Pass) "
-            "VALUES "
-            "(1, 1, 1, 0), (2, 1, 1, 0), (2, 2, 0, 0), (3, 2, 1, 0)");
-        c->execute(
-            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr) VALUES (3, '1.10 '), (3, '1.40 ')");
-        return c;
+        ListenDatei d(dir.filePath(QString("f%1.kol").arg(++n)));
+        d.bonnKiel();
+        return std::move(d.c);
     }
     static int count(db::Connection& c, const char* table) {
         return c.scalar(QString("SELECT count(*) FROM %1").arg(table)).toInt();

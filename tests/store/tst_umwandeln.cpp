@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "app/UmwandelnHinweis.h"
 #include "app/ZelHinweis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -12,7 +13,6 @@
 #include "store/DateiUmwandeln.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
-#include "store/UmwandelnHinweis.h"
 
 using db::FieldType;
 

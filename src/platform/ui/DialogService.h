@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // Every modal question, message box and file, folder, colour and font dialog
 // of the program goes through the one dialog service, so tests can answer
@@ -50,5 +51,11 @@ void setDialogs(DialogService* service);
 inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
     return dialogs().message(text, buttons, icon, title);
 }
+
+// A message or question handed to a routine that does not show it itself:
+// the window passes the dialog service, a program without a user its own
+// answer.
+using Ask =
+    std::function<Answer(const QString& text, Buttons buttons, Icon icon, const QString& title)>;
 
 }  // namespace ui

@@ -1,4 +1,4 @@
-#include "store/UmwandelnHinweis.h"
+#include "app/UmwandelnHinweis.h"
 
 #include <QCoreApplication>
 #include <QLabel>

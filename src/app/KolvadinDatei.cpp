@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "app/Kolvadin.h"
+#include "app/UmwandelnHinweis.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulVerzeichnisse.h"
@@ -13,27 +14,13 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
 #include "store/DateiUmwandeln.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
-#include "store/UmwandelnHinweis.h"
 
 namespace {
-
-// Runs work; a database, file or runtime error comes back as its message tail.
-template <typename Work>
-bool gelingt(Work work, QString& fehler) {
-    try {
-        work();
-        return true;
-    } catch (const db::DbError& e) {
-        fehler = kol::errorSuffix(e.number(), e.description());
-    } catch (const vb::VbError& e) {
-        fehler = kol::errorSuffix(e.number(), e.description());
-    }
-    return false;
-}
 
 // The main window's one file dialog keeps the name of its last use.
 QString& letzterDateiName() {
@@ -55,7 +42,7 @@ bool Kolvadin::DateiConnect() {
     DateiUmwandeln(DateiName, &anzeige);
     if (DateiName.isEmpty()) return false;
     QString fehler;
-    bool ok = gelingt(
+    bool ok = ui::succeeds(
         [this] {
             kol::backupDatabase(DateiName);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
@@ -112,7 +99,7 @@ void Kolvadin::DateiAbschließen() {
 
 void Kolvadin::MnuDateiNeu_Click() {
     QString fehler;
-    bool ok = gelingt(
+    bool ok = ui::succeeds(
         [this] {
             DateiAbschließen();
             QString start = ZelModul::VereinsDatei.trimmed().isEmpty()
@@ -161,7 +148,7 @@ void Kolvadin::MnuDateiNeu_Click() {
 
 void Kolvadin::MnuDateiÖffnen_Click() {
     QString fehler;
-    bool ok = gelingt(
+    bool ok = ui::succeeds(
         [this] {
             QString ordner =
                 DateiName.trimmed().isEmpty() ? QString() : ZelModul::DateiPfad(DateiName);

@@ -1,4 +1,4 @@
-#include "app/TextHelfer.h"
+#include "text/TextHelfer.h"
 
 #include "platform/vb/Conversion.h"
 #include "platform/vb/DateSerial.h"

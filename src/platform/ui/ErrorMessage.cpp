@@ -1,0 +1,23 @@
+#include "platform/ui/ErrorMessage.h"
+
+#include "platform/ui/DialogService.h"
+
+namespace ui {
+
+QString errorSuffix(long number, const QString& description) {
+    return QStringLiteral("\r\n%1 - %2").arg(number).arg(description);
+}
+
+QString errorSuffix(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
+        return errorSuffix(d->number(), d->description());
+    if (const auto* v = dynamic_cast<const vb::VbError*>(&e))
+        return errorSuffix(v->number(), v->description());
+    return errorSuffix(0, QString::fromLocal8Bit(e.what()));
+}
+
+void showError(const QString& sentence, const std::exception& e, const QString& title) {
+    msgBox(sentence + errorSuffix(e), Buttons::Ok, Icon::Critical, title);
+}
+
+}  // namespace ui
