@@ -21,18 +21,11 @@ const char* const schuetzenSql =
     "Mitgliedschaft.Mgl_Schütze_ID "
     "WHERE Mitgliedschaft.Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
 
-// Steps a statement to its end, reading every column as a reader would.
 void schritte(sqlite3* h, const QByteArray& sql, int id = -1) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
     if (id >= 0) sqlite3_bind_int(st, 1, id);
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
-            n += sqlite3_column_type(st, c) == SQLITE_TEXT
-                     ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))
-                           .size()
-                     : sqlite3_column_int(st, c);
+    rohSchritte(st);
     sqlite3_finalize(st);
 }
 
@@ -58,7 +51,8 @@ Kolvadin* fenster = nullptr;
 
 }  // namespace
 
-std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
+Kolvadin* benchFenster() {
+    if (fenster) return fenster;
     // Start-up settles its settings and data folders under a home of its own.
     heim = new QTemporaryDir;
     qputenv("HOME", QFile::encodeName(heim->path()));
@@ -67,7 +61,35 @@ std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
     fenster = new Kolvadin(QStringLiteral(" "));
     fenster->show();
     QApplication::processEvents();
-    Kolvadin* k = fenster;
+    return fenster;
+}
+
+int ersterVereinNachOrt(sqlite3* roh) { return ersterVerein(roh, "Ort"); }
+
+void rohListenOeffnen(const QString& datei, int ersterOrt) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(datei).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_create_collation(h, "JET", SQLITE_UTF8, nullptr,
+                             [](void*, int na, const void* a, int nb, const void* b) {
+                                 return db::jetCompareUtf8(a, na, b, nb);
+                             });
+    rohListen(h, "Ort", ersterOrt);
+    sqlite3_close(h);
+}
+
+long rohSchritte(sqlite3_stmt* st) {
+    long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
+            n += sqlite3_column_type(st, c) == SQLITE_TEXT
+                     ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))
+                           .size()
+                     : sqlite3_column_int(st, c);
+    return n;
+}
+
+std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
+    Kolvadin* k = benchFenster();
 
     auto oeffnen = [k, datei] {
         k->DateiSchließen();
@@ -93,19 +115,9 @@ std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
     const int ersterOrt = ersterVerein(roh, "Ort");
 
     std::vector<ListenMessung> m;
-    m.push_back(
-        {"lists: open the connection, both lists and both first pages", [oeffnen] { oeffnen(); },
-         [datei, ersterOrt] {
-             sqlite3* h = nullptr;
-             sqlite3_open_v2(QFile::encodeName(datei).constData(), &h, SQLITE_OPEN_READWRITE,
-                             nullptr);
-             sqlite3_create_collation(h, "JET", SQLITE_UTF8, nullptr,
-                                      [](void*, int na, const void* a, int nb, const void* b) {
-                                          return db::jetCompareUtf8(a, na, b, nb);
-                                      });
-             rohListen(h, "Ort", ersterOrt);
-             sqlite3_close(h);
-         }});
+    m.push_back({"lists: open the connection, both lists and both first pages",
+                 [oeffnen] { oeffnen(); },
+                 [datei, ersterOrt] { rohListenOeffnen(datei, ersterOrt); }});
     // A page click walks LargeChange rows one by one and then opens the
     // shooter list of the club it reached; down and back up again.
     const int seite = int(ZelModul::VereinAnzahl / 10);
@@ -174,7 +186,9 @@ void listenEnde() {
         ZelModul::Verbindung.reset();
         fenster->hide();
         delete fenster;
+        fenster = nullptr;
     }
     ui::setDialogs(nullptr);
     delete heim;
+    heim = nullptr;
 }

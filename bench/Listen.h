@@ -19,3 +19,14 @@ struct ListenMessung {
 // until listenEnde().
 std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh);
 void listenEnde();
+
+class Kolvadin;
+// The one main window of the benchmark (made at the first call, under a home
+// folder of its own); listenEnde() ends it.
+Kolvadin* benchFenster();
+// The raw side of opening both lists on `datei`: its own handle, the club
+// list by place and the shooters of its first club `ersterOrt`.
+void rohListenOeffnen(const QString& datei, int ersterOrt);
+int ersterVereinNachOrt(sqlite3* roh);
+// Steps a statement to its end, reading every column as a reader would.
+long rohSchritte(sqlite3_stmt* st);

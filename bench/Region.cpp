@@ -26,7 +26,8 @@ const QStringList kVornamen = {"Anna",   "Bernd",   "Claudia", "Dieter", "Eva", 
 QString t(const QString& s) { return s.trimmed() + u' '; }
 }  // namespace
 
-void generateRegion(const QString& path, int clubs, int shooters) {
+void generateRegion(const QString& path, int scale) {
+    const int clubs = 400 * scale, shooters = 100000 * scale;
     QFile::remove(path);
     DatenbankErstellen(path);
     auto c = db::Connection::open(path, db::FileKind::ClubDatabase);
@@ -52,7 +53,7 @@ void generateRegion(const QString& path, int clubs, int shooters) {
     std::uniform_int_distribution<int> name(0, int(kNamen.size()) - 1),
         vor(0, int(kVornamen.size()) - 1);
     std::uniform_int_distribution<int> day(0, 365 * 70);
-    std::geometric_distribution<int> skew(0.01);
+    std::geometric_distribution<int> skew(0.01 / scale);
     auto clubOf = [&] { return 1 + std::min(skew(rng), clubs - 1); };
     int mgl = 0;
     for (int s = 1; s <= shooters; ++s) {

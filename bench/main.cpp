@@ -1,7 +1,8 @@
 // Times the database layer against the same work done directly through the
 // sqlite3 C API, on a region-sized club database.
-//   kolbench generate <file.kol>   writes the region database
-//   kolbench [file.kol]            prints the table (generates a temporary one without a file)
+//   kolbench generate [--scale n] <file.kol>   writes the region database (n times as large)
+//   kolbench [--scale n] [file.kol] [op]       prints the table (a temporary database without a
+//                                              file; op: only that operation)
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -13,7 +14,9 @@
 #include <functional>
 #include <vector>
 
+#include "Datei.h"
 #include "Druck.h"
+#include "Export.h"
 #include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
@@ -101,15 +104,20 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments();
+    int scale = 1;
+    if (int i = int(args.indexOf("--scale")); i > 0 && i + 1 < args.size()) {
+        scale = std::max(1, args[i + 1].toInt());
+        args.remove(i, 2);
+    }
     if (args.size() == 3 && args[1] == "generate") {
-        generateRegion(args[2]);
+        generateRegion(args[2], scale);
         return 0;
     }
     QTemporaryDir tmp;
     QString file = args.size() > 1 ? args[1] : tmp.filePath("region.kol");
     if (!QFile::exists(file)) {
         std::printf("generating %s ...\n", qPrintable(file));
-        generateRegion(file);
+        generateRegion(file, scale);
     }
     auto conn = db::Connection::open(file, db::FileKind::ClubDatabase);
     sqlite3* raw = nullptr;
@@ -221,10 +229,23 @@ int main(int argc, char* argv[]) {
             lines.push_back(compare(m.was, 3, m.unser, m.roh));
         druckEnde();
     }
+    if (want(6)) {
+        const ExportMessung m = exportMessung(*conn, raw);
+        lines.push_back(compare(m.was, 5, m.unser, m.roh));
+    }
+    // Last: closing after a change compacts the file into a new one.
+    if (want(7)) {
+        for (const DateiZeile& z : dateiMessungen(file, raw, 7))
+            lines.push_back({z.was, z.unser, z.roh});
+        listenEnde();
+    }
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
     for (const Line& l : lines)
-        std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
+        if (l.raw > 0)
+            std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
+        else
+            std::printf("| %s | %.2f | – | – |\n", l.what, l.ours);
     sqlite3_close(raw);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QTime>
 
 namespace ZelModul {
 
@@ -8,5 +9,9 @@ namespace ZelModul {
 QDate Heute();
 // Fixes today's date; an invalid date returns to the system clock.
 void HeuteSetzen(const QDate& tag);
+
+// The time of day, beside Heute(): tests can fix it the same way.
+QTime Uhrzeit();
+void UhrzeitSetzen(const QTime& zeit);
 
 }  // namespace ZelModul

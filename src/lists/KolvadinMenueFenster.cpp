@@ -7,6 +7,7 @@
 #include "app/ZelFarben.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
+#include "exchange/KolExport.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/WindowChain.h"
 
@@ -71,8 +72,7 @@ void Kolvadin::MnuEinstellFarbe_Click() {
 // The printer choice window is not built yet.
 void Kolvadin::MenüEinstellDrucker_Click() {}
 
-// The export window is not built yet.
-void Kolvadin::MnuEx_Click() {}
+void Kolvadin::MnuEx_Click() { KolExport::Zeigen(this); }
 
 void Kolvadin::MnuDruckStatZielVorschau_Click() {
     KontextmenuesAusblenden();

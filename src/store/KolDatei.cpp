@@ -1,6 +1,7 @@
 #include "store/KolDatei.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -59,8 +60,15 @@ int cleanUpClubs(db::Connection& c) {
 
 std::optional<db::DbError> compactDatabase(const QString& path) {
     if (path.isEmpty() || db::lockedByOther(path)) return std::nullopt;
+    // A side file left by an interrupted compaction goes first; when it
+    // cannot be removed, the compaction ends silently.
+    QString side = compactionPath(path);
+    if (QFileInfo::exists(side) && !QFile::remove(side)) return std::nullopt;
+    // Nothing written since opening and no free pages: nothing to compact,
+    // the file stays as it is.
+    if (!db::takeWritten(path) && db::freePages(path) == 0) return std::nullopt;
     try {
-        db::compactFile(path, compactionPath(path));
+        db::compactFile(path, side);
     } catch (const db::DbError& e) {
         return e;
     }

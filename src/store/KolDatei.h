@@ -14,8 +14,9 @@ namespace kol {
 QString backupPath(const QString& path);      // base + "bak"
 QString compactionPath(const QString& path);  // base + "KOM"
 
-// Refreshes the backup copy unless another program has the file open.
-// Returns false when it was skipped for that reason.
+// Refreshes the backup copy (a byte copy of the file, replacing the old
+// backup atomically) unless another program has the file open. Returns
+// false when it was skipped for that reason.
 bool backupDatabase(const QString& path);
 
 // Rewrites the thirteen cleaned club text columns of every club, each as the
@@ -25,7 +26,10 @@ bool backupDatabase(const QString& path);
 int cleanUpClubs(db::Connection& c);
 
 // Compacts the closed database file unless another program has it open.
-// Returns the error when the compaction failed; the file is then untouched.
+// A stale compaction copy is removed first. A file that nothing wrote to
+// since it was last compacted (or since the program started) and that has
+// no free pages is left as it is. Returns the error when the compaction
+// failed; the file is then untouched.
 std::optional<db::DbError> compactDatabase(const QString& path);
 
 // The error part of a message (see ui::errorSuffix).

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <atomic>
 
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TextCompare.h"
 
@@ -98,6 +99,7 @@ void Connection::close() {
     for (auto& f : closers) f();
     for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
     cache_.clear();
+    if (sqlite3_total_changes64(db_) > 0) noteWritten(path_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     releaseLock(path_);

@@ -1,11 +1,17 @@
 #include "platform/db/FileOps.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/db/Connection.h"
 
@@ -15,10 +21,52 @@ std::function<void(const char*)> faultHook;
 
 namespace {
 
-void vacuumInto(const QString& source, const QString& target) {
+constexpr long kDiskError = 3043;  // a file could not be read or written
+
+// Files written through a connection that has closed since; never
+// destroyed, as connections held in globals close during static
+// destruction.
+QSet<QString>& writtenFiles() {
+    static auto* s = new QSet<QString>;
+    return *s;
+}
+
+void stage(const char* name) {
+    if (faultHook) faultHook(name);
+}
+
+DbError diskError(const QString& what, int error) {
+    return DbError(
+        kDiskError,
+        QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+DbError incomplete(const QString& path) {
+    return DbError(err::CompactFailed,
+                   QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
+}
+
+// Checks the file and returns its application id.
+int checkedAppId(const QString& path, Check check) {
+    auto c = Connection::open(path);
+    QString result = c->scalar(check == Check::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                     : QStringLiteral("PRAGMA integrity_check"))
+                         .toString();
+    int appId = c->scalar(QStringLiteral("PRAGMA application_id")).toInt();
+    c->close();
+    if (result != QLatin1String("ok"))
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, result));
+    return appId;
+}
+
+// Returns the application id of the source.
+int vacuumInto(const QString& source, const QString& target) {
     auto c = Connection::open(source);
+    int appId = c->scalar(QStringLiteral("PRAGMA application_id")).toInt();
     c->execute(QStringLiteral("VACUUM INTO ?"), {target});
     c->close();
+    return appId;
 }
 
 void syncFile(const QString& path) {
@@ -30,39 +78,116 @@ void syncFile(const QString& path) {
 }
 
 void renameOver(const QString& from, const QString& to) {
-    syncFile(from);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw DbError(err::CompactFailed,
                       QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
     syncFile(QFileInfo(to).absolutePath());
 }
 
+// A plain engine handle, without the lock file a Connection takes.
+class RawHandle {
+  public:
+    RawHandle(const QString& path, int flags) {
+        QByteArray p = QFile::encodeName(path);
+        rc_ = sqlite3_open_v2(p.constData(), &h_, flags, nullptr);
+        if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, 3000);
+    }
+    ~RawHandle() { sqlite3_close_v2(h_); }
+    RawHandle(const RawHandle&) = delete;
+    RawHandle& operator=(const RawHandle&) = delete;
+    bool ok() const { return rc_ == SQLITE_OK; }
+    sqlite3* get() const { return h_; }
+    void exec(const char* sql) {
+        if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise();
+    }
+    [[noreturn]] void raise() const {
+        throw DbError(h_ ? sqlite3_extended_errcode(h_) : rc_,
+                      h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : QStringLiteral("out of memory"));
+    }
+
+  private:
+    sqlite3* h_ = nullptr;
+    int rc_ = SQLITE_OK;
+};
+
+void writeAll(int fd, const char* data, size_t n, const QString& path) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, data, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0)
+            throw diskError(
+                QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(path),
+                w < 0 ? errno : ENOSPC);
+        data += w;
+        n -= size_t(w);
+    }
+}
+
+// Copies the file's bytes as the engine sees them; the caller holds a read
+// transaction, so no writer commits in between.
+void copyBytes(sqlite3* h, int out, const QString& tmp) {
+    sqlite3_file* f = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
+        !f->pMethods)
+        throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
+    // Read through the engine's own descriptor: a second descriptor of the
+    // file, once closed, would drop the engine's POSIX locks.
+    sqlite3_int64 size = 0;
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK)
+        throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
+    constexpr sqlite3_int64 chunk = 4 << 20;
+    std::vector<char> buffer(size_t(std::min(chunk, std::max<sqlite3_int64>(size, 1))));
+    bool halfWay = false;
+    for (sqlite3_int64 at = 0; at < size;) {
+        int n = int(std::min<sqlite3_int64>(chunk, size - at));
+        if (f->pMethods->xRead(f, buffer.data(), n, at) != SQLITE_OK)
+            throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
+        writeAll(out, buffer.data(), size_t(n), tmp);
+        at += n;
+        if (!halfWay && at >= size / 2) {
+            halfWay = true;
+            stage("copy-half");
+        }
+    }
+}
+
 }  // namespace
 
-void verifyDatabase(const QString& path, const QString& reference) {
-    auto c = Connection::open(path);
-    QString check = c->scalar(QStringLiteral("PRAGMA integrity_check")).toString();
-    int appId = c->scalar(QStringLiteral("PRAGMA application_id")).toInt();
-    c->close();
-    if (check != QLatin1String("ok"))
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, check));
+void verifyDatabase(const QString& path, const QString& reference, Check check) {
+    int appId = checkedAppId(path, check);
     if (!reference.isEmpty()) {
         auto r = Connection::open(reference);
         int refId = r->scalar(QStringLiteral("PRAGMA application_id")).toInt();
         r->close();
-        if (refId != appId)
-            throw DbError(err::CompactFailed,
-                          QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
+        if (refId != appId) throw incomplete(path);
     }
+}
+
+void noteWritten(const QString& path) { writtenFiles().insert(QFileInfo(path).absoluteFilePath()); }
+
+bool takeWritten(const QString& path) {
+    return writtenFiles().remove(QFileInfo(path).absoluteFilePath());
+}
+
+long long freePages(const QString& path) {
+    RawHandle h(path, SQLITE_OPEN_READONLY);
+    if (!h.ok()) return -1;
+    sqlite3_stmt* st = nullptr;
+    long long n = -1;
+    if (sqlite3_prepare_v2(h.get(), "PRAGMA freelist_count", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        n = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return n;
 }
 
 void compactFile(const QString& path, const QString& sideFile) {
     QFile::remove(sideFile);
     try {
-        vacuumInto(path, sideFile);
-        verifyDatabase(sideFile, path);
-        if (faultHook) faultHook("compact-written");
+        int appId = vacuumInto(path, sideFile);
+        if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
+        syncFile(sideFile);
+        stage("compact-written");
         renameOver(sideFile, path);
     } catch (...) {
         QFile::remove(sideFile);
@@ -71,15 +196,39 @@ void compactFile(const QString& path, const QString& sideFile) {
 }
 
 void copyDatabase(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile())
+        throw DbError(err::FileNotFound,
+                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
+    RawHandle h(source, SQLITE_OPEN_READWRITE);
+    if (!h.ok()) h.raise();
+    // A read transaction: a hot journal is rolled back first, and no other
+    // connection commits while the bytes are read.
+    h.exec("BEGIN");
+    h.exec("SELECT count(*) FROM sqlite_master");
     QString tmp = target + QStringLiteral(".tmp");
-    QFile::remove(tmp);
+    QByteArray t = QFile::encodeName(tmp);
+    ::unlink(t.constData());
+    int out = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0)
+        throw diskError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(tmp),
+                        errno);
     try {
-        vacuumInto(source, tmp);
-        verifyDatabase(tmp, source);
-        if (faultHook) faultHook("copy-written");
+        stage("copy-start");
+        copyBytes(h.get(), out, tmp);
+        if (::fsync(out) != 0)
+            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
+                            errno);
+        int fd = out;
+        out = -1;
+        if (::close(fd) != 0)
+            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
+                            errno);
+        h.exec("COMMIT");
+        stage("copy-written");
         renameOver(tmp, target);
     } catch (...) {
-        QFile::remove(tmp);
+        if (out >= 0) ::close(out);
+        ::unlink(t.constData());
         throw;
     }
 }

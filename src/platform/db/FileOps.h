@@ -5,21 +5,38 @@
 namespace db {
 
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
-// checks it, then renames it over the original. On any failure the original
-// stays as it was, the side file is removed, and DbError is thrown.
+// checks it (quick check and application id), then renames it over the
+// original. On any failure the original stays as it was, the side file is
+// removed, and DbError is thrown.
 void compactFile(const QString& path, const QString& sideFile);
 
-// Writes a consistent copy of the database at `source` to `target` through a
-// temporary file that is renamed over `target` only when complete.
+// Copies the bytes of the database file at `source` to `target`: into a
+// temporary file beside `target`, flushed, then renamed over it, so that
+// `target` is always either the old or the complete new copy. A read
+// transaction on the source keeps writers out while the bytes are read.
 void copyDatabase(const QString& source, const QString& target);
 
-// Checks that the file is a sound database: integrity check, and the same
-// application id as `reference` when one is given.
-void verifyDatabase(const QString& path, const QString& reference = QString());
+enum class Check { Full, Quick };
+
+// Checks that the file is a sound database: integrity check (or the quicker
+// check of the pages alone), and the same application id as `reference`
+// when one is given.
+void verifyDatabase(const QString& path, const QString& reference = QString(),
+                    Check check = Check::Full);
+
+// Whether anything was written to a database file since it was last asked:
+// each connection notes at its close that it changed rows of its file;
+// takeWritten answers for the file and forgets it.
+void noteWritten(const QString& path);
+bool takeWritten(const QString& path);
+
+// Free pages of the database file, or -1 when they cannot be read.
+long long freePages(const QString& path);
 
 // Tests can make a step fail: called with "compact-written" after the
-// compacted copy is written and before it replaces the original, and with
-// "copy-written" after a copy is written.
+// compacted copy is written and before it replaces the original; with
+// "copy-start" before a copy's first byte, "copy-half" half way through
+// and "copy-written" after the copy is written and flushed.
 extern std::function<void(const char* stage)> faultHook;
 
 }  // namespace db

@@ -1,0 +1,85 @@
+#include "Datei.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "Listen.h"
+#include "app/Kolvadin.h"
+#include "app/ZelModulDaten.h"
+#include "platform/db/Connection.h"
+
+namespace {
+
+double ms(const std::function<void()>& work) {
+    QElapsedTimer t;
+    t.start();
+    work();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// A handle of its own: the compaction has put a new file under the name.
+void rohVakuumInto(const QString& datei, const QString& ziel) {
+    sqlite3* h = nullptr;
+    sqlite3_open_v2(QFile::encodeName(datei).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+    QByteArray sql = "VACUUM INTO '" + QFile::encodeName(ziel) + "'";
+    sqlite3_exec(h, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(h);
+}
+
+}  // namespace
+
+std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int runs) {
+    Kolvadin* k = benchFenster();
+    k->DateiAbschließen();
+    ZelModul::Verbindung.reset();
+    const int ersterOrt = ersterVereinNachOrt(roh);
+    const QString kopie = datei + QStringLiteral(".cp");
+    const QString vakuum = datei + QStringLiteral(".vacuum");
+    std::printf("file %s: %.1f MB\n", qPrintable(QFileInfo(datei).fileName()),
+                double(QFileInfo(datei).size()) / 1e6);
+
+    // Opening as the main window does it: conversion check, backup, the
+    // connection, the clean-up, both lists and their first pages.
+    auto oeffnen = [k, datei] {
+        k->DateiName = datei;
+        k->DateiConnect();
+        k->DateiÖffnen();
+    };
+    oeffnen();  // warm-up; a first clean-up change is compacted away here
+    k->DateiAbschließen();
+
+    std::vector<double> auf, rohAuf, zu, zuNach, rohVakuum;
+    for (int i = 0; i < runs; ++i) {
+        auf.push_back(ms(oeffnen));
+        rohAuf.push_back(ms([&] {
+            QProcess::execute(QStringLiteral("cp"), {datei, kopie});
+            rohListenOeffnen(datei, ersterOrt);
+        }));
+        QFile::remove(kopie);
+        zu.push_back(ms([k] { k->DateiAbschließen(); }));
+
+        oeffnen();
+        ZelModul::Verbindung->execute(
+            QStringLiteral("UPDATE Vereinsliste SET V_update = 0 WHERE VereinsID = ?"),
+            {ersterOrt});
+        zuNach.push_back(ms([k] { k->DateiAbschließen(); }));
+        rohVakuum.push_back(ms([&] { rohVakuumInto(datei, vakuum); }));
+        QFile::remove(vakuum);
+    }
+    return {
+        {"file: open as the program does, lists on their first page (vs cp + the lists' queries)",
+         median(auf), median(rohAuf)},
+        {"file: close without a change (target under 50 ms; no raw side)", median(zu), 0},
+        {"file: close after a change (vs VACUUM INTO)", median(zuNach), median(rohVakuum)},
+    };
+}

@@ -1,0 +1,19 @@
+#pragma once
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace db {
+class Connection;
+}
+
+// The member report export of a whole region, against its SELECTs run
+// directly through sqlite3.
+struct ExportMessung {
+    const char* was;
+    std::function<void()> unser;
+    std::function<void()> roh;
+};
+
+// `roh` is an open sqlite3 handle with the collation registered.
+ExportMessung exportMessung(db::Connection& c, sqlite3* roh);

@@ -1,0 +1,40 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "exchange/Meldedatei.h"
+
+namespace db {
+class Connection;
+}
+
+// The three parts of a member report run, without a window: each writes its
+// log lines, creates and fills its own report file and gives back its two
+// counts.
+namespace kol::meldung {
+
+struct Zaehler {
+    int saetze = 0;    // lines written
+    int probleme = 0;  // records with at least one problem
+};
+
+// What one run hands to every part.
+struct Lauf {
+    db::Connection* verbindung = nullptr;
+    QString ordner;  // the export folder, ending in "/"
+    Einstellung einstellung;
+    QString datum;  // the run's date, "yyyy.mm.dd"
+    Protokoll* protokoll = nullptr;
+    // Read before every record (person).
+    std::function<bool()> abgebrochen = [] { return false; };
+    // Called whenever a count changes.
+    std::function<void(const Zaehler&)> anzeigen = [](const Zaehler&) {};
+    // Called after every record (person): lets pending events through.
+    std::function<void()> nachDatensatz = [] {};
+};
+
+Zaehler VereineExportieren(Lauf& lauf);
+Zaehler MitgliederExportieren(Lauf& lauf);
+Zaehler StartrechteExportieren(Lauf& lauf);
+
+}  // namespace kol::meldung

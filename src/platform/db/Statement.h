@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+#include "platform/db/Connection.h"
+
+namespace db {
+
+// A read that runs again and again with other values (a look-up per
+// record): prepared once, its rows streamed at every run.
+class Statement {
+  public:
+    Statement(Connection& c, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Starts again from the first row with these values.
+    void run(const Params& params);
+    bool next();
+    QVariant value(int i) const;
+
+  private:
+    Connection& c_;
+    sqlite3_stmt* stmt_ = nullptr;
+    std::vector<FieldType> types_;
+};
+
+}  // namespace db

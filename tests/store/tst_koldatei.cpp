@@ -1,0 +1,155 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/Kolvadin.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulPfade.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "store/KolDatei.h"
+#include "store/KolSchema.h"
+
+// The backup at opening and the compaction at closing keep the database and
+// its backup whole whatever step fails, and leave an unchanged file alone.
+class TestKolDatei : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    int n = 0;
+
+    // A club database with clean texts (opening changes nothing in it).
+    QString clubFile() {
+        QString p = dir.filePath(QString("d%1.kol").arg(++n));
+        DatenbankErstellen(p);
+        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        db::Transaction t(*c);
+        for (int i = 0; i < 300; ++i) {
+            c->execute(
+                "INSERT INTO Vereinsliste (Ort, VereinsName, VNummer, VereinsAbk, "
+                "Vorsitzender, GName, GOrt, GStraße, GTel, AName, AFunktion, AStraße, "
+                "AOrt, ATel) VALUES (?, ?, ?, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', "
+                "' ', ' ')",
+                {QString("Ort %1 ").arg(i), QString("Verein Nummer %1 ").arg(i),
+                 QString::number(1000 + i)});
+            c->execute("INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES (?, 'Anna ')",
+                       {QString("Name %1 ").arg(i)});
+            c->execute(
+                "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr) "
+                "VALUES (?, ?, '7 ')",
+                {i + 1, i + 1});
+        }
+        t.commit();
+        c->close();
+        db::takeWritten(p);
+        return p;
+    }
+
+    static QByteArray bytes(const QString& p) {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Every row of every table, as text.
+    static QStringList rows(const QString& p) {
+        auto c = db::Connection::open(p);
+        QStringList out;
+        QStringList tables;
+        db::Query t(*c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (t.next()) tables << t.value(0).toString();
+        for (const QString& table : tables) {
+            db::Query q(*c, QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
+            while (q.next()) {
+                QStringList v{table};
+                for (int i = 0; i < q.columnCount(); ++i) v << q.value(i).toString();
+                out << v.join(u'|');
+            }
+        }
+        return out;
+    }
+
+  private slots:
+    void initTestCase() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
+    void cleanup() { db::faultHook = nullptr; }
+
+    void backupIsAByteCopyAndAFaultKeepsTheOldOne_data() {
+        QTest::addColumn<QByteArray>("stage");
+        QTest::newRow("before the copy") << QByteArray("copy-start");
+        QTest::newRow("half way") << QByteArray("copy-half");
+        QTest::newRow("before the rename") << QByteArray("copy-written");
+    }
+    void backupIsAByteCopyAndAFaultKeepsTheOldOne() {
+        QFETCH(QByteArray, stage);
+        QString p = clubFile();
+        QVERIFY(kol::backupDatabase(p));
+        QCOMPARE(bytes(kol::backupPath(p)), bytes(p));
+        const QByteArray oldBackup = bytes(kol::backupPath(p));
+        db::Connection::open(p)->execute("DELETE FROM Vereinsliste WHERE VereinsID > 100");
+        const QByteArray database = bytes(p);
+
+        db::faultHook = [stage](const char* s) {
+            if (stage == s) throw db::DbError(28, "Datenträger voll");
+        };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, kol::backupDatabase(p));
+        db::faultHook = nullptr;
+        QCOMPARE(bytes(kol::backupPath(p)), oldBackup);
+        QCOMPARE(bytes(p), database);
+        QCOMPARE(QDir(dir.path()).entryList({"*.tmp"}), QStringList());
+
+        QVERIFY(kol::backupDatabase(p));
+        QCOMPARE(bytes(kol::backupPath(p)), database);
+    }
+
+    // Opening through the main window, an optional change, closing.
+    void closingCompactsOnlyWhatNeedsIt_data() {
+        QTest::addColumn<bool>("change");
+        QTest::addColumn<bool>("freePages");
+        QTest::addColumn<bool>("staleSideFile");
+        QTest::newRow("nothing written") << false << false << false;
+        QTest::newRow("a change") << true << false << false;
+        QTest::newRow("free pages only") << false << true << false;
+        QTest::newRow("killed compaction, nothing written") << false << false << true;
+        QTest::newRow("killed compaction, a change") << true << false << true;
+    }
+    void closingCompactsOnlyWhatNeedsIt() {
+        QFETCH(bool, change);
+        QFETCH(bool, freePages);
+        QFETCH(bool, staleSideFile);
+        QString p = clubFile();
+        if (freePages) {
+            db::Connection::open(p)->execute("DELETE FROM Schuetzendaten WHERE M_ID > 50");
+            db::takeWritten(p);
+            QVERIFY(db::freePages(p) > 0);
+        }
+        if (staleSideFile) {
+            QFile side(kol::compactionPath(p));
+            QVERIFY(side.open(QIODevice::WriteOnly));
+            side.write(bytes(p).left(3000));
+        }
+        const QByteArray before = bytes(p);
+
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        fenster.DateiName = p;
+        QVERIFY(fenster.DateiConnect());
+        fenster.DateiÖffnen();
+        if (change)
+            ZelModul::Verbindung->execute("DELETE FROM Mitgliedschaft WHERE Mgl_Verein_ID > 20");
+        const QStringList expected = rows(p);
+        fenster.DateiAbschließen();
+
+        QVERIFY(!QFile::exists(kol::compactionPath(p)));
+        QCOMPARE(rows(p), expected);
+        if (change || freePages) {
+            QVERIFY(bytes(p) != before);
+            QCOMPARE(db::freePages(p), 0LL);
+            db::verifyDatabase(p, QString(), db::Check::Quick);
+        } else {
+            QCOMPARE(bytes(p), before);
+        }
+    }
+};
+
+QTEST_MAIN(TestKolDatei)
+#include "tst_koldatei.moc"
