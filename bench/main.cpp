@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Listen.h"
+#include "Mitgliedschaften.h"
 #include "Region.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
@@ -214,6 +215,11 @@ int main(int argc, char* argv[]) {
         for (const ListenMessung& m : listenMessungen(file, raw))
             lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
+    }
+    if (want(5)) {
+        for (const ListenMessung& m : mitgliedschaftenMessungen(file, raw))
+            lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        mitgliedschaftenEnde();
     }
 
     std::printf("\n| operation | ours (ms) | sqlite3 (ms) | ratio |\n|---|---:|---:|---:|\n");
