@@ -86,6 +86,23 @@ void generateRegion(const QString& path, int scale) {
                         {mgl, QString("1.%1 ").arg(10 + d), t(QString("Disziplin %1").arg(d))});
         }
     }
+    // One shooter in 300 clubs, home in the first, two start rights in each other.
+    c->execute(
+        "INSERT INTO Schuetzendaten (M_Name, M_Vorname, M_GebDat) VALUES "
+        "('Vielverein ', 'Max ', '1970-01-01')");
+    const qint64 viel = c->lastInsertId();
+    for (int v = 1; v <= std::min(300, clubs); ++v) {
+        c->execute(
+            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
+            "Mgl_Eintritt, Mgl_Stamm, Mgl_Pass) VALUES (?,?,?,'2010-01-01',?,0)",
+            {viel, v, t(QString::number(v)), v == 1});
+        const qint64 m = c->lastInsertId();
+        for (int d = 0; d < 2 && v > 1; ++d)
+            c->execute(
+                "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+                "VALUES (?,?,?)",
+                {m, QString("%1.%2 ").arg(v).arg(10 + d), t("Disziplin")});
+    }
     tx.commit();
     c->close();
 }

@@ -18,6 +18,7 @@
 #include "Druck.h"
 #include "Export.h"
 #include "Listen.h"
+#include "Mitgliedschaften.h"
 #include "Region.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
@@ -232,6 +233,11 @@ int main(int argc, char* argv[]) {
     if (want(6)) {
         const ExportMessung m = exportMessung(*conn, raw);
         lines.push_back(compare(m.was, 5, m.unser, m.roh));
+    }
+    if (want(8)) {
+        for (const ListenMessung& m : mitgliedschaftenMessungen(file, raw))
+            lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        mitgliedschaftenEnde();
     }
     // Last: closing after a change compacts the file into a new one.
     if (want(7)) {

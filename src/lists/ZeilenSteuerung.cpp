@@ -49,26 +49,31 @@ struct ZeilenSteuerung::Daten {
         double links, breite, hoehe;  // twips, as designed
         int stapel;                   // 1 = topmost
         Tip tip;
+        bool mitte = false;  // text centred
     };
 
-    std::array<Zelle, ZellenAnzahl> zellen;
+    int anzahl;
+    std::array<Zelle, MaxZellen> zellen;
     double breite, hoehe;  // designed row size
     qint32 hintergrund;    // where no cell covers the row
     const char* schrift;   // designed face; nullptr: the host's font
     qint32 fore, back;
     bool enabled;
-    bool spalten;      // X = column, texts after one blank, key and move events
+    int spalteBasis;   // X = cell index + this; -1: X is the mouse position
+    bool blankVorn;    // texts shown after one blank and read back trimmed
+    bool ereignisse;   // key, move and release events
     int leseZelle;     // the cell the colour and font getters read
     int hintergrundX;  // X for the background; -1: it raises nothing
     bool hintergrundMausLos;
     EnabledRegel enabledRegel;
     Anordnung anordnung;
-    double teiler;                                // width divisor; Fest: the fixed width
-    std::array<double, ZellenAnzahl> skalBreite;  // scaled widths (twips at teiler)
-    double zusatz0;                               // added to the first cell's width
-    bool letzteRechts;                            // last cell ends at the row's right edge
-    double schriftBasis;                          // font size at the designed height
-    std::array<int, ZellenAnzahl> schriftFolge;
+    double teiler;                             // width divisor; Fest: the fixed width
+    std::array<double, MaxZellen> skalBreite;  // scaled widths (twips at teiler)
+    std::array<double, MaxZellen> zusatz;      // added to the scaled widths
+    std::array<double, MaxZellen> versatz;     // added to the scaled lefts
+    bool letzteRechts;                         // last cell ends at the row's right edge
+    double schriftBasis;                       // font size at the designed height
+    std::array<int, MaxZellen> schriftFolge;
 };
 
 const ZeilenSteuerung::Daten& ZeilenSteuerung::daten() const {
@@ -77,44 +82,79 @@ const ZeilenSteuerung::Daten& ZeilenSteuerung::daten() const {
     using A = Daten::Anordnung;
     // clang-format off
     static const Daten vl{
+        .anzahl = 3,
         .zellen = {{{"Vl_Anz_Nr", 0, 2535, 375, 3, T::Nummer},
                     {"VL_Anz_Ort", 1080, 3735, 375, 2, T::Text},
                     {"Vl_Anz_Verein", 3720, 4335, 375, 1, T::Text}}},
         .breite = 8055, .hoehe = 375, .hintergrund = Cyan, .schrift = "Arial",
-        .fore = SysKnopfText, .back = Weiss, .enabled = true, .spalten = true, .leseZelle = 0,
+        .fore = SysKnopfText, .back = Weiss, .enabled = true, .spalteBasis = 0, .blankVorn = true,
+        .ereignisse = true, .leseZelle = 0,
         .hintergrundX = 4, .hintergrundMausLos = true, .enabledRegel = E::NurZeile,
         .anordnung = A::Skaliert, .teiler = 8055, .skalBreite = {2535, 3735, 4335},
-        .zusatz0 = 0, .letzteRechts = true, .schriftBasis = 11, .schriftFolge = {2, 1, 0}};
+        .zusatz = {}, .versatz = {}, .letzteRechts = true, .schriftBasis = 11,
+        .schriftFolge = {2, 1, 0}};
     // The divisor 6225 and the wider first cell are how the shooter rows
     // have always been laid out.
     static const Daten sl{
+        .anzahl = 3,
         .zellen = {{{"Sl_Anz_MglNr", 0, 2055, 375, 1, T::Nummer},
                     {"Sl_Anz_Name", 2040, 3975, 375, 3, T::Text},
                     {"Sl_Anz_Gebu", 4920, 1335, 375, 2, T::Keiner}}},
         .breite = 6255, .hoehe = 375, .hintergrund = Cyan, .schrift = "Arial",
-        .fore = SysKnopfText, .back = Weiss, .enabled = true, .spalten = true, .leseZelle = 2,
+        .fore = SysKnopfText, .back = Weiss, .enabled = true, .spalteBasis = 0, .blankVorn = true,
+        .ereignisse = true, .leseZelle = 2,
         .hintergrundX = 3, .hintergrundMausLos = false, .enabledRegel = E::ZellenMit,
         .anordnung = A::Skaliert, .teiler = 6225, .skalBreite = {2055, 3975, 1335},
-        .zusatz0 = 15, .letzteRechts = true, .schriftBasis = 11, .schriftFolge = {1, 2, 0}};
+        .zusatz = {15}, .versatz = {}, .letzteRechts = true, .schriftBasis = 11,
+        .schriftFolge = {1, 2, 0}};
     static const Daten su{
+        .anzahl = 3,
         .zellen = {{{"Ss_Verein", 0, 5295, 375, 3, T::Keiner},
                     {"Ss_Name", 4800, 3015, 375, 2, T::Keiner},
                     {"Ss_Vorname", 7800, 2535, 375, 1, T::Keiner}}},
         .breite = 10335, .hoehe = 375, .hintergrund = Cyan, .schrift = nullptr,
-        .fore = SysFensterText, .back = SysFenster, .enabled = false, .spalten = false,
-        .leseZelle = 1, .hintergrundX = -1, .hintergrundMausLos = false,
-        .enabledRegel = E::ZellenEin, .anordnung = A::Fest, .teiler = 10340, .skalBreite = {},
-        .zusatz0 = 0, .letzteRechts = false, .schriftBasis = 0, .schriftFolge = {}};
+        .fore = SysFensterText, .back = SysFenster, .enabled = false, .spalteBasis = -1,
+        .blankVorn = false, .ereignisse = false, .leseZelle = 1, .hintergrundX = -1,
+        .hintergrundMausLos = false, .enabledRegel = E::ZellenEin, .anordnung = A::Fest,
+        .teiler = 10340, .skalBreite = {}, .zusatz = {}, .versatz = {}, .letzteRechts = false,
+        .schriftBasis = 0, .schriftFolge = {}};
     static const Daten namen{
+        .anzahl = 3,
         .zellen = {{{"AName", 0, 2895, 255, 3, T::Keiner},
                     {"AVorname", 2640, 2655, 255, 2, T::Keiner},
                     {"AGebDat", 5280, 2055, 255, 1, T::Keiner}}},
         .breite = 7335, .hoehe = 255, .hintergrund = SysKnopfFlaeche, .schrift = nullptr,
-        .fore = SysFensterText, .back = SysFenster, .enabled = true, .spalten = false,
-        .leseZelle = 1, .hintergrundX = -1, .hintergrundMausLos = false,
-        .enabledRegel = E::ZellenEin, .anordnung = A::Namen, .teiler = 7335,
-        .skalBreite = {2775, 2775, 2055}, .zusatz0 = 0, .letzteRechts = false,
-        .schriftBasis = 10, .schriftFolge = {}};
+        .fore = SysFensterText, .back = SysFenster, .enabled = true, .spalteBasis = -1,
+        .blankVorn = false, .ereignisse = false, .leseZelle = 1, .hintergrundX = -1,
+        .hintergrundMausLos = false, .enabledRegel = E::ZellenEin, .anordnung = A::Namen,
+        .teiler = 7335, .skalBreite = {2775, 2775, 2055}, .zusatz = {}, .versatz = {},
+        .letzteRechts = false, .schriftBasis = 10, .schriftFolge = {}};
+    // The number cell is laid out 20 twips wider than designed: the columns
+    // have always met that way.
+    static const Daten mgl{
+        .anzahl = 4,
+        .zellen = {{{"MVerein", 0, 3255, 255, 4, T::Keiner},
+                    {"MStamm", 3000, 495, 255, 3, T::Keiner, true},
+                    {"MMglNr", 3480, 1335, 255, 2, T::Keiner, true},
+                    {"MEintritt", 4800, 1095, 255, 1, T::Keiner, true}}},
+        .breite = 5895, .hoehe = 255, .hintergrund = Cyan, .schrift = "Arial",
+        .fore = SysFensterText, .back = Weiss, .enabled = false, .spalteBasis = 1,
+        .blankVorn = false, .ereignisse = true, .leseZelle = 3, .hintergrundX = -1,
+        .hintergrundMausLos = false, .enabledRegel = E::ZellenMit, .anordnung = A::Skaliert,
+        .teiler = 5895, .skalBreite = {3255, 495, 1355, 1095}, .zusatz = {0, 15, 15, 15},
+        .versatz = {0, -15, -15, -15}, .letzteRechts = false, .schriftBasis = 10,
+        .schriftFolge = {0, 1, 2, 3}};
+    // Scaled on 4250, not the designed 4215: a strip of the row shows at the right.
+    static const Daten stb{
+        .anzahl = 2,
+        .zellen = {{{"ASpONr", 0, 975, 255, 2, T::Keiner},
+                    {"ASpOBez", 840, 3375, 255, 1, T::Keiner}}},
+        .breite = 4215, .hoehe = 255, .hintergrund = Cyan, .schrift = "Arial",
+        .fore = SysFensterText, .back = Weiss, .enabled = true, .spalteBasis = -1,
+        .blankVorn = false, .ereignisse = true, .leseZelle = 1, .hintergrundX = -1,
+        .hintergrundMausLos = false, .enabledRegel = E::ZellenMit, .anordnung = A::Skaliert,
+        .teiler = 4250, .skalBreite = {975, 3375}, .zusatz = {}, .versatz = {},
+        .letzteRechts = false, .schriftBasis = 10, .schriftFolge = {0, 1}};
     // clang-format on
     switch (art_) {
         case Art::Vl:
@@ -123,11 +163,17 @@ const ZeilenSteuerung::Daten& ZeilenSteuerung::daten() const {
             return sl;
         case Art::Su:
             return su;
+        case Art::Mgl:
+            return mgl;
+        case Art::StB:
+            return stb;
         case Art::Namen:
             break;
     }
     return namen;
 }
+
+int ZeilenSteuerung::zellenAnzahl() const { return daten().anzahl; }
 
 // ---------------------------------------------------------------- cell
 
@@ -179,6 +225,16 @@ void ZeilenZelle::setCellEnabled(bool enabled) {
     update();
 }
 
+void ZeilenZelle::setCentred(bool mitte) {
+    mitte_ = mitte;
+    update();
+}
+
+void ZeilenZelle::setOpaque(bool opaque) {
+    opaque_ = opaque;
+    update();
+}
+
 void ZeilenZelle::setTwipsRect(const QRectF& t) {
     twips_ = t;
     // Edges are rounded, not sizes, so neighbouring cells meet exactly.
@@ -190,7 +246,7 @@ void ZeilenZelle::setTwipsRect(const QRectF& t) {
 void ZeilenZelle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, ui::vbColor(back_));
+    if (opaque_) p.fillRect(r, ui::vbColor(back_));
     p.setPen(ui::systemColor(SysRahmen));
     p.drawRect(r.adjusted(0, 0, -1, -1));
     const QRect innen = r.adjusted(1, 1, -1, -1);
@@ -198,7 +254,8 @@ void ZeilenZelle::paintEvent(QPaintEvent*) {
     p.setFont(font_);
     p.setPen(enabled_ ? ui::vbColor(fore_) : ui::systemColor(SysGrauText));
     // No mnemonic flag: an ampersand is shown as itself.
-    p.drawText(innen, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+    p.drawText(innen, (mitte_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+               text_);
 }
 
 void ZeilenZelle::mousePressEvent(QMouseEvent* e) { zeile_->maus(index_, this, e); }
@@ -211,15 +268,16 @@ void ZeilenZelle::mouseMoveEvent(QMouseEvent* e) { zeile_->maus(index_, this, e)
 ZeilenSteuerung::ZeilenSteuerung(Art art, QWidget* parent) : QWidget(parent), art_(art) {
     const Daten& d = daten();
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(d.spalten);
+    setMouseTracking(d.ereignisse);
 
     QFont schrift = d.schrift ? QFont(QString::fromLatin1(d.schrift))
                               : (parent ? parent->font() : QApplication::font());
     schrift.setPointSizeF(12);
-    for (int i = 0; i < ZellenAnzahl; ++i) {
+    for (int i = 0; i < d.anzahl; ++i) {
         const Daten::Zelle& e = d.zellen[size_t(i)];
         auto* z = new ZeilenZelle(this, i, QString::fromLatin1(e.name));
-        z->setMouseTracking(d.spalten);
+        z->setMouseTracking(d.ereignisse);
+        z->setCentred(e.mitte);
         z->setTwipsRect(QRectF(e.links, 0, e.breite, e.hoehe));
         z->setBackColor(d.back);
         z->setForeColor(d.fore);
@@ -228,13 +286,13 @@ ZeilenSteuerung::ZeilenSteuerung(Art art, QWidget* parent) : QWidget(parent), ar
     }
     // The topmost cell is raised last; Qt then draws it above its neighbours
     // and gives it the mouse where they overlap.
-    for (int stapel = ZellenAnzahl; stapel >= 1; --stapel)
-        for (int i = 0; i < ZellenAnzahl; ++i)
+    for (int stapel = d.anzahl; stapel >= 1; --stapel)
+        for (int i = 0; i < d.anzahl; ++i)
             if (d.zellen[size_t(i)].stapel == stapel) zellen_[size_t(i)]->raise();
 
     QWidget::setEnabled(d.enabled);
-    if (d.enabledRegel == Daten::EnabledRegel::ZellenEin)
-        for (ZeilenZelle* z : zellen_) z->setCellEnabled(d.enabled);
+    if (d.enabledRegel != Daten::EnabledRegel::NurZeile)
+        for (int i = 0; i < d.anzahl; ++i) zellen_[size_t(i)]->setCellEnabled(d.enabled);
 
     neueGroesse(d.breite, d.hoehe);
 }
@@ -272,11 +330,11 @@ void ZeilenSteuerung::anordnen() {
         neueGroesse(d.teiler, d.hoehe);
         return;
     }
-    for (int i = 0; i < ZellenAnzahl; ++i) {
-        double breite = W * d.skalBreite[size_t(i)] / d.teiler;
-        if (i == 0) breite += d.zusatz0;
-        const bool rechts = d.letzteRechts && i == ZellenAnzahl - 1;
-        const double links = rechts ? W - breite : W * d.zellen[size_t(i)].links / d.teiler;
+    for (int i = 0; i < d.anzahl; ++i) {
+        const auto k = size_t(i);
+        const double breite = W * d.skalBreite[k] / d.teiler + d.zusatz[k];
+        const bool rechts = d.letzteRechts && i == d.anzahl - 1;
+        const double links = rechts ? W - breite : W * d.zellen[k].links / d.teiler + d.versatz[k];
         zellen_[size_t(i)]->setTwipsRect(QRectF(links, 0, breite, H));
     }
     if (d.anordnung == Daten::Anordnung::Namen) {
@@ -290,43 +348,43 @@ void ZeilenSteuerung::anordnen() {
     // Nearest whole number, halves to even (the default rounding mode).
     const double groesse = std::min(std::nearbyint(W * d.schriftBasis / d.teiler),
                                     std::nearbyint(H * d.schriftBasis / d.hoehe));
-    for (int i : d.schriftFolge)
-        if (!zellen_[size_t(i)]->setFontSize(groesse)) break;
+    for (int k = 0; k < d.anzahl; ++k)
+        if (!zellen_[size_t(d.schriftFolge[size_t(k)])]->setFontSize(groesse)) break;
 }
 
 QString ZeilenSteuerung::text(int index) const {
     const QString& t = zellen_[size_t(index)]->text();
-    return daten().spalten ? vb::Trim(t) : t;
+    return daten().blankVorn ? vb::Trim(t) : t;
 }
 
 void ZeilenSteuerung::setText(int index, const QString& text) {
     // The blank keeps the text off the cell's left border.
-    zellen_[size_t(index)]->setText(daten().spalten ? QLatin1Char(' ') + text : text);
+    zellen_[size_t(index)]->setText(daten().blankVorn ? QLatin1Char(' ') + text : text);
 }
 
 qint32 ZeilenSteuerung::BackColor() const { return leseZelle()->backColor(); }
 void ZeilenSteuerung::setBackColor(qint32 farbe) {
-    for (ZeilenZelle* z : zellen_) z->setBackColor(farbe);
+    for (ZeilenZelle* z : zellen()) z->setBackColor(farbe);
 }
 
 qint32 ZeilenSteuerung::ForeColor() const { return leseZelle()->foreColor(); }
 void ZeilenSteuerung::setForeColor(qint32 farbe) {
-    for (ZeilenZelle* z : zellen_) z->setForeColor(farbe);
+    for (ZeilenZelle* z : zellen()) z->setForeColor(farbe);
 }
 
 QString ZeilenSteuerung::FontName() const { return leseZelle()->cellFont().family(); }
 void ZeilenSteuerung::setFontName(const QString& name) {
-    for (ZeilenZelle* z : zellen_) z->setFontName(name);
+    for (ZeilenZelle* z : zellen()) z->setFontName(name);
 }
 
 QFont ZeilenSteuerung::Font() const { return leseZelle()->cellFont(); }
 void ZeilenSteuerung::setFont(const QFont& font) {
-    for (ZeilenZelle* z : zellen_) z->setCellFont(font);
+    for (ZeilenZelle* z : zellen()) z->setCellFont(font);
 }
 
 float ZeilenSteuerung::FontSize() const { return float(leseZelle()->cellFont().pointSizeF()); }
 void ZeilenSteuerung::setFontSize(float punkte) {
-    for (ZeilenZelle* z : zellen_) z->setFontSize(punkte);
+    for (ZeilenZelle* z : zellen()) z->setFontSize(punkte);
 }
 
 bool ZeilenSteuerung::Enabled() const { return !testAttribute(Qt::WA_ForceDisabled); }
@@ -337,16 +395,16 @@ void ZeilenSteuerung::setEnabled(bool enabled) {
         case Daten::EnabledRegel::NurZeile:
             break;
         case Daten::EnabledRegel::ZellenMit:
-            for (ZeilenZelle* z : zellen_) z->setCellEnabled(enabled);
+            for (ZeilenZelle* z : zellen()) z->setCellEnabled(enabled);
             break;
         case Daten::EnabledRegel::ZellenEin:
-            for (ZeilenZelle* z : zellen_) z->setCellEnabled(true);
+            for (ZeilenZelle* z : zellen()) z->setCellEnabled(true);
             break;
     }
 }
 
 void ZeilenSteuerung::Refresh() {
-    for (ZeilenZelle* z : zellen_) z->repaint();
+    for (ZeilenZelle* z : zellen()) z->repaint();
 }
 
 void ZeilenSteuerung::paintEvent(QPaintEvent*) {
@@ -379,8 +437,8 @@ void ZeilenSteuerung::maus(int index, QWidget* quelle, QMouseEvent* e) {
     if (index < 0 && d.hintergrundX < 0) return;
 
     const QPointF pos = e->position();
-    const float x =
-        d.spalten ? float(index < 0 ? d.hintergrundX : index) : float(ui::pixelsToTwipsX(pos.x()));
+    const float x = d.spalteBasis >= 0 ? float(index < 0 ? d.hintergrundX : index + d.spalteBasis)
+                                       : float(ui::pixelsToTwipsX(pos.x()));
     const float y = float(ui::pixelsToTwipsY(pos.y()));
     const auto shift = qint16(ui::vbShift(e->modifiers()));
     const qint16 knopf = vbKnopf(e->button());
@@ -390,7 +448,7 @@ void ZeilenSteuerung::maus(int index, QWidget* quelle, QMouseEvent* e) {
             // Qt delivers the second press of a double click as this event.
             if (e->button() == Qt::LeftButton) {
                 doppelKlick_ = true;
-                emit DblClick();
+                doppelKlickMelden(index);
                 return;
             }
             [[fallthrough]];
@@ -399,17 +457,17 @@ void ZeilenSteuerung::maus(int index, QWidget* quelle, QMouseEvent* e) {
             emit MouseDown(knopf, shift, x, y);
             return;
         case QEvent::MouseButtonRelease: {
-            if (d.spalten && (index >= 0 || d.hintergrundMausLos))
+            if (d.ereignisse && (index >= 0 || d.hintergrundMausLos))
                 mausLosMelden(knopf, shift, x, y);
             const bool klick = !doppelKlick_ &&
                                (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) &&
                                quelle->rect().contains(pos.toPoint());
             doppelKlick_ = false;
-            if (klick) emit Click();
+            if (klick) klickMelden(index);
             return;
         }
         case QEvent::MouseMove:
-            if (!d.spalten) return;
+            if (!d.ereignisse) return;
             if (index >= 0) tooltipSetzen(index);
             mausBewegtMelden(vbKnopf(e->buttons()), shift, x, y);
             return;
@@ -421,28 +479,49 @@ void ZeilenSteuerung::maus(int index, QWidget* quelle, QMouseEvent* e) {
 // ---------------------------------------------------------------- column rows
 
 void SpaltenZeile::Sp_Aktiv(qint16 New_Aktiv) {
-    for (int i = 0; i < ZellenAnzahl; ++i) zelle(i)->setBold(i == New_Aktiv);
+    for (int i = 0; i < zellenAnzahl(); ++i) zelle(i)->setBold(i == New_Aktiv);
 }
 
-void SpaltenZeile::mausLosMelden(qint16 b, qint16 s, float x, float y) { emit MouseUp(b, s, x, y); }
+void EreignisZeile::mausLosMelden(qint16 b, qint16 s, float x, float y) {
+    emit MouseUp(b, s, x, y);
+}
 
-void SpaltenZeile::mausBewegtMelden(qint16 b, qint16 s, float x, float y) {
+void EreignisZeile::mausBewegtMelden(qint16 b, qint16 s, float x, float y) {
     emit MouseMove(b, s, x, y);
 }
 
-void SpaltenZeile::keyPressEvent(QKeyEvent* e) {
+void EreignisZeile::tasteRunterMelden(qint16& code, qint16& shift) { emit KeyDown(code, shift); }
+void EreignisZeile::zeichenMelden(qint16& ascii) { emit KeyPress(ascii); }
+void EreignisZeile::tasteHochMelden(qint16& code, qint16& shift) { emit KeyUp(code, shift); }
+
+void ZeilenSteuerung::keyPressEvent(QKeyEvent* e) {
+    if (!daten().ereignisse) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
     e->accept();
-    if (const int code = ui::vbKeyCode(*e))
-        emit KeyDown(qint16(code), qint16(ui::vbShift(e->modifiers())));
+    if (const int code = ui::vbKeyCode(*e)) {
+        auto taste = qint16(code), shift = qint16(ui::vbShift(e->modifiers()));
+        tasteRunterMelden(taste, shift);
+        if (taste == 0) return;  // swallowed: no character follows
+    }
     // Delete brings a DEL character with it on some platforms; it is no typed character.
     const QString t = e->text();
-    if (!t.isEmpty() && t.at(0) != QChar(0x7F))
-        emit KeyPress(qint16(quint8(vb::toCp1252(t.left(1)).at(0))));
+    if (!t.isEmpty() && t.at(0) != QChar(0x7F)) {
+        auto zeichen = qint16(quint8(vb::toCp1252(t.left(1)).at(0)));
+        zeichenMelden(zeichen);
+    }
 }
 
-void SpaltenZeile::keyReleaseEvent(QKeyEvent* e) {
+void ZeilenSteuerung::keyReleaseEvent(QKeyEvent* e) {
+    if (!daten().ereignisse) {
+        QWidget::keyReleaseEvent(e);
+        return;
+    }
     e->accept();
     if (e->isAutoRepeat()) return;
-    if (const int code = ui::vbKeyCode(*e))
-        emit KeyUp(qint16(code), qint16(ui::vbShift(e->modifiers())));
+    if (const int code = ui::vbKeyCode(*e)) {
+        auto taste = qint16(code), shift = qint16(ui::vbShift(e->modifiers()));
+        tasteHochMelden(taste, shift);
+    }
 }

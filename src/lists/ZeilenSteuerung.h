@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <array>
+#include <span>
 
 class QMouseEvent;
 class ZeilenSteuerung;
@@ -36,6 +37,10 @@ class ZeilenZelle : public QWidget {
     // Place and size in twips inside the row; the pixels follow.
     const QRectF& twipsRect() const { return twips_; }
     void setTwipsRect(const QRectF& twips);
+    void setCentred(bool mitte);
+    // False: the row's background shows through the cell.
+    bool isOpaque() const { return opaque_; }
+    void setOpaque(bool opaque);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
@@ -52,17 +57,20 @@ class ZeilenZelle : public QWidget {
     qint32 fore_ = 0;
     QFont font_;
     bool enabled_ = true;
+    bool mitte_ = false;
+    bool opaque_ = true;
     QRectF twips_;
 };
 
-// A list row: three overlapping cells on a background. The four row kinds
-// differ only in the table of their kind (cells, defaults, layout rule).
+// A list row: overlapping cells on a background. The row kinds differ only
+// in the table of their kind (cells, defaults, layout rule).
 // Sizes are in twips, as the hosts compute them.
 class ZeilenSteuerung : public QWidget {
     Q_OBJECT
   public:
-    enum class Art { Vl, Sl, Su, Namen };
-    static constexpr int ZellenAnzahl = 3;
+    enum class Art { Vl, Sl, Su, Namen, Mgl, StB };
+    static constexpr int MaxZellen = 4;
+    int zellenAnzahl() const;
 
     // Place and size in twips. The exact values are kept (the layout works
     // on them); the pixels are rounded. A pixel resize from Qt is taken too.
@@ -88,6 +96,9 @@ class ZeilenSteuerung : public QWidget {
 
     // Cells from left to right.
     ZeilenZelle* zelle(int index) const { return zellen_[size_t(index)]; }
+    std::span<ZeilenZelle* const> zellen() const {
+        return std::span(zellen_).first(size_t(zellenAnzahl()));
+    }
     Art art() const { return art_; }
     // A cell's text by index 0..2; the kinds name them.
     QString text(int index) const;
@@ -108,9 +119,16 @@ class ZeilenSteuerung : public QWidget {
     float FontSize() const;
     void setFontSize(float punkte);
 
-    // Mouse release and move; only the kinds with column events report them.
+    // Mouse release and move, and keys: only the kinds with these events
+    // report them. A key code or character set to 0 by the host swallows it.
     virtual void mausLosMelden(qint16, qint16, float, float) {}
     virtual void mausBewegtMelden(qint16, qint16, float, float) {}
+    virtual void tasteRunterMelden(qint16&, qint16&) {}
+    virtual void zeichenMelden(qint16&) {}
+    virtual void tasteHochMelden(qint16&, qint16&) {}
+    // A click and a double click on cell `index` (-1: the background).
+    virtual void klickMelden(int) { emit Click(); }
+    virtual void doppelKlickMelden(int) { emit DblClick(); }
 
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
@@ -118,6 +136,8 @@ class ZeilenSteuerung : public QWidget {
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
   private:
     friend class ZeilenZelle;
@@ -132,24 +152,20 @@ class ZeilenSteuerung : public QWidget {
     ZeilenZelle* leseZelle() const;
 
     Art art_;
-    std::array<ZeilenZelle*, ZellenAnzahl> zellen_{};
+    std::array<ZeilenZelle*, MaxZellen> zellen_{};
     double links_ = 0, oben_ = 0, breite_ = 0, hoehe_ = 0;
     bool imAnordnen_ = false;
     bool doppelKlick_ = false;  // the release ending a double click is no click
 };
 
-// The two main-window rows: their mouse events carry the cell's column in X,
-// they pass keys on, show the sort column in bold and set tooltips.
-class SpaltenZeile : public ZeilenSteuerung {
+// Rows that pass keys, mouse moves and releases on to their host. Key
+// arguments are the row's own: a host that sets one to 0 swallows the key.
+class EreignisZeile : public ZeilenSteuerung {
     Q_OBJECT
-  public:
-    // Column New_Aktiv (0..2) bold, the others normal; any other value: none bold.
-    void Sp_Aktiv(qint16 New_Aktiv);
-
   signals:
-    void KeyDown(qint16 KeyCode, qint16 Shift);
-    void KeyPress(qint16 KeyAscii);
-    void KeyUp(qint16 KeyCode, qint16 Shift);
+    void KeyDown(qint16& KeyCode, qint16& Shift);
+    void KeyPress(qint16& KeyAscii);
+    void KeyUp(qint16& KeyCode, qint16& Shift);
     void MouseMove(qint16 Button, qint16 Shift, float X, float Y);
     void MouseUp(qint16 Button, qint16 Shift, float X, float Y);
 
@@ -157,6 +173,19 @@ class SpaltenZeile : public ZeilenSteuerung {
     using ZeilenSteuerung::ZeilenSteuerung;
     void mausLosMelden(qint16 b, qint16 s, float x, float y) override;
     void mausBewegtMelden(qint16 b, qint16 s, float x, float y) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
+    void tasteRunterMelden(qint16& code, qint16& shift) override;
+    void zeichenMelden(qint16& ascii) override;
+    void tasteHochMelden(qint16& code, qint16& shift) override;
+};
+
+// The two main-window rows: their mouse events carry the cell's column in X,
+// they show the sort column in bold and set tooltips.
+class SpaltenZeile : public EreignisZeile {
+    Q_OBJECT
+  public:
+    // Column New_Aktiv (0..2) bold, the others normal; any other value: none bold.
+    void Sp_Aktiv(qint16 New_Aktiv);
+
+  protected:
+    using EreignisZeile::EreignisZeile;
 };

@@ -1,5 +1,8 @@
 #include "text/TextHelfer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/vb/Conversion.h"
 #include "platform/vb/DateSerial.h"
 #include "platform/vb/Text.h"
@@ -40,6 +43,23 @@ QDate DatumAusText(const QString& text) {
     } catch (const vb::VbError&) {
         return vb::zeroDate();
     }
+}
+
+bool DatumPruefen(const QString& text) {
+    const qsizetype p1 = text.indexOf(u'.');
+    const qsizetype p2 = p1 < 0 ? -1 : text.indexOf(u'.', p1 + 1);
+    if (p2 < 0) return false;
+    const QString teile[] = {text.left(p1), text.mid(p1 + 1, p2 - p1 - 1), text.mid(p2 + 1)};
+    for (const QString& teil : teile) {
+        qsizetype i = 0;
+        while (i < teil.size() && teil[i] == u' ') ++i;
+        if (i < teil.size() && (teil[i] == u'-' || teil[i] == u'+')) ++i;
+        while (i < teil.size() && teil[i] == u' ') ++i;
+        if (i >= teil.size() || !istZiffer(teil[i])) return false;
+        const double wert = std::nearbyint(vb::Val(teil));
+        if (!(wert >= -32768 && wert <= 32767)) return false;
+    }
+    return std::count_if(teile[2].begin(), teile[2].end(), istZiffer) >= 4;
 }
 
 QString HochkommaErsetzen(const QString& text) {

@@ -11,6 +11,13 @@ namespace ZelModul {
 // that cannot be formed is the zero date 30.12.1899. Never fails.
 QDate DatumAusText(const QString& text);
 
+// True when a typed date can be stored: day, month and year parts divided
+// by two "." each start with a number (blanks and a sign before it allowed)
+// that rounds into -32768..32767, and the year has four digits (a
+// half-typed "198" is no year). Calendar ranges are not checked: the
+// surplus days of 31.2. carry into March. Never fails.
+bool DatumPruefen(const QString& text);
+
 // Apostrophes become "_" (any one character in LIKE), the result trimmed.
 QString HochkommaErsetzen(const QString& text);
 

@@ -22,6 +22,8 @@ std::unique_ptr<ZeilenSteuerung> neueZeile(Art art) {
         case Art::Su:
             return std::make_unique<Su_Zeile>();
         case Art::Namen:
+        case Art::Mgl:  // the membership rows are tested with their window
+        case Art::StB:
             break;
     }
     return std::make_unique<NamenZeile>();

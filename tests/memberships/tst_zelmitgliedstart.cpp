@@ -1,0 +1,607 @@
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include "MitgliedFixture.h"
+#include "app/HilfeFenster.h"
+#include "app/ZelModulFarben.h"
+#include "app/ZelModulUhr.h"
+#include "memberships/MglZeile.h"
+#include "memberships/SelVereinDiszi.h"
+#include "memberships/StBZeile.h"
+#include "memberships/ZelMitgliedStart.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+namespace {
+
+// Answers the next chooser with the entry of that text; an empty text
+// cancels it.
+void antworte(const QString& text) {
+    QTimer::singleShot(0, [text] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* s = qobject_cast<SelVereinDiszi*>(w);
+            if (!s || !s->isVisible()) continue;
+            s->Form_Activate();
+            const auto& liste = s->Liste();
+            for (size_t i = 0; i < liste.size() && !text.isEmpty(); ++i)
+                if (liste[i].text == text) {
+                    s->VScroll->setValue(int(i));
+                    s->OKButton_Click();
+                    return;
+                }
+            s->CancelButton_Click();
+            return;
+        }
+        QFAIL("no chooser open");
+    });
+}
+
+QStringList spalte(ZelMitgliedStart* w, int zelle) {
+    QStringList t;
+    for (int r = 1; r <= 10; ++r) t << w->MglZeile[r]->zelle(zelle)->text();
+    while (!t.isEmpty() && t.last() == " ") t.removeLast();
+    return t;
+}
+
+QStringList stbSpalte(ZelMitgliedStart* w) {
+    QStringList t;
+    for (int r = 1; r <= 10; ++r) t << w->StBZeile[r]->StBNr();
+    while (!t.isEmpty() && t.last() == " ") t.removeLast();
+    return t;
+}
+
+QString knoepfe(ZelMitgliedStart* w) {
+    QString s;
+    for (QPushButton* b : {w->CmdMglStamm, w->CmdMglNeu, w->CmdMglLöschen, w->CmdStbNeu,
+                           w->CmdStbLöschen, w->CmdStbAlleLöschen, w->CmdHelp, w->CmdEnde})
+        s += b->isEnabled() ? '1' : '0';
+    return s;
+}
+
+int markiert(ZelMitgliedStart* w) {
+    int n = 0;
+    for (int r = 1; r <= 10; ++r)
+        if (w->MglZeile[r]->BackColor() == ZelModul::FarbeMarkiert) n = n ? 99 : r;
+    return n;
+}
+
+}  // namespace
+
+class TstZelMitgliedStart : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    std::unique_ptr<MitgliedDatei> d;
+    QPointer<ZelMitgliedStart> w;
+    int schuetze = 0;
+
+    // The window on the fixture's shooter, as the shooter editor opens it.
+    ZelMitgliedStart* oeffnen(int id = 0) {
+        w = new ZelMitgliedStart;
+        w->SchützeID = id ? id : schuetze;
+        w->S_Name = "Meier";
+        w->S_Vorname = "Anna";
+        w->S_GebDat = QDate(1980, 5, 17);
+        w->show();
+        w->MglTabÖffnen();
+        return w;
+    }
+    int verein(const QString& abk) { return d->verein("Ort " + abk, abk, abk.toLower()); }
+
+  private slots:
+    void initTestCase() {
+        disziplinenDatei(dir.path(), {{"1.10", "Luftgewehr"},
+                                      {"1.40", "KK 50m"},
+                                      {"2.10", "Luftpistole"},
+                                      {"10.10", "Bogen"}});
+        ZelModul::HeuteSetzen(QDate(2026, 3, 1));
+    }
+    void init() {
+        d = std::make_unique<MitgliedDatei>(dir.filePath(QStringLiteral("%1.kol").arg(
+            QTest::currentTestFunction() + QString(QTest::currentDataTag()).remove(' '))));
+        ZelModul::Verbindung = d->c;
+        schuetze = d->schuetze("Meier", "Anna", QDate(1980, 5, 17));
+    }
+    void cleanup() {
+        if (w) w->close();
+        delete w.data();
+        ZelModul::Verbindung.reset();
+        d.reset();
+    }
+
+    void fenster() {
+        const int v = verein("SV A");
+        d->mitglied(schuetze, v, "12", true, QDate(2001, 2, 3));
+        oeffnen();
+        QCOMPARE(w->windowTitle(), QString("Mitgliedschaften und Startberechtigungen"));
+        QCOMPARE(w->AnzName->text(), QString(" Meier"));
+        QCOMPARE(w->AnzVorName->text(), QString(" Anna"));
+        QCOMPARE(w->AnzGebDat->text(), QString(" 17.05.1980"));
+        QCOMPARE(w->MglRahmen->title(), QString(" Mitgliedschaften "));
+        QCOMPARE(w->StBRahmen->title(), QString(" Startberechtigungen "));
+        QCOMPARE(w->MglZeile[0]->Stamm(), QString("St.V."));
+        QCOMPARE(w->StBZeile[0]->StBNr(), QString("Spo-Nr."));
+        QCOMPARE(w->CmdStbAlleLöschen->text(), QString("alle löschen"));
+        QCOMPARE(w->MglZeile[0]->BackColor(), ZelModul::FarbeKopf);
+        QCOMPARE(w->MglZeile[1]->BackColor(), ZelModul::FarbeMarkiert);
+        QCOMPARE(w->MglZeile[2]->BackColor(), ZelModul::FarbeTabelle);
+        QCOMPARE(w->Eingabe->maxLength(), 20);
+        QVERIFY(!w->Eingabe->isVisible());
+        QCOMPARE(spalte(w, 0), QStringList{"SV A"});
+        QCOMPARE(spalte(w, 2), QStringList{"12"});
+        QCOMPARE(spalte(w, 3), QStringList{"03.02.2001"});
+        QVERIFY(w->width() >= ui::twipsToPixelsX(11160) - 1);
+        // Twice the design size: the rows and their fonts scale too.
+        w->resize(ui::twipsToPixels(QSize(22080, 8850)));
+        QTRY_COMPARE(w->MglZeile[1]->Width(), 11790.0);
+        QCOMPARE(w->MglZeile[1]->zelle(0)->cellFont().pointSizeF(), 20.0);
+        QCOMPARE(w->CmdEnde->font().pointSizeF(), 20.0);
+        QCOMPARE(w->MglRahmen->font().pointSizeF(), 19.0);
+    }
+
+    // The home-club rule when the list loads, and the buttons it sets.
+    void stammRegel_data() {
+        QTest::addColumn<QList<bool>>("stamm");
+        QTest::addColumn<QList<int>>("home");  // places of the home clubs afterwards
+        QTest::addColumn<QString>("knoepfeErster");
+        QTest::addColumn<QString>("knoepfeZweiter");
+        QTest::newRow("one, not home") << QList<bool>{false} << QList<int>{0} << "01000011"
+                                       << "";
+        QTest::newRow("two, none home") << QList<bool>{false, false} << QList<int>{} << "11101111"
+                                        << "11100011";
+        QTest::newRow("two, second home") << QList<bool>{false, true} << QList<int>{1} << "11111111"
+                                          << "01000011";
+    }
+    void stammRegel() {
+        QFETCH(QList<bool>, stamm);
+        QFETCH(QList<int>, home);
+        QFETCH(QString, knoepfeErster);
+        QFETCH(QString, knoepfeZweiter);
+        QList<int> ids;
+        for (int i = 0; i < stamm.size(); ++i)
+            ids << d->mitglied(schuetze, verein(QString("V%1").arg(i)), {}, stamm[i]);
+        d->startrecht(ids[0], "1.10");
+        oeffnen();
+        QList<int> erwartet;
+        for (int i : home) erwartet << ids[i];
+        QCOMPARE(d->stammvereine(schuetze), erwartet);
+        for (int i = 0; i < stamm.size(); ++i)
+            QCOMPARE(w->MglZeile[i + 1]->Stamm(), home.contains(i) ? QString("J") : QString());
+        // A sole membership made home club loses its start rights.
+        QCOMPARE(d->startrechte(ids[0]).size(), home.contains(0) ? 0 : 1);
+        QCOMPARE(knoepfe(w), knoepfeErster);
+        if (stamm.size() > 1) {
+            w->MglZeileRunter();
+            w->StBTabÖffnen();
+            QCOMPARE(knoepfe(w), knoepfeZweiter);
+        }
+    }
+
+    // Deleting one of two memberships of which neither is home makes the
+    // other one home; the deleted one's start rights go with it.
+    void loeschenMachtStamm() {
+        const int a = d->mitglied(schuetze, verein("A"));
+        const int b = d->mitglied(schuetze, verein("B"));
+        d->startrecht(a, "1.10");
+        oeffnen();
+        w->CmdMglLöschen_Click();
+        QCOMPARE(d->stammvereine(schuetze), QList<int>{b});
+        QCOMPARE(d->zahl("SELECT count(*) FROM StartBerecht"), 0);
+        QCOMPARE(w->MglAnzahl(), 1);
+        QCOMPARE(spalte(w, 1), QStringList{"J"});
+        QCOMPARE(knoepfe(w), "01000011");
+    }
+
+    void neuerStammverein_data() {
+        QTest::addColumn<bool>("ja");
+        QTest::newRow("Yes") << true;
+        QTest::newRow("No") << false;
+    }
+    void neuerStammverein() {
+        QFETCH(bool, ja);
+        const int alt = d->mitglied(schuetze, verein("A"), {}, true);
+        const int neu = d->mitglied(schuetze, verein("B"));
+        d->startrecht(neu, "1.10");
+        d->startrecht(neu, "2.10");
+        oeffnen();
+        w->MglZeileRunter();
+        w->StBTabÖffnen();
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ja ? ui::Answer::Yes : ui::Answer::No);
+        w->CmdMglStamm_Click();
+        QCOMPARE(dialoge.asked()[0].text, QString("Neuen Stammverein festlegen?"));
+        QCOMPARE(dialoge.asked()[0].title, QString("Kolvadin - Sicherheitsabfrage"));
+        QCOMPARE(dialoge.asked()[0].buttons, ui::Buttons::YesNo);
+        QCOMPARE(d->stammvereine(schuetze), QList<int>{ja ? neu : alt});
+        QCOMPARE(d->startrechte(neu).size(), ja ? 0 : 2);
+        QCOMPARE(spalte(w, 1), ja ? (QStringList{"", "J"}) : (QStringList{"J", ""}));
+        QCOMPARE(w->MglPos(), ja ? 1 : 2);
+        // On the home club the button asks nothing.
+        if (ja) {
+            w->MglZeileRunter();
+            w->CmdMglStamm_Click();
+        }
+    }
+
+    // A club held twice: only the chosen membership becomes home.
+    void vereinZweimal() {
+        const int v = verein("A");
+        const int erste = d->mitglied(schuetze, v, "1", true);
+        const int zweite = d->mitglied(schuetze, v, "2");
+        oeffnen();
+        QCOMPARE(w->AktuelleMglID(), erste);
+        w->MglZeileRunter();
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Yes);
+        w->CmdMglStamm_Click();
+        QCOMPARE(d->stammvereine(schuetze), QList<int>{zweite});
+    }
+
+    void hinzufuegen() {
+        for (int i = 0; i < 12; ++i)
+            d->mitglied(schuetze, verein(QString("M%1").arg(i, 2, 10, QChar('0'))), {}, i == 0);
+        const int z = verein("Z");
+        verein("AA");
+        oeffnen();
+        w->MglZeileRunter();
+        const int vorher = d->zahl("SELECT count(*) FROM Mitgliedschaft");
+
+        // Cancelled: nothing changes, the cursor stays.
+        antworte(QString());
+        w->CmdMglNeu_Click();
+        QCOMPARE(w->MglPos(), 2);
+
+        // Held already: the message, nothing written, the cursor on the first.
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        antworte("M05");
+        w->CmdMglNeu_Click();
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Mitgliedschaft in diesem Verein bereits erfasst!"});
+        QCOMPARE(dialoge.asked()[0].title, QString("Hinweis"));
+        QCOMPARE(d->zahl("SELECT count(*) FROM Mitgliedschaft"), vorher);
+        QCOMPARE(w->MglPos(), 1);
+
+        // A new club sorts in at its place; beyond row 10 the rows scroll.
+        antworte("Z");
+        w->CmdMglNeu_Click();
+        QCOMPARE(d->zahl("SELECT count(*) FROM Mitgliedschaft"), vorher + 1);
+        QCOMPARE(w->MglAnzahl(), 13);
+        QCOMPARE(w->MglPos(), 13);
+        QCOMPARE(w->MglTop(), 4);
+        QCOMPARE(markiert(w), 10);
+        QCOMPARE(w->MglScroll->value(), 13);
+        QCOMPARE(w->MglZeile[10]->Verein(), QString("Z"));
+        QCOMPARE(w->MglZeile[10]->Stamm(), QString());
+        QCOMPARE(w->MglZeile[10]->MglNr(), QString());
+        QCOMPARE(w->MglZeile[10]->Eintritt(), QString("01.03.2026"));
+        QCOMPARE(d->zahl("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Verein_ID = ? AND "
+                         "Mgl_Stamm = 0 AND Mgl_MglNr = ' '",
+                         {z}),
+                 1);
+        QCOMPARE(knoepfe(w), "11110011");
+
+        antworte("AA");
+        w->CmdMglNeu_Click();
+        QCOMPARE(w->MglPos(), 1);
+        QCOMPARE(w->MglZeile[1]->Verein(), QString("AA"));
+    }
+
+    void loeschenNachbar() {
+        QList<int> ids;
+        for (const char* v : {"A", "B", "C"}) ids << d->mitglied(schuetze, verein(v));
+        d->c->execute("UPDATE Mitgliedschaft SET Mgl_Stamm = 1 WHERE Mgl_ID = ?", {ids[0]});
+        oeffnen();
+        w->MglZeileRunter();
+        w->CmdMglLöschen_Click();  // B: the next one follows
+        QCOMPARE(w->AktuelleMglID(), ids[2]);
+        QCOMPARE(w->MglPos(), 2);
+        const int d2 = d->mitglied(schuetze, verein("D"));
+        w->MglTabÖffnen();
+        w->MglZeileRunter();
+        w->MglZeileRunter();
+        w->CmdMglLöschen_Click();  // D, the last: the one before it
+        QCOMPARE(w->AktuelleMglID(), ids[2]);
+        QCOMPARE(d->zahl("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_ID = ?", {d2}), 0);
+        // The home club is not deleted.
+        w->MglZeileHoch();
+        w->CmdMglLöschen_Click();
+        QCOMPARE(w->MglAnzahl(), 2);
+    }
+
+    // Member number and entry date edited in place.
+    void inPlace_data() {
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<QString>("getippt");
+        QTest::addColumn<bool>("verlassen");
+        QTest::addColumn<QString>("gespeichert");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<bool>("offen");
+        QTest::newRow("number trimmed") << 3 << " A17 " << false << "A17 "
+                                        << " A17 " << false;
+        QTest::newRow("number emptied") << 3 << "" << true << " "
+                                        << "" << false;
+        QTest::newRow("date") << 4 << "3.4.2005" << false << "2005-04-03"
+                              << "3.4.2005" << false;
+        QTest::newRow("date, left") << 4 << "3.4.2005" << true << "2005-04-03"
+                                    << "3.4.2005" << false;
+        QTest::newRow("no date, Enter") << 4 << "abc" << false << "2001-02-03"
+                                        << "03.02.2001" << true;
+        QTest::newRow("three-digit year, left") << 4 << "3.4.198" << true << "2001-02-03"
+                                                << "03.02.2001" << false;
+        QTest::newRow("empty date, left") << 4 << "" << true << "2001-02-03"
+                                          << "03.02.2001" << false;
+    }
+    void inPlace() {
+        QFETCH(int, spalte);
+        QFETCH(QString, getippt);
+        QFETCH(bool, verlassen);
+        QFETCH(QString, gespeichert);
+        QFETCH(QString, gezeigt);
+        QFETCH(bool, offen);
+        verein("A");
+        const int m = d->mitglied(schuetze, verein("B"), "7", true, QDate(2001, 2, 3));
+        d->mitglied(schuetze, 1);
+        oeffnen();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->MglZeileRunter();
+        qint16 s = qint16(spalte);
+        w->MglZeile_DblClick(2, s);
+        QLineEdit* e = spalte == 3 ? w->Eingabe : w->EinDatum;
+        QVERIFY(e->isVisible() && e->isEnabled());
+        QCOMPARE(e->text(), spalte == 3 ? QString("7 ") : QString("03.02.2001"));
+        QTRY_VERIFY(e->hasFocus());
+        e->setText(getippt);
+        if (verlassen)
+            w->MglZeile[0]->setFocus();
+        else
+            QTest::keyClick(e, Qt::Key_Return);
+        const char* sql = spalte == 3 ? "SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?"
+                                      : "SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?";
+        QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
+        QCOMPARE(w->MglZeile[2]->zelle(spalte - 1)->text(), gezeigt);
+        QCOMPARE(e->isVisible(), offen);
+        if (offen) {
+            QTest::keyClick(e, Qt::Key_Escape);
+            QVERIFY(!e->isVisible());
+        }
+    }
+
+    void escapeSpeichertNichts() {
+        const int m = d->mitglied(schuetze, verein("A"), "7", true);
+        oeffnen();
+        w->MglNrBearbeiten();
+        w->Eingabe->setText("99");
+        QTest::keyClick(w->Eingabe, Qt::Key_Escape);
+        QVERIFY(!w->Eingabe->isVisible());
+        QCOMPARE(d->c->scalar("SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?", {m}),
+                 QVariant("7 "));
+        QCOMPARE(w->MglZeile[1]->MglNr(), QString("7"));
+    }
+
+    void startrechte() {
+        const int heim = d->mitglied(schuetze, verein("A"), {}, true);
+        const int m = d->mitglied(schuetze, verein("B"));
+        const int anders = d->mitglied(schuetze, verein("C"));
+        d->startrecht(m, "2.10");
+        d->startrecht(m, "1.10");
+        d->startrecht(anders, "10.10");
+        oeffnen();
+        QCOMPARE(knoepfe(w), "01000011");  // the home club takes no start right
+        w->MglZeileRunter();
+        w->StBTabÖffnen();
+        QCOMPARE(stbSpalte(w), (QStringList{"1.10", "2.10"}));
+        QCOMPARE(knoepfe(w), "11111111");
+        // A click below the last start right selects the last.
+        w->StBZeile_Click(5);
+        QCOMPARE(w->StBPos(), 2);
+        QCOMPARE(w->StBScroll->value(), 2);
+
+        ui::ScriptedDialogs dialoge;
+        // Held in another membership: refused.
+        dialoge.answerMessage(ui::Answer::Ok);
+        antworte("Bogen");
+        w->CmdStbNeu_Click();
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Für diesen Schützen ist bereits eine Startberechtigung in dieser "
+                             "Disziplin vergeben!"});
+        QCOMPARE(d->startrechte(m), (QStringList{"1.10", "2.10"}));
+
+        // Sorted in as text, the cursor on the first.
+        antworte("KK 50m");
+        w->CmdStbNeu_Click();
+        QCOMPARE(stbSpalte(w), (QStringList{"1.10", "1.40", "2.10"}));
+        QCOMPARE(w->StBPos(), 1);
+        QCOMPARE(d->c->scalar("SELECT StB_SpO_Bez FROM StartBerecht WHERE StB_SpO_Nr = '1.40 '"),
+                 QVariant("KK 50m "));
+
+        // Deleting: the next follows, after the last the one before.
+        w->StBZeileRunter();
+        w->CmdStbLöschen_Click();
+        QCOMPARE(stbSpalte(w), (QStringList{"1.10", "2.10"}));
+        QCOMPARE(w->StBPos(), 2);
+        w->CmdStbLöschen_Click();
+        QCOMPARE(w->StBPos(), 1);
+        QCOMPARE(stbSpalte(w), QStringList{"1.10"});
+
+        // "alle löschen": Cancel keeps, OK empties this membership only.
+        d->startrecht(m, "2.10");
+        w->StBTabÖffnen();
+        dialoge.answerMessage(ui::Answer::Cancel);
+        w->CmdStbAlleLöschen_Click();
+        QCOMPARE(dialoge.asked().last().text,
+                 QString("Alle Startberechtigungen für diesen Verein löschen?"));
+        QCOMPARE(dialoge.asked().last().title, QString("Sicherheitsabfrage"));
+        QCOMPARE(d->startrechte(m).size(), 2);
+        dialoge.answerMessage(ui::Answer::Ok);
+        w->CmdStbAlleLöschen_Click();
+        QCOMPARE(d->startrechte(m).size(), 0);
+        QCOMPARE(d->startrechte(anders), QStringList{"10.10"});
+        QCOMPARE(knoepfe(w), "11110011");
+        QCOMPARE(d->startrechte(heim).size(), 0);
+    }
+
+    // A write that fails halfway changes nothing; the message names it and
+    // the window goes on.
+    void schreibfehler() {
+        const int alt = d->mitglied(schuetze, verein("A"), {}, true);
+        const int neu = d->mitglied(schuetze, verein("B"));
+        d->startrecht(neu, "1.10");
+        d->c->execute(
+            "CREATE TRIGGER kaputt BEFORE UPDATE OF Mgl_Stamm ON Mitgliedschaft "
+            "BEGIN SELECT RAISE(ABORT, 'Platte voll'); END");
+        oeffnen();
+        w->MglZeileRunter();
+        w->StBTabÖffnen();
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Yes).answerMessage(ui::Answer::Ok);
+        w->CmdMglStamm_Click();
+        QCOMPARE(dialoge.asked()[1].title, QString("Zelvon - Datenbankfehler"));
+        QVERIFY(dialoge.asked()[1].text.startsWith(
+            "Die Änderung konnte nicht gespeichert werden.\r\n"));
+        QVERIFY(dialoge.asked()[1].text.contains("Platte voll"));
+        QCOMPARE(d->stammvereine(schuetze), QList<int>{alt});
+        QCOMPARE(d->startrechte(neu), QStringList{"1.10"});
+        QCOMPARE(w->MglAnzahl(), 2);
+        QCOMPARE(spalte(w, 1), (QStringList{"J", ""}));
+        QVERIFY(w->isEnabled());
+    }
+
+    void vieleZeilen() {
+        for (int i = 0; i < 12; ++i)
+            d->mitglied(schuetze, verein(QString("M%1").arg(i, 2, 10, QChar('0'))), {}, i == 0);
+        const int m2 = d->zahl("SELECT Mgl_ID FROM Mitgliedschaft WHERE Mgl_Verein_ID = 2");
+        d->startrecht(m2, "1.10");
+        oeffnen();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->MglScroll->maximum(), 12);
+        QCOMPARE(w->MglScroll->pageStep(), 1);
+        auto taste = [this](int zeile, int code) {
+            qint16 k = qint16(code), s = 0;
+            w->MglZeile_KeyDown(zeile, k, s);
+        };
+        taste(1, 38);  // Up on the first: nothing
+        QCOMPARE(w->MglPos(), 1);
+        for (int i = 0; i < 10; ++i) taste(1, 40);
+        QCOMPARE(w->MglPos(), 11);
+        QCOMPARE(w->MglTop(), 2);
+        QCOMPARE(w->MglZeile[10]->Verein(), QString("M10"));
+        QCOMPARE(w->MglZeile[1]->Verein(), QString("M01"));
+        QCOMPARE(markiert(w), 10);
+        QCOMPARE(w->MglScroll->value(), 11);
+        taste(1, 40);
+        taste(1, 40);  // Down on the last: nothing
+        QCOMPARE(w->MglPos(), 12);
+        QCOMPARE(w->MglScroll->value(), 12);
+
+        // The bar moves the cursor and loads the start rights.
+        w->MglScroll->setValue(2);
+        QCOMPARE(w->MglPos(), 2);
+        QCOMPARE(w->MglTop(), 2);
+        QCOMPARE(stbSpalte(w), QStringList{"1.10"});
+        // Left and Right go over to the start rights only when there are any.
+        taste(1, 39);
+        QVERIFY(w->StBZeile[1]->hasFocus());
+        qint16 links = 37, s = 0;
+        w->StBZeile_KeyDown(1, links, s);
+        QVERIFY(w->MglZeile[0]->hasFocus());
+        taste(1, 40);
+        taste(1, 37);
+        QVERIFY(w->MglZeile[0]->hasFocus());
+
+        // A click moves the cursor to its row; the bar follows.
+        qint16 spalte = 1;
+        w->MglScroll->setValue(12);
+        w->MglZeile_Click(1, spalte);
+        QCOMPARE(w->MglPos(), 3);
+        QCOMPARE(w->MglScroll->value(), 3);
+    }
+
+    void mausrad() {
+        ZelModul::MausradAktiv = true;
+        for (int i = 0; i < 3; ++i)
+            d->mitglied(schuetze, verein(QString("M%1").arg(i)), {}, i == 0);
+        const int m1 = d->zahl("SELECT Mgl_ID FROM Mitgliedschaft WHERE Mgl_Verein_ID = 2");
+        d->startrecht(m1, "2.10");
+        oeffnen();
+        ZelModul::MausradAktiv = false;
+        QCOMPARE(w->RadZiel(), w->MglScroll);
+        QMouseEvent bewegt(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton,
+                           Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w->StBZeile[3]->zelle(1), &bewegt);
+        QCOMPARE(w->RadZiel(), w->StBScroll);
+        QApplication::sendEvent(w->MglZeile[3]->zelle(0), &bewegt);
+        QCOMPARE(w->RadZiel(), w->MglScroll);
+        int msg = MsgHook::MouseWheel, wParam = int(quint32(quint16(qint16(-120))) << 16),
+            lParam = 0, ret = 0;
+        w->Msg_Before(msg, wParam, lParam, ret);  // towards the user: one down
+        QCOMPARE(w->MglPos(), 2);
+        QCOMPARE(stbSpalte(w), QStringList{"2.10"});
+        wParam = 120 << 16;
+        w->Msg_Before(msg, wParam, lParam, ret);
+        w->Msg_Before(msg, wParam, lParam, ret);
+        QCOMPARE(w->MglPos(), 1);
+    }
+
+    // Every membership's club is missing: only "neu", "Hilfe" and "Ende".
+    void leereListe() {
+        const int v = verein("A");
+        d->mitglied(schuetze, v, {}, true);
+        d->c->execute("DELETE FROM Vereinsliste");
+        oeffnen();
+        QCOMPARE(w->MglAnzahl(), 0);
+        QCOMPARE(knoepfe(w), "01000011");
+        qint16 s = 2, k = 40, sh = 0;
+        w->MglZeile_Click(1, s);
+        w->MglZeile_DblClick(1, s);
+        w->MglZeile_KeyDown(1, k, sh);
+        QCOMPARE(spalte(w, 0), QStringList{});
+    }
+
+    void hilfe() {
+        QTemporaryDir hilfe;
+        QFile seite(hilfe.filePath("Mitgliedschaften_Startberecht.html"));
+        QVERIFY(seite.open(QIODevice::WriteOnly));
+        seite.write("<html><body>Hilfe</body></html>");
+        seite.close();
+        ZelModul::HilfeDatei = hilfe.path();
+        d->mitglied(schuetze, verein("A"));
+        oeffnen();
+        int f1 = 112;
+        w->Form_KeyDown(f1, 0);
+        QCOMPARE(f1, 0);
+        QVERIFY(HilfeFenster::offen());
+        QCOMPARE(HilfeFenster::offen()->aktuelleSeite(),
+                 QString("Mitgliedschaften_Startberecht.html"));
+        HilfeFenster::offen()->close();
+        ZelModul::HilfeDatei.clear();
+    }
+
+    // Opened as the shooter editor opens it: the caller waits disabled and
+    // comes back enabled when "Ende" closes the window; nothing is written.
+    void oeffnenUndSchliessen() {
+        d->mitglied(schuetze, verein("A"), {}, true);
+        QWidget aufruf;
+        aufruf.show();
+        bool gewartet = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<ZelMitgliedStart*>(t); m && m->isVisible()) {
+                    gewartet = !aufruf.isEnabled() && m->MglAnzahl() == 1;
+                    m->CmdEnde_Click();
+                }
+        });
+        MitgliedschaftenZeigen(&aufruf, {schuetze, 0, "Meier", "Anna", QDate(1980, 5, 17)});
+        QVERIFY(gewartet);
+        QVERIFY(aufruf.isEnabled());
+    }
+};
+
+QTEST_MAIN(TstZelMitgliedStart)
+#include "tst_zelmitgliedstart.moc"
