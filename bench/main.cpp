@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Disziplinen.h"
 #include "Druck.h"
 #include "Listen.h"
 #include "Region.h"
@@ -226,5 +227,6 @@ int main(int argc, char* argv[]) {
     for (const Line& l : lines)
         std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
     sqlite3_close(raw);
+    if (want(6)) disziplinenMessen();
     return 0;
 }
