@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Datei.h"
+#include "Disziplinen.h"
 #include "Druck.h"
 #include "Export.h"
 #include "Listen.h"
@@ -253,5 +254,6 @@ int main(int argc, char* argv[]) {
         else
             std::printf("| %s | %.2f | – | – |\n", l.what, l.ours);
     sqlite3_close(raw);
+    if (want(9)) disziplinenMessen();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "app/ZelFarben.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
+#include "disciplines/WkAkListe.h"
 #include "exchange/KolExport.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/WindowChain.h"
@@ -53,7 +54,7 @@ void Kolvadin::MnuEinstellAK_Click() {
             ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Hinweis"));
         return;
     }
-    // The disciplines and classes editor is not built yet.
+    WkAkListe::Aufrufen(this, true);
 }
 
 void Kolvadin::MnuEinstellVerzeichnis_Click() {

@@ -128,8 +128,31 @@ std::uint8_t ZwSuNachSerRegel(std::uint8_t serienAnzahl, std::uint8_t zwSuNachSe
     return zwSuNachSer;
 }
 
+std::uint8_t WertungsOptionRegel(std::uint8_t serienAnzahl, std::uint8_t wertungsOption) {
+    if (wertungsOption > 4 && wertungsOption - 4 > serienAnzahl)
+        return std::uint8_t(std::min(serienAnzahl + 4, 255));
+    return wertungsOption;
+}
+
+void SpeicherRegelnAnwenden() {
+    const int dAnzahl = std::min<int>(DisziplinenAnzahl, int(Disziplinen.size()));
+    for (int i = 0; i < dAnzahl; ++i) {
+        DisziplinSatz& d = Disziplinen[size_t(i)];
+        if (d.Name.trimmed().isEmpty()) continue;
+        d.WertungsOption = WertungsOptionRegel(d.SerienAnzahl, d.WertungsOption);
+        d.ZwSuNachSer = ZwSuNachSerRegel(d.SerienAnzahl, d.ZwSuNachSer);
+    }
+    const int kAnzahl = std::min<int>(KlassenAnzahl, int(Klassen.size()));
+    for (int i = 0; i < kAnzahl; ++i) {
+        KlassenSatz& k = Klassen[size_t(i)];
+        if (!k.Name.trimmed().isEmpty()) k.KlassenNr = k.KlassenNr.trimmed().left(kKlassenNrLänge);
+    }
+}
+
 void WkAkTabellenSchreiben(db::Connection& c) {
     db::Transaction t(c);
+    c.execute(QStringLiteral("DELETE FROM \"%1\"").arg(DisziplinenTabelle().name));
+    c.execute(QStringLiteral("DELETE FROM \"%1\"").arg(AltersklassenTabelle().name));
     const QString disziplinSql = insertSql(DisziplinenTabelle());
     const int dAnzahl = std::min<int>(DisziplinenAnzahl, int(Disziplinen.size()));
     for (int i = 0; i < dAnzahl; ++i) {
@@ -157,8 +180,9 @@ void WkAkTabellenSchreiben(db::Connection& c) {
     for (int i = 0; i < kAnzahl; ++i) {
         const KlassenSatz& k = Klassen[size_t(i)];
         if (k.Name.trimmed().isEmpty()) continue;
-        c.execute(klassenSql, {feld(k.Name), feld(k.KlassenNr), int(k.KlasseVon), int(k.KlasseBis),
-                               k.KlasseWeibl, int(k.KlassenRang)});
+        c.execute(klassenSql,
+                  {feld(k.Name), feld(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
+                   int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl, int(k.KlassenRang)});
     }
     t.commit();
 }

@@ -26,8 +26,21 @@ bool WkAkAnlegen(QString& pfad, const QString& datenPfad, const ui::Ask& melden 
 // An intermediate sum only where it divides the series into equal groups.
 std::uint8_t ZwSuNachSerRegel(std::uint8_t serienAnzahl, std::uint8_t zwSuNachSer);
 
-// Writes the disciplines and classes in memory that have a name into the
-// (empty) tables of an open file, in one transaction. Throws db::DbError.
+// A scoring option beyond the "best n series" entries the series count
+// offers becomes the last one offered.
+std::uint8_t WertungsOptionRegel(std::uint8_t serienAnzahl, std::uint8_t wertungsOption);
+
+// The longest class number the file's column holds.
+inline constexpr int kKlassenNrLänge = 21;
+
+// Applies the rules of writing to the named entries in memory, so that the
+// tables agree with the file afterwards: scoring option and intermediate-sum
+// interval of each discipline, the class number trimmed and cut.
+void SpeicherRegelnAnwenden();
+
+// Replaces the rows of both tables of an open file with the disciplines and
+// classes in memory that have a name, in memory order, in one transaction:
+// a failure leaves the file as it was. Throws db::DbError.
 void WkAkTabellenSchreiben(db::Connection& c);
 
 }  // namespace ZelModul

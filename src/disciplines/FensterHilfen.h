@@ -1,0 +1,17 @@
+#pragma once
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+// Small pieces the editor's window files share.
+namespace kol::wkak {
+
+// A place given in twips, in pixels.
+QRect twips(int links, int oben, int breite, int hoehe);
+
+// Hands a control's key presses to a handler as VB key codes; a code the
+// handler sets to 0 is swallowed.
+void tastenLeiten(QWidget* w, std::function<void(int& KeyCode, int Shift)> handler);
+
+}  // namespace kol::wkak

@@ -1,0 +1,403 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+#include <map>
+
+#include "WkAkFixture.h"
+#include "disciplines/DisziplinRegeln.h"
+#include "disciplines/Sortieren.h"
+#include "disciplines/WkAkListe.h"
+#include "disciplines/Zelle.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
+#include "platform/ui/ScriptedDialogs.h"
+
+using namespace ZelModul;
+using namespace kol::wkak;
+
+namespace {
+
+const QString zuViele =
+    "Die von Ihnen eingestellte Schußzahl ist nicht möglich!\r\nDie Gesamtschußzahl darf maximal "
+    "125 betragen.";
+
+QStringList ints(const QList<int>& l) {
+    QStringList out;
+    for (int i : l) out << QString::number(i);
+    return out;
+}
+
+}  // namespace
+
+class TestDisziplinSeite : public QObject {
+    Q_OBJECT
+    WkAkDatei datei;
+    std::unique_ptr<ui::ScriptedDialogs> dialoge;
+    print::RecordingPrinter drucker;
+    QWidget aufrufer;
+
+    // The editor on the disciplines page, showing the first of these.
+    WkAkListe* öffnen(const std::vector<DisziplinSatz>& d) {
+        datei.schreiben(d, {WkAkDatei::klasse("1", "A")});
+        WkAkListe* f = WkAkListe::Aufrufen(&aufrufer, true);
+        f->CmdDisziplinen->click();
+        return f;
+    }
+
+    static void tippen(WkAkListe* f, int spalte, int feld, const QString& text) {
+        f->DisziplinFeldAktivieren(spalte, feld);
+        QTest::keyClicks(f->Eingabe, text);
+    }
+
+  private slots:
+    void initTestCase() {
+        print::setPrinter(&drucker);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+    void init() { dialoge = std::make_unique<ui::ScriptedDialogs>(); }
+    void cleanup() {
+        editorenSchließen();
+        QCOMPARE(dialoge->pending(), 0);
+        dialoge.reset();
+    }
+
+    void auswahlListen() {
+        QCOMPARE(ints(ZwSuAuswahl(12)), QStringList({"0", "2", "3", "4", "6"}));
+        QCOMPARE(ints(ZwSuAuswahl(4)), QStringList({"0", "2"}));
+        for (int n : {1, 2, 3, 5, 7, 11}) QCOMPARE(ints(ZwSuAuswahl(n)), QStringList{"0"});
+        const QStringList vier = WertungsOptionen(4);
+        QCOMPARE(vier.size(), 9);
+        QCOMPARE(vier.mid(6), QStringList({"Deckserie", "beste 2 Serien", "beste 3 Serien"}));
+        QCOMPARE(WertungsOptionen(1).size(), 6);
+        QCOMPARE(KaliberLesen("4,5"), std::optional<float>(4.5f));
+        for (const char* falsch : {"4", "20", "4,5x", ""}) QVERIFY(!KaliberLesen(falsch));
+    }
+
+    // Every keystroke is taken over when its value is in range.
+    void uebernahme_data() {
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QString>("tasten");
+        QTest::addColumn<int>("wert");
+        QTest::newRow("series 1") << 0 << 2 << "1" << 1;
+        QTest::newRow("series 12") << 0 << 2 << "12" << 12;
+        QTest::newRow("series 13 leaves 1") << 0 << 2 << "13" << 1;
+        QTest::newRow("series 2.5 is 2") << 0 << 2 << "2.5" << 2;
+        QTest::newRow("series 3.5 is 4") << 0 << 2 << "3.5" << 4;
+        QTest::newRow("shots 0") << 1 << 2 << "0" << 10;
+        QTest::newRow("shots 26 leaves 2") << 1 << 2 << "26" << 2;
+        QTest::newRow("finalists 1") << 0 << 4 << "1" << 8;
+        QTest::newRow("finalists 11 leaves 1 refused") << 0 << 4 << "11" << 8;
+        QTest::newRow("final shots 21 leaves 2") << 1 << 4 << "21" << 2;
+    }
+    void uebernahme() {
+        QFETCH(int, spalte);
+        QFETCH(int, feld);
+        QFETCH(QString, tasten);
+        QFETCH(int, wert);
+        WkAkListe* f = öffnen({WkAkDatei::disziplin("LG", "1.10", 4, 10)});
+        tippen(f, spalte, feld, tasten);
+        const DisziplinSatz& d = Disziplinen[0];
+        const int gespeichert[2][2] = {{d.SerienAnzahl, d.SchußProSerie},
+                                       {d.FinalTeilnehmer, d.FinalSchüsse}};
+        QCOMPARE(gespeichert[feld == 2 ? 0 : 1][spalte], wert);
+        QCOMPARE(f->Eingabe->text(), tasten);
+        QVERIFY(f->Geändert);
+        if (feld == 2 && spalte == 0) {
+            QCOMPARE(f->AnzSerNr[wert - 1]->isHidden(), false);
+            if (wert < 12) QVERIFY(f->AnzSerNr[wert]->isHidden());
+        }
+    }
+
+    void schusszahl_data() {
+        QTest::addColumn<int>("serien");
+        QTest::addColumn<QString>("schuesse");
+        QTest::addColumn<int>("meldungen");
+        QTest::newRow("5x25") << 5 << "25" << 0;
+        QTest::newRow("6x21") << 6 << "21" << 1;    // at the second digit
+        QTest::newRow("12x25") << 12 << "25" << 1;  // 12x2 passes
+    }
+    void schusszahl() {
+        QFETCH(int, serien);
+        QFETCH(QString, schuesse);
+        QFETCH(int, meldungen);
+        WkAkListe* f = öffnen({WkAkDatei::disziplin("LG", "1.10", serien, 1)});
+        for (int i = 0; i < meldungen; ++i) dialoge->answerMessage(ui::Answer::Ok);
+        tippen(f, 1, 2, schuesse);
+        QCOMPARE(int(Disziplinen[0].SchußProSerie), schuesse.toInt());
+        QCOMPARE(dialoge->messages(), QStringList(qsizetype(meldungen), zuViele));
+        if (meldungen) QCOMPARE(dialoge->asked().first().title, QString("Zelvon - Fehler"));
+    }
+
+    void zwischensummen() {
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 12, 10);
+        d.ZwSuNachSer = 4;
+        WkAkListe* f = öffnen({d});
+        QCOMPARE(f->ZwSuAnzahl, 3);
+        QCOMPARE(f->SerBreite, 400);
+        QCOMPARE(f->ZwSuBreite, 1600);
+        for (int k = 0; k < 3; ++k) {
+            QVERIFY(!f->AnzBezZwSu[k]->isHidden());
+            QCOMPARE(f->AnzBezZwSu[k]->y(), f->AnzBezSer[4 * k + 3]->y());
+        }
+        QVERIFY(f->AnzBezZwSu[3]->isHidden());
+        QCOMPARE(f->SelZwSu->currentText(), QString("4"));
+        // 12 -> 10 series: the interval goes.
+        f->DisziplinFeldAktivieren(0, 2);
+        QTest::keyClick(f->Eingabe, Qt::Key_Backspace);
+        QTest::keyClicks(f->Eingabe, "10");
+        QCOMPARE(int(Disziplinen[0].SerienAnzahl), 10);
+        QCOMPARE(int(Disziplinen[0].ZwSuNachSer), 0);
+        QVERIFY(f->AnzBezZwSu[0]->isHidden());
+        // The interval chosen in the list.
+        f->SelZwSu->setCurrentIndex(f->SelZwSu->findText("5"));
+        emit f->SelZwSu->activated(f->SelZwSu->currentIndex());
+        QCOMPARE(int(Disziplinen[0].ZwSuNachSer), 5);
+        QCOMPARE(f->ZwSuAnzahl, 2);
+    }
+
+    void scheibe2_data() {
+        QTest::addColumn<int>("serien");
+        QTest::addColumn<int>("intervall");
+        QTest::addColumn<bool>("erlaubt");
+        QTest::newRow("4 at 2") << 4 << 2 << true;
+        QTest::newRow("4 at 0") << 4 << 0 << false;
+        QTest::newRow("1 series") << 1 << 0 << true;
+        QTest::newRow("6 at 3") << 6 << 3 << true;
+        QTest::newRow("6 at 2") << 6 << 2 << false;
+    }
+    void scheibe2() {
+        QFETCH(int, serien);
+        QFETCH(int, intervall);
+        QFETCH(bool, erlaubt);
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", serien);
+        d.ZwSuNachSer = std::uint8_t(intervall);
+        d.ScheibeNr1 = 1;
+        d.ScheibeNr2 = 4;
+        WkAkListe* f = öffnen({d});
+        QCOMPARE(f->AnzScheibe2->isEnabled(), erlaubt);
+        QCOMPARE(int(Disziplinen[0].ScheibeNr2), erlaubt ? 4 : 0);
+        QCOMPARE(f->AnzScheibe2->text(), erlaubt ? QString("Luftpistole") : QString("keine"));
+    }
+
+    void scheibeUndKaliber() {
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 1);
+        d.ScheibeNr1 = 1;
+        d.ScheibeNr2 = 2;
+        d.Kaliber = 4.5f;
+        WkAkListe* f = öffnen({d});
+        QCOMPARE(f->EinKaliber->text(), QString("4,5"));
+        f->AnzScheibe_Click(1);
+        f->ScheibenBox->setCurrentRow(1);  // the stored target: no change
+        QTest::mouseClick(f->ScheibenBox->viewport(), Qt::LeftButton, {},
+                          f->ScheibenBox->visualItemRect(f->ScheibenBox->item(1)).center());
+        QVERIFY(!f->Geändert);
+        QVERIFY(f->ScheibenBox->isHidden());
+        f->AnzScheibe_Click(1);
+        f->ScheibenBox->setCurrentRow(0);  // "keine": target 2 and calibre off at once
+        QVERIFY(f->Geändert);
+        QCOMPARE(f->AnzScheibe1->text(), QString("keine"));
+        QVERIFY(!f->AnzScheibe2->isEnabled());
+        QVERIFY(!f->EinKaliber->isEnabled());
+        QCOMPARE(int(Disziplinen[0].ScheibeNr2), 2);  // until the next display
+        f->DisziplinZeigen();
+        QCOMPARE(int(Disziplinen[0].ScheibeNr2), 0);
+    }
+
+    void kaliber() {
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10");
+        d.ScheibeNr1 = 1;
+        d.Kaliber = 8;
+        WkAkListe* f = öffnen({d});
+        for (const char* text : {"4", "20", "4,5x"}) {
+            f->EinKaliber->setText(text);
+            QCOMPARE(Disziplinen[0].Kaliber, 8.0f);
+        }
+        QVERIFY(!f->Geändert);
+        f->EinKaliber->setText("4,5");
+        QCOMPARE(Disziplinen[0].Kaliber, 4.5f);
+        QVERIFY(f->Geändert);
+    }
+
+    void wertungsoption() {
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
+        d.WertungsOption = 10;
+        WkAkListe* f = öffnen({d});
+        QCOMPARE(f->WertOptBox->count(), 9);
+        QCOMPARE(f->AnzWertOpt->text(), QString("letzte Ser., Anz. 10, 9 ..."));
+        QCOMPARE(int(Disziplinen[0].WertungsOption), 10);
+        f->AnzWertOpt_Click();
+        QVERIFY(!f->WertOptBox->isHidden());
+        f->WertOptBox->setCurrentRow(7);
+        QCOMPARE(int(Disziplinen[0].WertungsOption), 7);
+        QCOMPARE(f->AnzWertOpt->text(), QString("beste 2 Serien"));
+        QVERIFY(f->WertOptBox->isHidden());
+        QVERIFY(f->Geändert);
+    }
+
+    void beschriftungen() {
+        WkAkListe* f = öffnen({[] {
+            DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 12);
+            d.ZwSuNachSer = 6;
+            return d;
+        }()});
+        f->DisziplinFeldAktivieren(0, 8);
+        QTest::keyClick(f->Eingabe, Qt::Key_Delete);
+        QCOMPARE(Disziplinen[0].BezSer[2], QString("S3"));
+        QCOMPARE(f->AnzBezSer[2]->text(), QString("S3"));
+        QCOMPARE(f->Eingabe->text(), QString());
+        f->DisziplinFeldAktivieren(1, 7);
+        QTest::keyClick(f->Eingabe, Qt::Key_Delete);
+        QCOMPARE(Disziplinen[0].BezZwSu[1], QString("ZS2"));
+        // An over-wide text is cut to 400 twips in the measuring font.
+        tippen(f, 0, 6, "WWWWWWWWWW");
+        const QString bez = Disziplinen[0].BezSer[0];
+        QVERIFY(bez.size() < 10 && !bez.isEmpty());
+        QVERIFY(drucker.TextWidth(bez) <= 400);
+        QVERIFY(drucker.TextWidth(bez + "W") > 400);
+        QCOMPARE(f->Eingabe->text(), bez);
+    }
+
+    void enterReihenfolge() {
+        WkAkListe* f = öffnen({[] {
+            DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
+            d.ZwSuNachSer = 2;
+            return d;
+        }()});
+        f->DisziplinFeldAktivieren(0, 0);
+        QStringList weg;
+        const auto enter = [&](QWidget* w) {
+            QTest::keyClick(w, Qt::Key_Return);
+            weg << QString("%1/%2").arg(f->AktZeile).arg(f->AktSpalte);
+        };
+        enter(f->Eingabe);  // name -> number
+        enter(f->Eingabe);  // -> series
+        enter(f->Eingabe);  // -> shots
+        enter(f->Eingabe);  // -> scoring option
+        QVERIFY(!f->WertOptBox->isHidden());
+        enter(f->WertOptBox);                           // -> finalists
+        enter(f->Eingabe);                              // -> final shots
+        enter(f->Eingabe);                              // -> interval
+        enter(f->SelZwSu);                              // -> series label 1
+        for (int i = 0; i < 4; ++i) enter(f->Eingabe);  // labels 2-4, sum 1
+        enter(f->Eingabe);                              // sum 2
+        enter(f->Eingabe);                              // back to series label 1
+        QCOMPARE(weg, QStringList({"1/0", "2/0", "2/1", "3/0", "4/0", "4/1", "5/0", "6/0", "7/0",
+                                   "8/0", "9/0", "6/1", "7/1", "6/0"}));
+        QVERIFY(!f->Geändert);
+    }
+
+    void neueDisziplin() {
+        WkAkListe* f = öffnen({WkAkDatei::disziplin("LG", "1.10")});
+        QCOMPARE(f->WkListe->count(), 2);
+        emit f->WkListe->activated(1);
+        QCOMPARE(DisziplinenAnzahl, 2);
+        QVERIFY(!f->Geändert);
+        QCOMPARE(f->Eingabe->text(), QString("neu"));
+        QCOMPARE(f->Eingabe->selectedText(), QString("neu"));
+        QTest::keyClicks(f->Eingabe, "LG");
+        QCOMPARE(f->WkListe->itemText(1), QString(" - LG"));
+        QVERIFY(f->Geändert);
+        f->AnzWkName_Click();
+        emit f->WkListe->activated(2);
+        QCOMPARE(DisziplinenAnzahl, 3);
+        QCOMPARE(f->WkListe->itemText(2), QString("neu"));
+        QCOMPARE(f->WkListe->itemText(3), QString("neu"));
+        const DisziplinSatz& d = Disziplinen[2];
+        QCOMPARE(int(d.SerienAnzahl), 4);
+        QCOMPARE(int(d.WertungsOption), 1);
+        QCOMPARE(d.BezSer[11], QString("S12"));
+        QCOMPARE(f->AnzWertOpt->text(), QString("Anzahl Innenzehn"));
+    }
+
+    // A loaded discipline with more than twelve series shows twelve rows.
+    void mehrAlsZwoelfSerien() {
+        WkAkListe* f = öffnen({WkAkDatei::disziplin("LG", "1.10", 15, 1)});
+        QVERIFY(!f->AnzSerNr[11]->isHidden());
+        QCOMPARE(f->AnzSerAnz->text(), QString("15"));
+    }
+
+    void sortieren_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<QStringList>("vorher");
+        QTest::addColumn<QStringList>("nachher");
+        QTest::newRow("class numbers as text")
+            << "KlassenSortNummer" << QStringList{"2", "10", "1", "neu"}
+            << QStringList{"1", "10", "2", "neu"};
+        QTest::newRow("class names by code")
+            << "KlassenSortNamen" << QStringList{"alt", "Ärzte", "Damen", "neu"}
+            << QStringList{"Damen", "alt", "Ärzte", "neu"};
+        QTest::newRow("an empty name splits")
+            << "KlassenSortNamen" << QStringList{"c", "b", "", "z", "a", "neu"}
+            << QStringList{"b", "c", "", "a", "z", "neu"};
+        QTest::newRow("equal ranks keep order")
+            << "KlassenSortRang" << QStringList{"5a", "9", "5b", "neu"}
+            << QStringList{"9", "5a", "5b", "neu"};
+        QTest::newRow("disciplines without number last")
+            << "DisziplinenSortNummer" << QStringList{"|x", "2|b", "|y", "1|a"}
+            << QStringList{"1|a", "2|b", "|x", "|y"};
+        QTest::newRow("discipline names split")
+            << "DisziplinenSortNamen" << QStringList{"|b", "|a", "|", "|d", "|c"}
+            << QStringList{"|a", "|b", "|", "|c", "|d"};
+    }
+    void sortieren() {
+        QFETCH(QString, art);
+        QFETCH(QStringList, vorher);
+        QFETCH(QStringList, nachher);
+        const bool klassen = art.startsWith("Klassen");
+        Klassen.clear();
+        Disziplinen.clear();
+        for (const QString& v : vorher) {
+            if (klassen) {
+                // "5a" is rank 5 named "5a"; numbers and names are the text.
+                Klassen.push_back(WkAkDatei::klasse(v, v, v.left(1).toInt()));
+            } else {
+                Disziplinen.push_back(
+                    WkAkDatei::disziplin(v.section('|', 1), v.section('|', 0, 0)));
+            }
+        }
+        KlassenAnzahl = std::int16_t(Klassen.size());
+        DisziplinenAnzahl = std::int16_t(Disziplinen.size());
+        const std::map<QString, void (*)()> sorten{{"KlassenSortNummer", KlassenSortNummer},
+                                                   {"KlassenSortNamen", KlassenSortNamen},
+                                                   {"KlassenSortRang", KlassenSortRang},
+                                                   {"DisziplinenSortNummer", DisziplinenSortNummer},
+                                                   {"DisziplinenSortNamen", DisziplinenSortNamen}};
+        sorten.at(art)();
+        QStringList ist;
+        if (klassen)
+            ist = klassenNamen();
+        else
+            for (const DisziplinSatz& d : Disziplinen) ist << d.SpoNr + '|' + d.Name;
+        QCOMPARE(ist, nachher);
+    }
+
+    void sortierKnoepfe() {
+        datei.schreiben({WkAkDatei::disziplin("B", "2"), WkAkDatei::disziplin("A", "1")},
+                        {WkAkDatei::klasse("1", "A", 5), WkAkDatei::klasse("2", "B", 9)});
+        WkAkListe* f = WkAkListe::Aufrufen(&aufrufer, true);
+        f->KlassenFeldAktivieren(1, 1);
+        f->findChild<QPushButton*>("CmdSortAKRang")->click();
+        QCOMPARE(klassenNamen(), QStringList({"B", "A", "neu"}));
+        QCOMPARE(f->AktKlasse, 0);
+        QVERIFY(f->EinAk->isHidden());
+        QCOMPARE(f->AnzName[0]->text(), QString("B"));
+        QVERIFY(f->Geändert);
+        f->Geändert = false;
+        f->findChild<QPushButton*>("CmdSortAkNummer")->click();
+        QVERIFY(f->Geändert);  // also when the order changes back
+        f->CmdDisziplinen->click();
+        f->findChild<QPushButton*>("CmdSortName")->click();
+        QCOMPARE(disziplinNamen(), QStringList({"A", "B"}));
+        QCOMPARE(f->WkListe->itemText(0), QString("1 - A"));
+        QCOMPARE(f->WkListe->itemText(2), QString("neu"));
+        QCOMPARE(f->AnzWkName->text(), QString("A"));
+    }
+};
+
+QTEST_MAIN(TestDisziplinSeite)
+#include "tst_disziplinseite.moc"
