@@ -2,6 +2,7 @@
 // sqlite3 C API, on a region-sized club database.
 //   kolbench generate <file.kol>   writes the region database
 //   kolbench [file.kol]            prints the table (generates a temporary one without a file)
+//   kolbench layout [card.pdf]     the layout engine's table
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "Druck.h"
+#include "Layout.h"
 #include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
@@ -101,6 +103,8 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QStringList args = app.arguments();
+    // "kolbench layout [card.pdf]" times the layout engine alone.
+    if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2]);
         return 0;
