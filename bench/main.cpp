@@ -3,6 +3,7 @@
 //   kolbench generate [--scale n] <file.kol>   writes the region database (n times as large)
 //   kolbench [--scale n] [file.kol] [op]       prints the table (a temporary database without a
 //                                              file; op: only that operation)
+//   kolbench layout [card.pdf]                 the layout engine's table
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include "Disziplinen.h"
 #include "Druck.h"
 #include "Export.h"
+#include "Layout.h"
 #include "Listen.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
@@ -111,6 +113,8 @@ int main(int argc, char* argv[]) {
         scale = std::max(1, args[i + 1].toInt());
         args.remove(i, 2);
     }
+    // "kolbench layout [card.pdf]" times the layout engine alone.
+    if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2], scale);
         return 0;

@@ -6,6 +6,7 @@
 
 #include "app/Kolvadin.h"
 #include "platform/Memory.h"
+#include "platform/ui/QtDialogs.h"
 
 int main(int argc, char* argv[]) {
     platform::keepFreedMemory();
@@ -15,6 +16,8 @@ int main(int argc, char* argv[]) {
     if (qtTranslator.load(QLocale(QLocale::German), "qtbase", "_",
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTranslator);
+    ui::QtDialogs dialoge;
+    ui::setStandardDialogs(&dialoge);
 
     // The text after the program name: the club database to open. The shell
     // has already removed any quotes around it.

@@ -115,6 +115,13 @@ void PrinterSurface::NewPage() {
 }
 
 void PrinterSurface::EndDoc() {
+    if (inRun_ && gathersRuns()) {
+        // The sheet's page is done; the next sheet begins a new one.
+        if (jobOpen_ && pagesBegun_ >= page_) ++page_;
+        setCurrentX(0);
+        setCurrentY(0);
+        return;
+    }
     const bool wasOpen = jobOpen_;
     jobOpen_ = false;
     page_ = 1;
@@ -132,6 +139,29 @@ void PrinterSurface::KillDoc() {
     setCurrentX(0);
     setCurrentY(0);
     if (wasOpen) abortJob();
+}
+
+void PrinterSurface::endRun() {
+    inRun_ = false;
+    EndDoc();
+}
+
+PrintRun::~PrintRun() {
+    try {
+        finish();
+    } catch (...) {
+    }
+}
+
+bool PrintRun::finish() {
+    if (finished_) return true;
+    finished_ = true;
+    try {
+        printer_.endRun();
+        return true;
+    } catch (const vb::VbError&) {
+        return false;
+    }
 }
 
 void PrinterSurface::resetDevice(const PageSetup& setup) {

@@ -47,6 +47,14 @@ class PrinterSurface : public Surface {
     // Abandons the open job: nothing of it is printed.
     void KillDoc();
 
+    // A print run of many sheets, each ended by EndDoc. A printer that
+    // gathers runs (the "PDF-Datei" printer) takes each EndDoc of the run as
+    // the end of a page and delivers the whole run as one job at endRun;
+    // other printers print one job per EndDoc as always.
+    void beginRun() { inRun_ = true; }
+    void endRun();
+    bool inRun() const { return inRun_; }
+
     // Accepted and kept; drawing is always at 100 %, solid and with
     // transparent text background.
     int Zoom() const { return zoom_; }
@@ -65,6 +73,7 @@ class PrinterSurface : public Surface {
     bool jobOpen() const { return jobOpen_; }
 
   protected:
+    virtual bool gathersRuns() const { return false; }
     // The device takes the settings, or refuses them (false).
     virtual bool applySetup(const PageSetup& setup) = 0;
     // The unprintable border of the paper for the applied settings, twips,
@@ -88,8 +97,24 @@ class PrinterSurface : public Surface {
     int drawStyle_ = 0;
     bool fontTransparent_ = true;
     bool jobOpen_ = false;
+    bool inRun_ = false;
     int page_ = 1;        // the page drawing goes to
     int pagesBegun_ = 0;  // pages the device has begun in this job
+};
+
+// Begins a print run on the printer and ends it when it goes out of scope.
+class PrintRun {
+  public:
+    explicit PrintRun(PrinterSurface& printer) : printer_(printer) { printer_.beginRun(); }
+    ~PrintRun();
+    PrintRun(const PrintRun&) = delete;
+    PrintRun& operator=(const PrintRun&) = delete;
+    // Ends the run now; false when the printer could not deliver the job.
+    bool finish();
+
+  private:
+    PrinterSurface& printer_;
+    bool finished_ = false;
 };
 
 }  // namespace print

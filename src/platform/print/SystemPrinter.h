@@ -33,6 +33,7 @@ class SystemPrinter : public PrinterSurface {
     double TwipsPerPixelY() const override;
 
   protected:
+    bool gathersRuns() const override { return isPdfPrinter(); }
     bool applySetup(const PageSetup& setup) override;
     QMarginsF unprintable() const override;
     void beginJob() override;

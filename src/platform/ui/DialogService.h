@@ -42,10 +42,14 @@ class DialogService {
     virtual bool font(const QString& title, FontChoice& font) = 0;
 };
 
-// The service in use: the Qt dialogs unless a test installed its own.
+// The service in use: a test's double when one is installed, else the
+// standard service (the program installs the Qt dialogs at start). Without
+// either, every dialog is answered as cancelled and a warning is logged.
 DialogService& dialogs();
-// Installs a service (a test double); nullptr returns to the Qt dialogs.
+// Installs a service (a test double); nullptr returns to the standard one.
 void setDialogs(DialogService* service);
+// The service used when no test double is installed.
+void setStandardDialogs(DialogService* service);
 
 // Shorthand for dialogs().message(...).
 inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {

@@ -45,7 +45,7 @@ static inline DialogFailureHandler failRunningTest() {
 // in order, and records every question. A dialog that comes when none is
 // queued, or of another kind than the next answer, or an answer the box
 // does not offer, fails the test; so do answers left unused at the end.
-// Constructing it installs it; destroying it returns to the Qt dialogs.
+// Constructing it installs it; destroying it returns to the standard service.
 class ScriptedDialogs : public DialogService {
   public:
     explicit ScriptedDialogs(DialogFailureHandler onFailure = failRunningTest());

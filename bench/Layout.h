@@ -1,0 +1,7 @@
+#pragma once
+#include <QString>
+
+// Reading and saving an ID-card layout against the same done with sqlite3,
+// and drawing its sheet to the recording printer and to "PDF-Datei".
+// With `pdfZiel`, one sheet is also written to that PDF file to look at.
+int layoutBenchmark(const QString& pdfZiel = QString());

@@ -1,0 +1,96 @@
+#include "layout/engine/AusgabeRahmen.h"
+#include "layout/engine/LayoutArten.h"
+
+namespace {
+
+constexpr float KleinsteTabellenSchrift = 6;
+const QString Trenner = QStringLiteral("; ");
+const QString Reserve = QStringLiteral("--");
+
+qint64 obergrenze(const StartrechtListe& zeilen) { return qint64(zeilen.size()) - 1; }
+
+// Running text: the lead-in, then every number with "; " behind it,
+// wrapping before a number that would cross the right margin.
+void liste(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeilen, qint64 raum,
+           qint32 x, double y, double abstand) {
+    if (f.Text.isEmpty()) return;
+    QString zeile = f.Text;
+    for (qint64 n = 1; n <= obergrenze(zeilen); ++n) {
+        const QString eintrag = zeilen[size_t(n)].Nummer + Trenner;
+        const QString kandidat = zeile + eintrag;
+        if (r.textBreite(kandidat) > double(raum)) {
+            r.textAn(zeile, x, y);
+            y += abstand;
+            zeile = eintrag;
+        } else {
+            zeile = kandidat;
+        }
+    }
+    if (!zeile.isEmpty()) r.textAn(zeile, x, y);
+}
+
+// Three columns sized by their widest entries, shrunk to the room; below the
+// smallest size the descriptions are cut instead.
+void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeilen, qint64 raum,
+             qint32 x, double y, double abstand) {
+    if (f.Text.isEmpty() || obergrenze(zeilen) < 1) return;
+    bool kuerzen = false;
+    QString c1 = QStringLiteral(" "), c2 = c1, c3 = c1;
+    const qint64 anzahl = obergrenze(zeilen);
+    for (qint64 n = 1; n <= anzahl; ++n) {
+        const StartrechtZeile& z = zeilen[size_t(n)];
+        const QString nummer = z.Nummer + u' ';
+        const QString bezeichnung = z.Bezeichnung + u' ';
+        if (r.textBreite(nummer) > r.textBreite(c1)) c1 = nummer;
+        if (r.textBreite(bezeichnung) > r.textBreite(c2)) c2 = bezeichnung;
+        if (r.textBreite(z.VereinsAbk) > r.textBreite(c3)) c3 = z.VereinsAbk;
+    }
+    float groesse = float(f.FontSize);
+    for (;;) {
+        r.schritt([&] { r.ziel.setFontSize(groesse); });
+        const bool passt = r.textBreite(c1 + c2 + c3) <= double(raum);
+        if (!passt) groesse = float(double(groesse) - 0.2);
+        if (passt || groesse < KleinsteTabellenSchrift) break;
+    }
+    double b = 0, x2 = 0, x3 = 0;
+    if (groesse < KleinsteTabellenSchrift) {
+        kuerzen = true;
+        r.schritt([&] { r.ziel.setFontSize(KleinsteTabellenSchrift); });
+        b = double(raum) - r.textBreite(c1 + c3 + Reserve);
+        x2 = x + r.textBreite(c1);
+        x3 = x + r.textBreite(c1) + b;
+    } else {
+        x2 = x + r.textBreite(c1);
+        x3 = x + r.textBreite(c1 + c2);
+    }
+    b = ganzeTwips(b);
+    x2 = ganzeTwips(x2);
+    x3 = ganzeTwips(x3);
+    for (qint64 n = 1; n <= obergrenze(zeilen); ++n) {
+        const StartrechtZeile& z = zeilen[size_t(n)];
+        r.textAn(z.Nummer, x, y);
+        QString bezeichnung = z.Bezeichnung;
+        if (kuerzen && r.textBreite(bezeichnung + Reserve) > b) {
+            bezeichnung.clear();
+            for (qsizetype i = 0; i < z.Bezeichnung.size() - 1; ++i) {
+                bezeichnung += z.Bezeichnung[i];
+                if (r.textBreite(bezeichnung + Reserve) >= b) break;
+            }
+        }
+        r.textAn(bezeichnung, x2, y);
+        r.textAn(z.VereinsAbk, x3, y);
+        y += abstand;
+    }
+}
+
+}  // namespace
+
+void StartrechtAusgabe(AusgabeRahmen& r, const LayoutFeld& f, qint32 x, qint32 y) {
+    const StartrechtListe& zeilen = r.startrechte.zu(f.Bindung);
+    const qint64 raum = qint64(r.nutzbreite) + r.randLinks - x;
+    const double abstand = r.textHoehe(QStringLiteral("HH"));
+    if (f.Bindung == BindungStartrechtListe)
+        liste(r, f, zeilen, raum, x, y, abstand);
+    else
+        tabelle(r, f, zeilen, raum, x, y, abstand);
+}

@@ -1,0 +1,156 @@
+#include "layout/engine/ZielAusgabe.h"
+
+#include "app/ZelModulDateisystem.h"
+#include "app/ZelModulDrucker.h"
+#include "layout/engine/AusgabeRahmen.h"
+#include "layout/engine/LayoutArten.h"
+#include "platform/print/Canvas.h"
+#include "platform/print/Picture.h"
+#include "platform/print/PrinterSurface.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/DialogService.h"
+
+namespace {
+
+constexpr float KleinsteSchrift = 7;
+const QString Arial = QStringLiteral("Arial");
+
+// Set while a sheet is drawn: a second call returns at once.
+bool zeichnetGerade = false;
+
+struct Sperre {
+    Sperre() { zeichnetGerade = true; }
+    ~Sperre() { zeichnetGerade = false; }
+};
+
+// Half the unprintable border, never negative.
+qint32 versatz(double aussen, double innen) {
+    const qint64 v = qint64(ganzeTwips(aussen - innen)) / 2;
+    return v < 0 ? 0 : qint32(v);
+}
+
+void druckerEinrichten(AusgabeRahmen& r, print::PrinterSurface& p, const LayoutFeld& seite) {
+    r.schritt([&] { p.setZoom(100); });
+    const qint32 breite = seite.XPos, hoehe = seite.YPos;
+    const int lage = breite > hoehe ? 2 : 1;
+    if (seite.Typ >= 1 && seite.Typ <= 41) {
+        r.schritt([&] { p.setPaperSize(seite.Typ); });
+        r.schritt([&] { p.setOrientation(lage); });
+    } else {
+        if (!r.schritt([&] { p.setPaperSize(256); })) r.schritt([&] { p.setPaperSize(9); });
+        // The paper's width is the shorter side, as in portrait.
+        r.schritt([&] { p.setOrientation(lage); });
+        r.schritt([&] { p.setHeight(lage == 2 ? breite : hoehe); });
+        r.schritt([&] { p.setWidth(lage == 2 ? hoehe : breite); });
+    }
+    r.schritt([&] { p.setDrawStyle(0); });
+    r.schritt([&] { p.setFontTransparent(true); });
+}
+
+void leinwandEinrichten(AusgabeRahmen& r, const LayoutFeld& seite) {
+    if (auto* leinwand = dynamic_cast<print::Canvas*>(&r.ziel)) r.schritt([&] { leinwand->Cls(); });
+    r.schritt([&] { r.ziel.setHeight(seite.YPos); });
+    r.schritt([&] { r.ziel.setWidth(seite.XPos); });
+    if (seite.Font.isEmpty() || !ZelModul::Dateisystem.FileExists(seite.Font)) return;
+    const QImage hintergrund = print::LoadPicture(seite.Font);
+    r.schritt(
+        [&] { r.ziel.PaintPicture(hintergrund, 0, 0, r.ziel.ScaleWidth(), r.ziel.ScaleHeight()); });
+}
+
+void schriftSetzen(AusgabeRahmen& r, const QString& name) {
+    try {
+        r.ziel.setFontName(name);
+        return;
+    } catch (const std::exception&) {
+    }
+    if (!r.gemeldeteSchriften.contains(name)) {
+        r.gemeldeteSchriften.insert(name);
+        ui::msgBox(QStringLiteral("Schriftart ") + name + QStringLiteral(" nicht gefunden"),
+                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"));
+    }
+    r.schritt([&] { r.ziel.setFontName(Arial); });
+}
+
+void textfeld(AusgabeRahmen& r, const LayoutFeld& f) {
+    schriftSetzen(r, f.Font);
+    r.schritt([&] { r.ziel.setFontBold(f.FontBold); });
+    r.schritt([&] { r.ziel.setFontItalic(f.FontItalic); });
+    r.schritt([&] { r.ziel.setForeColor(f.ForeColor); });
+    const bool startrechte =
+        f.Bindung == BindungStartrechtListe || f.Bindung == BindungStartrechtTabelle;
+    if (startrechte) {
+        r.schritt([&] { r.ziel.setFontSize(f.FontSize); });
+    } else {
+        // Shrink in steps of 0.2 points until the text fits the usable
+        // width, but not below 7 points.
+        float groesse = float(f.FontSize);
+        for (;;) {
+            r.schritt([&] { r.ziel.setFontSize(groesse); });
+            const bool passt = r.textBreite(f.Text) <= double(r.nutzbreite);
+            if (!passt) groesse = float(double(groesse) - 0.2);
+            if (passt || groesse < KleinsteSchrift) break;
+        }
+    }
+    const double w = r.textBreite(f.Text);
+    const double h = r.textHoehe(f.Text);
+    const QPoint ecke = TextEcke(f.Anker, f.XPos, f.YPos, w, h);
+    if (startrechte)
+        StartrechtAusgabe(r, f, ecke.x(), ecke.y());
+    else
+        r.textAn(f.Text, ecke.x(), ecke.y());
+}
+
+}  // namespace
+
+bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
+                 const StartrechtZeilenSatz& startrechte, QSet<QString>* gemeldeteSchriften) {
+    if (zeichnetGerade || felder.empty()) return false;
+    Sperre sperre;
+    QSet<QString> eigene;
+    AusgabeRahmen r{
+        Ziel, 0, 0, 0, 0, startrechte, gemeldeteSchriften ? *gemeldeteSchriften : eigene};
+    const LayoutFeld& seite = felder[0];
+
+    r.schritt([&] {
+        r.versatzX = versatz(Ziel.Width(), Ziel.ScaleWidth());
+        r.versatzY = versatz(Ziel.Height(), Ziel.ScaleHeight());
+    });
+    auto* drucker = dynamic_cast<print::PrinterSurface*>(&Ziel);
+    if (drucker)
+        druckerEinrichten(r, *drucker, seite);
+    else
+        leinwandEinrichten(r, seite);
+
+    const qint64 nutz = qint64(seite.XPos) - seite.FontSize - seite.ForeColor;
+    r.nutzbreite = ganzeTwips(double(nutz));
+    r.randLinks = seite.ForeColor;
+
+    const qint16 anzahl = FeldAnzahlVon(felder);
+    if (anzahl > 0) {
+        r.schritt([&] { Ziel.setFontName(Arial); });
+        Ziel.setFontItalic(false);
+        Ziel.setForeColor(0);
+        Ziel.setFontBold(false);
+        r.schritt([&] { Ziel.setFontSize(10); });
+        Ziel.setCurrentX(0);
+        Ziel.setCurrentY(0);
+    }
+    for (qint16 i = 1; i <= anzahl; ++i) {
+        const LayoutFeld& f = felder[size_t(i)];
+        if (f.Typ == 0)
+            textfeld(r, f);
+        else
+            Bildausgabe(r, f);
+    }
+
+    if (!drucker) return true;
+    r.schritt([&] { drucker->EndDoc(); });
+    // A later list print must not find the sheet's paper.
+    if (drucker == &print::Printer()) ZelModul::DruckerEinstellen();
+    return !r.druckerFehler;
+}
+
+bool ZielAusgabe(print::Surface& Ziel, QSet<QString>* gemeldeteSchriften) {
+    return ZielAusgabe(Ziel, ZelModul::LayoutFelder, ZelModul::StartrechtZeilen,
+                       gemeldeteSchriften);
+}

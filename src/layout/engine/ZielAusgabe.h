@@ -1,0 +1,35 @@
+#pragma once
+#include <QSet>
+#include <QString>
+
+#include "layout/engine/LayoutFeld.h"
+
+namespace print {
+class Surface;
+}
+
+// Draws one sheet of a layout onto a surface: the one renderer for the
+// printer (an installed one or "PDF-Datei"), preview pages and the designer
+// canvas.
+//
+// A print::PrinterSurface gets the page settings of the page record, the
+// sheet, and EndDoc (one job per sheet; within a print::PrintRun the
+// "PDF-Datei" printer gathers the sheets into one file); afterwards the
+// program's printer gets its paper and orientation back. Any other surface
+// is a canvas: erased (print::Canvas), sized to the page at 1:1 and given
+// the background picture, which the printer never gets.
+//
+// Every step is guarded: a failing step is skipped, nothing reaches the
+// caller. A font that is not installed is reported once per call ("Schrift-
+// art ... nicht gefunden") and replaced by "Arial"; with `gemeldeteSchriften`
+// a caller keeps that memory across calls, so a print run asks once per font.
+//
+// Returns whether the surface took the sheet: false when the printer could
+// not start or deliver the job, or when called while a sheet is being drawn.
+bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
+                 const StartrechtZeilenSatz& startrechte,
+                 QSet<QString>* gemeldeteSchriften = nullptr);
+
+// The same for the layout in memory and the start-right lines the print runs
+// fill (ZelModul::LayoutFelder, ZelModul::StartrechtZeilen).
+bool ZielAusgabe(print::Surface& Ziel, QSet<QString>* gemeldeteSchriften = nullptr);

@@ -1,0 +1,475 @@
+#include <QFile>
+#include <QTest>
+
+#include "LayoutFixture.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "layout/engine/LayoutArten.h"
+#include "layout/engine/LayoutDatei.h"
+#include "layout/engine/StandardSeite.h"
+#include "platform/db/Connection.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/Schema.h"
+
+namespace {
+
+const QString LesenTitel = QStringLiteral("Kolvadinwerk");
+const QString Hinweis = QStringLiteral("Zelvon - Hinweis");
+const QString FalschesLayout = QStringLiteral("Die Datei enthält nicht das erforderliche Layout!");
+
+LayoutFeldListe dreiTexte() {
+    return {LayoutFixture::seite(), LayoutFixture::text("Hallo"), LayoutFixture::text(""),
+            LayoutFixture::text("Welt", 2000, 3000, 14)};
+}
+
+// A file whose kind table holds the given layout, written by the store.
+QString dateiMit(const LayoutFixture& fx, const QString& name, int art,
+                 const LayoutFeldListe& felder) {
+    const QString p = fx.pfad(name);
+    if (!LayoutDateiAnlegen(p, art) || !LayoutSpeichern(p, art, felder)) return QString();
+    return p;
+}
+
+QStringList titelUndTexte(const ui::ScriptedDialogs& d) {
+    QStringList l;
+    for (const ui::Question& q : d.asked()) l << q.title + u'|' + q.text;
+    return l;
+}
+
+}  // namespace
+
+class TestLayoutDatei : public QObject {
+    Q_OBJECT
+  private slots:
+    void tabellen();
+    void anlegenSchreibenLesen();
+    void lesen_data();
+    void lesen();
+    void schreibenVerliertNichts_data();
+    void schreibenVerliertNichts();
+    void neueDateiErsetztErstZumSchluss();
+    void konvertieren();
+    void konvertierenLaesstQuelleBeiFehler_data();
+    void konvertierenLaesstQuelleBeiFehler();
+    void kopfText_data();
+    void kopfText();
+    void standardSeite();
+};
+
+void TestLayoutDatei::tabellen() {
+    for (int art = 1; art <= 12; ++art) {
+        const LayoutArt* a = layoutArt(art);
+        QVERIFY(a);
+        QCOMPARE(a->nummer, art);
+        QVERIFY(a->gruppe.contains(a->tabelle));
+    }
+    QVERIFY(!layoutArt(0) && !layoutArt(13));
+    QCOMPARE(layoutArt(5)->name, QString("Adresse Schütze"));
+    QCOMPARE(bindungsCodes().size(), size_t(57));
+    QCOMPARE(bindungsCode(13)->titel, QString("X. Platz/Kette 1. Pl."));
+    QVERIFY(!bindungsCode(40) && !bindungsCode(17));
+    // "keine" stores 0 in every menu but the protocol sheet's, which stores 80.
+    QCOMPARE(bindungsMenue(BindungsMenue::Schuetze).first().code, 0);
+    QCOMPARE(bindungsMenue(BindungsMenue::Schuetze).size(), 1 + 19);
+    QCOMPARE(bindungsMenue(BindungsMenue::Protokoll).first().code, 80);
+    QCOMPARE(bindungsMenue(BindungsMenue::UrkundeReduziert).size(), 17);
+    QVERIFY(bindungAusgegraut(BindungsMenue::UrkundeReduziert, 13));
+    QVERIFY(!bindungAusgegraut(BindungsMenue::Urkunde, 13));
+    QCOMPARE(ankerArt(4).titel, QString("Zentrum-unten"));
+    QCOMPARE(ankerArt(7).anker, qint16(1));
+    QCOMPARE(ausrichtungTitel(3), QString("zentriert"));
+}
+
+void TestLayoutDatei::anlegenSchreibenLesen() {
+    LayoutFixture fx;
+    LayoutFeldListe felder = dreiTexte();
+    felder.push_back(LayoutFixture::bild("/x.png", 0, 500));  // no area: dropped
+    felder.push_back(LayoutFixture::text("danach"));
+    const QString p = dateiMit(fx, "U.lay", 1, felder);
+    QVERIFY(!p.isEmpty());
+    QCOMPARE(ZelModul::LayoutPfad, fx.ordner.path() + u'/');
+    QVERIFY(!QFile::exists(fx.pfad("Kompdatei.lay")));
+
+    {
+        auto c = db::Connection::open(p, db::FileKind::Layout);
+        for (const char* t : {"Einzelurkunde", "Mannschaftsurkunde", "Vereinsurkunde"}) {
+            QVERIFY(c->hasTable(t));
+            QCOMPARE(c->columns(t).size(), 12);
+        }
+        QCOMPARE(c->columns("Vereinsurkunde").first(), QString("Typ"));
+        QCOMPARE(c->scalar("SELECT count(*) FROM Einzelurkunde").toInt(), 5);
+        QCOMPARE(c->scalar("SELECT count(*) FROM Mannschaftsurkunde").toInt(), 0);
+        QCOMPARE(c->scalar("SELECT Text FROM Einzelurkunde ORDER BY rowid").toString(),
+                 QString("Einzelurkunde"));
+        QCOMPARE(c->scalar("SELECT Text FROM Einzelurkunde WHERE rowid = 2").toString(),
+                 QString("Hallo "));
+        QCOMPARE(c->scalar("SELECT Text FROM Einzelurkunde WHERE rowid = 3").toString(),
+                 QString(" "));
+    }
+
+    LayoutFeldListe gelesen;
+    QString name = p;
+    LeseFolgen folgen;
+    QVERIFY(DateiLesen(name, 1, true, gelesen, &folgen));
+    QCOMPARE(name, p);
+    QVERIFY(folgen.tabelleGeoeffnet && !folgen.neuesLayout);
+    QVERIFY(folgen.geaendertGesetzt && !folgen.geaendert);
+    QCOMPARE(FeldAnzahlVon(gelesen), qint16(4));
+    felder[0].Text = "Einzelurkunde";
+    for (int i : {0, 1, 2, 3}) QCOMPARE(gelesen[size_t(i)], felder[size_t(i)]);
+    QCOMPARE(gelesen[4].Text, QString("danach"));
+    QCOMPARE(fx.dialoge.asked().size(), 0);
+}
+
+// One row per way a read can go. The file: "A4" a kind-4 file, "A5" a
+// kind-5 file, "U" a kind-1 file whose other tables are empty, "P" a
+// protocol-sheet file holding only the portrait page, "Breite0" a kind-4
+// file whose page has width 0, "Verein" a club database, "leer" no name.
+void TestLayoutDatei::lesen_data() {
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<int>("art");
+    QTest::addColumn<bool>("uebernahme");
+    QTest::addColumn<int>("antwort");  // 1 Yes, 2 No, 0 nothing asked
+    QTest::addColumn<bool>("ergebnis");
+    QTest::addColumn<QStringList>("meldungen");  // "title|text"
+    QTest::addColumn<int>("feldAnzahl");         // -1: the layout before stays
+    QTest::addColumn<int>("seitenTyp");
+    QTest::addColumn<bool>("nameBleibt");
+    QTest::addColumn<int>("geaendert");  // -1 not set, 0 False, 1 True
+
+    const QStringList keine;
+    const QString leseFehler = LesenTitel + "|Fehler beim Lesen der Datei:\r\n";
+    QTest::newRow("kind 4") << "A4" << 4 << false << 0 << true << keine << 2 << 9 << true << 0;
+    QTest::newRow("width 0 is the printer's")
+        << "Breite0" << 4 << false << 0 << true << keine << 2 << 9 << true << 0;
+    QTest::newRow("kind 5 read as 4")
+        << "A5" << 4 << false << 0 << false << QStringList{Hinweis + u'|' + FalschesLayout} << 0
+        << 9 << false << 0;
+    QTest::newRow("empty certificate table, Yes")
+        << "U" << 2 << true << 1 << true
+        << QStringList{"Mannschaftsurkunde nicht vorhanden|Letztes Layout Übernehmen?"} << -1 << 9
+        << true << 1;
+    QTest::newRow("empty certificate table, No")
+        << "U" << 2 << true << 2 << true
+        << QStringList{"Mannschaftsurkunde nicht vorhanden|Letztes Layout Übernehmen?"} << 0 << 0
+        << true << 0;
+    QTest::newRow("empty certificate table, no question")
+        << "U" << 2 << false << 0 << true << keine << -1 << 9 << true << -1;
+    QTest::newRow("empty landscape table")
+        << "P" << 9 << false << 0 << true << keine << 0 << 9 << true << -1;
+    QTest::newRow("empty Layout table")
+        << "leere4" << 4 << false << 0 << true << keine << -1 << 9 << true << -1;
+    QTest::newRow("missing table")
+        << "P" << 4 << false << 0 << false
+        << QStringList{leseFehler, Hinweis + u'|' + FalschesLayout} << 0 << 9 << false << 0;
+    QTest::newRow("club database")
+        << "Verein" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9 << false << 0;
+    QTest::newRow("blank name") << "leer" << 4 << false << 0 << false << keine << -1 << 9 << true
+                                << -1;
+}
+
+void TestLayoutDatei::lesen() {
+    QFETCH(QString, datei);
+    QFETCH(int, art);
+    QFETCH(bool, uebernahme);
+    QFETCH(int, antwort);
+    QFETCH(bool, ergebnis);
+    QFETCH(QStringList, meldungen);
+    QFETCH(int, feldAnzahl);
+    QFETCH(int, seitenTyp);
+    QFETCH(bool, nameBleibt);
+    QFETCH(int, geaendert);
+
+    LayoutFixture fx;
+    LayoutFeldListe zwei{LayoutFixture::seite(), LayoutFixture::text("eins"),
+                         LayoutFixture::text("zwei")};
+    QString p;
+    if (datei == "A4" || datei == "A5") {
+        p = dateiMit(fx, datei + ".lay", datei == "A4" ? 4 : 5, zwei);
+    } else if (datei == "Breite0") {
+        zwei[0].XPos = 0;
+        p = dateiMit(fx, "B.lay", 4, zwei);
+    } else if (datei == "U") {
+        p = dateiMit(fx, "U.lay", 1, zwei);
+    } else if (datei == "P") {
+        p = dateiMit(fx, "P.lay", 8, zwei);
+    } else if (datei == "leere4") {
+        p = fx.pfad("L.lay");
+        QVERIFY(LayoutDateiAnlegen(p, 4));
+    } else if (datei == "Verein") {
+        p = fx.pfad("v.kol");
+        db::Connection::create(p, db::FileKind::ClubDatabase)->close();
+    } else {
+        p = QStringLiteral("   ");
+    }
+    QVERIFY(!p.isEmpty());
+    fx.drucker.setPaperSize(11);  // the printer as it is set: A5
+    ZelModul::PapierFormat = 11;
+
+    // The layout in memory before: one field on a page of its own.
+    LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("vorher")};
+    const LayoutFeldListe vorher = felder;
+    if (antwort) fx.dialoge.answerMessage(antwort == 1 ? ui::Answer::Yes : ui::Answer::No);
+    for (const QString& m : meldungen)
+        if (!m.endsWith("?")) fx.dialoge.answerMessage(ui::Answer::Ok);
+
+    QString name = p;
+    LeseFolgen folgen;
+    QCOMPARE(DateiLesen(name, art, uebernahme, felder, &folgen), ergebnis);
+    QCOMPARE(fx.dialoge.asked().size(), meldungen.size());
+    const QStringList gefragt = titelUndTexte(fx.dialoge);
+    for (int i = 0; i < meldungen.size(); ++i)
+        QVERIFY2(gefragt[i].startsWith(meldungen[i]), qPrintable(gefragt[i]));
+    QCOMPARE(name, nameBleibt ? p : QString());
+    QCOMPARE(folgen.neuesLayout, !nameBleibt);
+    if (feldAnzahl < 0)
+        QCOMPARE(felder, vorher);
+    else
+        QCOMPARE(FeldAnzahlVon(felder), qint16(feldAnzahl));
+    QCOMPARE(felder[0].Typ, qint16(seitenTyp));
+    QCOMPARE(folgen.geaendertGesetzt, geaendert >= 0);
+    if (geaendert >= 0) QCOMPARE(folgen.geaendert, geaendert == 1);
+
+    // Pages built from the printer: A4 after "new" (the paper was set), the
+    // printer's A5 after No, A4 crosswise for the empty landscape table.
+    const QString zeile = QTest::currentDataTag();
+    if (zeile == "width 0 is the printer's") {
+        QCOMPARE(felder[0].XPos, 8391);  // A5 148 mm
+        QCOMPARE(felder[0].YPos, 11906);
+    }
+    if (!nameBleibt) {
+        QCOMPARE(felder[0].XPos, 11906);
+        QCOMPARE(felder[0].FontSize, 360);
+        QCOMPARE(felder[0].Bindung, 240);
+    }
+    if (zeile == "empty certificate table, No") QCOMPARE(felder[0].XPos, 8391);
+    if (zeile == "empty landscape table") {
+        QCOMPARE(felder[0].XPos, 16838);
+        QCOMPARE(felder[0].YPos, 11906);
+        QCOMPARE(felder[0].Ausrichtung, qint16(1));
+    }
+    // Measuring a page never leaves the printer on another paper.
+    QCOMPARE(fx.drucker.PaperSize(), 11);
+}
+
+void TestLayoutDatei::schreibenVerliertNichts_data() {
+    QTest::addColumn<QString>("fehler");
+    QTest::addColumn<QString>("beschreibung");
+    QTest::newRow("255 characters") << "text"
+                                    << "Feld 2: Der Text ist 255 Zeichen lang";
+    QTest::newRow("top margin") << "oben"
+                                << "Seite: Der obere Rand 40000 liegt nicht zwischen";
+    QTest::newRow("binding") << "bindung"
+                             << "Feld 1: Die Bindung -40000";
+    QTest::newRow("fault before the rename") << "umbenennen"
+                                             << "simulierter Fehler";
+    QTest::newRow("table missing") << "tabelle"
+                                   << "Die Tabelle \"Layout\"";
+}
+
+void TestLayoutDatei::schreibenVerliertNichts() {
+    QFETCH(QString, fehler);
+    QFETCH(QString, beschreibung);
+    LayoutFixture fx;
+    QString p = dateiMit(fx, "A.lay", 4, dreiTexte());
+    if (fehler == "tabelle") p = dateiMit(fx, "P.lay", 8, dreiTexte());
+    QVERIFY(!p.isEmpty());
+    ZelModul::LayoutAusweis.clear();
+    const QByteArray vorher = fx.inhalt(p);
+
+    LayoutFeldListe neu = dreiTexte();
+    if (fehler == "text") neu[2].Text = QString(255, u'x');
+    if (fehler == "oben") neu[0].Bindung = 40000;
+    if (fehler == "bindung") neu[1].Bindung = -40000;
+    int kopien = 0;
+    if (fehler == "umbenennen")
+        db::faultHook = [&](const char* stufe) {
+            // The second copy is the compacted one that would replace the file.
+            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
+                throw db::DbError(5, "simulierter Fehler");
+        };
+    fx.dialoge.answerMessage(ui::Answer::Ok);
+    const bool ok = LayoutSpeichern(p, 4, neu);
+    db::faultHook = nullptr;
+    QVERIFY(!ok);
+    QCOMPARE(fx.dialoge.asked().last().title, LesenTitel);
+    const QString text = fx.dialoge.messages().last();
+    QVERIFY2(text.startsWith("Fehler beim Schreiben der Datei:\r\n" + beschreibung),
+             qPrintable(text));
+    QCOMPARE(fx.inhalt(p), vorher);
+    QVERIFY(!QFile::exists(fx.pfad("Kompdatei.lay")));
+    QVERIFY(ZelModul::LayoutAusweis.isEmpty());
+
+    // 254 characters fit.
+    if (fehler == "text") {
+        neu[2].Text.chop(1);
+        QVERIFY(LayoutSpeichern(p, 4, neu));
+        QCOMPARE(ZelModul::LayoutAusweis, p);
+    }
+}
+
+void TestLayoutDatei::neueDateiErsetztErstZumSchluss() {
+    LayoutFixture fx;
+    const QString p = dateiMit(fx, "A.lay", 5, dreiTexte());
+    const QByteArray vorher = fx.inhalt(p);
+    LayoutFeldListe zuLang = dreiTexte();
+    zuLang[1].Font = QString(300, u'f');
+    fx.dialoge.answerMessage(ui::Answer::Ok);
+    QVERIFY(!LayoutNeuSpeichern(p, 4, zuLang));
+    QCOMPARE(fx.inhalt(p), vorher);
+    QVERIFY(!QFile::exists(p + ".neu"));
+
+    QVERIFY(LayoutNeuSpeichern(p, 4, dreiTexte()));
+    LayoutFeldListe gelesen;
+    QString name = p;
+    QVERIFY(DateiLesen(name, 4, false, gelesen));
+    QCOMPARE(gelesen[0].Text, QString("Ausweis"));
+
+    fx.dialoge.answerMessage(ui::Answer::Ok);
+    QVERIFY(!LayoutDateiAnlegen(p, 4));
+    QCOMPARE(fx.dialoge.asked().last().title, QString("FEHLER"));
+    QVERIFY(fx.dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei:\r\n"));
+}
+
+namespace {
+
+// An old-format file: the certificate tables without "Typ"; the first row's
+// "Text" holds the background picture.
+QString alteDatei(const QString& p, const QStringList& tabellen = {
+                                        "Einzelurkunde", "Mannschaftsurkunde", "Vereinsurkunde"}) {
+    auto c = db::Connection::create(p, db::FileKind::Layout);
+    for (const QString& t : tabellen) {
+        db::TableDef d = LayoutTabelle(t);
+        d.columns.erase(d.columns.begin());
+        db::createTable(*c, d);
+        const QString sql = QStringLiteral(
+                                "INSERT INTO \"%1\" (XPos, YPos, Font, Fontsize, Fontbold, "
+                                "Fontitalic, Forecolor, Text, Bindung, Anker, Ausrichtung) "
+                                "VALUES (?,?,?,?,?,?,?,?,?,?,?)")
+                                .arg(t);
+        c->execute(sql, {11906, 16838, " ", 500, 0, 0, 500, "  hinter.bmp ", 600, 600, 0});
+        c->execute(sql, {1000, 2000, "Arial ", 12, 1, 0, 255, "  " + t + " Text ", 9, 3, 0});
+    }
+    c->close();
+    return p;
+}
+
+}  // namespace
+
+void TestLayoutDatei::konvertieren() {
+    LayoutFixture fx;
+    const QString p = alteDatei(fx.pfad("A.lay"));
+    QFile::copy(p, fx.pfad("A.alt"));  // a backup of an earlier conversion
+    {
+        auto c = db::Connection::open(fx.pfad("A.alt"));
+        c->execute("DELETE FROM Einzelurkunde");
+    }
+    const QByteArray alt = fx.inhalt(p);
+    LayoutFeldListe felder;
+    QString name = p;
+    QVERIFY(DateiLesen(name, 2, false, felder));
+    QCOMPARE(name, p);
+    QCOMPARE(fx.dialoge.asked().size(), 0);
+
+    // The backup holds the old file's content, the earlier backup is gone.
+    auto b = db::Connection::open(fx.pfad("A.alt"));
+    QCOMPARE(b->scalar("SELECT count(*) FROM Einzelurkunde").toInt(), 2);
+    QVERIFY(!b->columns("Einzelurkunde").contains("Typ"));
+    QVERIFY(fx.inhalt(p) != alt);
+
+    QCOMPARE(FeldAnzahlVon(felder), qint16(1));
+    QCOMPARE(felder[0].Text, QString("Mannschaftsurkunde"));
+    QCOMPARE(felder[0].Font, QString("hinter.bmp"));
+    QCOMPARE(felder[0].Typ, qint16(0));
+    QCOMPARE(felder[1].Text, QString("Mannschaftsurkunde Text"));
+    QCOMPARE(felder[1].Anker, qint16(3));
+    QVERIFY(felder[1].FontBold);
+    auto c = db::Connection::open(p, db::FileKind::Layout);
+    for (const char* t : {"Einzelurkunde", "Vereinsurkunde"})
+        QCOMPARE(c->scalar(QString("SELECT count(*) FROM %1 WHERE Typ = 0").arg(t)).toInt(), 2);
+}
+
+void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::newRow("backup name is the file itself") << "X.alt";
+    QTest::newRow("group table missing") << "tabelle";
+    QTest::newRow("fault before the rename") << "umbenennen";
+}
+
+void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
+    QFETCH(QString, fall);
+    LayoutFixture fx;
+    const QString p = fall == "X.alt" ? alteDatei(fx.pfad("X.alt"))
+                      : fall == "tabelle"
+                          ? alteDatei(fx.pfad("A.lay"), {"Einzelurkunde", "Vereinsurkunde"})
+                          : alteDatei(fx.pfad("A.lay"));
+    const QByteArray vorher = fx.inhalt(p);
+    int kopien = 0;
+    if (fall == "umbenennen")
+        db::faultHook = [&](const char* stufe) {
+            // The second copy is the new file, after the backup was written.
+            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
+                throw db::DbError(5, "simulierter Fehler");
+        };
+    fx.dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+    LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("vorher")};
+    QString name = p;
+    const bool ok = DateiLesen(name, 1, false, felder);
+    db::faultHook = nullptr;
+    QVERIFY(!ok);
+    QCOMPARE(fx.dialoge.messages().first(), QString("Fehler im Layout!"));
+    QCOMPARE(fx.dialoge.asked().first().title, QString("Zelvon - Fehler"));
+    // The read after it cannot use the old file either.
+    QVERIFY(fx.dialoge.messages()[1].startsWith("Fehler beim Lesen der Datei:\r\n"));
+    QCOMPARE(fx.inhalt(p), vorher);
+    QVERIFY(!QFile::exists(fx.pfad("A.lay.neu")));
+    QCOMPARE(FeldAnzahlVon(felder), qint16(0));
+    QCOMPARE(felder[0].Typ, qint16(9));
+    QVERIFY(name.isEmpty());
+}
+
+void TestLayoutDatei::kopfText_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("kopf");
+    QTest::newRow("11 unnamed") << "" << 11 << "Scheibenbeschriftung Probescheiben (unbenannt)";
+    QTest::newRow("2") << "/d/U.lay" << 2 << "Urkundenlayout /d/U.lay - Mannschaftsurkunde";
+    QTest::newRow("5") << "/l/Adressen.lay" << 5 << "Layout Adresse Schütze /l/Adressen.lay";
+    QTest::newRow("outside") << "" << 13 << "(unbenannt)";
+}
+
+void TestLayoutDatei::kopfText() {
+    QFETCH(QString, name);
+    QFETCH(int, art);
+    QFETCH(QString, kopf);
+    QCOMPARE(KopfText(name, art), kopf);
+}
+
+void TestLayoutDatei::standardSeite() {
+    LayoutFixture fx;
+    fx.drucker.setPaperSize(11);
+    ZelModul::PapierFormat = 11;
+    const LayoutFeld neu = StandardSeite(SeitenVariante::Neu);
+    QCOMPARE(neu.Typ, qint16(9));
+    QCOMPARE(neu.XPos, 11906);
+    QCOMPARE(neu.YPos, 16838);
+    QCOMPARE(neu.FontSize, 360);
+    QCOMPARE(neu.ForeColor, 360);
+    QCOMPARE(neu.Bindung, 240);
+    QCOMPARE(neu.Anker, qint16(240));
+    QCOMPARE(neu.Ausrichtung, qint16(0));
+    QVERIFY(neu.Font.isEmpty() && neu.Text.isEmpty());
+    QCOMPARE(fx.drucker.PaperSize(), 11);
+
+    const LayoutFeld quer = StandardSeite(SeitenVariante::Quer);
+    QCOMPARE(quer.XPos, 16838);
+    QCOMPARE(quer.YPos, 11906);
+    QCOMPARE(quer.Ausrichtung, qint16(1));
+    QCOMPARE(quer.Typ, qint16(9));
+
+    const LayoutFeld wie = StandardSeite(SeitenVariante::WieEingestellt);
+    QCOMPARE(wie.Typ, qint16(0));
+    QCOMPARE(wie.XPos, 8391);
+}
+
+QTEST_MAIN(TestLayoutDatei)
+#include "tst_layoutdatei.moc"
