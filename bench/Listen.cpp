@@ -77,6 +77,8 @@ Kolvadin* fenster = nullptr;
 
 }  // namespace
 
+ui::DialogService& ablehnendeDialoge() { return ablehnen; }
+
 std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
     // Start-up settles its settings and data folders under a home of its own.
     heim = new QTemporaryDir;

@@ -19,3 +19,9 @@ struct ListenMessung {
 // until listenEnde().
 std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh);
 void listenEnde();
+
+namespace ui {
+class DialogService;
+}
+// Answers every message with OK or No and cancels every other dialog.
+ui::DialogService& ablehnendeDialoge();

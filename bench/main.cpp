@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Austausch.h"
 #include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
@@ -220,5 +221,6 @@ int main(int argc, char* argv[]) {
     for (const Line& l : lines)
         std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
     sqlite3_close(raw);
+    if (want(5)) austauschMessen(file);
     return 0;
 }

@@ -1,7 +1,12 @@
-// Entries whose work belongs to the printed lists and forms and to the data
-// exchange. Their windows and runs are not built yet; until they are, the
-// entries exist, are wired and do nothing.
+// Entries whose work belongs to the printed lists and forms (not built yet:
+// they exist, are wired and do nothing) and to the data exchange.
 #include "app/Kolvadin.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulZustand.h"
+#include "exchange/AuswahlSpeichern.h"
+#include "exchange/DateiAnhaengen.h"
+#include "lists/Sl_Zeile.h"
+#include "store/UmwandelnHinweis.h"
 
 void Kolvadin::MnuDruckLeer_Click() {}
 void Kolvadin::MnuDruckVerein_Click() {}
@@ -21,5 +26,18 @@ void Kolvadin::MnuDruckStatAlle_Click() {}
 void Kolvadin::MnuDruckStatSel_Click() {}
 void Kolvadin::MnuDruckStatVerein_Click() {}
 void Kolvadin::MnuEinForm_Click(qint16) {}
-void Kolvadin::MnuSelSpeich_Click() {}
-void Kolvadin::MnuDatAn_Click() {}
+
+// The club list was walked to its end: back on its first club.
+void Kolvadin::MnuSelSpeich_Click() {
+    kol::UmwandelnHinweis anzeige(this);
+    if (kol::AuswahlSpeichernMenue(DateiName, anzeige)) DateiÖffnen();
+}
+
+void Kolvadin::MnuDatAn_Click() {
+    if (!ZelModul::Verbindung) return;
+    kol::UmwandelnHinweis anzeige(this);
+    if (!kol::DateiAnhaengenMenue(DateiName, *ZelModul::Verbindung, anzeige)) return;
+    DateiÖffnen();
+    Ausblatt();
+    if (ZelModul::VereinAnzahl > 0) Sl_Zeile[0]->setFocus();
+}

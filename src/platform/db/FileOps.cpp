@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -29,7 +30,17 @@ void syncFile(const QString& path) {
     }
 }
 
-void renameOver(const QString& from, const QString& to) {
+// The path with its folder resolved, for a file that may not exist yet.
+QString resolved(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.exists()) return fi.canonicalFilePath();
+    const QString folder = fi.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
+}
+
+}  // namespace
+
+void replaceFile(const QString& from, const QString& to) {
     syncFile(from);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw DbError(err::CompactFailed,
@@ -37,7 +48,10 @@ void renameOver(const QString& from, const QString& to) {
     syncFile(QFileInfo(to).absolutePath());
 }
 
-}  // namespace
+bool sameFile(const QString& first, const QString& second) {
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty()) return false;
+    return resolved(first) == resolved(second);
+}
 
 void verifyDatabase(const QString& path, const QString& reference) {
     auto c = Connection::open(path);
@@ -63,7 +77,7 @@ void compactFile(const QString& path, const QString& sideFile) {
         vacuumInto(path, sideFile);
         verifyDatabase(sideFile, path);
         if (faultHook) faultHook("compact-written");
-        renameOver(sideFile, path);
+        replaceFile(sideFile, path);
     } catch (...) {
         QFile::remove(sideFile);
         throw;
@@ -77,7 +91,7 @@ void copyDatabase(const QString& source, const QString& target) {
         vacuumInto(source, tmp);
         verifyDatabase(tmp, source);
         if (faultHook) faultHook("copy-written");
-        renameOver(tmp, target);
+        replaceFile(tmp, target);
     } catch (...) {
         QFile::remove(tmp);
         throw;

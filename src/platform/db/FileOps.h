@@ -17,6 +17,14 @@ void copyDatabase(const QString& source, const QString& target);
 // application id as `reference` when one is given.
 void verifyDatabase(const QString& path, const QString& reference = QString());
 
+// Puts `from` in the place of `to` in one step (rename), after writing it
+// to disk; an existing `to` is replaced. DbError when it cannot.
+void replaceFile(const QString& from, const QString& to);
+
+// True when both paths name the same file: symlinks, "." and ".." are
+// resolved, also for a `second` that does not exist yet.
+bool sameFile(const QString& first, const QString& second);
+
 // Tests can make a step fail: called with "compact-written" after the
 // compacted copy is written and before it replaces the original, and with
 // "copy-written" after a copy is written.
