@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "Austausch.h"
 #include "Datei.h"
 #include "Disziplinen.h"
 #include "Druck.h"
@@ -259,5 +260,6 @@ int main(int argc, char* argv[]) {
             std::printf("| %s | %.2f | – | – |\n", l.what, l.ours);
     sqlite3_close(raw);
     if (want(9)) disziplinenMessen();
+    if (want(10)) austauschMessen(file);
     return 0;
 }

@@ -32,6 +32,10 @@ void UmwandelnHinweis::hinweisBeginnen(const QString& zeile1) {
     hinweis_->show();
 }
 
+void UmwandelnHinweis::hinweisTitel(const QString& titel) {
+    if (hinweis_) hinweis_->setWindowTitle(titel);
+}
+
 void UmwandelnHinweis::hinweisZeile(int zeile, const QString& text) {
     if (!hinweis_) return;
     QLabel* ziel = zeile == 2 ? hinweis_->Zeile2 : zeile == 3 ? hinweis_->Zeile3 : hinweis_->Zeile1;

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "app/TextHelfer.h"
 #include "exchange/Nummern.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/vb/Text.h"
+#include "text/TextHelfer.h"
 
 namespace kol::meldung {
 namespace {

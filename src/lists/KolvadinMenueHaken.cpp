@@ -3,6 +3,11 @@
 #include <QLabel>
 
 #include "app/Kolvadin.h"
+#include "app/UmwandelnHinweis.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulZustand.h"
+#include "exchange/AuswahlSpeichern.h"
+#include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "printing/DruckOpt.h"
@@ -59,5 +64,18 @@ void Kolvadin::MnuDruckStatVerein_Click() {
     druck::StatistikDrucken(this, StatZielDrucker, 1);
 }
 void Kolvadin::MnuEinForm_Click(qint16) {}
-void Kolvadin::MnuSelSpeich_Click() {}
-void Kolvadin::MnuDatAn_Click() {}
+
+// The club list was walked to its end: back on its first club.
+void Kolvadin::MnuSelSpeich_Click() {
+    kol::UmwandelnHinweis anzeige(this);
+    if (kol::AuswahlSpeichernMenue(DateiName, anzeige)) DateiÖffnen();
+}
+
+void Kolvadin::MnuDatAn_Click() {
+    if (!ZelModul::Verbindung) return;
+    kol::UmwandelnHinweis anzeige(this);
+    if (!kol::DateiAnhaengenMenue(DateiName, *ZelModul::Verbindung, anzeige)) return;
+    DateiÖffnen();
+    Ausblatt();
+    if (ZelModul::VereinAnzahl > 0) Sl_Zeile[0]->setFocus();
+}

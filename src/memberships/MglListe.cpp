@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/TextHelfer.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulUhr.h"
 #include "lists/ListenHilfen.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/WindowChain.h"
 #include "store/Loeschen.h"
+#include "text/TextHelfer.h"
 
 namespace {
 

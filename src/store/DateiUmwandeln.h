@@ -17,6 +17,8 @@ class UmwandelnAnzeige {
     // Disables the main window and shows the busy notice (not closable,
     // normal type) with its first line.
     virtual void hinweisBeginnen(const QString& zeile1) { (void)zeile1; }
+    // Caption of the notice while it is shown.
+    virtual void hinweisTitel(const QString& titel) { (void)titel; }
     // Sets line 2 or 3 of the notice and redraws it at once.
     virtual void hinweisZeile(int zeile, const QString& text) {
         (void)zeile;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
@@ -77,12 +78,25 @@ void syncFile(const QString& path) {
     }
 }
 
-void renameOver(const QString& from, const QString& to) {
+// The path with its folder resolved, for a file that may not exist yet.
+QString resolved(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.exists()) return fi.canonicalFilePath();
+    const QString folder = fi.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
+}
+
+}  // namespace
+
+void replaceFile(const QString& from, const QString& to) {
+    syncFile(from);
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw DbError(err::CompactFailed,
                       QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
     syncFile(QFileInfo(to).absolutePath());
 }
+
+namespace {
 
 // A plain engine handle, without the lock file a Connection takes.
 class RawHandle {
@@ -153,6 +167,11 @@ void copyBytes(sqlite3* h, int out, const QString& tmp) {
 
 }  // namespace
 
+bool sameFile(const QString& first, const QString& second) {
+    if (first.trimmed().isEmpty() || second.trimmed().isEmpty()) return false;
+    return resolved(first) == resolved(second);
+}
+
 void verifyDatabase(const QString& path, const QString& reference, Check check) {
     int appId = checkedAppId(path, check);
     if (!reference.isEmpty()) {
@@ -188,7 +207,7 @@ void compactFile(const QString& path, const QString& sideFile) {
         if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
         syncFile(sideFile);
         stage("compact-written");
-        renameOver(sideFile, path);
+        replaceFile(sideFile, path);
     } catch (...) {
         QFile::remove(sideFile);
         throw;
@@ -225,7 +244,7 @@ void copyDatabase(const QString& source, const QString& target) {
                             errno);
         h.exec("COMMIT");
         stage("copy-written");
-        renameOver(tmp, target);
+        replaceFile(tmp, target);
     } catch (...) {
         if (out >= 0) ::close(out);
         ::unlink(t.constData());

@@ -33,6 +33,14 @@ bool takeWritten(const QString& path);
 // Free pages of the database file, or -1 when they cannot be read.
 long long freePages(const QString& path);
 
+// Puts `from` in the place of `to` in one step (rename), after writing it
+// to disk; an existing `to` is replaced. DbError when it cannot.
+void replaceFile(const QString& from, const QString& to);
+
+// True when both paths name the same file: symlinks, "." and ".." are
+// resolved, also for a `second` that does not exist yet.
+bool sameFile(const QString& first, const QString& second);
+
 // Tests can make a step fail: called with "compact-written" after the
 // compacted copy is written and before it replaces the original; with
 // "copy-start" before a copy's first byte, "copy-half" half way through

@@ -23,4 +23,10 @@ int jetCompare(const QString& a, const QString& b);
 // LIKE pattern matches only itself. Use with "LIKE ? ESCAPE '\'".
 QString likeEscape(const QString& text);
 
+// The text as the registered LIKE compares it: every letter folded to lower
+// case (umlauts included). Two texts match as "a LIKE b" without wildcards
+// exactly when their folds are equal, so a map keyed by it stands in for a
+// LIKE query per look-up.
+QString likeFold(const QString& text);
+
 }  // namespace db

@@ -20,6 +20,9 @@ void raise(long number) {
         case err::PastEndOfFile:
             text = QStringLiteral("Einlesen hinter Dateiende");
             break;
+        case err::InvalidUseOfNull:
+            text = QStringLiteral("Unzulässige Verwendung von Null");
+            break;
         default:
             text = QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
             break;

@@ -26,6 +26,7 @@ constexpr long Overflow = 6;
 constexpr long DivisionByZero = 11;
 constexpr long TypeMismatch = 13;
 constexpr long PastEndOfFile = 62;
+constexpr long InvalidUseOfNull = 94;
 }  // namespace err
 
 // Throws the error with the runtime's own German text for that number.

@@ -1,0 +1,84 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+#include "platform/vb/Text.h"
+#include "store/DateiUmwandeln.h"
+
+// Pieces the append and the selection save share.
+namespace kol::austausch {
+
+// A text as the club database stores it: trimmed plus one blank, a single
+// blank for an empty or missing value.
+inline QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+inline QString gespeichert(const QVariant& wert) { return gespeichert(wert.toString()); }
+
+// How the append tidies a source text before it stores it.
+enum class Regel { Wert, Bindestrich, Leerzeichen, Telefon };
+
+// A text column of a copy: the append writes it always, or only when the
+// source holds a non-blank value there.
+struct Spalte {
+    const char* name;
+    Regel regel;
+    bool immer = false;
+};
+
+// The text columns of a club and of a shooter.
+inline constexpr Spalte kVereinSpalten[] = {
+    {"VNummer", Regel::Bindestrich},
+    {"Ort", Regel::Wert},
+    {"Vereinsname", Regel::Leerzeichen, true},
+    {"VereinsAbk", Regel::Leerzeichen, true},
+    {"Vorsitzender", Regel::Bindestrich},
+    {"GName", Regel::Bindestrich},
+    {"GStraße", Regel::Bindestrich},
+    {"GPlz", Regel::Wert},
+    {"GOrt", Regel::Bindestrich},
+    {"GTel", Regel::Telefon},
+    {"GeMail", Regel::Wert},
+    {"GHomePage", Regel::Wert},
+    {"AName", Regel::Bindestrich},
+    {"AFunktion", Regel::Leerzeichen},
+    {"AStraße", Regel::Bindestrich},
+    {"APlz", Regel::Wert},
+    {"AOrt", Regel::Bindestrich},
+    {"ATel", Regel::Telefon},
+    {"AeMail", Regel::Wert},
+};
+
+inline constexpr Spalte kSchützenSpalten[] = {
+    {"M_Titel", Regel::Wert},       {"M_Vorname", Regel::Bindestrich},
+    {"M_Name", Regel::Bindestrich}, {"M_Straße", Regel::Bindestrich},
+    {"M_Plz", Regel::Wert},         {"M_Ort", Regel::Bindestrich},
+    {"M_Tel", Regel::Wert},         {"M_Mail", Regel::Wert},
+    {"M_Hochmeld", Regel::Wert},    {"M_Bemerk", Regel::Leerzeichen},
+    {"M_Bild", Regel::Wert},        {"M_Hilfsmittel", Regel::Wert},
+};
+
+// A counter line of the busy notice: the count with one leading blank.
+inline QString zählerZeile(qint32 anzahl, const QString& wort) {
+    return u' ' + QString::number(anzahl) + u' ' + wort;
+}
+
+// The busy notice for the length of a run: shown with empty lines on
+// construction, ended on every way out.
+class HinweisLauf {
+  public:
+    HinweisLauf(UmwandelnAnzeige& anzeige, const QString& titel) : a_(anzeige) {
+        a_.hinweisBeginnen(QString());
+        if (!titel.isEmpty()) a_.hinweisTitel(titel);
+    }
+    ~HinweisLauf() { a_.hinweisBeenden(); }
+    HinweisLauf(const HinweisLauf&) = delete;
+    HinweisLauf& operator=(const HinweisLauf&) = delete;
+
+    void zeile(int nummer, qint32 anzahl, const QString& wort) {
+        a_.hinweisZeile(nummer, zählerZeile(anzahl, wort));
+    }
+
+  private:
+    UmwandelnAnzeige& a_;
+};
+
+}  // namespace kol::austausch

@@ -1,0 +1,242 @@
+#include "exchange/AuswahlSpeichern.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryFile>
+
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulPfade.h"
+#include "app/ZelModulZustand.h"
+#include "exchange/AustauschHilfen.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
+#include "platform/ui/DialogService.h"
+#include "platform/vb/VbError.h"
+#include "store/KolDatei.h"
+#include "store/KolSchema.h"
+
+namespace kol {
+namespace {
+
+using austausch::gespeichert;
+
+// "INSERT INTO t (text columns, other columns) VALUES (?, ...)".
+template <size_t N>
+QString einfügenSql(const char* tabelle, const austausch::Spalte (&texte)[N],
+                    const QStringList& andere) {
+    QStringList namen;
+    for (const austausch::Spalte& s : texte) namen << QString::fromUtf8(s.name);
+    namen << andere;
+    QStringList platz;
+    for (qsizetype i = 0; i < namen.size(); ++i) platz << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(QString::fromUtf8(tabelle), namen.join(u", "), platz.join(u", "));
+}
+
+template <size_t N, typename Quelle>
+db::Params texte(const austausch::Spalte (&spalten)[N], Quelle& quelle) {
+    db::Params werte;
+    werte.reserve(N + 4);
+    for (const austausch::Spalte& s : spalten)
+        werte.emplace_back(gespeichert(quelle.value(QString::fromUtf8(s.name))));
+    return werte;
+}
+
+// The copy: every source row goes over once, under a new id; links follow
+// the ids (source id -> new id), never names.
+class Speicherung {
+  public:
+    Speicherung(db::Connection& quelle, db::Connection& ziel, austausch::HinweisLauf& hinweis)
+        : quelle_(quelle), ziel_(ziel), hinweis_(hinweis) {}
+
+    qint32 ausführen(db::Recordset& liste) {
+        qint32 vereine = 0;
+        for (liste.moveFirst(); !liste.eof(); liste.moveNext()) {
+            hinweis_.zeile(1, ++vereine, QStringLiteral("Vereine"));
+            const qint64 verein = liste.value(QStringLiteral("VereinsID")).toLongLong();
+            // Every shown club is in the file, also one without members.
+            vereinZiel(verein);
+            db::Query mitglieder(quelle_,
+                                 QStringLiteral("SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE "
+                                                "Mgl_Verein_ID = ? ORDER BY Mgl_ID"),
+                                 {verein});
+            while (mitglieder.next()) {
+                const qint64 schütze = mitglieder.value(0).toLongLong();
+                // Met before: written then with all his memberships.
+                if (erledigt_.contains(schütze)) continue;
+                erledigt_.insert(schütze);
+                schützeSchreiben(schütze);
+            }
+        }
+        return vereine;
+    }
+
+  private:
+    qint64 vereinZiel(qint64 quellId) {
+        if (auto it = vereine_.constFind(quellId); it != vereine_.cend()) return *it;
+        // A membership whose club is missing finds no current record here.
+        db::Recordset verein(
+            quelle_, QStringLiteral("SELECT * FROM Vereinsliste WHERE VereinsID = ?"), {quellId});
+        db::Params werte = texte(austausch::kVereinSpalten, verein);
+        werte.emplace_back(false);
+        static const QString sql =
+            einfügenSql("Vereinsliste", austausch::kVereinSpalten, {QStringLiteral("V_update")});
+        ziel_.execute(sql, werte);
+        const qint64 id = ziel_.lastInsertId();
+        vereine_.insert(quellId, id);
+        return id;
+    }
+
+    // The shooter with all his memberships; one that no longer exists has
+    // no rows and is passed over.
+    void schützeSchreiben(qint64 quellId) {
+        db::Query zeilen(quelle_,
+                         QStringLiteral("SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON "
+                                        "Schuetzendaten.M_ID = Mitgliedschaft.Mgl_Schütze_ID "
+                                        "WHERE M_ID = ? ORDER BY Mgl_ID"),
+                         {quellId});
+        qint64 schütze = 0;
+        while (zeilen.next()) {
+            if (!schütze) {
+                db::Params werte = texte(austausch::kSchützenSpalten, zeilen);
+                werte.push_back(zeilen.value(QStringLiteral("M_GebDat")));
+                werte.push_back(zeilen.value(QStringLiteral("M_Weiblich")));
+                werte.emplace_back(false);
+                static const QString sql =
+                    einfügenSql("Schuetzendaten", austausch::kSchützenSpalten,
+                                {QStringLiteral("M_GebDat"), QStringLiteral("M_Weiblich"),
+                                 QStringLiteral("M_update")});
+                ziel_.execute(sql, werte);
+                schütze = ziel_.lastInsertId();
+                hinweis_.zeile(2, ++schützen_, QStringLiteral("Schützen"));
+            }
+            const qint64 verein =
+                vereinZiel(zeilen.value(QStringLiteral("Mgl_Verein_ID")).toLongLong());
+            ziel_.execute(
+                QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
+                               "Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
+                               "VALUES (?, ?, ?, ?, ?, ?, 0)"),
+                {schütze, verein, gespeichert(zeilen.value(QStringLiteral("Mgl_MglNr"))),
+                 zeilen.value(QStringLiteral("Mgl_Eintritt")),
+                 zeilen.value(QStringLiteral("Mgl_Stamm")),
+                 zeilen.value(QStringLiteral("Mgl_Pass"))});
+            const qint64 mitgliedschaft = ziel_.lastInsertId();
+            hinweis_.zeile(3, ++mitgliedschaften_, QStringLiteral("Mitgliedschaften"));
+
+            db::Query rechte(quelle_,
+                             QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM StartBerecht "
+                                            "WHERE StB_Mgl_ID = ? ORDER BY StB_ID"),
+                             {zeilen.value(QStringLiteral("Mgl_ID"))});
+            while (rechte.next())
+                ziel_.execute(
+                    QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
+                                   "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
+                    {mitgliedschaft, gespeichert(rechte.value(0)), gespeichert(rechte.value(1))});
+        }
+    }
+
+    db::Connection& quelle_;
+    db::Connection& ziel_;
+    austausch::HinweisLauf& hinweis_;
+    QHash<qint64, qint64> vereine_;  // source VereinsID -> new VereinsID
+    QSet<qint64> erledigt_;          // source M_ID met
+    qint32 schützen_ = 0;
+    qint32 mitgliedschaften_ = 0;
+};
+
+// A file another program has open is never replaced.
+void nichtGesperrt(const QString& pfad) {
+    if (QFileInfo::exists(pfad) && db::lockedByOther(pfad))
+        throw db::DbError(
+            db::err::FileLocked,
+            QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.").arg(pfad));
+}
+
+// A name beside `ziel` that no file has yet.
+QString temporärerName(const QString& ziel) {
+    const QFileInfo fi(ziel);
+    QTemporaryFile datei(fi.absolutePath() + u'/' + fi.completeBaseName() +
+                         QStringLiteral("-XXXXXX.tmp"));
+    datei.setAutoRemove(false);
+    if (!datei.open())
+        throw db::DbError(db::err::FileNotFound,
+                          QStringLiteral("Im Ordner '%1' kann keine Datei angelegt werden.")
+                              .arg(fi.absolutePath()));
+    return datei.fileName();
+}
+
+}  // namespace
+
+qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QString& Ziel,
+                        UmwandelnAnzeige& Anzeige) {
+    nichtGesperrt(Ziel);
+    const QString neu = temporärerName(Ziel);
+    struct Aufräumen {
+        QString pfad;
+        bool aktiv = true;
+        ~Aufräumen() {
+            if (aktiv) QFile::remove(pfad);
+        }
+    } aufräumen{neu};
+
+    DatenbankErstellen(neu);
+    qint32 vereine = 0;
+    {
+        auto ziel = db::Connection::open(neu, db::FileKind::ClubDatabase);
+        austausch::HinweisLauf hinweis(Anzeige, QString());
+        db::Transaction transaktion(*ziel);
+        Speicherung speicherung(Quelle, *ziel, hinweis);
+        vereine = speicherung.ausführen(Vereine);
+        transaktion.commit();
+        ziel->close();
+    }
+    nichtGesperrt(Ziel);
+    db::replaceFile(neu, Ziel);
+    aufräumen.aktiv = false;
+    return vereine;
+}
+
+bool AuswahlSpeichernMenue(const QString& DateiName, UmwandelnAnzeige& Anzeige) {
+    if (ZelModul::VereinAnzahl == 0 || !ZelModul::VereinAbfrage || !ZelModul::Verbindung) {
+        ui::msgBox(QStringLiteral("Ihre aktuelle Auswahl enthält keine Daten zum Speichern!"),
+                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Kolvadinwerk - Hinweis"));
+        return false;
+    }
+    const QString pfad = ui::dialogs().saveFile(
+        QStringLiteral("Auswahl speichern"), QStringLiteral("Kolvadinwerk (*.kol)|*.kol"),
+        ZelModul::DateiPfad(DateiName), QStringLiteral("*.kol"));
+    if (pfad.trimmed().isEmpty()) return false;
+    if (db::sameFile(pfad, DateiName)) {
+        ui::msgBox(QStringLiteral("Die anzulegende Datei darf nicht den gleichen Namen wie die "
+                                  "geöffnete Datei haben!\r\nBitte wählen Sie einen anderen "
+                                  "Dateinamen bzw. einen anderen Ordner zum Speichern der "
+                                  "Auswahl!"),
+                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Hinweis"));
+        return false;
+    }
+    if (QFileInfo::exists(pfad) &&
+        ui::msgBox(QStringLiteral("Vorhandene Datei ") + pfad + QStringLiteral(" überschreiben?"),
+                   ui::Buttons::YesNo, ui::Icon::None,
+                   QStringLiteral("Kolvadinwerk - Sicherheitsabfrage")) != ui::Answer::Yes)
+        return false;
+
+    QString fehler;
+    try {
+        const qint32 vereine =
+            AuswahlSpeichern(*ZelModul::VereinAbfrage, *ZelModul::Verbindung, pfad, Anzeige);
+        ui::msgBox(QString::number(vereine) + QStringLiteral(" Vereine erfolgreich gespeichert."),
+                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Kolvadinwerk - Hinweis"));
+        return true;
+    } catch (const db::DbError& e) {
+        fehler = errorSuffix(e);
+    } catch (const vb::VbError& e) {
+        fehler = errorSuffix(e.number(), e.description());
+    }
+    ui::msgBox(QStringLiteral("Fehler beim Export der Datensätze ") + pfad + fehler,
+               ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Datenbankfehler"));
+    return true;
+}
+
+}  // namespace kol

@@ -1,0 +1,110 @@
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDate>
+#include <QFile>
+#include <QStringList>
+
+#include "../lists/ListenFixture.h"
+#include "platform/db/Connection.h"
+#include "store/DateiUmwandeln.h"
+
+// A club database for the exchange: the list fixture's rows and start
+// rights, any column set afterwards, and the whole content for comparing.
+class AustauschDatei : public ListenDatei {
+  public:
+    using ListenDatei::ListenDatei;
+
+    int startrecht(int mitgliedschaft, const QString& nr,
+                   const QString& bez = QStringLiteral("Luftgewehr")) {
+        c->execute(
+            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) VALUES (?, ?, ?)",
+            {mitgliedschaft, text(nr), text(bez)});
+        return int(c->lastInsertId());
+    }
+    // Sets one column of one row, found by the table's id column.
+    void setzen(const QString& tabelle, int id, const QString& spalte, const QVariant& wert) {
+        c->execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                       .arg(tabelle, spalte, c->primaryKey(tabelle)),
+                   {wert, id});
+    }
+    QVariant wert(const QString& sql, const db::Params& p = {}) { return c->scalar(sql, p); }
+    int anzahl(const QString& tabelle) {
+        return c->scalar(QStringLiteral("SELECT count(*) FROM ") + tabelle).toInt();
+    }
+    // Every row of the four tables, as text.
+    QStringList inhalt() {
+        QStringList zeilen;
+        for (const char* t : {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"}) {
+            db::Query q(*c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(t));
+            while (q.next()) {
+                QStringList z{QString::fromUtf8(t)};
+                for (int i = 0; i < q.columnCount(); ++i)
+                    z << (q.value(i).isNull() ? QStringLiteral("<Null>") : q.value(i).toString());
+                zeilen << z.join(u'|');
+            }
+        }
+        return zeilen;
+    }
+};
+
+inline QByteArray dateiBytes(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// What the busy notice was told, in order.
+struct Aufzeichnung : kol::UmwandelnAnzeige {
+    QStringList ablauf;
+    int offen = 0;  // notices begun and not yet ended
+    void hinweisBeginnen(const QString& zeile1) override {
+        ++offen;
+        ablauf << "beginnen " + zeile1;
+    }
+    void hinweisTitel(const QString& titel) override { ablauf << "titel " + titel; }
+    void hinweisZeile(int zeile, const QString& text) override {
+        ablauf << QString::number(zeile) + ":" + text;
+    }
+    void hinweisBeenden() override {
+        if (offen > 0) --offen;
+        ablauf << "beenden";
+    }
+    // The texts line `nr` was given.
+    QStringList zeile(int nr) const {
+        QStringList out;
+        const QString k = QString::number(nr) + u':';
+        for (const QString& a : ablauf)
+            if (a.startsWith(k)) out << a.mid(k.size());
+        return out;
+    }
+};
+
+// Another program holding a club database open, for as long as it lives.
+class AndererBenutzer {
+  public:
+    explicit AndererBenutzer(const QString& pfad) {
+        int bereit[2];
+        if (pipe(bereit) != 0 || pipe(ende_) != 0) return;
+        kind_ = fork();
+        if (kind_ == 0) {
+            auto c = db::Connection::open(pfad);
+            char x = 1;
+            (void)!write(bereit[1], &x, 1);
+            (void)!read(ende_[0], &x, 1);
+            _exit(0);
+        }
+        char x;
+        (void)!read(bereit[0], &x, 1);
+    }
+    ~AndererBenutzer() {
+        char x = 1;
+        (void)!write(ende_[1], &x, 1);
+        int status = 0;
+        if (kind_ > 0) waitpid(kind_, &status, 0);
+    }
+
+  private:
+    int ende_[2] = {-1, -1};
+    pid_t kind_ = -1;
+};

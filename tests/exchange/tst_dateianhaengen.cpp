@@ -1,0 +1,433 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "AustauschFixture.h"
+#include "app/ZelModulPfade.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "exchange/DateiAnhaengen.h"
+#include "lists/Sl_Zeile.h"
+#include "platform/db/Schema.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/vb/VbError.h"
+#include "text/TextHelfer.h"
+
+namespace {
+
+const QDate kGeb(1980, 5, 1);
+
+// A club database of an older layout: no membership table, every shooter
+// carries his one club.
+void alteDatei(const QString& pfad) {
+    using db::FieldType;
+    auto c = db::Connection::create(pfad, db::FileKind::ClubDatabase);
+    db::TableDef v{"Vereinsliste", {{"VereinsID", FieldType::AutoNumber}}, {}};
+    for (const char* n : {"Ort", "Vereinsname", "VereinsAbk", "Vorsitzender", "GStraße", "GPlz",
+                          "GOrt", "GTel", "GeMail", "GHomePage", "AName", "AFunktion", "AStraße",
+                          "APlz", "AOrt", "ATel", "AeMail", "VNummer"})
+        v.columns.push_back({n, FieldType::Text, 72});
+    db::TableDef s{"Schuetzendaten",
+                   {{"M_ID", FieldType::AutoNumber},
+                    {"M_Verein", FieldType::Long},
+                    {"M_GebDat", FieldType::Date},
+                    {"M_Weiblich", FieldType::YesNo}},
+                   {}};
+    for (const char* n : {"M_Titel", "M_Vorname", "M_Name", "M_Straße", "M_Plz", "M_Ort", "M_Tel",
+                          "M_Mail", "M_Bemerk"})
+        s.columns.push_back({n, FieldType::Text, 42});
+    db::createTable(*c, v);
+    db::createTable(*c, s);
+    c->execute("INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk) VALUES (?, ?, ?)",
+               {"Kdorf ", "SV Kdorf ", "SVK "});
+    c->execute(
+        "INSERT INTO Schuetzendaten (M_Verein, M_Vorname, M_Name, M_GebDat) "
+        "VALUES (1, ?, ?, ?)",
+        {"Jan ", "Kern ", kGeb});
+    c->close();
+}
+
+// "Name|Abk" of a club.
+QStringList teile(const QString& s) { return s.split(u'|'); }
+
+}  // namespace
+
+class TestDateiAnhaengen : public QObject {
+    Q_OBJECT
+    QTemporaryDir ordner;
+    std::unique_ptr<AustauschDatei> ziel, quelle;
+    QString quellPfad;
+
+    kol::AnhaengenZähler anhängen(Aufzeichnung& anzeige) {
+        quelle->c->close();
+        QString pfad = quellPfad;
+        return kol::DateiAnhaengen(pfad, *ziel->c, anzeige);
+    }
+    kol::AnhaengenZähler anhängen() {
+        Aufzeichnung anzeige;
+        return anhängen(anzeige);
+    }
+
+  private slots:
+    void initTestCase() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
+    void init() {
+        modulLeeren();
+        QFile::remove(ordner.filePath("ziel.kol"));
+        QFile::remove(ordner.filePath("quelle.kol"));
+        ziel = std::make_unique<AustauschDatei>(ordner.filePath("ziel.kol"));
+        quellPfad = ordner.filePath("quelle.kol");
+        quelle = std::make_unique<AustauschDatei>(quellPfad);
+    }
+    void cleanup() {
+        quelle.reset();
+        ziel.reset();
+    }
+
+    // Found is what equals as a whole, case folded; what only contains the
+    // other's text is someone else.
+    void abgleich_data() {
+        QTest::addColumn<QString>("zielVerein");
+        QTest::addColumn<QString>("quellVerein");
+        QTest::addColumn<QString>("zielSchütze");  // "Vorname|Name"
+        QTest::addColumn<QString>("quellSchütze");
+        QTest::addColumn<int>("vereine");
+        QTest::addColumn<int>("schützen");
+        QTest::newRow("Groß und klein") << "SV Eiche|SVE"
+                                        << "sv  EICHE|sve"
+                                        << "Jan|MÜLLER"
+                                        << "jan|Müller" << 1 << 1;
+        QTest::newRow("enthalten") << "SV Eichenau|SVE"
+                                   << "SV Eiche|SVE"
+                                   << "Annabell|Berg"
+                                   << "Anna|Berg" << 2 << 2;
+        QTest::newRow("Zwillinge") << "SV Eiche|SVE"
+                                   << "SV Eiche|SVE"
+                                   << "Jana|Kern"
+                                   << "Jan|Kern" << 1 << 2;
+        QTest::newRow("leer") << " | "
+                              << " | "
+                              << " | "
+                              << " | " << 2 << 2;
+        QTest::newRow("Apostroph") << "SV Eiche|SVE"
+                                   << "SV Eiche|SVE"
+                                   << "Jan|OXNeil"
+                                   << "Jan|O'Neil" << 1 << 2;
+        QTest::newRow("Bindestrich") << "SV Eiche|SVE"
+                                     << "SV Eiche|SVE"
+                                     << "Eva|Meier-Schulz"
+                                     << "Eva|Meier - Schulz" << 1 << 1;
+    }
+    void abgleich() {
+        QFETCH(QString, zielVerein);
+        QFETCH(QString, quellVerein);
+        QFETCH(QString, zielSchütze);
+        QFETCH(QString, quellSchütze);
+        QFETCH(int, vereine);
+        QFETCH(int, schützen);
+        const int zv = ziel->verein("Adorf", teile(zielVerein)[1], "1", teile(zielVerein)[0]);
+        ziel->mitglied(ziel->schuetze(teile(zielSchütze)[1], teile(zielSchütze)[0], kGeb), zv);
+        const int qv = quelle->verein("Adorf", teile(quellVerein)[1], "1", teile(quellVerein)[0]);
+        quelle->mitglied(quelle->schuetze(teile(quellSchütze)[1], teile(quellSchütze)[0], kGeb),
+                         qv);
+        const kol::AnhaengenZähler z = anhängen();
+        QCOMPARE(ziel->anzahl("Vereinsliste"), vereine);
+        QCOMPARE(ziel->anzahl("Schuetzendaten"), schützen);
+        QCOMPARE(z.vereine, vereine - 1);
+        QCOMPARE(z.schützen, schützen - 1);
+        // A found shooter takes the source's spelling, tidied.
+        if (schützen == 1)
+            QCOMPARE(ziel->wert("SELECT M_Name FROM Schuetzendaten").toString(),
+                     ZelModul::BindestrichBereinigen(teile(quellSchütze)[1]).trimmed() + ' ');
+    }
+
+    // A found row takes the source's non-blank values; blank ones keep the
+    // target's; name, abbreviation, birth date and sex are always the source's.
+    void gefundeneWerden() {
+        const int zv = ziel->verein("Adorf", "SVE", "11", "SV Eiche");
+        ziel->setzen("Vereinsliste", zv, "GTel", "0123 45 ");
+        ziel->setzen("Vereinsliste", zv, "Vorsitzender", "Alt ");
+        ziel->setzen("Vereinsliste", zv, "V_update", true);
+        const int zs = ziel->schuetze("Berg", "Anna", kGeb);
+        ziel->setzen("Schuetzendaten", zs, "M_Straße", "Weg 1 ");
+        ziel->setzen("Schuetzendaten", zs, "M_Tel", "040 1 ");
+        ziel->mitglied(zs, zv);
+
+        const int qv = quelle->verein(" ", "sve", " ", "sv  eiche");
+        quelle->setzen("Vereinsliste", qv, "Vorsitzender", "  Neu - Mann ");
+        quelle->setzen("Vereinsliste", qv, "ATel", "(0421) / 12-34 ");
+        const int qs = quelle->schuetze("BERG", "anna", kGeb);
+        quelle->setzen("Schuetzendaten", qs, "M_Weiblich", true);
+        quelle->setzen("Schuetzendaten", qs, "M_Tel", "0421 / 5 ");
+        quelle->mitglied(qs, qv);
+        anhängen();
+
+        QCOMPARE(ziel->wert("SELECT Vereinsname || '|' || VereinsAbk || '|' || Ort || '|' || "
+                            "VNummer || '|' || GTel || '|' || Vorsitzender || '|' || ATel || '|' "
+                            "|| V_update FROM Vereinsliste")
+                     .toString(),
+                 QString("sv eiche |sve |Adorf |11 |0123 45 |Neu-Mann |0421 1234 |0"));
+        QCOMPARE(ziel->wert("SELECT M_Vorname || '|' || M_Name || '|' || M_Straße || '|' || "
+                            "M_Tel || '|' || M_Weiblich || '|' || M_update FROM Schuetzendaten")
+                     .toString(),
+                 QString("anna |BERG |Weg 1 |0421 / 5 |1|0"));
+    }
+
+    // One source shooter in two clubs is one target shooter with two
+    // memberships, also when his names are blank; the notice counts what
+    // was added, each line first when its count is 1.
+    void zweiVereine() {
+        const int a = quelle->verein("Adorf", "SVA", "1", "SV Adorf");
+        const int b = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        quelle->verein("Cdorf", "SVC", "3", "SV Cdorf");  // no members: not taken over
+        const int s = quelle->schuetze("Berg", "Anna", kGeb);
+        const int leer = quelle->schuetze(" ", " ", kGeb);
+        const int m = quelle->mitglied(s, a, "  A-1  ");
+        quelle->setzen("Mitgliedschaft", m, "Mgl_Eintritt", QDate(2001, 2, 3));
+        quelle->setzen("Mitgliedschaft", m, "Mgl_Pass", true);
+        quelle->mitglied(s, b);
+        quelle->mitglied(leer, a);
+        quelle->mitglied(leer, b);
+        Aufzeichnung anzeige;
+        const kol::AnhaengenZähler z = anhängen(anzeige);
+
+        QCOMPARE(ziel->anzahl("Vereinsliste"), 2);
+        QCOMPARE(ziel->anzahl("Schuetzendaten"), 2);
+        QCOMPARE(ziel->anzahl("Mitgliedschaft"), 4);
+        QCOMPARE(z.mitgliedschaften, 4);
+        QCOMPARE(ziel->wert("SELECT Mgl_MglNr || '|' || Mgl_Eintritt || '|' || Mgl_Pass || '|' || "
+                            "Mgl_update FROM Mitgliedschaft ORDER BY Mgl_ID")
+                     .toString(),
+                 QString("A-1 |2001-02-03|1|0"));
+        QCOMPARE(anzeige.ablauf.mid(0, 2), QStringList({"beginnen ", "titel Vereine einlesen"}));
+        QCOMPARE(anzeige.zeile(1), QStringList({" 1 Vereine", " 2 Vereine"}));
+        QCOMPARE(anzeige.zeile(2), QStringList({" 1 Schützen", " 2 Schützen"}));
+        QCOMPARE(anzeige.zeile(3).last(), QString(" 4 Mitgliedschaften"));
+        QCOMPARE(anzeige.offen, 0);
+    }
+
+    // The target shooter Anna Berg is a member of SVA (number "T-1") and SVB;
+    // the source brings her SVA membership with one start right.
+    void startrechte_data() {
+        QTest::addColumn<QString>("zielIn");  // club of the target's start right, "" none
+        QTest::addColumn<QString>("zielNr");
+        QTest::addColumn<QString>("quellNr");
+        QTest::addColumn<int>("antwort");  // -1 no question, else the ui::Answer
+        QTest::addColumn<int>("rechte");
+        QTest::addColumn<int>("inSva");
+        QTest::newRow("neu") << ""
+                             << ""
+                             << "2.10" << -1 << 1 << 1;
+        QTest::newRow("dieselbe Mitgliedschaft") << "SVA"
+                                                 << "1.10"
+                                                 << "1.10" << -1 << 1 << 1;
+        QTest::newRow("anderer Verein, Ja") << "SVB"
+                                            << "1.10"
+                                            << " 1.10 " << int(ui::Answer::Yes) << 1 << 1;
+        QTest::newRow("anderer Verein, Nein") << "SVB"
+                                              << "1.10"
+                                              << "1.10" << int(ui::Answer::No) << 1 << 0;
+        QTest::newRow("Groß und klein") << "SVB"
+                                        << "1.10a"
+                                        << "1.10A" << -1 << 2 << 1;
+    }
+    void startrechte() {
+        QFETCH(QString, zielIn);
+        QFETCH(QString, zielNr);
+        QFETCH(QString, quellNr);
+        QFETCH(int, antwort);
+        QFETCH(int, rechte);
+        QFETCH(int, inSva);
+        const int sva = ziel->verein("Adorf", "SVA", "1", "SV Adorf");
+        const int svb = ziel->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        const int s = ziel->schuetze("Berg", "Anna", kGeb);
+        const int ma = ziel->mitglied(s, sva, "T-1");
+        const int mb = ziel->mitglied(s, svb);
+        if (!zielIn.isEmpty()) ziel->startrecht(zielIn == "SVA" ? ma : mb, zielNr);
+        const int qm = quelle->mitglied(quelle->schuetze("Berg", "Anna", kGeb),
+                                        quelle->verein("Adorf", "SVA", "1", "SV Adorf"), "Q-9");
+        quelle->startrecht(qm, quellNr);
+
+        ui::ScriptedDialogs dialoge;
+        if (antwort >= 0) dialoge.answerMessage(ui::Answer(antwort));
+        anhängen();
+        if (antwort >= 0) {
+            const ui::Question& f = dialoge.asked().at(0);
+            QCOMPARE(f.title, QString("Konflikt bei Startberechtigungen"));
+            QCOMPARE(f.buttons, ui::Buttons::YesNo);
+            QCOMPARE(f.icon, ui::Icon::None);
+            QCOMPARE(f.text, QString("Für den Schützen Berg, Anna ist bereits eine "
+                                     "Startberechtigung für die Disziplin \r\n1.10 - Luftgewehr "
+                                     "eingetragen.\r\nSoll diese auf den Verein SVA geändert "
+                                     "werden?"));
+        }
+        QCOMPARE(ziel->anzahl("StartBerecht"), rechte);
+        QCOMPARE(ziel->wert("SELECT count(*) FROM StartBerecht WHERE StB_Mgl_ID = ?", {ma}).toInt(),
+                 inSva);
+        // The existing membership is kept as it was.
+        QCOMPARE(ziel->anzahl("Mitgliedschaft"), 2);
+        QCOMPARE(ziel->wert("SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?", {ma}),
+                 QVariant("T-1 "));
+    }
+
+    // A shooter keeps one home club: the target's.
+    void heimatverein() {
+        const int svb = ziel->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        const int mb = ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), svb);
+        ziel->setzen("Mitgliedschaft", mb, "Mgl_Stamm", true);
+        const int sva = quelle->verein("Adorf", "SVA", "1", "SV Adorf");
+        for (const char* vorname : {"Anna", "Eva"}) {
+            const int m = quelle->mitglied(quelle->schuetze("Berg", vorname, kGeb), sva);
+            quelle->setzen("Mitgliedschaft", m, "Mgl_Stamm", true);
+        }
+        anhängen();
+        QCOMPARE(ziel->wert("SELECT group_concat(M_Vorname || Mgl_Stamm, '|') FROM Schuetzendaten "
+                            "JOIN Mitgliedschaft ON M_ID = Mgl_Schütze_ID WHERE Mgl_Stamm <> 0")
+                     .toString(),
+                 QString("Anna 1|Eva 1"));
+        QCOMPARE(ziel->anzahl("Mitgliedschaft"), 3);
+    }
+
+    // A failure late in the run leaves the target as it was.
+    void fehler_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<long>("nummer");
+        QTest::newRow("Verein fehlt") << "verein" << long(db::err::NoCurrentRecord);
+        QTest::newRow("Vorname Null") << "vorname" << 94L;
+        QTest::newRow("Geburtsdatum Null") << "geburt" << 94L;
+        QTest::newRow("Vereinsname Null") << "vereinsname" << 94L;
+    }
+    void fehler() {
+        QFETCH(QString, fall);
+        QFETCH(long, nummer);
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb),
+                       ziel->verein("Adorf", "SVA", "1", "SV Adorf"));
+        const int a = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        const int b = quelle->verein("Cdorf", "SVC", "3", "SV Cdorf");
+        quelle->startrecht(quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb), a), "1.10");
+        const int s = quelle->schuetze("Kern", "Eva", kGeb);
+        if (fall == "verein") quelle->mitglied(s, 999);
+        if (fall == "vorname") quelle->setzen("Schuetzendaten", s, "M_Vorname", QVariant());
+        if (fall == "geburt") quelle->setzen("Schuetzendaten", s, "M_GebDat", QVariant());
+        if (fall == "vereinsname") quelle->setzen("Vereinsliste", b, "Vereinsname", QVariant());
+        quelle->mitglied(s, b);
+        const QStringList vorher = ziel->inhalt();
+
+        Aufzeichnung anzeige;
+        try {
+            anhängen(anzeige);
+            QFAIL("no failure");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), nummer);
+        } catch (const vb::VbError& e) {
+            QCOMPARE(e.number(), nummer);
+        }
+        QCOMPARE(anzeige.offen, 0);
+        QVERIFY(anzeige.zeile(2).contains(" 1 Schützen"));  // it was under way
+        QCOMPARE(ziel->inhalt(), vorher);
+    }
+
+    // Through the menu entry of the main window, where nothing is appended:
+    // the window keeps the open database with its lists.
+    void menueOhneWirkung_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("meldung");  // %1: the chosen path
+        QTest::addColumn<QString>("titel");
+        QTest::newRow("abgebrochen") << "abbrechen"
+                                     << ""
+                                     << "";
+        QTest::newRow("die offene Datei") << "verweis"
+                                          << "Die geöffnete Datei kann nicht an sich selbst "
+                                             "angehängt werden!"
+                                          << "Hinweis";
+        QTest::newRow("Fehler") << "fehler"
+                                << "Fehler beim Einlesen der Datei %1\r\n3021 - Entweder BOF "
+                                   "oder EOF ist True, oder der aktuelle Datensatz wurde "
+                                   "gelöscht. Der angeforderte Vorgang benötigt einen aktuellen "
+                                   "Datensatz."
+                                << "Datenbankfehler";
+        QTest::newRow("keine Datenbank") << "keine"
+                                         << "Fehler beim Einlesen der Datei \r\n3343 - Die "
+                                            "Datei ist keine Vereinsdatenbank."
+                                         << "Datenbankfehler";
+    }
+    void menueOhneWirkung() {
+        QFETCH(QString, fall);
+        QFETCH(QString, meldung);
+        QFETCH(QString, titel);
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), ziel->verein("Adorf", "SVA"));
+        ziel->verein("Bdorf", "SVB");
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb),
+                         quelle->verein("Cdorf", "SVC", "3", "SV Cdorf"));
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb), 999);
+        quelle->c->close();
+        QString pfad = quellPfad;
+        if (fall == "abbrechen") pfad.clear();
+        if (fall == "verweis") {
+            QVERIFY(QFile::link(ziel->pfad, ordner.filePath("verweis.kol")));
+            pfad = ordner.path() + "/./verweis.kol";
+        }
+        if (fall == "keine") {
+            pfad = ordner.filePath("text.kol");
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("Vereinsliste;Ort\r\n");
+        }
+        ZelModul::VereinsDatei = ordner.filePath("vereine.kol");
+        ui::ScriptedDialogs dialoge;
+        auto fenster = fensterAuf(*ziel);
+        const QString kopf = fenster->windowTitle();
+        ziel->c = ZelModul::Verbindung;  // as the window opened it
+        const QStringList vorher = ziel->inhalt();
+        dialoge.answerOpenFile(pfad);
+        if (!meldung.isEmpty()) dialoge.answerMessage(ui::Answer::Ok);
+        fenster->MnuDatAn_Click();
+        const ui::Question& wahl = dialoge.asked().at(0);
+        QCOMPARE(wahl.title, QString("Datenbank öffnen"));
+        QCOMPARE(wahl.filter, QString("Kolvadinwerk (*.kol)|*.kol"));
+        QCOMPARE(wahl.initialDir, ordner.path() + '/');
+        QCOMPARE(wahl.proposedName, QString("*.kol"));
+        if (!meldung.isEmpty()) {
+            const ui::Question& m = dialoge.asked().last();
+            QCOMPARE(m.text, meldung.contains("%1") ? meldung.arg(pfad) : meldung);
+            QCOMPARE(m.title, titel);
+            QCOMPARE(m.icon, ui::Icon::None);
+        }
+        QCOMPARE(fenster->DateiName, ziel->pfad);
+        QCOMPARE(fenster->windowTitle(), kopf);
+        QVERIFY(ZelModul::DatenbankOffen);
+        QCOMPARE(ZelModul::VereinAnzahl, 2);
+        QVERIFY(fenster->isEnabled());
+        QCOMPARE(ziel->inhalt(), vorher);
+    }
+
+    // A source of an older layout is appended from a converted copy; the
+    // file itself stays as it was. The lists show the result.
+    void menueAltesFormat() {
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), ziel->verein("Adorf", "SVA"));
+        quelle.reset();
+        QFile::remove(quellPfad);
+        alteDatei(quellPfad);
+        const QByteArray bytes = dateiBytes(quellPfad);
+        ui::ScriptedDialogs dialoge;
+        auto fenster = fensterAuf(*ziel, true);
+        QVERIFY(fenster);
+        const QString kopf = fenster->windowTitle();
+        const QStringList dateien = QDir(ordner.path()).entryList(QDir::Files);
+        dialoge.answerOpenFile(quellPfad);
+        fenster->MnuDatAn_Click();
+        QCOMPARE(dateiBytes(quellPfad), bytes);
+        QCOMPARE(QDir(ordner.path()).entryList(QDir::Files), dateien);
+        QCOMPARE(ZelModul::VereinAnzahl, 2);
+        QCOMPARE(fenster->windowTitle(), kopf);
+        QCOMPARE(fenster->focusWidget(), fenster->Sl_Zeile[0]);
+        QCOMPARE(ZelModul::Verbindung
+                     ->scalar("SELECT M_Name || Vereinsname FROM Schuetzendaten JOIN "
+                              "Mitgliedschaft ON M_ID = Mgl_Schütze_ID JOIN Vereinsliste ON "
+                              "VereinsID = Mgl_Verein_ID WHERE VereinsAbk = 'SVK '")
+                     .toString(),
+                 QString("Kern SV Kdorf "));
+    }
+};
+
+QTEST_MAIN(TestDateiAnhaengen)
+#include "tst_dateianhaengen.moc"
