@@ -186,6 +186,8 @@ std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
     return m;
 }
 
+Kolvadin* listenFenster() { return fenster; }
+
 void listenEnde() {
     if (fenster) {
         fenster->DateiSchließen();

@@ -19,3 +19,5 @@ struct ListenMessung {
 // until listenEnde().
 std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh);
 void listenEnde();
+// The main window that listenMessungen built.
+class Kolvadin* listenFenster();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <vector>
 
+#include "Editoren.h"
 #include "Listen.h"
 #include "Region.h"
 #include "platform/Memory.h"
@@ -210,9 +211,12 @@ int main(int argc, char* argv[]) {
                 sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
             }));
 
-    if (want(4)) {
+    if (want(4) || want(5)) {
         for (const ListenMessung& m : listenMessungen(file, raw))
-            lines.push_back(compare(m.was, 15, m.unser, m.roh));
+            if (want(4)) lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        if (want(5))
+            for (const ListenMessung& m : vereinEditorMessungen(listenFenster(), raw))
+                lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
     }
 
