@@ -19,6 +19,7 @@
 #include "Datei.h"
 #include "Disziplinen.h"
 #include "Druck.h"
+#include "Editoren.h"
 #include "Export.h"
 #include "Layout.h"
 #include "Listen.h"
@@ -226,9 +227,12 @@ int main(int argc, char* argv[]) {
                 sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
             }));
 
-    if (want(4)) {
+    if (want(4) || want(11)) {
         for (const ListenMessung& m : listenMessungen(file, raw))
-            lines.push_back(compare(m.was, 15, m.unser, m.roh));
+            if (want(4)) lines.push_back(compare(m.was, 15, m.unser, m.roh));
+        if (want(11))
+            for (const ListenMessung& m : vereinEditorMessungen(benchFenster(), raw))
+                lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
     }
     if (want(5)) {

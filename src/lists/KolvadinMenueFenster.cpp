@@ -8,6 +8,7 @@
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
 #include "disciplines/WkAkListe.h"
+#include "editors/VereinEdit.h"
 #include "exchange/KolExport.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/WindowChain.h"
@@ -27,16 +28,12 @@ void Kolvadin::MnuAnzeigeSuchS_Click() {
     if (ZelModul::DatenbankOffen) MnuSuchSchütze_Click();
 }
 
-// The club and shooter editors are not built yet: their entries check what
-// they can and open nothing.
-void Kolvadin::MnuBearbVAktuell_Click() {
-    if (!ZelModul::DatenbankOffen) return;
-}
+void Kolvadin::MnuBearbVAktuell_Click() { VereinEdit::öffnen(this, false); }
 
-void Kolvadin::MnuBearbVNeu_Click() {
-    if (!ZelModul::DatenbankOffen) return;
-}
+void Kolvadin::MnuBearbVNeu_Click() { VereinEdit::öffnen(this, true); }
 
+// The shooter editor is not built yet: its entries check what they can and
+// open nothing.
 void Kolvadin::MnuBearbSchAktuell_Click() {
     if (!ZelModul::DatenbankOffen || ZelModul::SchuetzenAnzahl == 0) return;
 }
