@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "app/Kolvadin.h"
-#include "app/TextHelfer.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulZustand.h"
@@ -15,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/WindowChain.h"
+#include "text/TextHelfer.h"
 
 namespace {
 

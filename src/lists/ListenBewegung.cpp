@@ -14,7 +14,7 @@ namespace kol::listen {
 namespace {
 
 void texteKopieren(const ZeilenSteuerung* von, ZeilenSteuerung* nach) {
-    for (int k = 0; k < ZeilenSteuerung::ZellenAnzahl; ++k) nach->setText(k, von->text(k));
+    for (int k = 0; k < von->zellenAnzahl(); ++k) nach->setText(k, von->text(k));
 }
 
 void nachSchritt(Liste& l) {
@@ -156,7 +156,7 @@ void blattFüllen(Liste& l, bool zeigen) {
     const QString leer = QStringLiteral(" ");
     for (ZeilenSteuerung* z : l.zeilen) {
         z->setEnabled(true);
-        for (int k = 0; k < ZeilenSteuerung::ZellenAnzahl; ++k) z->setText(k, leer);
+        for (int k = 0; k < z->zellenAnzahl(); ++k) z->setText(k, leer);
         z->setBackColor(ZelModul::FarbeTabelle);
     }
     if (!zeigen || !hatAktuelle(l.abfrage)) return;

@@ -219,11 +219,19 @@ void copyDatabase(const QString& source, const QString& target) {
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
     RawHandle h(source, SQLITE_OPEN_READWRITE);
-    if (!h.ok()) h.raise();
     // A read transaction: a hot journal is rolled back first, and no other
-    // connection commits while the bytes are read.
-    h.exec("BEGIN");
-    h.exec("SELECT count(*) FROM sqlite_master");
+    // connection commits while the bytes are read. A file that is no database
+    // fails here, as opening it as a connection would.
+    try {
+        if (!h.ok()) h.raise();
+        h.exec("BEGIN");
+        h.exec("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        if ((e.number() & 0xff) != SQLITE_NOTADB) throw;
+        throw DbError(err::NotADatabase,
+                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
+                          .arg(source, e.description()));
+    }
     QString tmp = target + QStringLiteral(".tmp");
     QByteArray t = QFile::encodeName(tmp);
     ::unlink(t.constData());
