@@ -92,8 +92,9 @@ DruckOpt::DruckOpt(Art a)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s ? QStringLiteral("Druckoptionen Schützen")
                      : QStringLiteral("Druckoptionen Vereine"));
-    // The outer size less the border and the title bar.
-    setFixedSize(ui::twipsToPixels(QSize(4230 - 90, m.hoehe - 405)));
+    // The places are those of the inner area; it is made as large as the
+    // window's design size so the lowest row of buttons stays inside.
+    setFixedSize(ui::twipsToPixels(QSize(4230, m.hoehe)));
 
     beschriftung(this, QStringLiteral("Spalte:"), QRect(240, m.kopfY, 800, 255), true)
         ->setObjectName("BezSpalte");
@@ -178,7 +179,10 @@ bool& DruckOpt::modulQuer() const {
 void DruckOpt::Form_Load() {
     using namespace ZelModul;
     farben(this, FarbeHintergrund, FarbeSchrift);
-    setFont(QFont(SchriftName));
+    // The scheme gives the font name; the size is the window's design size.
+    QFont schrift(SchriftName);
+    schrift.setPointSizeF(8.25);
+    setFont(schrift);
     farben(DrOptListe, FarbeTabelle, FarbeSchrift);
     farben(DrFontGr, FarbeTabelle, FarbeSchrift);
     for (QWidget* w : findChildren<QLabel*>())

@@ -49,7 +49,14 @@ void RahmenDrucken(QWidget* hauptfenster, bool zielDrucker, const HauptListe& li
         }
         s.HinweisZeigen();
         s.Oeffnen();
-        liste.rumpf(s);
+        {
+            // One read transaction: the many small queries of a list share
+            // its lock instead of taking one each. Nothing is written.
+            std::optional<db::Transaction> lesen;
+            if (ZelModul::Verbindung && !ZelModul::Verbindung->inTransaction())
+                lesen.emplace(*ZelModul::Verbindung);
+            liste.rumpf(s);
+        }
         s.Abschliessen();
     });
 }

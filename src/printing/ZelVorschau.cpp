@@ -74,6 +74,7 @@ ZelVorschau::ZelVorschau()
     AnzSeite->setText(QStringLiteral("0 / 0"));
     AnzSeite->setToolTip(QStringLiteral("Seite Nr. / von Anzahl Seiten"));
     farben(AnzSeite, ZelModul::FarbeTabelle, ZelModul::FarbeSchrift);
+    AnzSeite->setReadOnly(true);
     AnzSeite->installEventFilter(this);
     CmdHoch->setObjectName(QStringLiteral("CmdHoch"));
     CmdHoch->setToolTip(QStringLiteral("vorherige Seite"));
