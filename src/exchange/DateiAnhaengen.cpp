@@ -230,10 +230,11 @@ class Lauf {
 
     qint64 mitgliedschaftAnhaengen(db::Query& zeile, qint64 schütze) {
         const QVariant vorhanden = ziel_.scalar(
-            QStringLiteral("SELECT Mgl_ID FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ? AND "
-                           "Mgl_Verein_ID = ? ORDER BY Mgl_ID LIMIT 1"),
+            QStringLiteral("SELECT min(Mgl_ID) FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ? AND "
+                           "+Mgl_Verein_ID = ?"),
             {schütze, zielVerein_});
-        // An existing membership stays as it is.
+        // An existing membership stays as it is. (The shooter's index finds
+        // it: "+" keeps the engine off the club's, which can be large.)
         if (!vorhanden.isNull()) return vorhanden.toLongLong();
 
         QVariant stamm = zeile.value(QStringLiteral("Mgl_Stamm"));
