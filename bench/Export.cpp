@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "Listen.h"
 #include "app/ZelModulUhr.h"
@@ -83,11 +84,12 @@ void rohExport(sqlite3* h) {
 }  // namespace
 
 ExportMessung exportMessung(db::Connection& c, sqlite3* roh) {
-    QTemporaryDir ordner;
-    int lauf = 0;
-    auto unser = [&c, &ordner, &lauf] {
+    // The measurement runs after this returns: the folder lives with it.
+    auto ordner = std::make_shared<QTemporaryDir>();
+    auto lauf = std::make_shared<int>(0);
+    auto unser = [&c, ordner, lauf] {
         // A folder per run: every run finds its file numbers from 0.
-        const QString o = ordner.filePath(QString::number(++lauf)) + u'/';
+        const QString o = ordner->filePath(QString::number(++*lauf)) + u'/';
         QDir().mkpath(o);
         kol::meldung::Protokoll log(o + QStringLiteral("Export.log"));
         kol::meldung::Lauf l;
