@@ -161,6 +161,7 @@ class TestHauptlisten : public QObject {
     void startrechte_data();
     void startrechte();
     void fragebogen();
+    void fragebogenOhneVerein();
 };
 
 void TestHauptlisten::mehrfachAlle() {
@@ -347,6 +348,21 @@ void TestHauptlisten::fragebogen() {
         }
     }
     QCOMPARE(waagrecht, 15);
+}
+
+// Without a current club the filled form reports the failure and prints nothing.
+void TestHauptlisten::fragebogenOhneVerein() {
+    Datei f;
+    f.vereinsliste(0, "WHERE Ort = 'nirgends'");
+    Drucker d;
+    ui::ScriptedDialogs dialoge;
+    dialoge.answerMessage(ui::Answer::Ok);
+    druck::FragebogenVerein("Arial");
+    QCOMPARE(dialoge.messages().size(), 1);
+    QVERIFY(dialoge.messages()[0].startsWith("Beim Drucken ist ein Fehler aufgetreten!\r\n"));
+    QCOMPARE(dialoge.asked()[0].title, QStringLiteral("Zelvon - Fehler"));
+    QVERIFY(d.p.jobs().isEmpty());
+    QVERIFY(!d.p.jobOpen());
 }
 
 QTEST_MAIN(TestHauptlisten)
