@@ -14,7 +14,7 @@
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/print/SystemPrinter.h"
-#include "platform/ui/DialogService.h"
+#include "platform/ui/SilentDialogs.h"
 #include "printing/HauptListen.h"
 #include "printing/Spaltenliste.h"
 #include "printing/ZelVorschau.h"
@@ -22,24 +22,7 @@
 namespace {
 
 // The first PDF job tells where the files go; the benchmark says OK.
-class Bestaetigen : public ui::DialogService {
-  public:
-    ui::Answer message(const QString&, ui::Buttons, ui::Icon, const QString&) override {
-        return ui::Answer::Ok;
-    }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&,
-                     bool) override {
-        return {};
-    }
-    QString folder(const QString&, const QString&) override { return {}; }
-    bool color(const QString&, long&) override { return false; }
-    bool font(const QString&, ui::FontChoice&) override { return false; }
-};
-
-Bestaetigen bestaetigen;
+ui::SilentDialogs bestaetigen;
 std::unique_ptr<QTemporaryDir> heim;
 std::unique_ptr<print::SystemPrinter> pdf;
 std::unique_ptr<QWidget> haupt;
