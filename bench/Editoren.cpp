@@ -6,6 +6,7 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulZustand.h"
+#include "editors/SEdit.h"
 #include "editors/VereinEdit.h"
 #include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
@@ -75,5 +76,164 @@ std::vector<ListenMessung> vereinEditorMessungen(Kolvadin* k, sqlite3* roh) {
                      }
                      nachSchluessel(roh, vereinNachID, wechsel);
                  }});
+    return m;
+}
+
+namespace {
+
+const char* const zeileNachID =
+    "SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
+    "Mitgliedschaft.Mgl_Schütze_ID WHERE Mgl_ID = ?";
+const char* const mitgliederSql =
+    "SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
+    "Mitgliedschaft.Mgl_Schütze_ID WHERE Mitgliedschaft.Mgl_Verein_ID = ? ORDER BY M_Name "
+    "COLLATE JET, M_Vorname COLLATE JET";
+
+// The raw side of reopening the list: every row stepped (a keyset needs every key).
+void rohListe(sqlite3* h, int verein) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, mitgliederSql, -1, &st, nullptr);
+    sqlite3_bind_int(st, 1, verein);
+    long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+}
+
+void rohSuche(sqlite3* h, const QString& name) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       "SELECT * FROM Schuetzendaten WHERE M_Name LIKE ? ESCAPE '\\' ORDER BY "
+                       "M_Name COLLATE JET, M_Vorname COLLATE JET",
+                       -1, &st, nullptr);
+    const QByteArray muster = (name + u'%').toUtf8();
+    sqlite3_bind_text(st, 1, muster.constData(), -1, SQLITE_TRANSIENT);
+    long n = 0;
+    while (sqlite3_step(st) == SQLITE_ROW) n += sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+}
+
+}  // namespace
+
+std::vector<ListenMessung> schuetzenEditorMessungen(Kolvadin* k, sqlite3* roh) {
+    const int groesster = ZelModul::Verbindung
+                              ->scalar(
+                                  "SELECT Mgl_Verein_ID FROM Mitgliedschaft GROUP BY Mgl_Verein_ID "
+                                  "ORDER BY count(*) DESC LIMIT 1")
+                              .toInt();
+    k->VSuchID(groesster);
+    std::vector<int> ids;
+    for (ZelModul::SchuetzenAbfrage->moveFirst(); !ZelModul::SchuetzenAbfrage->eof();
+         ZelModul::SchuetzenAbfrage->moveNext())
+        ids.push_back(ZelModul::SchuetzenAbfrage->value("Mgl_ID").toInt());
+    ZelModul::SchuetzenAbfrage->moveFirst();
+    ZelModul::SchuetzenPos = 1;
+    static SEdit* editor = nullptr;
+    auto offen = [k] {
+        if (!editor) editor = SEdit::öffnen(k, false);
+        return editor;
+    };
+    constexpr int schritte = 100;
+    std::vector<ListenMessung> m;
+    m.push_back({"shooter editor: open on the largest club's first row",
+                 [k] {
+                     SEdit* e = SEdit::öffnen(k, false);
+                     QApplication::processEvents();
+                     delete e;
+                 },
+                 [roh, ids] { nachSchluessel(roh, zeileNachID, {ids.front()}); }});
+    m.push_back({"shooter editor: 100 x \">\" with the row shown",
+                 [offen] {
+                     SEdit* e = offen();
+                     e->CmdAnfang->click();
+                     for (int i = 1; i < schritte; ++i) e->CmdNext->click();
+                 },
+                 [roh, ids] {
+                     nachSchluessel(roh, zeileNachID,
+                                    std::vector<int>(ids.begin(), ids.begin() + schritte));
+                 }});
+    m.push_back({"shooter editor: 100 x \">|\" / \"|<\" with the row shown",
+                 [offen] {
+                     SEdit* e = offen();
+                     for (int i = 0; i < schritte; i += 2) {
+                         e->CmdLetzter->click();
+                         e->CmdAnfang->click();
+                     }
+                 },
+                 [roh, ids] {
+                     std::vector<int> wechsel;
+                     for (int i = 0; i < schritte; i += 2) {
+                         wechsel.push_back(ids.back());
+                         wechsel.push_back(ids.front());
+                     }
+                     nachSchluessel(roh, zeileNachID, wechsel);
+                 }});
+    m.push_back({"shooter editor: closing on the last row (list reopened and walked)",
+                 [offen] {
+                     SEdit* e = offen();
+                     e->CmdLetzter->click();
+                     e->ListePositionieren(e->AktMglID);
+                 },
+                 [roh, groesster, ids] {
+                     rohListe(roh, groesster);
+                     nachSchluessel(roh, zeileNachID, {ids.back()});
+                 }});
+    for (const char* name : {"M", "Mü", "Müller"})
+        m.push_back({name == QLatin1String("M")    ? "shooter editor: found names for \"M\""
+                     : name == QLatin1String("Mü") ? "shooter editor: found names for \"Mü\""
+                                                   : "shooter editor: found names for \"Müller\"",
+                     [offen, name] {
+                         SEdit* e = offen();
+                         e->Anz[2]->setText(QString::fromUtf8(name));
+                         e->Anz[3]->clear();
+                         e->NamenSuchen();
+                     },
+                     [roh, name] { rohSuche(roh, QString::fromUtf8(name)); }});
+    static int nummer = 0;
+    m.push_back(
+        {"shooter editor: saving a new shooter into the largest club",
+         [offen] {
+             SEdit* e = offen();
+             e->CmdNeu_Click();
+             e->Anz[2]->setText(QStringLiteral("Zzneu%1").arg(++nummer));
+             e->Anz[3]->setText(QStringLiteral("Bench"));
+             e->Anz[4]->setText(QStringLiteral("01.01.1990"));
+             e->CmdÜbernehmen->setEnabled(true);
+             e->CmdÜbernehmen_Click();
+         },
+         [roh, groesster] {
+             const QByteArray name = QStringLiteral("Zzroh%1 ").arg(++nummer).toUtf8();
+             sqlite3_exec(roh, "BEGIN", nullptr, nullptr, nullptr);
+             sqlite3_stmt* st = nullptr;
+             sqlite3_prepare_v2(roh,
+                                "SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten WHERE M_Name "
+                                "IN (?, ?) AND M_Vorname IN (?, ?) AND M_GebDat IS ?",
+                                -1, &st, nullptr);
+             sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+             sqlite3_bind_text(st, 2, name.constData(), -1, SQLITE_TRANSIENT);
+             sqlite3_bind_text(st, 3, "Bench", -1, SQLITE_STATIC);
+             sqlite3_bind_text(st, 4, "Bench ", -1, SQLITE_STATIC);
+             sqlite3_bind_text(st, 5, "1990-01-01", -1, SQLITE_STATIC);
+             while (sqlite3_step(st) == SQLITE_ROW) {
+             }
+             sqlite3_finalize(st);
+             sqlite3_prepare_v2(roh,
+                                "INSERT INTO Schuetzendaten (M_Name, M_Vorname, M_GebDat) VALUES "
+                                "(?, 'Bench ', '1990-01-01')",
+                                -1, &st, nullptr);
+             sqlite3_bind_text(st, 1, name.constData(), -1, SQLITE_TRANSIENT);
+             sqlite3_step(st);
+             sqlite3_finalize(st);
+             const qint64 id = sqlite3_last_insert_rowid(roh);
+             sqlite3_prepare_v2(roh,
+                                "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
+                                "Mgl_MglNr) VALUES (?, ?, ' ')",
+                                -1, &st, nullptr);
+             sqlite3_bind_int64(st, 1, id);
+             sqlite3_bind_int(st, 2, groesster);
+             sqlite3_step(st);
+             sqlite3_finalize(st);
+             sqlite3_exec(roh, "COMMIT", nullptr, nullptr, nullptr);
+             rohListe(roh, groesster);
+         }});
     return m;
 }

@@ -231,8 +231,10 @@ int main(int argc, char* argv[]) {
         for (const ListenMessung& m : listenMessungen(file, raw))
             if (want(4)) lines.push_back(compare(m.was, 15, m.unser, m.roh));
         if (want(11))
-            for (const ListenMessung& m : vereinEditorMessungen(benchFenster(), raw))
-                lines.push_back(compare(m.was, 15, m.unser, m.roh));
+            for (const auto& messungen : {vereinEditorMessungen(benchFenster(), raw),
+                                          schuetzenEditorMessungen(benchFenster(), raw)})
+                for (const ListenMessung& m : messungen)
+                    lines.push_back(compare(m.was, 15, m.unser, m.roh));
         listenEnde();
     }
     if (want(5)) {

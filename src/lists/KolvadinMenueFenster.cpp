@@ -8,6 +8,7 @@
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
 #include "disciplines/WkAkListe.h"
+#include "editors/SEdit.h"
 #include "editors/VereinEdit.h"
 #include "exchange/KolExport.h"
 #include "platform/ui/DialogService.h"
@@ -32,15 +33,9 @@ void Kolvadin::MnuBearbVAktuell_Click() { VereinEdit::öffnen(this, false); }
 
 void Kolvadin::MnuBearbVNeu_Click() { VereinEdit::öffnen(this, true); }
 
-// The shooter editor is not built yet: its entries check what they can and
-// open nothing.
-void Kolvadin::MnuBearbSchAktuell_Click() {
-    if (!ZelModul::DatenbankOffen || ZelModul::SchuetzenAnzahl == 0) return;
-}
+void Kolvadin::MnuBearbSchAktuell_Click() { SEdit::öffnen(this, false); }
 
-void Kolvadin::MnuBearbSchNeu_Click() {
-    if (!ZelModul::DatenbankOffen) return;
-}
+void Kolvadin::MnuBearbSchNeu_Click() { SEdit::öffnen(this, true); }
 
 void Kolvadin::MnuEinstellAK_Click() {
     const QString datei = ZelModul::DateiWkAk.trimmed();

@@ -12,11 +12,12 @@ QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
 
 QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
-// The earliest shooter with exactly this name, first name and birth date, or
-// 0. Stored names carry their one trailing blank; the bare form is looked
-// for too so that a name written without it is still found. The index on
-// the names keeps this fast for large files.
-qint64 personSuchen(db::Connection& c, const QString& name, const QString& vorname,
+}  // namespace
+
+// Stored names carry their one trailing blank; the bare form is looked for
+// too so that a name written without it is still found. The index on the
+// names keeps this fast for large files.
+qint64 PersonSuchen(db::Connection& c, const QString& name, const QString& vorname,
                     const QDate& gebDat) {
     db::Query q(c,
                 QStringLiteral("SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten "
@@ -30,12 +31,10 @@ qint64 personSuchen(db::Connection& c, const QString& name, const QString& vorna
     return 0;
 }
 
-}  // namespace
-
 bool MitgliedEinfuegen(const MitgliedDaten& Daten, db::Connection& Verbindung) {
     const QString name = vb::Trim(Daten.Name);
     const QString vorname = vb::Trim(Daten.Vorname);
-    qint64 id = personSuchen(Verbindung, name, vorname, Daten.GebDat);
+    qint64 id = PersonSuchen(Verbindung, name, vorname, Daten.GebDat);
     const bool neu = id == 0;
 
     if (!neu) {

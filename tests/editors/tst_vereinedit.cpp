@@ -62,8 +62,10 @@ class TestVereinEdit : public QObject {
     void initTestCase() { ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
     void init() { modulLeeren(); }
     void cleanup() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<VereinEdit*>(w)) delete w;
+        QList<QPointer<QWidget>> fenster;
+        for (QWidget* w : QApplication::topLevelWidgets()) fenster << w;
+        for (const QPointer<QWidget>& w : fenster)
+            if (w && qobject_cast<VereinEdit*>(w.data())) delete w.data();
         haupt.reset();
         modulLeeren();
         datei.reset();

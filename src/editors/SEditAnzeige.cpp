@@ -1,0 +1,267 @@
+// The shooter editor's shown row and its field-by-field editing.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/TextHelfer.h"
+#include "app/ZelModulDaten.h"
+#include "app/ZelModulPfade.h"
+#include "app/ZelModulUhr.h"
+#include "app/ZelModulZustand.h"
+#include "editors/SEdit.h"
+#include "editors/SchuetzeRegeln.h"
+#include "lists/ListenHilfen.h"
+#include "lists/ZelModulListen.h"
+#include "platform/db/Recordset.h"
+
+using kol::listen::still;
+using namespace kol::schuetze;
+
+namespace {
+
+const QString Standarddatum = QStringLiteral("01.01.1990");
+
+QString platzhalterBild() { return ZelModul::ProgrammPfad + QStringLiteral("/NoPassBild.bmp"); }
+
+}  // namespace
+
+void SEdit::mitHaken(QWidget* w, const std::function<void()>& setzen) {
+    w->setEnabled(false);
+    setzen();
+    w->setEnabled(true);
+}
+
+void SEdit::klasseZeigen(const QString& datum) {
+    AnzAkString->setText(klasseText(ZelModul::DatumAusText(datum), ChkWeiblich->isChecked()));
+}
+
+void SEdit::PassbildZeigen(const QString& pfad) {
+    AnzBild->clear();
+    if (!QFileInfo(pfad).isFile()) return;
+    QImageReader leser(pfad);
+    const QImage bild = leser.read();
+    if (bild.isNull()) return;
+    AnzBild->setPixmap(QPixmap::fromImage(
+        bild.scaled(AnzBild->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+}
+
+void SEdit::DatensatzAnzeigen() {
+    Eingabefeld->setEnabled(false);
+    Eingabefeld->clear();
+    Eingabefeld->hide();
+    HochListe->hide();
+    EinGebDat->hide();
+    EinGebDat->setEnabled(false);
+    EinGebDat->setText(Standarddatum);
+    AktFeld = 22;
+
+    // Aids are cleared with the rest, so that a row without them never
+    // shows (and stores) the aids of the row before.
+    for (int n : {1, 2, 3, 14, 7, 8, 9, 10, 11, 12, 13}) Anz[size_t(n)]->clear();
+    AnzAkString->clear();
+    Anz[4]->setText(Standarddatum);
+    Anz[15]->setText(Standarddatum);
+    Anz[6]->setText(QStringLiteral(" 0 - keine"));
+    mitHaken(ChkWeiblich, [this] { ChkWeiblich->setChecked(false); });
+    mitHaken(ChkPass, [this] { ChkPass->setChecked(false); });
+
+    if (!kol::listen::hatAktuelle(ZelModul::SchuetzenAbfrage)) return;
+
+    AktMglID = 0;
+    if (!still([&] { AktMglID = ZelModul::SchuetzenAbfrage->value("Mgl_ID").toInt(); })) {
+        // The row was deleted meanwhile. The list is read anew, so that it
+        // neither shows nor counts the row again, and the editor stands on
+        // the row before it (the one after it when it was the first).
+        AktMglID = 0;
+        const qint32 ziel = std::max(1, ZelModul::SchuetzenPos - 1);
+        still([&] {
+            listeAufMitglied(0);
+            if (ZelModul::SchuetzenAnzahl > 0) {
+                db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
+                ZelModul::SchuetzenPos = std::min(ziel, ZelModul::SchuetzenAnzahl);
+                rs.setAbsolutePosition(ZelModul::SchuetzenPos);
+                AktMglID = rs.value("Mgl_ID").toInt();
+            }
+        });
+        if (AktMglID == 0) KnoepfeSetzen();
+    }
+    if (AktMglID == 0) {
+        AnzID->clear();
+        return;
+    }
+    db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
+
+    AnzID->setText(
+        QStringLiteral("%1 / %2").arg(ZelModul::SchuetzenPos).arg(ZelModul::SchuetzenAnzahl));
+    still([&] { Anz[1]->setText(rs.text("M_Titel")); });
+    still([&] { Anz[2]->setText(rs.text("M_Name")); });
+    still([&] { Anz[3]->setText(rs.text("M_Vorname")); });
+    // A date without a value shows empty, so that no save invents one.
+    still([&] { Anz[4]->setText(datumText(rs.value("M_GebDat").toDate())); });
+    still([&] { Anz[15]->setText(datumText(rs.value("Mgl_Eintritt").toDate())); });
+    still([&] { Anz[14]->setText(rs.text("Mgl_MglNr")); });
+    still([&] {
+        const QString bild = rs.text("M_Bild");
+        BildPfad = bild.isEmpty() || !QFileInfo(bild).isFile() ? platzhalterBild() : bild;
+        PassbildZeigen(BildPfad);
+    });
+    still([&] { Anz[7]->setText(rs.text("M_Hilfsmittel")); });
+    still([&] {
+        const bool weiblich = rs.value("M_Weiblich").toBool();
+        mitHaken(ChkWeiblich, [&] { ChkWeiblich->setChecked(weiblich); });
+    });
+    still([&] {
+        AnzAkString->setText(
+            klasseText(rs.value("M_GebDat").toDate(), rs.value("M_Weiblich").toBool()));
+    });
+    still([&] {
+        if (kol::listen::hatAktuelle(ZelModul::VereinAbfrage))
+            AnzVerein->setText(ZelModul::VereinAbfrage->text("Vereinsname"));
+    });
+    still([&] {
+        if (!rs.isNull("M_Hochmeld")) Anz[6]->setText(hochmeldungText(rs.text("M_Hochmeld")));
+    });
+    still([&] {
+        const bool pass = rs.value("Mgl_Pass").toBool();
+        mitHaken(ChkPass, [&] { ChkPass->setChecked(pass); });
+    });
+    const std::pair<int, const char*> rest[] = {{8, "M_Bemerk"}, {9, "M_Straße"}, {10, "M_Plz"},
+                                                {11, "M_Ort"},   {12, "M_Tel"},   {13, "M_Mail"}};
+    for (const auto& [n, spalte] : rest)
+        still([&] { Anz[size_t(n)]->setText(rs.text(QString::fromUtf8(spalte))); });
+}
+
+void SEdit::FelderLeeren() {
+    AnzID->clear();
+    for (int n : {1, 2, 3, 7, 8, 9, 10, 11, 12, 13, 14}) Anz[size_t(n)]->clear();
+    Anz[4]->setText(QStringLiteral("01.01.1900"));
+    AnzAkString->clear();
+    mitHaken(ChkWeiblich, [this] { ChkWeiblich->setChecked(false); });
+    still([this] {
+        AnzVerein->clear();
+        if (kol::listen::hatAktuelle(ZelModul::VereinAbfrage))
+            AnzVerein->setText(ZelModul::VereinAbfrage->text("Vereinsname"));
+    });
+    Anz[6]->setText(QStringLiteral("0 - keine"));
+    Anz[15]->setText(datumText(ZelModul::Heute()));
+    mitHaken(ChkPass, [this] { ChkPass->setChecked(false); });
+    BildPfad = platzhalterBild();
+    PassbildZeigen(BildPfad);
+}
+
+void SEdit::datumOeffnen(QLabel* zelle, const QString& text, const QString& tipp) {
+    EinGebDat->setEnabled(false);
+    EinGebDat->move(zelle->pos());
+    EinGebDat->resize(zelle->width(), EinGebDat->height());
+    EinGebDat->show();
+    EinGebDat->raise();
+    EinGebDat->setText(text);
+    EinGebDat->setToolTip(tipp);
+    EinGebDat->setEnabled(true);
+    EinGebDat->setFocus();
+    EinGebDat->setCursorPosition(0);
+}
+
+void SEdit::FeldBearbeiten(qint16 Feld) {
+    Eingabefeld->setEnabled(false);
+    Eingabefeld->hide();
+    if ((Feld == 2 || Feld == 3) && FundAnzahl > 0)
+        FundRahmen->show();
+    else if (Feld != 2 && Feld != 3)
+        FundRahmen->hide();
+
+    const QString text = Eingabefeld->text();
+    switch (AktFeld) {
+        case 1:
+        case 2:
+        case 3:
+        case 9:
+        case 11:
+            Anz[size_t(AktFeld)]->setText(ZelModul::LeerzeichenBereinigen(text));
+            break;
+        case 7:
+        case 8:
+        case 10:
+        case 13:
+        case 14:
+            Anz[size_t(AktFeld)]->setText(text);
+            break;
+        case 12:
+            Anz[12]->setText(ZelModul::TelefonFormatieren(text));
+            break;
+        case 4:
+        case 15: {
+            const QString datum = EinGebDat->displayText();
+            if (DatumPruefen(datum)) {
+                Anz[size_t(AktFeld)]->setText(datumText(ZelModul::DatumAusText(datum)));
+                if (AktFeld == 4) klasseZeigen(Anz[4]->text());
+            } else {
+                // A refused date is never committed: its field opens again.
+                Feld = AktFeld;
+            }
+            EinGebDat->setEnabled(false);
+            EinGebDat->hide();
+            break;
+        }
+        case 6:
+            if (HochListe->currentIndex() >= 0) Anz[6]->setText(HochListe->currentText());
+            HochListe->hide();
+            break;
+        default:
+            break;
+    }
+
+    if (Feld >= 1 && Feld <= FeldAnzahl && feldLaenge(Feld) > 0) {
+        eingabeOeffnen(Anz[size_t(Feld)], feldLaenge(Feld), Anz[size_t(Feld)]->text());
+    } else if (Feld == 4) {
+        datumOeffnen(Anz[4], Anz[4]->text(),
+                     QStringLiteral("Das Geburtsdatum bitte in der Form TT.MM.JJJJ eingeben"));
+    } else if (Feld == 15) {
+        const QString eintritt =
+            Anz[15]->text().isEmpty() ? datumText(ZelModul::Heute()) : Anz[15]->text();
+        datumOeffnen(Anz[15], eintritt,
+                     QStringLiteral("Das Eintrittsdatum bitte in der Form TT.MM.JJJJ eingeben"));
+    } else if (Feld == 5) {
+        ChkWeiblich->setFocus();
+    } else if (Feld == 6) {
+        HochListe->setEnabled(false);
+        HochListe->move(Anz[6]->pos());
+        HochListe->resize(Anz[6]->width(), HochListe->sizeHint().height());
+        HochListeFuellen();
+        HochListe->show();
+        HochListe->raise();
+        HochListe->setEnabled(true);
+        HochListe->setFocus();
+    }
+    AktFeld = Feld;
+}
+
+void SEdit::HochListeFuellen() {
+    const QStringList liste = hochmeldungListe(AnzAkString->text(), ChkWeiblich->isChecked());
+    HochListe->clear();
+    HochListe->addItems(liste);
+    HochListe->setCurrentIndex(hochmeldungAuswahl(liste, Anz[6]->text()));
+}
+
+void SEdit::Eingabefeld_Change() {
+    Bearbeitungsmodus();
+    if (NeuModus && (AktFeld == 2 || AktFeld == 3)) {
+        Anz[size_t(AktFeld)]->setText(Eingabefeld->text());
+        NamenSuchen();
+    }
+}
+
+void SEdit::Eingabefeld_Enter() { FeldBearbeiten(AktFeld < FeldAnzahl ? AktFeld + 1 : 1); }
+
+void SEdit::ChkWeiblich_Click() {
+    const QString datum =
+        AktFeld == 4 && EinGebDat->isVisible() ? EinGebDat->displayText() : Anz[4]->text();
+    klasseZeigen(datum);
+    Bearbeitungsmodus();
+}
+
+void SEdit::ChkPass_Click() { Bearbeitungsmodus(); }

@@ -1,0 +1,108 @@
+#include "editors/SchuetzeRegeln.h"
+
+#include <cmath>
+#include <vector>
+
+#include "app/ZelModulZustand.h"
+#include "platform/vb/Conversion.h"
+#include "store/KlasseErmitteln.h"
+#include "store/Klassen.h"
+
+namespace kol::schuetze {
+
+namespace {
+
+bool hatZiffer(const QString& teil) {
+    for (QChar c : teil)
+        if (c.isDigit()) return true;
+    return false;
+}
+
+int ziffern(const QString& teil) {
+    int n = 0;
+    for (QChar c : teil)
+        if (c.isDigit()) ++n;
+    return n;
+}
+
+bool kurzZahl(const QString& teil) {
+    const double wert = std::nearbyint(vb::Val(teil));
+    return hatZiffer(teil) && wert >= -32768 && wert <= 32767;
+}
+
+QString eintrag(const KlassenSatz& k) {
+    return k.KlassenNr.trimmed() + QStringLiteral(" - ") + k.Name;
+}
+
+}  // namespace
+
+bool DatumPruefen(const QString& Text) {
+    const qsizetype p1 = Text.indexOf(u'.');
+    if (p1 < 0) return false;
+    const qsizetype p2 = Text.indexOf(u'.', p1 + 1);
+    if (p2 < 0) return false;
+    const QString tag = Text.left(p1), monat = Text.mid(p1 + 1, p2 - p1 - 1),
+                  jahr = Text.mid(p2 + 1);
+    return kurzZahl(tag) && kurzZahl(monat) && kurzZahl(jahr) && ziffern(jahr) >= 4;
+}
+
+QString klasseText(const QDate& gebDat, bool weiblich) {
+    QString nr, name;
+    ZelModul::KlasseErmitteln(gebDat, weiblich, nr, name, ZelModul::AktJahr);
+    return nr + QStringLiteral(" - ") + name;
+}
+
+QString hochmeldungText(const QString& hochmeld) {
+    const QString nr = hochmeld.trimmed();
+    if (nr == QStringLiteral("0")) return QStringLiteral(" 0 - keine");
+    return nr + QStringLiteral(" - ") + ZelModul::KlassenName(nr);
+}
+
+QString hochmeldungNummer(const QString& text) {
+    const qsizetype p = text.indexOf(QStringLiteral(" -"));
+    if (p < 0) return QStringLiteral("0");
+    return text.left(p).trimmed();
+}
+
+QStringList hochmeldungListe(const QString& klassenText, bool weiblich) {
+    QStringList liste{QStringLiteral(" 0 - keine")};
+    const qsizetype p = klassenText.indexOf(QStringLiteral(" -"));
+    const QString eigene = (p < 0 ? klassenText : klassenText.left(p)).trimmed();
+    const std::vector<KlassenSatz>& klassen =
+        weiblich ? ZelModul::KlassenWeibl : ZelModul::KlassenOffen;
+    const int anzahl =
+        std::min<int>(weiblich ? ZelModul::KlassenWeiblAnzahl : ZelModul::KlassenOffenAnzahl,
+                      int(klassen.size()));
+    int i = 0;
+    while (i < anzahl && klassen[size_t(i)].KlassenNr.trimmed() != eigene) ++i;
+    if (i < anzahl && klassen[size_t(i)].KlassenRang != 0) {
+        const bool positiv = klassen[size_t(i)].KlassenRang > 0;
+        // Towards rank 0; a class of the other sign ends the walk too, so
+        // that it ends where the list holds no class of rank 0.
+        for (int j = i + (positiv ? 1 : -1); j >= 0 && j < anzahl; j += positiv ? 1 : -1) {
+            const int rang = klassen[size_t(j)].KlassenRang;
+            if (rang != 0 && (rang > 0) != positiv) break;
+            liste << eintrag(klassen[size_t(j)]);
+            if (rang == 0) break;
+        }
+    }
+    const int alle = std::min<int>(ZelModul::KlassenAnzahl, int(ZelModul::Klassen.size()));
+    for (int k = 0; k < alle; ++k)
+        if (ZelModul::Klassen[size_t(k)].KlassenRang > 100)
+            liste << eintrag(ZelModul::Klassen[size_t(k)]);
+    return liste;
+}
+
+int hochmeldungAuswahl(const QStringList& liste, const QString& gezeigt) {
+    const double wert = vb::Val(gezeigt);
+    int gewaehlt = 0;
+    for (int i = 0; i < liste.size(); ++i)
+        if (vb::Val(liste[i]) == wert) gewaehlt = i;
+    return gewaehlt;
+}
+
+QString datumText(const QDate& d) {
+    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+}
+
+}  // namespace kol::schuetze

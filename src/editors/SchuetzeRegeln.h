@@ -1,0 +1,38 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+// The shooter editor's rules that need no window.
+namespace kol::schuetze {
+
+// A typed date "dd.mm.yyyy" passes when it holds two "." and each part
+// begins with a number within 16 bits; a part without a digit (the date
+// input's prompt "_") and a year of fewer than four digits do not pass.
+// Calendar ranges are not checked: the 31st of February passes.
+bool DatumPruefen(const QString& Text);
+
+// Class number, " - " and name of the class a birth date and sex give.
+QString klasseText(const QDate& gebDat, bool weiblich);
+
+// The shown Hochmeldung of a stored class number: " 0 - keine" for "0",
+// else the number, " - " and the class's name ("?" when unknown).
+QString hochmeldungText(const QString& hochmeld);
+
+// The class number a Hochmeldung text stands for: the trimmed text before
+// its first " -", "0" when it holds none.
+QString hochmeldungNummer(const QString& text);
+
+// The Hochmeldung choices for the shown class text (number " - " name):
+// " 0 - keine", the classes from the own one towards rank 0 (never past a
+// class of the other sign), then every class ranked above 100.
+QStringList hochmeldungListe(const QString& klassenText, bool weiblich);
+
+// The entry to select: the last whose leading number equals the shown
+// text's, else the first.
+int hochmeldungAuswahl(const QStringList& liste, const QString& gezeigt);
+
+// The date as the editor shows it; empty for no date.
+QString datumText(const QDate& d);
+
+}  // namespace kol::schuetze
