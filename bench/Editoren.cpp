@@ -34,6 +34,11 @@ void nachSchluessel(sqlite3* h, const char* sql, const std::vector<int>& ids) {
 
 const char* const vereinNachID = "SELECT * FROM Vereinsliste WHERE VereinsID = ?";
 
+// The editors kept open for the moves; a window that closes itself (the
+// other became active) is made anew.
+QPointer<VereinEdit> vereinEditor;
+QPointer<SEdit> schuetzenEditor;
+
 }  // namespace
 
 std::vector<ListenMessung> vereinEditorMessungen(Kolvadin* k, sqlite3* roh) {
@@ -43,29 +48,31 @@ std::vector<ListenMessung> vereinEditorMessungen(Kolvadin* k, sqlite3* roh) {
                            "SELECT VereinsID FROM Vereinsliste ORDER BY Ort COLLATE JET");
         for (alle.moveFirst(); !alle.eof(); alle.moveNext()) ids.push_back(alle.value(0).toInt());
     }
-    // One editor for the moves; the opening makes and drops its own.
-    static VereinEdit* editor = nullptr;
+    auto editor = [k] {
+        if (!vereinEditor) vereinEditor = VereinEdit::öffnen(k, false);
+        return vereinEditor.data();
+    };
     std::vector<ListenMessung> m;
     m.push_back({"club editor: open on the first club (load, first display)",
                  [k] {
-                     VereinEdit* e = VereinEdit::öffnen(k, false);
+                     QPointer<VereinEdit> e = VereinEdit::öffnen(k, false);
                      QApplication::processEvents();
-                     delete e;
+                     delete e.data();
                  },
                  [roh, ids] { nachSchluessel(roh, vereinNachID, {ids.front()}); }});
     m.push_back({"club editor: \">\" through all clubs, cells filled",
-                 [k] {
-                     if (!editor) editor = VereinEdit::öffnen(k, false);
-                     editor->CmdAnfang->click();
-                     for (int i = 1; i < ZelModul::VereinAnzahl; ++i) editor->CmdNext->click();
+                 [editor] {
+                     VereinEdit* e = editor();
+                     e->CmdAnfang->click();
+                     for (int i = 1; i < ZelModul::VereinAnzahl; ++i) e->CmdNext->click();
                  },
                  [roh, ids] { nachSchluessel(roh, vereinNachID, ids); }});
     m.push_back({"club editor: \">|\" and \"|<\", as many moves as clubs",
-                 [k] {
-                     if (!editor) editor = VereinEdit::öffnen(k, false);
+                 [editor] {
+                     VereinEdit* e = editor();
                      for (int i = 0; i < ZelModul::VereinAnzahl; i += 2) {
-                         editor->CmdLetzter->click();
-                         editor->CmdAnfang->click();
+                         e->CmdLetzter->click();
+                         e->CmdAnfang->click();
                      }
                  },
                  [roh, ids] {
@@ -127,18 +134,19 @@ std::vector<ListenMessung> schuetzenEditorMessungen(Kolvadin* k, sqlite3* roh) {
         ids.push_back(ZelModul::SchuetzenAbfrage->value("Mgl_ID").toInt());
     ZelModul::SchuetzenAbfrage->moveFirst();
     ZelModul::SchuetzenPos = 1;
-    static SEdit* editor = nullptr;
     auto offen = [k] {
-        if (!editor) editor = SEdit::öffnen(k, false);
-        return editor;
+        delete vereinEditor.data();
+        if (!schuetzenEditor) schuetzenEditor = SEdit::öffnen(k, false);
+        return schuetzenEditor.data();
     };
     constexpr int schritte = 100;
     std::vector<ListenMessung> m;
     m.push_back({"shooter editor: open on the largest club's first row",
                  [k] {
-                     SEdit* e = SEdit::öffnen(k, false);
+                     delete vereinEditor.data();
+                     QPointer<SEdit> e = SEdit::öffnen(k, false);
                      QApplication::processEvents();
-                     delete e;
+                     delete e.data();
                  },
                  [roh, ids] { nachSchluessel(roh, zeileNachID, {ids.front()}); }});
     m.push_back({"shooter editor: 100 x \">\" with the row shown",
@@ -177,17 +185,19 @@ std::vector<ListenMessung> schuetzenEditorMessungen(Kolvadin* k, sqlite3* roh) {
                      rohListe(roh, groesster);
                      nachSchluessel(roh, zeileNachID, {ids.back()});
                  }});
-    for (const char* name : {"M", "Mü", "Müller"})
-        m.push_back({name == QLatin1String("M")    ? "shooter editor: found names for \"M\""
-                     : name == QLatin1String("Mü") ? "shooter editor: found names for \"Mü\""
-                                                   : "shooter editor: found names for \"Müller\"",
-                     [offen, name] {
+    const std::pair<const char*, const char*> suchen[] = {
+        {"M", "shooter editor: found names for \"M\""},
+        {"Mü", "shooter editor: found names for \"Mü\""},
+        {"Müller", "shooter editor: found names for \"Müller\""}};
+    for (const auto& [name, was] : suchen)
+        m.push_back({was,
+                     [offen, name = name] {
                          SEdit* e = offen();
                          e->Anz[2]->setText(QString::fromUtf8(name));
                          e->Anz[3]->clear();
                          e->NamenSuchen();
                      },
-                     [roh, name] { rohSuche(roh, QString::fromUtf8(name)); }});
+                     [roh, name = name] { rohSuche(roh, QString::fromUtf8(name)); }});
     static int nummer = 0;
     m.push_back(
         {"shooter editor: saving a new shooter into the largest club",
