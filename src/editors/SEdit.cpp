@@ -35,25 +35,25 @@ struct Feld {
 };
 
 constexpr int H = 285;
-constexpr int L = 1320;
+constexpr int L = 1500;
 
 int oben(int zeile) { return 60 + zeile * 330; }
 
 const Feld felder[SEdit::FeldAnzahl + 1] = {
     {"", 0, {}},
-    {"AnzTitel", 20, {L, oben(0), 2400, H}},
-    {"AnzName", 20, {L, oben(1), 2400, H}},
-    {"AnzVorName", 20, {L, oben(2), 2400, H}},
+    {"AnzTitel", 20, {L, oben(0), 2220, H}},
+    {"AnzName", 20, {L, oben(1), 2220, H}},
+    {"AnzVorName", 20, {L, oben(2), 2220, H}},
     {"AnzGebDat", 0, {L, oben(3), 1200, H}},
     {"", 0, {}},
-    {"AnzHochMeld", 0, {L, 2160, 2000, H}},
+    {"AnzHochMeld", 0, {L, 2160, 1700, H}},
     {"AnzHilfsMittel", 70, {4440, 2160, 3480, H}},
-    {"AnzBemerk", 50, {L, 2490, 6600, H}},
-    {"AnzStraße", 40, {L, 2820, 4200, H}},
-    {"AnzPlz", 10, {L, 3150, 900, H}},
+    {"AnzBemerk", 50, {L, 2490, 6420, H}},
+    {"AnzStraße", 40, {L, 2820, 4020, H}},
+    {"AnzPlz", 10, {L, 3150, 800, H}},
     {"AnzOrt", 40, {2820, 3150, 2700, H}},
-    {"AnzTel", 60, {L, 3480, 4200, H}},
-    {"AnzMail", 60, {L, 3810, 4200, H}},
+    {"AnzTel", 60, {L, 3480, 4020, H}},
+    {"AnzMail", 60, {L, 3810, 4020, H}},
     {"AnzMglNummer", 20, {5400, oben(0), 2520, H}},
     {"AnzEintritt", 0, {5400, oben(1), 1200, H}},
 };
@@ -87,12 +87,12 @@ SEdit::SEdit(Kolvadin* aufruf)
         {"Bemerkung:", vor(8)},
         {"Straße:", vor(9)},
         {"PLZ:", vor(10)},
-        {"Ort:", {2280, 3150, 480, H}},
+        {"Ort:", {2340, 3150, 420, H}},
         {"Telefon:", vor(12)},
         {"e-Mail:", vor(13)},
         {"Mitgl.-Nummer:", {3840, oben(0), 1500, H}},
         {"Eintritt:", {3840, oben(1), 1500, H}},
-        {"Hilfsmittel:", {3400, 2160, 980, H}},
+        {"Hilfsmittel:", {3240, 2160, 1170, H}},
     };
     for (int i = 0; i < 15; ++i) {
         BezFeld[size_t(i)] = bezeichnung(QString::fromUtf8(texte[i].first), texte[i].second);
@@ -108,10 +108,10 @@ SEdit::SEdit(Kolvadin* aufruf)
 
     ChkWeiblich = new QCheckBox(QStringLiteral("weiblich"), this);
     ChkWeiblich->setObjectName(QStringLiteral("ChkWeiblich"));
-    platzieren(ChkWeiblich, {2640, oben(3), 1000, H});
+    platzieren(ChkWeiblich, {2780, oben(3), 1000, H});
     AnzAkString =
-        anzeige(QStringLiteral("AnzAkString"), {3720, oben(3), 4200, H}, ZelModul::FarbeInaktiv);
-    AnzVerein = anzeige(QStringLiteral("AnzVerein"), {L, oben(4), 6600, H}, ZelModul::FarbeInaktiv);
+        anzeige(QStringLiteral("AnzAkString"), {3840, oben(3), 4080, H}, ZelModul::FarbeInaktiv);
+    AnzVerein = anzeige(QStringLiteral("AnzVerein"), {L, oben(4), 6420, H}, ZelModul::FarbeInaktiv);
     CmdDruckPass = new QPushButton(QStringLiteral("Pass drucken"), this);
     CmdDruckPass->setObjectName(QStringLiteral("CmdDruckPass"));
     platzieren(CmdDruckPass, {3840, oben(2) - 15, 1500, 315});
@@ -145,7 +145,7 @@ SEdit::SEdit(Kolvadin* aufruf)
     FundRahmen = new QGroupBox(QStringLiteral(" vorhandene Schützen "), this);
     FundRahmen->setObjectName(QStringLiteral("FundRahmen"));
     farbe(FundRahmen, ZelModul::FarbeHintergrund);
-    platzieren(FundRahmen, {60, 1920, 7710, 3100}, 8);
+    platzieren(FundRahmen, {60, 1920, 7860, 3100}, 8);
     auto kopf = [this](const char* name, const QString& text, int links, int breite) {
         auto* k = new QLabel(text, FundRahmen);
         k->setObjectName(QString::fromUtf8(name));
