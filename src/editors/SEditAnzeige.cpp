@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/TextHelfer.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulUhr.h"
@@ -17,6 +16,7 @@
 #include "lists/ListenHilfen.h"
 #include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
+#include "text/TextHelfer.h"
 
 using kol::listen::still;
 using namespace kol::schuetze;

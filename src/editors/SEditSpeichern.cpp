@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/TextHelfer.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulZustand.h"
 #include "editors/SEdit.h"
@@ -14,6 +13,7 @@
 #include "platform/db/Recordset.h"
 #include "store/MitgliedDaten.h"
 #include "store/MitgliedEinfuegen.h"
+#include "text/TextHelfer.h"
 
 namespace {
 
