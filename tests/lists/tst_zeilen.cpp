@@ -2,6 +2,7 @@
 #include <QTest>
 #include <memory>
 
+#include "ZeilenMaus.h"
 #include "lists/NamenZeile.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Su_Zeile.h"
@@ -82,21 +83,6 @@ struct Protokoll {
     }
     QString text() const { return zeilen.join(' '); }
 };
-
-void sende(QWidget* ziel, QEvent::Type typ, Qt::MouseButton knopf, QPoint pos,
-           Qt::MouseButtons gehalten, Qt::KeyboardModifiers mod = Qt::NoModifier) {
-    QMouseEvent e(typ, pos, ziel->mapToGlobal(pos), knopf, gehalten, mod);
-    QApplication::sendEvent(ziel, &e);
-}
-
-// The widget Qt gives the mouse at a point of the row (x in twips).
-QWidget* zielBei(ZeilenSteuerung* z, double xTwips, QPoint* lokal) {
-    const QPoint p(ui::twipsToPixelsX(xTwips), z->height() / 2);
-    QWidget* w = z->childAt(p);
-    if (!w) w = z;
-    *lokal = w->mapFrom(z, p);
-    return w;
-}
 
 }  // namespace
 

@@ -3,28 +3,10 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include "../lists/ZeilenMaus.h"
 #include "memberships/MglZeile.h"
 #include "memberships/StBZeile.h"
 #include "platform/ui/Twips.h"
-
-namespace {
-
-void sende(QWidget* ziel, QEvent::Type typ, Qt::MouseButton knopf, QPoint pos,
-           Qt::MouseButtons gehalten) {
-    QMouseEvent e(typ, pos, ziel->mapToGlobal(pos), knopf, gehalten, Qt::NoModifier);
-    QApplication::sendEvent(ziel, &e);
-}
-
-// The widget Qt gives the mouse at x twips from the row's left edge.
-QWidget* zielBei(ZeilenSteuerung* z, double xTwips, QPoint* lokal) {
-    const QPoint p(ui::twipsToPixelsX(xTwips), z->height() / 2);
-    QWidget* w = z->childAt(p);
-    if (!w) w = z;
-    *lokal = w->mapFrom(z, p);
-    return w;
-}
-
-}  // namespace
 
 class TstMglZeilen : public QObject {
     Q_OBJECT

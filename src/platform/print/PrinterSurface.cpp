@@ -64,21 +64,20 @@ void PrinterSurface::setOrientation(int orientation) {
     change(s);
 }
 
-void PrinterSurface::setWidth(double twips) {
-    if (!(twips > 0)) err::raise(err::InvalidValue);
-    PageSetup s = setup_;
-    s.userSize = s.portraitTwips();
-    s.paperSize = PaperUser;
-    s.userSize.setWidth(twips);
-    change(s);
-}
+void PrinterSurface::setWidth(double twips) { setUserSide(twips, true); }
+void PrinterSurface::setHeight(double twips) { setUserSide(twips, false); }
 
-void PrinterSurface::setHeight(double twips) {
+// A width or height of its own turns the paper into a user size that keeps
+// the other side.
+void PrinterSurface::setUserSide(double twips, bool width) {
     if (!(twips > 0)) err::raise(err::InvalidValue);
     PageSetup s = setup_;
     s.userSize = s.portraitTwips();
     s.paperSize = PaperUser;
-    s.userSize.setHeight(twips);
+    if (width)
+        s.userSize.setWidth(twips);
+    else
+        s.userSize.setHeight(twips);
     change(s);
 }
 
@@ -122,23 +121,21 @@ void PrinterSurface::EndDoc() {
         setCurrentY(0);
         return;
     }
-    const bool wasOpen = jobOpen_;
-    jobOpen_ = false;
-    page_ = 1;
-    pagesBegun_ = 0;
-    setCurrentX(0);
-    setCurrentY(0);
-    if (wasOpen) endJob();
+    if (closeJob()) endJob();
 }
 
 void PrinterSurface::KillDoc() {
+    if (closeJob()) abortJob();
+}
+
+bool PrinterSurface::closeJob() {
     const bool wasOpen = jobOpen_;
     jobOpen_ = false;
     page_ = 1;
     pagesBegun_ = 0;
     setCurrentX(0);
     setCurrentY(0);
-    if (wasOpen) abortJob();
+    return wasOpen;
 }
 
 void PrinterSurface::endRun() {

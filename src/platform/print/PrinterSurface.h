@@ -91,6 +91,9 @@ class PrinterSurface : public Surface {
 
   private:
     void change(const PageSetup& setup);
+    void setUserSide(double twips, bool width);
+    // Forgets the job and its pages; true when a job was open.
+    bool closeJob();
 
     PageSetup setup_;
     int zoom_ = 100;
