@@ -272,6 +272,8 @@ void rohSchreiben(const QByteArray& datei, const QByteArray& seite, const Layout
 
 }  // namespace
 
+LayoutFeldListe AusweisLayout(const QString& ordner) { return ausweis(ordner); }
+
 int layoutBenchmark(const QString& pdfZiel) {
     QTemporaryDir tmp;
     Still still;

@@ -4,6 +4,7 @@
 //   kolbench [--scale n] [file.kol] [op]       prints the table (a temporary database without a
 //                                              file; op: only that operation)
 //   kolbench layout [card.pdf]                 the layout engine's table
+//   kolbench designer                          the layout designer's page build
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 
 #include "Austausch.h"
 #include "Datei.h"
+#include "Designer.h"
 #include "Disziplinen.h"
 #include "Druck.h"
 #include "Editoren.h"
@@ -117,6 +119,7 @@ int main(int argc, char* argv[]) {
     }
     // "kolbench layout [card.pdf]" times the layout engine alone.
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
+    if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2], scale);
         return 0;

@@ -11,6 +11,7 @@
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "printing/DruckOpt.h"
+#include "printing/FormularLayouts.h"
 #include "printing/HauptListen.h"
 
 void Kolvadin::MnuDruckLeer_Click() {
@@ -63,7 +64,7 @@ void Kolvadin::MnuDruckStatVerein_Click() {
     KontextmenuesAusblenden();
     druck::StatistikDrucken(this, StatZielDrucker, 1);
 }
-void Kolvadin::MnuEinForm_Click(qint16) {}
+void Kolvadin::MnuEinForm_Click(qint16 Index) { druck::FormularLayoutBearbeiten(this, Index); }
 
 // The club list was walked to its end: back on its first club.
 void Kolvadin::MnuSelSpeich_Click() {

@@ -1,0 +1,90 @@
+#pragma once
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <functional>
+
+#include "layout/designer/Designer.h"
+
+class QAction;
+class QMenu;
+class QScrollBar;
+class MsgHook;
+namespace ui {
+class KeyPreview;
+}
+namespace print {
+class PreviewPage;
+}
+
+// The layout designer and page view window. It exists once: made by laden()
+// (its Load) and gone after it closed (its Unload). The window is a thin
+// view over its model `modell`: the design page is painted from it on the
+// canvas `Urkunde`, the menus take its menu state, keys, scroll bars and the
+// wheel go to the model's rules.
+class ZelUrkunde : public QMainWindow {
+    Q_OBJECT
+  public:
+    // The window, loaded when it is not.
+    static ZelUrkunde* laden();
+    // The window when it is loaded, else nullptr.
+    static ZelUrkunde* geladen();
+    ~ZelUrkunde() override;
+
+    Designer modell;
+    // The calling window: enabled and brought to the front on Unload.
+    QPointer<QWidget> AufrufForm;
+
+    // Public operations of the window.
+    bool DateiLesen(QString& DateiName, int Layout, bool Übernahme);
+    void KopfSchreiben(const QString& Name, int Layout);
+    void SeiteAusgeben();
+    void MenueStatusSetzen();
+    void KontextMenuesSchliessen();
+    void Activate();
+    void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
+
+    // Shows the model: canvas, its position, scroll bars, menus, caption.
+    // Every command of the window ends with it.
+    void anzeigen();
+    // The menu entry of that objectName (arrays "Name_index"), or nullptr.
+    QAction* eintrag(const QString& name) const;
+    // A top menu by its objectName, or nullptr.
+    QMenu* menue(const QString& name) const;
+
+    print::PreviewPage* Urkunde = nullptr;
+    QScrollBar* HScroll = nullptr;
+    QScrollBar* VScroll = nullptr;
+    QWidget* Ecke = nullptr;
+
+    // Runs when the window unloads, after the layout was let go and before
+    // the caller gets back (the print-run driver and the tests listen).
+    std::function<void()> entladen;
+
+  signals:
+    void geschlossen();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    ZelUrkunde();
+    void menueLeisteBauen();
+    QAction* befehl(QMenu* m, const QString& text, const char* name,
+                    std::function<void()> klick = {});
+    void rollbalkenZeigen();
+    void Form_KeyDown(int& keyCode, int shift);
+    void MenüEinstZoomFaktor_Click(int Index);
+    // The closing steps of "&Beenden" that Unload runs.
+    void SchliessSchritte();
+
+    QHash<QString, QAction*> eintraege_;
+    QHash<QString, QMenu*> menues_;
+    ui::KeyPreview* tasten_ = nullptr;
+    MsgHook* Msg = nullptr;
+    bool ResizeAktiv = false;
+    bool zeigtModell_ = false;  // syncing the scroll bars from the model
+    bool entladen_ = false;
+};

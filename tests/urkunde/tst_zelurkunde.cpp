@@ -1,0 +1,190 @@
+// The designer window ZelUrkunde and the way in from the main window.
+#include <QMenuBar>
+#include <QScrollBar>
+#include <QtTest>
+
+#include "../layout/LayoutFixture.h"
+#include "app/ZelModulVerzeichnisse.h"
+#include "app/ZelModulZustand.h"
+#include "layout/designer/MenueStatus.h"
+#include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutDatei.h"
+#include "platform/print/PreviewPage.h"
+#include "platform/ui/Twips.h"
+#include "printing/FormularLayouts.h"
+
+namespace {
+
+// Closes the designer as soon as it is shown, after `vorher`.
+void spaeterSchliessen(std::function<void(ZelUrkunde*)> vorher = {}) {
+    auto* t = new QTimer;
+    t->setInterval(10);
+    QObject::connect(t, &QTimer::timeout, [t, vorher] {
+        ZelUrkunde* w = ZelUrkunde::geladen();
+        if (!w || !w->isVisible()) return;
+        t->stop();
+        t->deleteLater();
+        if (vorher) vorher(w);
+        w->close();
+    });
+    t->start();
+}
+
+}  // namespace
+
+class TestZelUrkunde : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void cleanup() {
+        if (ZelUrkunde* w = ZelUrkunde::geladen()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    void ladenMenueUndGroesse() {
+        LayoutFixture f;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        QCOMPARE(ZelUrkunde::laden(), w);
+        w->show();
+        w->Activate();
+        QVERIFY(w->windowState() & Qt::WindowMaximized);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Urkundenlayout (unbenannt) - Einzelurkunde"));
+        const QStringList aus{"MenüUrkundeSpeichernUnter", "MenüText",    "MenüAnker",
+                              "MenüSeitenansicht",         "MenüDrucken", "MenüEinstLöschen"};
+        for (const QString& n : aus) {
+            QVERIFY2(w->eintrag(n), qPrintable(n));
+            QVERIFY2(!w->eintrag(n)->isEnabled(), qPrintable(n));
+        }
+        QVERIFY(w->eintrag(QStringLiteral("MenüUrkundeEinzel"))->isChecked());
+        QVERIFY(w->eintrag(QStringLiteral("MenüEinstZoomFaktor_2"))->isChecked());
+        QVERIFY(!w->eintrag(QStringLiteral("MenüNächste"))->isVisible());
+        QCOMPARE(w->eintrag(QStringLiteral("MenüUrkundeSpeichernUnter"))->text(),
+                 QStringLiteral("Seichern &unter"));
+        QVERIFY(w->menue(QStringLiteral("MenüFeldEbene")));
+        QVERIFY(w->findChild<print::PreviewPage*>(QStringLiteral("Urkunde")));
+        QCOMPARE(w->Urkunde->Width(), 11906.0);
+
+        // Below 4000 twips the window snaps back.
+        w->showNormal();
+        w->resize(ui::twipsToPixelsX(3000), ui::twipsToPixelsY(6000));
+        QCoreApplication::processEvents();
+        QVERIFY(ui::pixelsToTwipsX(w->width()) >= 3999);
+        QCOMPARE(w->VScroll->x() + w->VScroll->width(), w->centralWidget()->width());
+    }
+
+    void pfeilTasteImFenster() {
+        LayoutFixture f;
+        ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
+        ZelModul::LayoutFelder.push_back(LayoutFixture::text("Name", 3000, 3000));
+        ZelUrkunde* w = ZelUrkunde::laden();
+        ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
+        ZelModul::LayoutFelder.push_back(LayoutFixture::text("Name", 3000, 3000));
+        w->SeiteAusgeben();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::keyClick(w->Urkunde, Qt::Key_Right);
+        QCOMPARE(ZelModul::LayoutFelder[1].XPos, 3045);
+        QVERIFY(w->modell.Geaendert);
+        QVERIFY(w->eintrag(QStringLiteral("MenüSeitenansicht"))->isEnabled());
+        // Zoom through the menu.
+        w->eintrag(QStringLiteral("MenüEinstZoomFaktor_3"))->trigger();
+        QCOMPARE(w->modell.Zoom, 1.5f);
+        QVERIFY(w->eintrag(QStringLiteral("MenüEinstZoomFaktor_3"))->isChecked());
+        QVERIFY(!w->eintrag(QStringLiteral("MenüEinstZoomFaktor_2"))->isChecked());
+        QCOMPARE(w->Urkunde->Width(), 1.5 * 11906);
+    }
+
+    void mausradImFenster() {
+        LayoutFixture f;
+        ZelModul::MausradAktiv = true;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        w->showNormal();
+        w->resize(ui::twipsToPixelsX(8000), ui::twipsToPixelsY(8000));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->SeiteAusgeben();
+        QVERIFY(w->modell.VScrollAktiv);
+        const QPoint mitte = w->Urkunde->rect().center();
+        QWheelEvent rad(mitte, w->Urkunde->mapToGlobal(mitte), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(w->Urkunde, &rad);
+        QCOMPARE(w->VScroll->value(), w->modell.VScroll.LargeChange);
+        QCOMPARE(w->Urkunde->y(), -ui::twipsToPixelsY(w->modell.VScroll.LargeChange));
+        ZelModul::MausradAktiv = false;
+    }
+
+    void schliessenGibtAufruferZurueck() {
+        LayoutFixture f;
+        QWidget aufruf;
+        aufruf.show();
+        aufruf.setEnabled(false);
+        ZelUrkunde* w = ZelUrkunde::laden();
+        w->AufrufForm = &aufruf;
+        ZelModul::AusgabeBeendet = false;
+        w->close();
+        QVERIFY(aufruf.isEnabled());
+        QVERIFY(ZelModul::AusgabeBeendet);
+        QCOMPARE(ZelModul::FeldAnzahl(), 0);
+    }
+
+    void formularFehlt() {
+        LayoutFixture f;
+        QWidget haupt;
+        haupt.show();
+        ZelModul::LayoutAdrVerein = f.pfad(QStringLiteral("verein.lay"));
+        f.dialoge.answerMessage(ui::Answer::Ok);
+        bool offen = false;
+        spaeterSchliessen([&](ZelUrkunde* w) {
+            offen = true;
+            QVERIFY(!haupt.isEnabled());
+            QCOMPARE(w->modell.LayoutNummer, 6);
+            QCOMPARE(w->windowTitle(), QStringLiteral("Layout Adresse Verein (unbenannt)"));
+        });
+        druck::FormularLayoutBearbeiten(&haupt, 3);
+        QVERIFY(offen);
+        QVERIFY(haupt.isEnabled());
+        QCOMPARE(f.dialoge.messages(),
+                 QStringList{QStringLiteral("Layoutdatei ") + ZelModul::LayoutAdrVerein +
+                             QStringLiteral(" nicht gefunden!")});
+        QCOMPARE(f.dialoge.asked().at(0).title, QStringLiteral("Zelvon - Hinweis"));
+        // The setting still names the missing file.
+        QCOMPARE(ZelModul::LayoutAdrVerein, f.pfad(QStringLiteral("verein.lay")));
+    }
+
+    void wettkampfpass_data() {
+        QTest::addColumn<bool>("vorhanden");
+        QTest::newRow("Datei da") << true;
+        QTest::newRow("Datei fehlt") << false;
+    }
+    void wettkampfpass() {
+        QFETCH(bool, vorhanden);
+        LayoutFixture f;
+        const QString pass = f.pfad(QStringLiteral("pass.lay"));
+        if (vorhanden) {
+            LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("Pass")};
+            felder[0].Text = QStringLiteral("Ausweis");
+            QVERIFY(LayoutNeuSpeichern(pass, 4, felder));
+        } else {
+            f.dialoge.answerMessage(ui::Answer::Ok);
+        }
+        ZelModul::LayoutWkPass = pass;
+        ZelModul::LayoutAusweis = QStringLiteral("/daten/ausweis.lay");
+        QWidget haupt;
+        haupt.show();
+        int felder = -1;
+        spaeterSchliessen([&](ZelUrkunde* w) {
+            felder = ZelModul::FeldAnzahl();
+            // Something else of kind 4 recorded meanwhile.
+            ZelModul::LayoutAusweis = QStringLiteral("/anders.lay");
+            if (vorhanden) QCOMPARE(w->modell.LayoutName, pass);
+        });
+        druck::FormularLayoutBearbeiten(&haupt, 1);
+        QCOMPARE(felder, vorhanden ? 1 : 0);
+        QCOMPARE(ZelModul::LayoutAusweis, QStringLiteral("/daten/ausweis.lay"));
+        QCOMPARE(ZelModul::LayoutWkPass, vorhanden ? pass : QString());
+    }
+};
+
+QTEST_MAIN(TestZelUrkunde)
+#include "tst_zelurkunde.moc"
