@@ -21,7 +21,7 @@
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/print/SystemPrinter.h"
-#include "platform/ui/DialogService.h"
+#include "platform/ui/SilentDialogs.h"
 
 namespace {
 
@@ -49,24 +49,6 @@ std::pair<double, double> vergleich(int laeufe, const std::function<void()>& uns
     }
     return {median(a), roh ? median(b) : 0.0};
 }
-
-// The benchmark answers nothing it is asked.
-class Still : public ui::DialogService {
-  public:
-    ui::Answer message(const QString&, ui::Buttons, ui::Icon, const QString&) override {
-        return ui::Answer::Ok;
-    }
-    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&,
-                     bool) override {
-        return {};
-    }
-    QString folder(const QString&, const QString&) override { return {}; }
-    bool color(const QString&, long&) override { return false; }
-    bool font(const QString&, ui::FontChoice&) override { return false; }
-};
 
 LayoutFeld text(const QString& t, qint32 x, qint32 y, qint32 groesse, bool fett = false,
                 qint32 bindung = 0, qint16 anker = 1) {
@@ -276,7 +258,7 @@ LayoutFeldListe AusweisLayout(const QString& ordner) { return ausweis(ordner); }
 
 int layoutBenchmark(const QString& pdfZiel) {
     QTemporaryDir tmp;
-    Still still;
+    ui::SilentDialogs still;
     ui::setDialogs(&still);
     print::RecordingPrinter aufzeichner;
     print::setPrinter(&aufzeichner);

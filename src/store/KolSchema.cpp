@@ -71,10 +71,5 @@ void DatenbankErstellen(const QString& DName) {
     if (QFileInfo::exists(DName) && !QFile::remove(DName))
         throw db::DbError(db::err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.").arg(DName));
-    auto c = db::Connection::create(DName, db::FileKind::ClubDatabase);
-    // One transaction: the file gets all four tables or none.
-    db::Transaction t(*c);
-    for (const db::TableDef& table : kol::clubTables()) db::createTable(*c, table);
-    t.commit();
-    c->close();
+    db::createFile(DName, db::FileKind::ClubDatabase, kol::clubTables());
 }

@@ -63,20 +63,7 @@ bool zugriffVerweigert(long nummer) {
 }
 
 void anlegen(const QString& pfad) {
-    auto c = db::Connection::create(pfad, db::FileKind::Disciplines);
-    try {
-        db::Transaction t(*c);
-        db::createTable(*c, DisziplinenTabelle());
-        db::createTable(*c, AltersklassenTabelle());
-        t.commit();
-        c->close();
-    } catch (...) {
-        // The file is ours and holds nothing yet; a half-made one would only
-        // be taken for a damaged file later.
-        c->close();
-        QFile::remove(pfad);
-        throw;
-    }
+    db::createFile(pfad, db::FileKind::Disciplines, {DisziplinenTabelle(), AltersklassenTabelle()});
 }
 
 QString insertSql(const db::TableDef& t) {

@@ -49,19 +49,9 @@ const LayoutArt& artOderFehler(int art) {
 }
 
 void anlegen(const QString& pfad, const LayoutArt& art) {
-    auto c = db::Connection::create(pfad, db::FileKind::Layout);
-    try {
-        db::Transaction t(*c);
-        for (const QString& tabelle : art.gruppe) db::createTable(*c, LayoutTabelle(tabelle));
-        t.commit();
-        c->close();
-    } catch (...) {
-        // Ours and still empty: a half-made file would only be taken for a
-        // damaged layout later.
-        c->close();
-        QFile::remove(pfad);
-        throw;
-    }
+    std::vector<db::TableDef> tabellen;
+    for (const QString& tabelle : art.gruppe) tabellen.push_back(LayoutTabelle(tabelle));
+    db::createFile(pfad, db::FileKind::Layout, tabellen);
 }
 
 void spaltenPruefen(db::Connection& c, const QString& tabelle, const QStringList& noetig) {

@@ -1,5 +1,7 @@
 #include "platform/db/Schema.h"
 
+#include <QFile>
+
 namespace db {
 namespace {
 
@@ -56,6 +58,20 @@ void createTable(Connection& c, const TableDef& t) {
         c.execute(
             QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                 .arg(ix.unique ? "UNIQUE " : "", quote(ix.name), quote(t.name), f.join(", ")));
+    }
+}
+
+void createFile(const QString& path, FileKind kind, const std::vector<TableDef>& tables) {
+    auto c = Connection::create(path, kind);
+    try {
+        Transaction t(*c);
+        for (const TableDef& table : tables) createTable(*c, table);
+        t.commit();
+        c->close();
+    } catch (...) {
+        c->close();
+        QFile::remove(path);
+        throw;
     }
 }
 

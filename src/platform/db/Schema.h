@@ -31,6 +31,11 @@ struct TableDef {
 // and the empty text but accepts Null; Byte and Integer keep their ranges.
 void createTable(Connection& c, const TableDef& t);
 
+// Creates a new file holding these tables, all in one transaction. On any
+// failure the half-made file is removed: it would only be taken for a
+// damaged one later.
+void createFile(const QString& path, FileKind kind, const std::vector<TableDef>& tables);
+
 // The CREATE TABLE statement createTable runs.
 QString createTableSql(const TableDef& t);
 
