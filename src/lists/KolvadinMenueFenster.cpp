@@ -11,6 +11,7 @@
 #include "editors/SEdit.h"
 #include "editors/VereinEdit.h"
 #include "exchange/KolExport.h"
+#include "layout/designer/fenster/ZelDrucker.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/WindowChain.h"
 
@@ -63,7 +64,7 @@ void Kolvadin::MnuEinstellFarbe_Click() {
 }
 
 // The printer choice window is not built yet.
-void Kolvadin::MenüEinstellDrucker_Click() {}
+void Kolvadin::MenüEinstellDrucker_Click() { ZelDrucker::oeffnen(this); }
 
 void Kolvadin::MnuEx_Click() { KolExport::Zeigen(this); }
 

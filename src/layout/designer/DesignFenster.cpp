@@ -59,6 +59,8 @@ void DesignerLaden(Designer& d) {
     d.AblageAnzahl = 0;
     d.Ablage.assign(1, LayoutFeld());
     d.SeitenansichtAktiv = false;
+    d.DruckLauf = false;
+    d.RaenderSichtbar = true;
     d.LayoutNummer = 1;
     d.LayoutName.clear();
     d.AktFeld = 0;

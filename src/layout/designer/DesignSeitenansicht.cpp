@@ -40,8 +40,8 @@ void VorbereitenSeitenansicht(Designer& d) {
     KopfSchreiben(d, d.LayoutName, d.LayoutNummer);
 }
 
-void SeiteZeigen(Designer& d, print::Canvas& Urkunde) {
-    ZielAusgabe(Urkunde);
+void SeiteZeigen(Designer& d, print::Canvas& Urkunde, QSet<QString>* gemeldeteSchriften) {
+    ZielAusgabe(Urkunde, gemeldeteSchriften);
     d.UrkundeWidth = Urkunde.Width();
     d.UrkundeHeight = Urkunde.Height();
     RollbalkenEinrichten(d);

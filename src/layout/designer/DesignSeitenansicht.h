@@ -1,4 +1,6 @@
 #pragma once
+#include <QSet>
+
 #include "layout/designer/Designer.h"
 
 namespace print {
@@ -29,5 +31,6 @@ void MenüNächste_Click(Designer& d);
 bool MenüDrucken_Click(Designer& d);
 
 // Draws the layout in memory as a sheet on the canvas: the canvas follows
-// the page at 1:1 and the scroll bars its size.
-void SeiteZeigen(Designer& d, print::Canvas& Urkunde);
+// the page at 1:1 and the scroll bars its size. `gemeldeteSchriften` keeps
+// a print run's missing fonts reported once.
+void SeiteZeigen(Designer& d, print::Canvas& Urkunde, QSet<QString>* gemeldeteSchriften = nullptr);

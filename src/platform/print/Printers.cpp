@@ -13,11 +13,13 @@ namespace print {
 namespace {
 
 PrinterSurface* standIn = nullptr;
+const QList<PrinterInfo>* installedStandIn = nullptr;
 std::unique_ptr<SystemPrinter> systemPrinter;
 
 }  // namespace
 
 QList<PrinterInfo> installedPrinters() {
+    if (installedStandIn) return *installedStandIn;
     QList<PrinterInfo> list;
     for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
         PrinterInfo p;
@@ -42,5 +44,7 @@ PrinterSurface& Printer() {
 }
 
 void setPrinter(PrinterSurface* printer) { standIn = printer; }
+
+void setInstalledPrinters(const QList<PrinterInfo>* printers) { installedStandIn = printers; }
 
 }  // namespace print

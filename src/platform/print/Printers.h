@@ -16,6 +16,9 @@ struct PrinterInfo {
 // The installed printers in the system's order; only "PDF-Datei" when none
 // is installed.
 QList<PrinterInfo> installedPrinters();
+// Installs a stand-in list of installed printers (tests); nullptr returns to
+// the system's.
+void setInstalledPrinters(const QList<PrinterInfo>* printers);
 
 // The program's printer: a test's stand-in when one is installed, else the
 // system printer (made at first use, on the default printer).

@@ -14,6 +14,7 @@
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignFenster.h"
 #include "layout/designer/DesignSeite.h"
+#include "layout/designer/DesignSeitenansicht.h"
 #include "layout/designer/DesignTasten.h"
 #include "layout/designer/DesignZeichnen.h"
 #include "layout/designer/DesignZoom.h"
@@ -239,10 +240,19 @@ void ZelUrkunde::menueLeisteBauen() {
     befehl(ebene, QStringLiteral("in den Vordergrund"), "MenüFeldEbeneVordergrund");
     befehl(ebene, QStringLiteral("Bilder in den Hintergrund"), "MenüFeldEbeneBilderHinter");
 
-    befehl(nullptr, QStringLiteral("Seiten&ansicht"), "MenüSeitenansicht");
-    befehl(nullptr, QStringLiteral("D&rucken"), "MenüDrucken");
-    befehl(nullptr, QStringLiteral("&Nächste"), "MenüNächste");
-    befehl(nullptr, QStringLiteral("&Schließen"), "MenüSchließen");
+    befehl(nullptr, QStringLiteral("Seiten&ansicht"), "MenüSeitenansicht", [this] {
+        ::MenüSeitenansicht_Click(modell, *Urkunde);
+        Urkunde->setFocus();
+    });
+    befehl(nullptr, QStringLiteral("D&rucken"), "MenüDrucken", [this] {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        ::MenüDrucken_Click(modell);
+        QGuiApplication::restoreOverrideCursor();
+    });
+    befehl(nullptr, QStringLiteral("&Nächste"), "MenüNächste",
+           [this] { ::MenüNächste_Click(modell); });
+    befehl(nullptr, QStringLiteral("&Schließen"), "MenüSchließen",
+           [this] { ::MenüSchließen_Click(modell); });
     befehl(nullptr, QStringLiteral("&?"), "MenüInfo", [this] {
         KontextMenuesSchliessen();
         ZelModul::HilfeZeigen(HilfeSeite(modell));
@@ -337,6 +347,17 @@ void ZelUrkunde::MenüEinstZoomFaktor_Click(int Index) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     ::MenüEinstZoomFaktor_Click(modell, Index);
     QGuiApplication::restoreOverrideCursor();
+}
+
+void ZelUrkunde::VorbereitenSeitenansicht() {
+    ::VorbereitenSeitenansicht(modell);
+    Urkunde->Cls();
+    anzeigen();
+}
+
+void ZelUrkunde::SeiteZeigen(QSet<QString>* gemeldeteSchriften) {
+    ::SeiteZeigen(modell, *Urkunde, gemeldeteSchriften);
+    anzeigen();
 }
 
 void ZelUrkunde::SchliessSchritte() { DesignerEntladen(modell); }

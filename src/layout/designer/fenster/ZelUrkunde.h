@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 
 #include "layout/designer/Designer.h"
@@ -43,6 +44,11 @@ class ZelUrkunde : public QMainWindow {
     void KontextMenuesSchliessen();
     void Activate();
     void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
+    // Print-run page view for a freshly loaded window.
+    void VorbereitenSeitenansicht();
+    // Draws the layout in memory as a sheet on the canvas (page view);
+    // `gemeldeteSchriften` keeps a run's missing fonts reported once.
+    void SeiteZeigen(QSet<QString>* gemeldeteSchriften = nullptr);
 
     // Shows the model: canvas, its position, scroll bars, menus, caption.
     // Every command of the window ends with it.

@@ -1,0 +1,89 @@
+#include "layout/designer/fenster/FormularLauf.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include "app/ZelModulDateisystem.h"
+#include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutFeld.h"
+#include "layout/engine/ZielAusgabe.h"
+#include "platform/print/PrinterSurface.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/WindowChain.h"
+
+namespace {
+
+// Steps 1 to 4 of a run: the window loaded for page view, the layout read.
+ZelUrkunde* laden(QWidget* aufruf, QString& pfad, int art, bool& gelesen) {
+    ZelUrkunde* w = ZelUrkunde::laden();
+    w->AufrufForm = aufruf;
+    w->VorbereitenSeitenansicht();
+    gelesen = !pfad.trimmed().isEmpty() && ZelModul::Dateisystem.FileExists(pfad) &&
+              w->DateiLesen(pfad, art, false);
+    w->KopfSchreiben(pfad, art);
+    return w;
+}
+
+}  // namespace
+
+FormularLauf::FormularLauf(QWidget* aufruf, Ausgabe ausgabe) : aufruf_(aufruf), ausgabe_(ausgabe) {}
+
+FormularLauf::~FormularLauf() { Ende(); }
+
+bool FormularLauf::Oeffnen(QString& pfad, int art) {
+    bool gelesen = false;
+    fenster_ = laden(aufruf_, pfad, art, gelesen);
+    if (!gelesen) {
+        // Without a layout nothing is drawn, printed or confirmed.
+        Ende();
+        return false;
+    }
+    ui::showChild(aufruf_, fenster_);
+    fenster_->AufrufForm = aufruf_;
+    ZelModul::AusgabeBeendet = false;
+    offen_ = true;
+    return true;
+}
+
+bool FormularLauf::laeuft() const { return offen_ && fenster_ && !ZelModul::AusgabeBeendet; }
+
+FormularLauf::Ergebnis FormularLauf::Blatt() {
+    if (!laeuft()) return Ergebnis::Beendet;
+    if (ausgabe_ == Ausgabe::Drucken) {
+        print::PrinterSurface& drucker = print::Printer();
+        if (!druckLauf_) druckLauf_ = std::make_unique<print::PrintRun>(drucker);
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool ok = ZielAusgabe(drucker, &gemeldeteSchriften_);
+        QGuiApplication::restoreOverrideCursor();
+        // The window's commands given meanwhile count before the next sheet.
+        QCoreApplication::processEvents();
+        return ok ? Ergebnis::Bestaetigt : Ergebnis::Fehler;
+    }
+    ZelModul::SeiteWeiter = false;
+    fenster_->SeiteZeigen(&gemeldeteSchriften_);
+    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; });
+    return ZelModul::SeiteWeiter ? Ergebnis::Bestaetigt : Ergebnis::Beendet;
+}
+
+void FormularLauf::Ende() {
+    if (druckLauf_) {
+        druckLauf_->finish();
+        druckLauf_.reset();
+    }
+    offen_ = false;
+    // A window the user closed is gone; it gave the caller back itself.
+    if (fenster_) fenster_->close();
+    fenster_ = nullptr;
+}
+
+bool FormularLauf::EinzelBlatt(QString& pfad, int art, const std::function<void()>& fuellen) {
+    bool gelesen = false;
+    QPointer<ZelUrkunde> w = laden(nullptr, pfad, art, gelesen);
+    bool ok = false;
+    if (gelesen) {
+        if (fuellen) fuellen();
+        ok = ZielAusgabe(print::Printer());
+    }
+    if (w) w->close();
+    return ok;
+}

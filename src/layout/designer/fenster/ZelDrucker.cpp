@@ -1,0 +1,207 @@
+#include "layout/designer/fenster/ZelDrucker.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/ZelModulDrucker.h"
+#include "app/ZelModulFarben.h"
+#include "app/ZelModulHilfe.h"
+#include "platform/print/PaperSizes.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/KeyCodes.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbColor.h"
+#include "platform/ui/WindowChain.h"
+#include "platform/vb/VbError.h"
+
+namespace {
+
+QPointer<ZelDrucker> einziges;
+
+constexpr int Papiere[3] = {8, 9, 11};  // A3, A4, A5
+
+template <class W>
+W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
+    w->setParent(in);
+    w->setObjectName(QString::fromUtf8(name));
+    w->setGeometry(ui::twipsToPixels(twips));
+    return w;
+}
+
+}  // namespace
+
+ZelDrucker* ZelDrucker::geladen() { return einziges.data(); }
+
+ZelDrucker* ZelDrucker::oeffnen(QWidget* aufruf) {
+    if (einziges) einziges->close();
+    einziges = new ZelDrucker();
+    einziges->AufrufForm = aufruf;
+    ui::showChild(aufruf, einziges);
+    einziges->Activate();
+    return einziges.data();
+}
+
+ZelDrucker::ZelDrucker() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("ZelDrucker"));
+    setWindowTitle(QStringLiteral("Zelvon - Druckereinstellung"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
+    setFixedSize(ui::twipsToPixels(QSize(6120, 3195)));
+
+    BezDrucker =
+        an(new QLabel(QStringLiteral("Drucker:")), this, "BezDrucker", QRect(120, 150, 900, 255));
+    DruckerListe = an(new QComboBox, this, "DruckerListe", QRect(1020, 90, 4860, 315));
+    DruckerListe->setToolTip(QStringLiteral("Liste aller vorhandenen Drucker"));
+    Papierrahmen = an(new QGroupBox(QStringLiteral("Papiergröße")), this, "Papierrahmen",
+                      QRect(120, 600, 2760, 1560));
+    const char* groessen[3] = {"A3", "A4", "A5"};
+    for (int i = 0; i < 3; ++i)
+        OptGröße[i] = an(new QRadioButton(QString::fromUtf8(groessen[i])), Papierrahmen,
+                         QStringLiteral("OptGröße_%1").arg(i).toUtf8().constData(),
+                         QRect(240, 330 + 390 * i, 2300, 315));
+    OptGröße[1]->setChecked(true);
+    Ausrichtungsrahmen = an(new QGroupBox(QStringLiteral("Ausrichtung")), this,
+                            "Ausrichtungsrahmen", QRect(3120, 600, 2760, 1560));
+    const char* lagen[2] = {"Hochformat", "Querformat"};
+    for (int i = 0; i < 2; ++i)
+        OptAusrichtung[i] = an(new QRadioButton(QString::fromUtf8(lagen[i])), Ausrichtungsrahmen,
+                               QStringLiteral("OptAusrichtung_%1").arg(i).toUtf8().constData(),
+                               QRect(240, 330 + 390 * i, 2300, 315));
+    OptAusrichtung[0]->setChecked(true);
+    CmdOK = an(new QPushButton(QStringLiteral("Einstellen")), this, "CmdOK",
+               QRect(1320, 2280, 1455, 435));
+    CmdOK->setToolTip(QStringLiteral("Einstellungen übernehmen"));
+    CmdAbbruch = an(new QPushButton(QStringLiteral("Abbrechen")), this, "CmdAbbruch",
+                    QRect(3360, 2280, 1455, 435));
+    CmdAbbruch->setToolTip(QStringLiteral("Einstellungen verwerfen"));
+
+    // The colour scheme.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ui::vbColor(ZelModul::FarbeHintergrund));
+    p.setColor(QPalette::Button, ui::vbColor(ZelModul::FarbeHintergrund));
+    p.setColor(QPalette::WindowText, ui::vbColor(ZelModul::FarbeSchrift));
+    p.setColor(QPalette::ButtonText, ui::vbColor(ZelModul::FarbeSchrift));
+    p.setColor(QPalette::Base, ui::vbColor(ZelModul::FarbeTabelle));
+    p.setColor(QPalette::Text, ui::vbColor(ZelModul::FarbeSchrift));
+    setPalette(p);
+    setAutoFillBackground(true);
+    QFont schrift = font();
+    schrift.setFamily(ZelModul::SchriftName);
+    setFont(schrift);
+
+    connect(CmdOK, &QPushButton::clicked, this, [this] {
+        Bestaetigt = true;
+        close();
+    });
+    connect(CmdAbbruch, &QPushButton::clicked, this, [this] { close(); });
+    connect(DruckerListe, &QComboBox::activated, this, [this](int i) { DruckerListe_Click(i); });
+    auto* tasten = new ui::KeyPreview(this);
+    tasten->keyDown = [](int& code, int) {
+        if (code != ui::vk::F1) return;
+        code = 0;
+        ZelModul::HilfeZeigen(QStringLiteral("Druckereinstellungen.html"));
+    };
+
+    // Load: the current printer and the installed ones.
+    const print::PrinterSurface& drucker = print::Printer();
+    DruckerPapier = drucker.PaperSize();
+    DruckerAusrichtung = drucker.Orientation();
+    OptAusrichtung[DruckerAusrichtung == 1 ? 0 : 1]->setChecked(true);
+    GewaehlterDrucker = drucker.DeviceName();
+    Bestaetigt = false;
+    DruckerListe->setEnabled(false);
+    const QList<print::PrinterInfo> installiert = print::installedPrinters();
+    bool gefunden = false;
+    for (int i = 0; i < installiert.size(); ++i) {
+        if (installiert[i].name == drucker.DeviceName()) {
+            DruckerNr = qint16(i);
+            gefunden = true;
+        }
+        DruckerListe->addItem(installiert[i].name);
+    }
+    if (!gefunden && !installiert.isEmpty()) {
+        DruckerNr = 0;
+        GewaehlterDrucker = installiert[0].name;
+        DruckerPapier = installiert[0].paperSize;
+        DruckerAusrichtung = installiert[0].orientation;
+    }
+    DruckerListe->setEnabled(true);
+}
+
+void ZelDrucker::Activate() {
+    DruckerListe->setEnabled(false);
+    DruckerListe->setCurrentIndex(DruckerNr);
+    DruckerListe->setEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        if (DruckerPapier == Papiere[i]) OptGröße[i]->setChecked(true);
+    OptAusrichtung[DruckerAusrichtung == 2 ? 1 : 0]->setChecked(true);
+}
+
+void ZelDrucker::DruckerListe_Click(int index) {
+    if (!DruckerListe->isEnabled()) return;
+    const QList<print::PrinterInfo> installiert = print::installedPrinters();
+    if (index < 0 || index >= installiert.size()) return;
+    DruckerNr = qint16(index);
+    GewaehlterDrucker = installiert[index].name;
+    DruckerPapier = installiert[index].paperSize;
+    DruckerAusrichtung = installiert[index].orientation;
+}
+
+void ZelDrucker::Deaktiviert(QWidget* jetztAktiv) {
+    // Another application taking the focus leaves no active window here.
+    if (!jetztAktiv || jetztAktiv == this) return;
+    close();
+}
+
+void ZelDrucker::anwenden() {
+    print::PrinterSurface& drucker = print::Printer();
+    const QList<print::PrinterInfo> installiert = print::installedPrinters();
+    if (DruckerNr >= 0 && DruckerNr < installiert.size())
+        drucker.selectDevice(installiert[DruckerNr].name);
+    bool verweigert = false;
+    auto versuch = [&](auto&& schritt) {
+        try {
+            schritt();
+        } catch (const vb::VbError&) {
+            verweigert = true;
+        }
+    };
+    versuch([&] { drucker.setOrientation(OptAusrichtung[0]->isChecked() ? 1 : 2); });
+    versuch([&] {
+        drucker.setPaperSize(OptGröße[0]->isChecked()   ? Papiere[0]
+                             : OptGröße[1]->isChecked() ? Papiere[1]
+                                                        : Papiere[2]);
+    });
+    versuch([] { ZelModul::DruckerLesen(); });
+    if (!verweigert) return;
+    ui::msgBox(QStringLiteral("Die gewünschte Einstellung wird vom derzeitig gewählten Drucker "
+                              "nicht unterstützt!"),
+               ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"));
+    try {
+        ZelModul::DruckerLesen();
+    } catch (const vb::VbError&) {
+        // The metrics stay as last read.
+    }
+}
+
+void ZelDrucker::closeEvent(QCloseEvent* event) {
+    if (!entladen_) {
+        entladen_ = true;
+        if (Bestaetigt) anwenden();
+        if (AufrufForm) ui::returnToCaller(AufrufForm);
+    }
+    event->accept();
+}
+
+void ZelDrucker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        Deaktiviert(QApplication::activeWindow());
+}

@@ -1,0 +1,123 @@
+// The printer choice window ZelDrucker.
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "../layout/LayoutFixture.h"
+#include "app/ZelModulDrucker.h"
+#include "layout/designer/fenster/ZelDrucker.h"
+
+namespace {
+
+// The fixture's printer among two installed ones.
+struct DruckerFixture : LayoutFixture {
+    QList<print::PrinterInfo> installiert;
+    QWidget haupt;
+    explicit DruckerFixture(bool mitAktuellem = true) {
+        installiert << print::PrinterInfo{QStringLiteral("Etiketten"), 11, 2};
+        if (mitAktuellem) installiert << print::PrinterInfo{drucker.DeviceName(), 9, 1};
+        print::setInstalledPrinters(&installiert);
+        haupt.show();
+    }
+    ~DruckerFixture() {
+        if (ZelDrucker* w = ZelDrucker::geladen()) w->close();
+        print::setInstalledPrinters(nullptr);
+    }
+};
+
+}  // namespace
+
+class TestZelDrucker : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void aufbau() {
+        DruckerFixture f;
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        QCOMPARE(w->windowTitle(), QStringLiteral("Zelvon - Druckereinstellung"));
+        QVERIFY(!f.haupt.isEnabled());
+        QCOMPARE(w->DruckerListe->count(), 2);
+        QCOMPARE(w->DruckerListe->currentIndex(), 1);
+        QCOMPARE(w->DruckerListe->toolTip(), QStringLiteral("Liste aller vorhandenen Drucker"));
+        QCOMPARE(w->CmdOK->text(), QStringLiteral("Einstellen"));
+        QCOMPARE(w->OptGröße[2]->text(), QStringLiteral("A5"));
+        QVERIFY(w->OptGröße[1]->isChecked());
+        QVERIFY(w->OptAusrichtung[0]->isChecked());
+        w->CmdAbbruch->click();
+        QVERIFY(f.haupt.isEnabled());
+    }
+
+    void aktuellerNichtInstalliert() {
+        DruckerFixture f(false);
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        QCOMPARE(w->DruckerNr, 0);
+        QCOMPARE(w->GewaehlterDrucker, QStringLiteral("Etiketten"));
+        QVERIFY(w->OptGröße[2]->isChecked());
+        QVERIFY(w->OptAusrichtung[1]->isChecked());
+    }
+
+    void letterOeffnetAufA4() {
+        DruckerFixture f;
+        f.drucker.setPaperSize(1);
+        ZelModul::PapierFormat = 0;
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        QVERIFY(w->OptGröße[1]->isChecked());
+        w->CmdOK->click();
+        QCOMPARE(f.drucker.PaperSize(), 9);
+        // The metrics are read again, also when nothing was changed.
+        QCOMPARE(ZelModul::PapierFormat, 9);
+        QVERIFY(f.haupt.isEnabled());
+        QVERIFY(f.dialoge.asked().isEmpty());
+    }
+
+    void andererDruckerMitOptionen() {
+        DruckerFixture f;
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        w->DruckerListe->setCurrentIndex(0);
+        emit w->DruckerListe->activated(0);
+        QCOMPARE(w->DruckerNr, 0);
+        // The options stay as shown.
+        QVERIFY(w->OptGröße[1]->isChecked());
+        w->OptGröße[0]->setChecked(true);
+        w->CmdOK->click();
+        QCOMPARE(f.drucker.DeviceName(), QStringLiteral("Etiketten"));
+        QCOMPARE(f.drucker.PaperSize(), 8);
+        QCOMPARE(f.drucker.Orientation(), 1);
+    }
+
+    void andereAktivSchliesstOhneWirkung() {
+        DruckerFixture f;
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        QPointer<ZelDrucker> offen = w;
+        w->OptAusrichtung[1]->setChecked(true);
+        w->Deaktiviert(nullptr);  // another application: stays
+        QVERIFY(offen && offen->isVisible());
+        QWidget hilfe;
+        w->Deaktiviert(&hilfe);
+        QVERIFY(!offen || !offen->isVisible());
+        QCOMPARE(f.drucker.Orientation(), 1);
+        QVERIFY(f.haupt.isEnabled());
+    }
+
+    void verweigerteAusrichtung() {
+        DruckerFixture f;
+        f.drucker.refuseOrientation(2);
+        ZelModul::Ausrichtung = 0;
+        f.dialoge.answerMessage(ui::Answer::Ok);
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        w->OptAusrichtung[1]->setChecked(true);
+        w->OptGröße[2]->setChecked(true);
+        w->CmdOK->click();
+        QCOMPARE(f.dialoge.messages(),
+                 QStringList{QStringLiteral("Die gewünschte Einstellung wird vom derzeitig "
+                                            "gewählten Drucker nicht unterstützt!")});
+        QCOMPARE(f.dialoge.asked().at(0).title, QStringLiteral("Zelvon - Fehler"));
+        // What the printer kept: portrait, and the paper it took.
+        QCOMPARE(ZelModul::Ausrichtung, 1);
+        QCOMPARE(ZelModul::PapierFormat, 11);
+    }
+};
+
+QTEST_MAIN(TestZelDrucker)
+#include "tst_zeldrucker.moc"
