@@ -128,6 +128,38 @@ class TestZelUrkunde : public QObject {
         QCOMPARE(ZelModul::FeldAnzahl(), 0);
     }
 
+    void beendenFragtUndSchliesst() {
+        LayoutFixture f;
+        QWidget aufruf;
+        aufruf.show();
+        aufruf.setEnabled(false);
+        QPointer<ZelUrkunde> w = ZelUrkunde::laden();
+        w->AufrufForm = &aufruf;
+        ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
+        ZelModul::LayoutFelder.push_back(LayoutFixture::text("A"));
+        w->SeiteAusgeben();
+        w->modell.Geaendert = true;
+        f.dialoge.answerMessage(ui::Answer::No);
+        w->eintrag(QStringLiteral("MenüUrkundeBeenden"))->trigger();
+        QCOMPARE(f.dialoge.messages(), QStringList{QStringLiteral("Änderungen speichern?")});
+        QVERIFY(aufruf.isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!w);
+        QCOMPARE(ZelModul::FeldAnzahl(), 0);
+    }
+
+    void artWechselImMenue() {
+        LayoutFixture f;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        w->Activate();
+        QVERIFY(w->eintrag(QStringLiteral("MenüUrkundeVerein"))->isVisible());
+        w->eintrag(QStringLiteral("MenüUrkundeVerein"))->trigger();
+        QCOMPARE(w->modell.LayoutNummer, 3);
+        QVERIFY(w->eintrag(QStringLiteral("MenüUrkundeVerein"))->isChecked());
+        QVERIFY(!w->eintrag(QStringLiteral("MenüUrkundeEinzel"))->isChecked());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Urkundenlayout (unbenannt) - Vereinsurkunde"));
+    }
+
     void formularFehlt() {
         LayoutFixture f;
         QWidget haupt;

@@ -12,6 +12,7 @@
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
 #include "layout/designer/DesignDatei.h"
+#include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/DesignFenster.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/DesignSeitenansicht.h"
@@ -175,18 +176,29 @@ void ZelUrkunde::menueLeisteBauen() {
     };
 
     QMenu* datei = oben(QStringLiteral("&Datei"), "MenüUrkunde");
-    befehl(datei, QStringLiteral("&Neu"), "MenüUrkundeNeu");
-    befehl(datei, QStringLiteral("&Laden"), "MenüUrkundeLaden");
-    befehl(datei, QStringLiteral("&Speichern"), "MenüUrkundeSpeichern");
-    befehl(datei, QStringLiteral("Seichern &unter"), "MenüUrkundeSpeichernUnter");
+    // The file commands refresh the menu state: names and kinds change there.
+    auto dateiBefehl = [this, datei](const QString& text, const char* name,
+                                     std::function<void(Designer&)> regel) {
+        befehl(datei, text, name, [this, regel] {
+            regel(modell);
+            ::MenueStatusSetzen(modell);
+        });
+    };
+    dateiBefehl(QStringLiteral("&Neu"), "MenüUrkundeNeu", &::MenüUrkundeNeu_Click);
+    dateiBefehl(QStringLiteral("&Laden"), "MenüUrkundeLaden", &::MenüUrkundeLaden_Click);
+    dateiBefehl(QStringLiteral("&Speichern"), "MenüUrkundeSpeichern",
+                &::MenüUrkundeSpeichern_Click);
+    dateiBefehl(QStringLiteral("Seichern &unter"), "MenüUrkundeSpeichernUnter",
+                &::MenüUrkundeSpeichernUnter_Click);
     trenner(datei, "MenüUrkundeTrenn1");
-    befehl(datei, QStringLiteral("&Einzel"), "MenüUrkundeEinzel");
-    befehl(datei, QStringLiteral("&Mannschaft"), "MenüUrkundeMannschaft");
-    befehl(datei, QStringLiteral("&Verein"), "MenüUrkundeVerein");
-    befehl(datei, QStringLiteral("&Hochformat"), "MenüProtSeiteHoch");
-    befehl(datei, QStringLiteral("&Querformat"), "MenüProtSeiteQuer");
-    befehl(datei, QStringLiteral("&ProbeScheibe"), "MenüScheibeProbe");
-    befehl(datei, QStringLiteral("&Wertungsscheibe"), "MenüScheibeWertung");
+    const std::pair<const char*, int> arten[] = {
+        {"&Einzel", 1},     {"&Mannschaft", 2},    {"&Verein", 3},          {"&Hochformat", 8},
+        {"&Querformat", 9}, {"&ProbeScheibe", 11}, {"&Wertungsscheibe", 12}};
+    for (const auto& [text, art] : arten) {
+        const QByteArray name = ArtEintrag(art).toUtf8();
+        dateiBefehl(QString::fromUtf8(text), name.constData(),
+                    [art](Designer& d) { ArtWechseln(d, art); });
+    }
     trenner(datei, "MenüUrkundeTrenn2");
     befehl(datei, QStringLiteral("&Beenden"), "MenüUrkundeBeenden", [this] { close(); });
 
@@ -360,13 +372,18 @@ void ZelUrkunde::SeiteZeigen(QSet<QString>* gemeldeteSchriften) {
     anzeigen();
 }
 
-void ZelUrkunde::SchliessSchritte() { DesignerEntladen(modell); }
+bool ZelUrkunde::SchliessSchritte() { return BeendenSchritte(modell); }
 
 void ZelUrkunde::closeEvent(QCloseEvent* event) {
     if (!entladen_) {
-        entladen_ = true;
         ZelModul::AusgabeBeendet = true;
-        SchliessSchritte();
+        if (!SchliessSchritte()) {
+            // The layout could not be saved: the window stays with it.
+            anzeigen();
+            event->ignore();
+            return;
+        }
+        entladen_ = true;
         if (entladen) entladen();
         emit geschlossen();
         if (AufrufForm) ui::returnToCaller(AufrufForm);

@@ -83,8 +83,9 @@ class ZelUrkunde : public QMainWindow {
     void rollbalkenZeigen();
     void Form_KeyDown(int& keyCode, int shift);
     void MenüEinstZoomFaktor_Click(int Index);
-    // The closing steps of "&Beenden" that Unload runs.
-    void SchliessSchritte();
+    // The closing steps of "&Beenden" that Unload runs; false when the
+    // layout could not be saved and the window stays.
+    bool SchliessSchritte();
 
     QHash<QString, QAction*> eintraege_;
     QHash<QString, QMenu*> menues_;
