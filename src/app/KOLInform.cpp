@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QTimer>
 
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulHilfe.h"
@@ -100,7 +101,10 @@ void KOLInform::Form_Activate() {
         if (feld->geometry().right() + 1 > width()) feld->move(width() - feld->width(), feld->y());
 }
 
-void KOLInform::Form_Deactivate() { close(); }
+void KOLInform::Form_Deactivate() {
+    durchKlick_ = true;
+    close();
+}
 
 void KOLInform::Form_KeyDown(int& KeyCode, int) {
     if (KeyCode != ui::vk::F1) return;
@@ -124,6 +128,13 @@ void KOLInform::changeEvent(QEvent* event) {
 }
 
 void KOLInform::closeEvent(QCloseEvent* event) {
-    ui::returnToCaller(AufrufForm_, false);
+    if (durchKlick_ && AufrufForm_) {
+        // The click that took the focus away closes this window only: the
+        // caller takes input again once that click has come and gone.
+        QTimer::singleShot(250, AufrufForm_.data(),
+                           [caller = AufrufForm_] { ui::returnToCaller(caller, false); });
+    } else {
+        ui::returnToCaller(AufrufForm_, false);
+    }
     event->accept();
 }

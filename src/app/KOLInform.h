@@ -26,4 +26,5 @@ class KOLInform : public QWidget {
 
   private:
     QPointer<QWidget> AufrufForm_;
+    bool durchKlick_ = false;  // closed because a click went to another window
 };

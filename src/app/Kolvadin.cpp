@@ -17,6 +17,7 @@
 #include "platform/ui/DesignScaler.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowChain.h"
 
@@ -71,6 +72,7 @@ void Kolvadin::Form_Load(const QString& befehlszeile) {
     ZelModul::SchuetzenAnzahl = 0;
     still([] { ZelModul::DruckerLesen(); });
     StartDatei = befehlszeile;
+    startVomBenutzer_ = !befehlszeile.isEmpty();
 
     still([this] { ZelModul::EinstellungenBeimStart(StartDatei); });
     still([this] { SetzFarben(); });
@@ -101,7 +103,7 @@ void Kolvadin::Form_Resize() {
         if (datei.contains(QStringLiteral("kol"))) {
             DateiName = datei;
             bool offen = false;
-            still([&] { offen = DateiConnect(); });
+            still([&] { offen = DateiConnect(startVomBenutzer_); });
             if (offen)
                 still([this] { DateiÖffnen(); });
             else
@@ -175,6 +177,12 @@ void Kolvadin::changeEvent(QEvent* event) {
 }
 
 void Kolvadin::closeEvent(QCloseEvent* event) {
+    // No window of the program outlives the main window. One that must stay
+    // (an edit or a run in progress, a busy notice) keeps the program going.
+    if (!ui::closeOtherWindows(this)) {
+        event->ignore();
+        return;
+    }
     bool abbrechen = false;
     Form_Unload(abbrechen);
     event->setAccepted(!abbrechen);

@@ -50,7 +50,9 @@ class Kolvadin : public QMainWindow {
 
     // Database passage (club database store: src/store/KolvadinDatei.cpp).
     void DateiZurücksetzen();
-    bool DateiConnect();
+    // `vomBenutzer`: the user named the file (start argument, "ö&ffnen"); a
+    // file that is missing or no club database is then reported.
+    bool DateiConnect(bool vomBenutzer = false);
     void DatenbankKomprimieren();
     void DatenbankErstellen(const QString& DName);
     void MnuDateiNeu_Click();
@@ -66,8 +68,9 @@ class Kolvadin : public QMainWindow {
     void Ausblatt();
     void AusSBlatt();
     void VSuchID(qint32 ID);
-    // Makes a membership of the shooter list current, at the top of the page;
-    // false (list unchanged) when the list does not hold it.
+    // Makes a membership of the shooter list current and marks it: a list
+    // that fits on one page is shown whole, a longer one from that
+    // membership on. False (list unchanged) when the list does not hold it.
     bool SSuchID(qint32 MglID);
     void SuchFilterLeeren();  // empties SuchKette and sSuchKette
     void ListenKoepfeSetzen();
@@ -267,4 +270,5 @@ class Kolvadin : public QMainWindow {
     ui::KeyPreview* tasten_ = nullptr;
     bool imResize_ = false;
     bool gezeigt_ = false;
+    bool startVomBenutzer_ = false;  // the start file came from the command line
 };

@@ -35,25 +35,52 @@ void verbindungSchließen() {
     ZelModul::Verbindung.reset();
 }
 
+void öffnenFehlgeschlagen(const QString& pfad, const QString& fehler) {
+    ui::msgBox(QStringLiteral("Datei >") + pfad +
+                   QStringLiteral("< konnte nicht geöffnet werden!") + fehler,
+               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+}
+
+// The opening message for a file that is missing (or a folder) or no club
+// database.
+void keineVereinsdateiMelden(const QString& pfad) {
+    if (QFileInfo(pfad).isFile())
+        öffnenFehlgeschlagen(
+            pfad, ui::errorSuffix(db::err::NotADatabase,
+                                  QStringLiteral("Die Datei ist keine Vereinsdatenbank dieses "
+                                                 "Programms.")));
+    else
+        öffnenFehlgeschlagen(
+            pfad, ui::errorSuffix(db::err::FileNotFound, QStringLiteral("Die Datei wurde nicht "
+                                                                        "gefunden.")));
+}
+
 }  // namespace
 
-bool Kolvadin::DateiConnect() {
+bool Kolvadin::DateiConnect(bool vomBenutzer) {
     kol::UmwandelnHinweis anzeige(this);
-    DateiUmwandeln(DateiName, &anzeige);
-    if (DateiName.isEmpty()) return false;
+    const QString pfad = DateiName;
+    const kol::Umwandlung ergebnis = DateiUmwandeln(DateiName, &anzeige);
+    if (DateiName.isEmpty()) {
+        // A file the user named that cannot be read is said so; one taken
+        // from the settings stays silent. A failed conversion has spoken.
+        if (vomBenutzer && ergebnis != kol::Umwandlung::Fehlgeschlagen)
+            keineVereinsdateiMelden(pfad);
+        return false;
+    }
     QString fehler;
     bool ok = ui::succeeds(
         [this] {
-            kol::backupDatabase(DateiName);
+            // A file that turns out unreadable does not replace the backup.
+            kol::Sicherung sicherung(DateiName);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
             ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);
             VereineBereinigen();
+            sicherung.behalten();
         },
         fehler);
     if (ok) return true;
-    ui::msgBox(QStringLiteral("Datei >") + DateiName +
-                   QStringLiteral("< konnte nicht geöffnet werden!") + fehler,
-               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+    öffnenFehlgeschlagen(DateiName, fehler);
     verbindungSchließen();
     DateiZurücksetzen();
     return false;
@@ -160,7 +187,7 @@ void Kolvadin::MnuDateiÖffnen_Click() {
             if (pfad.isEmpty()) return;
             letzterDateiName() = QFileInfo(pfad).fileName();
             DateiName = pfad;
-            if (DateiConnect())
+            if (DateiConnect(true))
                 DateiÖffnen();
             else
                 DateiZurücksetzen();

@@ -1,5 +1,6 @@
 #include "app/ZelHinweis.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
@@ -48,7 +49,8 @@ QPoint ZelHinweis::mitte() const {
 }
 
 void ZelHinweis::Form_Deactivate() {
-    if (!HinweisEnde) ui::bringToFront(this);
+    // A message box of the running operation stays in front of the notice.
+    if (!HinweisEnde && !QApplication::activeModalWidget()) ui::bringToFront(this);
 }
 
 void ZelHinweis::showEvent(QShowEvent* event) {

@@ -277,6 +277,16 @@ bool Kolvadin::SSuchID(qint32 MglID) {
         rs.setBookmark(hier);
         return false;
     }
+    if (ZelModul::SchuetzenAnzahl <= Daten) {
+        // A list that fits on one page is shown whole, the membership marked
+        // in its row: the rows shown are the rows counted.
+        rs.moveFirst();
+        springen(sListe, 1, true);
+        AusSBlatt();
+        zurZeile(sListe, qint16(n - 1));
+        scrollSetzen(sListe, ZelModul::SchuetzenPos);
+        return true;
+    }
     springen(sListe, n, true);
     AusSBlatt();
     return true;

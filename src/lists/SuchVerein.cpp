@@ -17,6 +17,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/KeyPreview.h"
+#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/WindowChain.h"
 
@@ -189,7 +190,7 @@ void SuchVerein::changeEvent(QEvent* event) {
 }
 
 void SuchVerein::closeEvent(QCloseEvent* event) {
-    if (!EndeErlaubt) {
+    if (!EndeErlaubt && !ui::programEnding()) {
         event->ignore();
         ui::bringToFront(this);
         SuchText->setFocus();

@@ -448,21 +448,26 @@ void ZeilenSteuerung::maus(int index, QWidget* quelle, QMouseEvent* e) {
             // Qt delivers the second press of a double click as this event.
             if (e->button() == Qt::LeftButton) {
                 doppelKlick_ = true;
+                gedrückt_ = true;
                 doppelKlickMelden(index);
                 return;
             }
             [[fallthrough]];
         case QEvent::MouseButtonPress:
             doppelKlick_ = false;
+            gedrückt_ = true;
             emit MouseDown(knopf, shift, x, y);
             return;
         case QEvent::MouseButtonRelease: {
             if (d.ereignisse && (index >= 0 || d.hintergrundMausLos))
                 mausLosMelden(knopf, shift, x, y);
-            const bool klick = !doppelKlick_ &&
+            // A release whose press went elsewhere (to a window that closed on
+            // it, or while the row was disabled) is no click.
+            const bool klick = !doppelKlick_ && gedrückt_ &&
                                (e->button() == Qt::LeftButton || e->button() == Qt::RightButton) &&
                                quelle->rect().contains(pos.toPoint());
             doppelKlick_ = false;
+            gedrückt_ = false;
             if (klick) klickMelden(index);
             return;
         }

@@ -156,6 +156,7 @@ class ZeilenSteuerung : public QWidget {
     double links_ = 0, oben_ = 0, breite_ = 0, hoehe_ = 0;
     bool imAnordnen_ = false;
     bool doppelKlick_ = false;  // the release ending a double click is no click
+    bool gedrückt_ = false;     // this row got the press the next release ends
 };
 
 // Rows that pass keys, mouse moves and releases on to their host. Key

@@ -13,6 +13,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/Text.h"
@@ -197,14 +198,6 @@ void ersetzen(const QString& kopie, const QString& pfad) {
     dateiSichern(QFileInfo(pfad).absolutePath());
 }
 
-// A file marked read-only stays as it is, also for a user the system would
-// let write.
-bool schreibgeschützt(const QString& pfad) {
-    const QFileInfo fi(pfad);
-    const auto schreiben = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !fi.isWritable() || !(fi.permissions() & schreiben);
-}
-
 void nichtGesperrt(const QString& pfad) {
     if (db::lockedByOther(pfad))
         throw db::DbError(
@@ -262,7 +255,9 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
     QString fehler;
     try {
         nichtGesperrt(pfad);
-        if (schreibgeschützt(pfad))
+        // A file marked read-only stays as it is, also for a user the system
+        // would let write.
+        if (db::writeProtected(pfad))
             throw db::DbError(db::err::NotUpdatable,
                               QStringLiteral("Die Datei '%1' ist schreibgeschützt.").arg(pfad));
         umwandelnInKopie(*alt, kopie, ebene, a);
@@ -299,8 +294,8 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
     } catch (const db::DbError&) {
         // Missing, or no database at all: not a club database.
         DateiName.clear();
-        return QFileInfo::exists(pfad) ? kol::Umwandlung::KeineVereinsdatei
-                                       : kol::Umwandlung::NichtGefunden;
+        return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei
+                                        : kol::Umwandlung::NichtGefunden;
     }
     try {
         ebene = ebeneErmitteln(*alt);

@@ -6,6 +6,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteProtection.h"
 #include "text/TextHelfer.h"
 
 namespace kol {
@@ -13,10 +14,29 @@ namespace kol {
 QString backupPath(const QString& path) { return db::sidePath(path, "bak"); }
 QString compactionPath(const QString& path) { return db::sidePath(path, "KOM"); }
 
+Sicherung::Sicherung(const QString& path) : path_(path) {
+    // Nothing here can change a write-protected file: the old backup stays.
+    if (db::lockedByOther(path) || db::writeProtected(path)) return;
+    const QString neu = backupPath(path) + QStringLiteral(".neu");
+    db::copyDatabase(path, neu);
+    neu_ = neu;
+}
+
+Sicherung::~Sicherung() {
+    if (!neu_.isEmpty()) QFile::remove(neu_);
+}
+
+void Sicherung::behalten() {
+    if (neu_.isEmpty()) return;
+    db::replaceFile(neu_, backupPath(path_));
+    neu_.clear();
+}
+
 bool backupDatabase(const QString& path) {
-    if (db::lockedByOther(path)) return false;
-    db::copyDatabase(path, backupPath(path));
-    return true;
+    Sicherung s(path);
+    const bool gemacht = s.gemacht();
+    s.behalten();
+    return gemacht;
 }
 
 int cleanUpClubs(db::Connection& c) {
@@ -40,6 +60,7 @@ int cleanUpClubs(db::Connection& c) {
         {"AOrt", ZelModul::BindestrichBereinigen},
         {"ATel", ZelModul::TelefonFormatieren},
     };
+    if (db::readOnly(c)) return 0;
     db::Transaction t(c);
     db::Recordset rs(c, "SELECT * FROM Vereinsliste");
     int written = 0;
@@ -59,7 +80,8 @@ int cleanUpClubs(db::Connection& c) {
 }
 
 std::optional<db::DbError> compactDatabase(const QString& path) {
-    if (path.isEmpty() || db::lockedByOther(path)) return std::nullopt;
+    // A write-protected file is never replaced by a compacted copy.
+    if (path.isEmpty() || db::lockedByOther(path) || db::writeProtected(path)) return std::nullopt;
     // A side file left by an interrupted compaction goes first; when it
     // cannot be removed, the compaction ends silently.
     QString side = compactionPath(path);

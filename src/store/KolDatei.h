@@ -14,18 +14,38 @@ namespace kol {
 QString backupPath(const QString& path);      // base + "bak"
 QString compactionPath(const QString& path);  // base + "KOM"
 
-// Refreshes the backup copy (a byte copy of the file, replacing the old
-// backup atomically) unless another program has the file open. Returns
-// false when it was skipped for that reason.
+// The backup of an opening: a byte copy of the file taken before it is
+// used, unless another program has the file open or the file is
+// write-protected. It replaces the old backup (atomically) only when kept:
+// an opening that fails keeps the old backup and leaves nothing beside the
+// file.
+class Sicherung {
+  public:
+    explicit Sicherung(const QString& path);
+    ~Sicherung();
+    Sicherung(const Sicherung&) = delete;
+    Sicherung& operator=(const Sicherung&) = delete;
+    // False when the copy was skipped for one of those reasons.
+    bool gemacht() const { return !neu_.isEmpty(); }
+    void behalten();
+
+  private:
+    QString path_;
+    QString neu_;
+};
+
+// Refreshes the backup copy at once (a Sicherung kept). Returns false when
+// it was skipped.
 bool backupDatabase(const QString& path);
 
 // Rewrites the thirteen cleaned club text columns of every club, each as the
 // cleaned, trimmed text plus one blank. A missing value counts as empty.
-// One transaction; only rows that change are written. Returns the number of
-// rows written.
+// One transaction; only rows that change are written; a read-only
+// connection is left alone. Returns the number of rows written.
 int cleanUpClubs(db::Connection& c);
 
-// Compacts the closed database file unless another program has it open.
+// Compacts the closed database file unless another program has it open or
+// it is write-protected.
 // A stale compaction copy is removed first. A file that nothing wrote to
 // since it was last compacted (or since the program started) and that has
 // no free pages is left as it is. Returns the error when the compaction

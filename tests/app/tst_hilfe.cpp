@@ -117,12 +117,14 @@ class TestHilfe : public QObject {
         for (QLabel* feld : {info->AnzFeld8, info->AnzFeld1})
             QVERIFY(feld->geometry().right() < info->width());
 
-        // Losing the focus closes it and gives the caller back.
+        // Losing the focus closes it and gives the caller back once the
+        // click that took the focus has passed: that click reaches nothing.
         QPointer<KOLInform> bleibt(info);
         info->Form_Deactivate();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!bleibt);
-        QVERIFY(aufrufer.isEnabled());
+        QVERIFY(!aufrufer.isEnabled());
+        QTRY_VERIFY(aufrufer.isEnabled());
     }
 
     void infoF1ZeigtHauptseite() {

@@ -19,7 +19,7 @@ using namespace ZelModul;
 
 class TestStartFenster : public QObject {
     Q_OBJECT
-    ui::ScriptedDialogs dialoge;  // nothing here asks
+    ui::ScriptedDialogs dialoge;
 
   private slots:
     void initTestCase() {
@@ -44,11 +44,16 @@ class TestStartFenster : public QObject {
 
     void fehlendeStartDateiLaesstFensterOhneDatenbank_data() {
         QTest::addColumn<QString>("befehlszeile");
-        QTest::newRow("missing file") << "/gibt/es/nicht/x.kol";
-        QTest::newRow("no kol in the name") << "/gibt/es/nicht/x.KOL";
+        QTest::addColumn<bool>("gemeldet");
+        QTest::newRow("missing file") << "/gibt/es/nicht/x.kol" << true;
+        QTest::newRow("no kol in the name") << "/gibt/es/nicht/x.KOL" << false;
     }
     void fehlendeStartDateiLaesstFensterOhneDatenbank() {
         QFETCH(QString, befehlszeile);
+        QFETCH(bool, gemeldet);
+        // A file the user named is reported when it cannot be opened; a name
+        // without "kol" is not opened at all.
+        if (gemeldet) dialoge.answerMessage(ui::Answer::Ok);
         Kolvadin fenster(befehlszeile);
         QCOMPARE(fenster.StartDatei, befehlszeile);
         fenster.show();
@@ -57,6 +62,7 @@ class TestStartFenster : public QObject {
         QVERIFY(fenster.DateiName.isEmpty());
         QVERIFY(!DatenbankOffen);
         QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+        QCOMPARE(dialoge.pending(), 0);
     }
 
     void mindestgroesse() {

@@ -217,7 +217,7 @@ class TestKolExport : public QObject {
     void menuOpensTheWindowOverTheDisabledMainWindow() {
         ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
         ui::ScriptedDialogs dialoge;
-        Kolvadin haupt(dir.filePath("keine.kol"));
+        Kolvadin haupt(QStringLiteral(" "));
         haupt.show();
         bool hauptAus = false;
         QTimer::singleShot(0, [&] {

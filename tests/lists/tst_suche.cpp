@@ -274,6 +274,71 @@ class TestSuche : public QObject {
 
     // The abbreviations contain one another and "_" would match any
     // character: the hand-over still opens the found club and membership.
+    // A hand-over onto the second of three matching members: the shooter
+    // list shows all three with the found one marked, before and after the
+    // editor, and the count is the rows shown.
+    void uebergabeZeigtDieKurzeListeGanz() {
+        ListenDatei d(neuerPfad());
+        const int verein = d.verein("Neuss", "SV Neuss");
+        d.mitglied(d.schuetze("Klein-Müller", "Walter"), verein);
+        const int mgl = d.mitglied(d.schuetze("Müller", "Walter"), verein);
+        d.mitglied(d.schuetze("Müller", "Walter-Hans"), verein);
+        auto f = fensterAuf(d, true);
+        QVERIFY(f);
+        SuchSchütze* w = suchSchuetze(*f);
+        w->EinSuName->setText("Müller");
+        w->EinSuVorname->setText("Walter");
+        QTest::mouseClick(w->CmdSuch, Qt::LeftButton);
+        QCOMPARE(w->ErgAnzahl, 3);
+        doppelklick(w->ErgZeile[1]->zelle(1));
+        QCOMPARE(SchuetzenAbfrage->value("Mgl_ID").toInt(), mgl);
+
+        auto pruefen = [&] {
+            QCOMPARE(f->AnzSAnz->text(), QString("3"));
+            QCOMPARE(f->sBsStart, 1);
+            QCOMPARE(f->SMarkzeile, 2);
+            QCOMPARE(SchuetzenPos, 2);
+            QCOMPARE(f->SchScroll->value(), 2);
+            QCOMPARE(SchuetzenAbfrage->value("Mgl_ID").toInt(), mgl);
+            QCOMPARE(f->Sl_Zeile[0]->Sl_Name(), QString("Klein-Müller, Walter"));
+            QCOMPARE(f->Sl_Zeile[1]->Sl_Name(), QString("Müller, Walter"));
+            QCOMPARE(f->Sl_Zeile[2]->Sl_Name(), QString("Müller, Walter-Hans"));
+            QCOMPARE(f->Sl_Zeile[3]->Sl_Name(), QString());
+            QCOMPARE(f->Sl_Zeile[1]->BackColor(), FarbeMarkiert);
+        };
+        pruefen();
+        // The editor opened on the found member gives the list back the same way.
+        QWidget* editor = offen<QWidget>("SEdit");
+        QVERIFY(editor);
+        editor->close();
+        pruefen();
+    }
+
+    // Closing the main window while "Suchen" waits for its buttons closes
+    // that window too, and the program's event loop ends.
+    void hauptfensterSchliessenBeendetDasProgramm() {
+        ListenDatei d(neuerPfad());
+        d.verein("Bonn", "SVB");
+        auto f = fensterAuf(d, true);
+        QVERIFY(f);
+        const QPointer<SuchVerein> such = suchVerein(*f);
+        QVERIFY(such);
+        QVERIFY(!f->isEnabled());
+        QTimer::singleShot(0, f.get(), [&f] {
+            f->close();
+            QCoreApplication::quit();
+        });
+        // Only a loop that would not end comes here.
+        QTimer wache;
+        wache.setSingleShot(true);
+        connect(&wache, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        wache.start(5000);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!f->isVisible());
+        QVERIFY(!such || !such->isVisible());
+        QVERIFY(!Verbindung);
+    }
+
     void uebergabeOeffnetDenGefundenen() {
         ListenDatei d(neuerPfad());
         const int gesucht = d.verein("Zell", "SV_Berg");

@@ -354,6 +354,17 @@ class TstZeilen : public QObject {
         QCOMPARE(log.text(), "Down(1,0,0) Up(1,0,0)");
     }
 
+    // A release whose press went elsewhere (the click that closed the
+    // information window over the list) is no click.
+    void losgelassenOhneDruck() {
+        Vl_Zeile vl;
+        vl.show();
+        Protokoll log(&vl);
+        ZeilenZelle* ort = vl.zelle(1);
+        sende(ort, QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(3, 3), Qt::NoButton);
+        QCOMPARE(log.text(), "Up(1,0,1)");
+    }
+
     // The tooltip is set before MouseMove is raised.
     void tooltips_data() {
         QTest::addColumn<Art>("art");

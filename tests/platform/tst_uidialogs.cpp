@@ -190,6 +190,8 @@ void TestUiDialogs::messageBoxTextIsPlainWithLineBreaks() {
     QCOMPARE(box.text(), QStringLiteral("Verein <b>A</b>\n3021 - Fehler"));
     QCOMPARE(box.textFormat(), Qt::PlainText);
     QCOMPARE(box.icon(), QMessageBox::NoIcon);
+    // In front of the busy notices, which stay on top themselves.
+    QVERIFY(box.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 void TestUiDialogs::fileDialogFiltersIgnoreCase() {

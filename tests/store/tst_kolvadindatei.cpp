@@ -13,9 +13,11 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
+#include "store/WkAkDatei.h"
 
 // Opening, backup, clean-up, compaction and the two file commands.
 class TestKolvadinDatei : public QObject {
@@ -85,21 +87,147 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(fenster.DateiName.isEmpty());
     }
 
-    void aFileThatIsNoClubDatabaseLeavesNoDatabase() {
+    // Files that are no club database, each alone in a folder of its own, given
+    // as the start argument or chosen through "öffnen": the user hears why,
+    // and the file stays exactly as it was, with nothing left beside it.
+    void unreadableFileIsReportedAndLeftAsItIs_data() {
+        QTest::addColumn<QString>("art");
+        QTest::addColumn<bool>("argument");
+        for (const char* art : {"random bytes", "truncated database", "empty file", "folder",
+                                "text file", "disciplines file", "missing file"}) {
+            QTest::addRow("%s, argument", art) << QString(art) << true;
+            QTest::addRow("%s, öffnen", art) << QString(art) << false;
+        }
+    }
+    void unreadableFileIsReportedAndLeftAsItIs() {
+        QFETCH(QString, art);
+        QFETCH(bool, argument);
+        const QString ordner = dir.filePath(QString("bad%1").arg(++n));
+        QVERIFY(QDir().mkpath(ordner));
+        const QString p = ordner + "/x.kol";
+        QByteArray inhalt;
+        if (art == "random bytes") {
+            for (int i = 0; i < 5000; ++i) inhalt += char((i * 7919 + 13) % 251);
+        } else if (art == "truncated database") {
+            QFile voll(clubFile(QStringList(400, QString(40, u'x') + u' ')));
+            QVERIFY(voll.open(QIODevice::ReadOnly));
+            inhalt = voll.readAll().left(3 * 4096 + 100);
+        } else if (art == "text file") {
+            inhalt = "Vereinsliste;Ort\r\nBonn;SV\r\n";
+        } else if (art == "disciplines file") {
+            QString pro = ordner + "/w.pro";
+            QVERIFY(ZelModul::WkAkAnlegen(pro, ordner));
+            QFile f(pro);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            inhalt = f.readAll();
+            QVERIFY(QFile::remove(pro));
+        }
+        if (art == "folder") {
+            QVERIFY(QDir().mkpath(p));
+        } else if (art != "missing file") {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(inhalt);
+        }
+        const QStringList vorher = QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
         ui::ScriptedDialogs dialoge;
-        Kolvadin fenster(dir.filePath("keine.kol"));
-        QString p = dir.filePath("text.kol");
-        QFile f(p);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("Vereinsliste;Ort\r\n");
-        f.close();
-        dialoge.answerOpenFile(p);
-        fenster.MnuDateiÖffnen_Click();  // no message: the file is simply not opened
-        QVERIFY(fenster.DateiName.isEmpty());
+        if (argument) {
+            dialoge.answerMessage(ui::Answer::Ok);
+            Kolvadin fenster(p);
+            fenster.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+            QVERIFY(fenster.DateiName.isEmpty());
+            QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+        } else {
+            Kolvadin fenster(dir.filePath("keine.kol"));
+            dialoge.answerOpenFile(p).answerMessage(ui::Answer::Ok);
+            fenster.MnuDateiÖffnen_Click();
+            QVERIFY(fenster.DateiName.isEmpty());
+            QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+        }
         QVERIFY(!ZelModul::DatenbankOffen);
-        QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
+        QCOMPARE(dialoge.pending(), 0);
+        const ui::Question& frage = dialoge.asked().last();
+        QCOMPARE(frage.title, QString("Zelvon - Datenbankfehler"));
+        const QString satz = "Datei >" + p + "< konnte nicht geöffnet werden!\r\n";
+        if (art == "folder" || art == "missing file")
+            QCOMPARE(frage.text, satz + "3024 - Die Datei wurde nicht gefunden.");
+        else if (art == "truncated database")
+            QVERIFY2(
+                frage.text.startsWith(satz) && (frage.text.endsWith(" - Die Datenbankdatei ist "
+                                                                    "beschädigt.") ||
+                                                frage.text.startsWith(satz + "3343 - ")),
+                qPrintable(frage.text));
+        else
+            QCOMPARE(frage.text,
+                     satz + "3343 - Die Datei ist keine Vereinsdatenbank dieses Programms.");
+
+        QCOMPARE(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), vorher);
+        if (art != "folder" && art != "missing file") {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), inhalt);
+        }
+    }
+
+    // The start file of the settings is no command of the user: silence.
+    void unreadableStartFileOfTheSettingsStaysSilent() {
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster;
+        fenster.StartDatei = dir.filePath("gibt-es-nicht.kol");
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QVERIFY(fenster.DateiName.isEmpty());
+        QVERIFY(dialoge.asked().isEmpty());
+    }
+
+    // A file the user may not write: opened, shown, closed, and never
+    // written, cleaned up, backed up over or replaced; writing is refused
+    // with the database error.
+    void writeProtectedFileStaysAsItIs() {
+        QString p =
+            clubFile(QStringList{"Kiel ", "Ulm "} + QStringList(200, QString(40, u'x') + u' '));
+        {
+            // Free pages, which would have the closing compact the file.
+            auto c = db::Connection::open(p);
+            c->execute("DELETE FROM Vereinsliste WHERE length(Ort) > 30");
+        }
+        QVERIFY(db::freePages(p) > 0);
+        QVERIFY(QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        QFile f(p);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), QByteArray("Vereinsliste;Ort\r\n"));
+        const QByteArray vorher = f.readAll();
+        f.close();
+        const auto modus = QFileInfo(p).permissions();
+        QVERIFY(db::writeProtected(p));
+
+        ui::ScriptedDialogs dialoge;
+        {
+            Kolvadin fenster(dir.filePath("keine.kol"));
+            fenster.DateiName = p;
+            QVERIFY(fenster.DateiConnect(true));
+            fenster.DateiÖffnen();
+            QVERIFY(ZelModul::DatenbankOffen);
+            QCOMPARE(ZelModul::VereinAnzahl, 3);
+            QVERIFY(db::readOnly(*ZelModul::Verbindung));
+            QVERIFY(!QFile::exists(kol::backupPath(p)));
+
+            dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+            fenster.VereinLoeschen();
+            QVERIFY2(dialoge.messages().last().startsWith(
+                         "Der Verein konnte nicht gelöscht werden.\r\n8 - Die Datenbank ist "
+                         "schreibgeschützt"),
+                     qPrintable(dialoge.messages().last()));
+            QCOMPARE(dialoge.asked().last().title, QString("Zelvon - Datenbankfehler"));
+            QCOMPARE(ZelModul::VereinAnzahl, 3);
+            fenster.close();
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), vorher);
+        QCOMPARE(QFileInfo(p).permissions(), modus);
+        QVERIFY(!QFile::exists(kol::compactionPath(p)));
+        QVERIFY(!QFile::exists(db::lockPath(p)));
     }
 
     void lockOfAnotherProgramSkipsBackupAndCompaction() {

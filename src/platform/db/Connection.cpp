@@ -4,9 +4,11 @@
 #include <QFileInfo>
 #include <atomic>
 
+#include "platform/db/ErrorText.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TextCompare.h"
+#include "platform/db/WriteProtection.h"
 
 namespace db {
 namespace {
@@ -31,7 +33,10 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
         throw DbError(
-            rc, QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg));
+            rc,
+            errorDescription(
+                rc,
+                QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg)));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 3000);
@@ -44,7 +49,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (!fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
-    sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE);
+    sqlite3* h =
+        openHandle(path, writeProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     // SQLite opens lazily: read the schema now so that a file which is not a
     // database fails here and not at the first query.
     sqlite3_stmt* st = nullptr;
@@ -66,9 +72,9 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
-        throw DbError(
-            err::NotADatabase,
-            QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).").arg(path, msg));
+        throw DbError(err::NotADatabase,
+                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
+                          .arg(path, errorDescription(rc, msg)));
     }
     if (expected != FileKind::Any && appId != int(expected)) {
         sqlite3_close_v2(h);
@@ -112,7 +118,8 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
-    throw DbError(sqlite3_extended_errcode(db_), QString::fromUtf8(sqlite3_errmsg(db_)));
+    const int code = sqlite3_extended_errcode(db_);
+    throw DbError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 
 sqlite3_stmt* Connection::prepareUtf8(const QByteArray& sql) {

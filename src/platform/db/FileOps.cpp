@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/db/Connection.h"
+#include "platform/db/ErrorText.h"
 
 namespace db {
 
@@ -115,8 +116,9 @@ class RawHandle {
         if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise();
     }
     [[noreturn]] void raise() const {
-        throw DbError(h_ ? sqlite3_extended_errcode(h_) : rc_,
-                      h_ ? QString::fromUtf8(sqlite3_errmsg(h_)) : QStringLiteral("out of memory"));
+        const int code = h_ ? sqlite3_extended_errcode(h_) : rc_;
+        throw DbError(code, errorDescription(code, h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
+                                                      : QStringLiteral("out of memory")));
     }
 
   private:

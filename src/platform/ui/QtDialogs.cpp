@@ -85,6 +85,8 @@ QMessageBox::Icon qtIcon(Icon icon) {
 void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Icon icon,
                      const QString& title) {
     box.setWindowTitle(title);
+    // In front of everything of the program, the busy notices included.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     // Plain text: stored names may hold "<" and must not be read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));

@@ -1,0 +1,28 @@
+#include "platform/db/WriteProtection.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/db/Connection.h"
+
+namespace db {
+
+bool writeProtected(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0) return false;
+    if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || ::access(p.constData(), W_OK) != 0)
+        return true;
+    const QByteArray ordner = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(ordner.constData(), W_OK) != 0;
+}
+
+bool readOnly(const Connection& c) {
+    return c.handle() && sqlite3_db_readonly(c.handle(), "main") == 1;
+}
+
+}  // namespace db

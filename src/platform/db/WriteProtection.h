@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+class Connection;
+
+// True when the user may not write the file: no write permission for this
+// user, or none at all in its mode (so a protection set with chmod holds
+// also for a user the system would let write), or a folder that cannot take
+// the journal beside it. Such a file is opened read-only.
+bool writeProtected(const QString& path);
+
+// True when the connection cannot write its file: every write through it
+// fails with the engine's read-only error.
+bool readOnly(const Connection& c);
+
+}  // namespace db
