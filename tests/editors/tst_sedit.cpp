@@ -260,8 +260,9 @@ class TestSEdit : public QObject {
         }
     }
 
-    // Closing: the main window back with the row shown last at the top;
-    // the first row when the filter hides it.
+    // Closing: the main window back with the row shown last marked (a list
+    // that fits on one page is shown whole); the first row when the filter
+    // hides it.
     void schliessen_data() {
         QTest::addColumn<bool>("gefiltert");
         QTest::newRow("sichtbar") << false;
@@ -280,7 +281,9 @@ class TestSEdit : public QObject {
         QTest::mouseClick(e->CmdEnde, Qt::LeftButton);
         QVERIFY(d.haupt->isVisible());
         QCOMPARE(d.haupt->Sl_Zeile[0]->Sl_Name(),
-                 gefiltert ? QString("Berg, X") : QString("Dorn, X"));
+                 gefiltert ? QString("Berg, X") : QString("Adam, X"));
+        QCOMPARE(d.haupt->SMarkzeile, gefiltert ? 1 : 4);
+        QCOMPARE(SchuetzenAbfrage->text("M_Name"), gefiltert ? QString("Berg") : QString("Dorn"));
     }
 };
 
