@@ -62,15 +62,26 @@ void BildLaden(Designer& d, qint16 feld, qint16 index) {
     try {
         Bildausgabe(d, feld, index);
     } catch (const vb::VbError& e) {
-        ui::msgBox(QStringLiteral("Beim Laden des Bildes ist ein Fehler aufgetreten!\r\n") +
-                       e.description(),
-                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Bildfehler"));
+        BildFehlerMelden(e.description(), QStringLiteral("Zelvon - Bildfehler"));
         return;
     } catch (const std::exception& e) {
-        ui::msgBox(QStringLiteral("Beim Laden des Bildes ist ein Fehler aufgetreten!\r\n") +
-                       QString::fromLocal8Bit(e.what()),
-                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Bildfehler"));
+        BildFehlerMelden(QString::fromLocal8Bit(e.what()), QStringLiteral("Zelvon - Bildfehler"));
         return;
     }
     d.Geaendert = true;
+}
+
+void BildAnzeigen(Designer& d, qint16 feld) {
+    if (feld < 1 || feld > ZelModul::FeldAnzahl()) return;
+    try {
+        Bildausgabe(d, feld, Felder()[size_t(feld)].FeldIndex);
+    } catch (const vb::VbError& e) {
+        BildFehlerMelden(e.description(), QStringLiteral("Zelvon - Bildfehler"));
+    }
+}
+
+void BildFehlerMelden(const QString& beschreibung, const QString& titel) {
+    ui::msgBox(
+        QStringLiteral("Beim Laden des Bildes ist ein Fehler aufgetreten!\r\n") + beschreibung,
+        ui::Buttons::Ok, ui::Icon::None, titel);
 }

@@ -20,5 +20,13 @@ void Bildausgabe(Designer& d, qint16 UNr, qint16 BNr);
 // keeps the chosen path in the field.
 void BildLaden(Designer& d, qint16 feld, qint16 index);
 
+// Bildausgabe of field `feld` in its own control; a picture that cannot be
+// read is reported and the field keeps its values.
+void BildAnzeigen(Designer& d, qint16 feld);
+
+// "Beim Laden des Bildes ist ein Fehler aufgetreten!" with the failure's
+// description, under `titel`.
+void BildFehlerMelden(const QString& beschreibung, const QString& titel);
+
 // The placeholder of a passport-photo field while designing.
 QString PlatzhalterBild();

@@ -11,15 +11,19 @@
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
+#include "layout/designer/BildEigenschaften.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/DesignFenster.h"
+#include "layout/designer/DesignHintergrund.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/DesignSeitenansicht.h"
 #include "layout/designer/DesignTasten.h"
 #include "layout/designer/DesignZeichnen.h"
 #include "layout/designer/DesignZoom.h"
 #include "layout/designer/MenueStatus.h"
+#include "layout/designer/fenster/SeitenEinstellung.h"
+#include "layout/designer/fenster/ZelBildEinstell.h"
 #include "platform/print/Fonts.h"
 #include "platform/print/PreviewPage.h"
 #include "platform/ui/KeyPreview.h"
@@ -203,9 +207,12 @@ void ZelUrkunde::menueLeisteBauen() {
     befehl(datei, QStringLiteral("&Beenden"), "MenüUrkundeBeenden", [this] { close(); });
 
     QMenu* einst = oben(QStringLiteral("&Einstellungen"), "MenüEinstellung");
-    befehl(einst, QStringLiteral("Seite einrichten"), "MenüEinstSeite");
-    befehl(einst, QStringLiteral("Hintergrundbild"), "MenüEinstBild");
-    befehl(einst, QStringLiteral("Hintergr. löschen"), "MenüEinstLöschen");
+    befehl(einst, QStringLiteral("Seite einrichten"), "MenüEinstSeite",
+           [this] { SeiteEinrichten(this, modell); });
+    befehl(einst, QStringLiteral("Hintergrundbild"), "MenüEinstBild",
+           [this] { HintergrundWaehlen(modell); });
+    befehl(einst, QStringLiteral("Hintergr. löschen"), "MenüEinstLöschen",
+           [this] { HintergrundLoeschen(modell); });
     QMenu* zoom = unter(einst, QStringLiteral("&Zoom"), "MenüEinstellZoom");
     const QStringList stufen{"50%", "75%", "100%", "150%", "200%", "300%"};
     for (int k = 0; k < stufen.size(); ++k) {
@@ -228,10 +235,13 @@ void ZelUrkunde::menueLeisteBauen() {
     befehl(text, QStringLiteral("&Schriftart"), "MenüTextSchriftart");
     befehl(text, QStringLiteral("&Farbe"), "MenüTextFarbe");
     QMenu* bild = unter(feld, QStringLiteral("&Bild"), "MenüBild");
-    befehl(bild, QStringLiteral("&laden"), "MenüBildLaden");
-    befehl(bild, QStringLiteral("&proportional"), "MenüBildProp");
-    befehl(bild, QStringLiteral("&transparent"), "MenüBildTransp");
-    befehl(bild, QStringLiteral("&Eigenschaften"), "MenüBildEinst");
+    befehl(bild, QStringLiteral("&laden"), "MenüBildLaden", [this] { AktBildLaden(modell); });
+    befehl(bild, QStringLiteral("&proportional"), "MenüBildProp",
+           [this] { BildPropUmschalten(modell); });
+    befehl(bild, QStringLiteral("&transparent"), "MenüBildTransp",
+           [this] { BildTranspUmschalten(modell); });
+    befehl(bild, QStringLiteral("&Eigenschaften"), "MenüBildEinst",
+           [this] { BildEigenschaftenOeffnen(this, modell, [this] { anzeigen(); }); });
     befehl(feld, QStringLiteral("Bin&dung"), "MenüFeldBindung");
     QMenu* anker = unter(feld, QStringLiteral("&Anker"), "MenüAnker");
     befehl(anker, QStringLiteral("links-oben"), "MenüAnkerLO");
