@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -294,6 +295,36 @@ class TestDb : public QObject {
         copyDatabase(p, sidePath(p, "bak"));
         QCOMPARE(
             Connection::open(sidePath(p, "bak"))->scalar("SELECT count(*) FROM Person").toInt(), 2);
+    }
+
+    // The copy and the compacted file take the place of a file: both keep
+    // its permission bits, so a protected or shared file stays so.
+    void copyAndCompactionKeepTheFileMode_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("group-shared") << 0660;
+        QTest::newRow("owner and group") << 0640;
+        QTest::newRow("read-only") << 0444;
+    }
+    void copyAndCompactionKeepTheFileMode() {
+        QFETCH(int, mode);
+        const QString name = QString("mode%1.kol").arg(mode, 0, 8);
+        const QString p = path(name), bak = sidePath(p, "bak");
+        fixture(name)->execute("DELETE FROM Verein WHERE Ort = 'bonn'");
+        auto modeOf = [](const QString& f) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(f).constData(), &st) == 0 ? int(st.st_mode & 07777)
+                                                                      : -1;
+        };
+        copyDatabase(p, bak);  // an old backup of the usual mode
+        QCOMPARE(::chmod(QFile::encodeName(p).constData(), mode_t(mode)), 0);
+
+        copyDatabase(p, bak);
+        QCOMPARE(modeOf(bak), mode);
+        compactFile(p, sidePath(p, "KOM"));
+        QCOMPARE(modeOf(p), mode);
+        QCOMPARE(Connection::open(p)->scalar("SELECT count(*) FROM Verein").toInt(), 3);
+        QCOMPARE(Connection::open(bak)->scalar("SELECT count(*) FROM Verein").toInt(), 3);
+        ::chmod(QFile::encodeName(p).constData(), 0644);
     }
 
     void closingTheConnectionClosesItsRecordsets() {

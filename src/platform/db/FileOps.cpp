@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -139,32 +140,105 @@ void writeAll(int fd, const char* data, size_t n, const QString& path) {
     }
 }
 
+DbError unreadable() {
+    return DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
+}
+
+// The engine's own descriptor of the file at `path`, or -1. The unix VFS
+// keeps it as the first int after three pointers of its file object; it is
+// taken only when it is open on the very file, so a VFS of another layout
+// falls back to reading through the engine.
+int engineDescriptor(sqlite3* h, sqlite3_file* f, const QString& path) {
+    sqlite3_vfs* vfs = nullptr;
+    if (sqlite3_file_control(h, "main", SQLITE_FCNTL_VFS_POINTER, &vfs) != SQLITE_OK || !vfs ||
+        !vfs->zName || std::strncmp(vfs->zName, "unix", 4) != 0 || vfs->szOsFile < 64)
+        return -1;
+    struct Head {
+        const void* methods;
+        const void* vfs;
+        const void* inode;
+        int fd;
+    };
+    const int fd = reinterpret_cast<const Head*>(f)->fd;
+    struct stat a {
+    }, b{};
+    if (fd < 0 || ::fstat(fd, &a) != 0 || ::stat(QFile::encodeName(path).constData(), &b) != 0 ||
+        a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+        return -1;
+    return fd;
+}
+
+// Copies `n` bytes from `at` in the kernel; returns how many it copied
+// before it could not go on (another file system, no support).
+sqlite3_int64 kernelCopy(int in, int out, sqlite3_int64 at, sqlite3_int64 n, const QString& tmp) {
+    loff_t from = at, to = at;
+    while (n > 0) {
+        ssize_t w = ::copy_file_range(in, &from, out, &to, size_t(n), 0);
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                      errno == EBADF))
+            break;
+        if (w < 0)
+            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
+                            errno);
+        if (w == 0) throw unreadable();
+        n -= w;
+    }
+    return from - at;
+}
+
 // Copies the file's bytes as the engine sees them; the caller holds a read
 // transaction, so no writer commits in between.
-void copyBytes(sqlite3* h, int out, const QString& tmp) {
+void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
     sqlite3_file* f = nullptr;
     if (sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK || !f ||
         !f->pMethods)
-        throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
-    // Read through the engine's own descriptor: a second descriptor of the
-    // file, once closed, would drop the engine's POSIX locks.
+        throw unreadable();
+    // The engine's own descriptor only: a second descriptor of the file,
+    // once closed, would drop the engine's POSIX locks.
     sqlite3_int64 size = 0;
-    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK)
-        throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
+    if (f->pMethods->xFileSize(f, &size) != SQLITE_OK) throw unreadable();
+    const int in = engineDescriptor(h, f, path);
     constexpr sqlite3_int64 chunk = 4 << 20;
-    std::vector<char> buffer(size_t(std::min(chunk, std::max<sqlite3_int64>(size, 1))));
+    std::vector<char> buffer;
     bool halfWay = false;
     for (sqlite3_int64 at = 0; at < size;) {
-        int n = int(std::min<sqlite3_int64>(chunk, size - at));
-        if (f->pMethods->xRead(f, buffer.data(), n, at) != SQLITE_OK)
-            throw DbError(kDiskError, QStringLiteral("Die Datenbankdatei ist nicht lesbar."));
-        writeAll(out, buffer.data(), size_t(n), tmp);
-        at += n;
+        // In two halves at most, so that a fault can strike half way.
+        const sqlite3_int64 end = at < size / 2 ? size / 2 : size;
+        sqlite3_int64 done = in >= 0 ? kernelCopy(in, out, at, end - at, tmp) : 0;
+        if (done < end - at) {
+            // Through the engine, where the kernel cannot copy.
+            if (buffer.empty()) buffer.resize(size_t(std::min(chunk, size)));
+            if (::lseek(out, at + done, SEEK_SET) < 0)
+                throw diskError(
+                    QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp), errno);
+            for (sqlite3_int64 p = at + done; p < end;) {
+                int n = int(std::min<sqlite3_int64>(chunk, end - p));
+                if (f->pMethods->xRead(f, buffer.data(), n, p) != SQLITE_OK) throw unreadable();
+                writeAll(out, buffer.data(), size_t(n), tmp);
+                p += n;
+            }
+        }
+        at = end;
         if (!halfWay && at >= size / 2) {
             halfWay = true;
             stage("copy-half");
         }
     }
+}
+
+// Gives the file open at `fd` the permission bits, and where allowed the
+// owner and group, of the file at `original`, so that a file that takes
+// its place stays as protected or as shared as it was.
+void keepMode(int fd, const QString& original, const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0) return;
+    const uid_t owner = st.st_uid == ::geteuid() ? uid_t(-1) : st.st_uid;
+    if (::fchown(fd, owner, st.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), st.st_gid);
+    if (::fchmod(fd, st.st_mode & 07777) != 0)
+        throw diskError(
+            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path),
+            errno);
 }
 
 }  // namespace
@@ -207,7 +281,22 @@ void compactFile(const QString& path, const QString& sideFile) {
     try {
         int appId = vacuumInto(path, sideFile);
         if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
-        syncFile(sideFile);
+        int fd = ::open(QFile::encodeName(sideFile).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw diskError(
+                QStringLiteral("Die Datei '%1' kann nicht geöffnet werden").arg(sideFile), errno);
+        try {
+            keepMode(fd, path, sideFile);
+        } catch (...) {
+            ::close(fd);
+            throw;
+        }
+        const int synced = ::fsync(fd);
+        ::close(fd);
+        if (synced != 0)
+            throw diskError(
+                QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(sideFile),
+                errno);
         stage("compact-written");
         replaceFile(sideFile, path);
     } catch (...) {
@@ -243,7 +332,8 @@ void copyDatabase(const QString& source, const QString& target) {
                         errno);
     try {
         stage("copy-start");
-        copyBytes(h.get(), out, tmp);
+        copyBytes(h.get(), source, out, tmp);
+        keepMode(out, source, tmp);
         if (::fsync(out) != 0)
             throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
                             errno);
