@@ -18,7 +18,8 @@ std::atomic<quint64> g_writeVersion{1};
 quint64 Connection::writeVersion() { return g_writeVersion.load(std::memory_order_relaxed); }
 void Connection::noteWrite() { g_writeVersion.fetch_add(1, std::memory_order_relaxed); }
 
-Connection::Connection(sqlite3* db, const QString& path) : db_(db), path_(path) {
+Connection::Connection(sqlite3* db, const QString& path)
+    : db_(db), path_(path), pool_(std::make_shared<StatementPool>(db)) {
     acquireLock(path_);
 }
 
@@ -105,6 +106,7 @@ void Connection::close() {
     for (auto& f : closers) f();
     for (sqlite3_stmt* s : cache_) sqlite3_finalize(s);
     cache_.clear();
+    pool_->close();
     if (sqlite3_total_changes64(db_) > 0) noteWritten(path_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
@@ -211,22 +213,56 @@ QString Connection::primaryKey(const QString& table) {
     return pk;
 }
 
-Query::Query(Connection& c, const QString& sql, const Params& params) : c_(c), stmt_(nullptr) {
-    if (!c.handle()) c.raise();
-    QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &stmt_, nullptr) != SQLITE_OK)
-        c.raise();
-    bindParams(stmt_, params);
-    int n = sqlite3_column_count(stmt_);
-    types_.resize(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        types_[size_t(i)] = fieldTypeFromDecl(sqlite3_column_decltype(stmt_, i));
-        QString name = QString::fromUtf8(sqlite3_column_name(stmt_, i)).toLower();
-        if (!names_.contains(name)) names_.insert(name, i);
+sqlite3_stmt* StatementPool::take(const QByteArray& sql) {
+    if (auto it = idle_.find(sql); it != idle_.end()) {
+        sqlite3_stmt* st = *it;
+        idle_.erase(it);
+        return st;
     }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(st);
+        return nullptr;
+    }
+    return st;
 }
 
-Query::~Query() { sqlite3_finalize(stmt_); }
+void StatementPool::giveBack(const QByteArray& sql, sqlite3_stmt* st) {
+    if (!st) return;
+    // Reset at once: a statement left stepping would hold its read lock.
+    sqlite3_reset(st);
+    if (!db_ || idle_.contains(sql) || idle_.size() >= 100) {
+        sqlite3_finalize(st);
+        return;
+    }
+    sqlite3_clear_bindings(st);
+    idle_.insert(sql, st);
+}
+
+void StatementPool::close() {
+    for (sqlite3_stmt* s : idle_) sqlite3_finalize(s);
+    idle_.clear();
+    db_ = nullptr;
+}
+
+Query::Query(Connection& c, const QString& sql, const Params& params)
+    : c_(c), pool_(c.pool_), sql_(sql.toUtf8()), stmt_(nullptr) {
+    if (!c.handle()) c.raise();
+    stmt_ = pool_->take(sql_);
+    if (!stmt_) c.raise();
+    try {
+        bindParams(stmt_, params);
+    } catch (...) {
+        pool_->giveBack(sql_, stmt_);
+        throw;
+    }
+    int n = sqlite3_column_count(stmt_);
+    types_.resize(size_t(n));
+    for (int i = 0; i < n; ++i)
+        types_[size_t(i)] = fieldTypeFromDecl(sqlite3_column_decltype(stmt_, i));
+}
+
+Query::~Query() { pool_->giveBack(sql_, stmt_); }
 
 bool Query::next() {
     int rc = sqlite3_step(stmt_);
@@ -240,7 +276,18 @@ int Query::columnCount() const { return sqlite3_column_count(stmt_); }
 QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
 QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
 QVariant Query::value(const QString& name) const {
-    auto it = names_.find(name.toLower());
+    if (names_.isEmpty())
+        for (int i = 0, n = int(types_.size()); i < n; ++i) {
+            // The first column of a name in any case, under its name in
+            // small letters and as written.
+            const QString column = QString::fromUtf8(sqlite3_column_name(stmt_, i));
+            const QString lower = column.toLower();
+            if (names_.contains(lower)) continue;
+            names_.insert(lower, i);
+            if (column != lower) names_.insert(column, i);
+        }
+    auto it = names_.find(name);
+    if (it == names_.end()) it = names_.find(name.toLower());
     if (it == names_.end())
         throw DbError(err::FieldNotFound,
                       QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));

@@ -21,6 +21,26 @@ enum class FileKind : int {
     Layout = 0x4B4C4159,        // "KLAY"
 };
 
+// Statements of finished queries, kept for the next query of the same text
+// (look-ups run once per record). Shared by the queries, so that a query
+// may outlive its connection: a statement given back after the close is
+// finalized.
+class StatementPool {
+  public:
+    explicit StatementPool(sqlite3* db) : db_(db) {}
+    ~StatementPool() { close(); }
+    StatementPool(const StatementPool&) = delete;
+    StatementPool& operator=(const StatementPool&) = delete;
+    // A statement of its own for `sql` until it is given back.
+    sqlite3_stmt* take(const QByteArray& sql);
+    void giveBack(const QByteArray& sql, sqlite3_stmt* st);
+    void close();
+
+  private:
+    sqlite3* db_;
+    QHash<QByteArray, sqlite3_stmt*> idle_;
+};
+
 // An open database file (in place of an ADO connection or a DAO database).
 // Never creates a file by accident: open() wants an existing database,
 // create() a file that does not exist yet.
@@ -79,6 +99,8 @@ class Connection {
     QHash<QByteArray, sqlite3_stmt*> cache_;
     QHash<void*, std::function<void()>> closers_;
     QHash<QString, QString> primaryKeys_;
+    std::shared_ptr<StatementPool> pool_;
+    friend class Query;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;
@@ -118,9 +140,12 @@ class Query {
 
   private:
     Connection& c_;
+    std::shared_ptr<StatementPool> pool_;
+    QByteArray sql_;
     sqlite3_stmt* stmt_;
     std::vector<FieldType> types_;
-    QHash<QString, int> names_;
+    // Column index by name, built at the first look-up by name.
+    mutable QHash<QString, int> names_;
 };
 
 }  // namespace db
