@@ -33,12 +33,7 @@ void schliessen(QFile& datei) {
     if (!ok) zugriffsFehler(datei);
 }
 
-QString feld(const QString& wert) {
-    QString s = wert;
-    for (QChar& c : s)
-        if (c == u'\t' || c == u'\r' || c == u'\n') c = u' ';
-    return vb::Trim(s);
-}
+bool trennt(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
 
@@ -75,12 +70,22 @@ Meldedatei::Meldedatei(const QString& pfad) : datei_(pfad) {
 }
 
 void Meldedatei::zeile(const QStringList& felder) {
-    QString text;
+    QByteArray bytes;
+    bytes.reserve(256);
     for (qsizetype i = 0; i < felder.size(); ++i) {
-        if (i) text += u'\t';
-        text += feld(felder[i]);
+        if (i) bytes += '\t';
+        // TAB, CR and LF inside a value become blanks; blanks at both ends go.
+        const QStringView wert(felder[i]);
+        qsizetype von = 0, bis = wert.size();
+        while (von < bis && trennt(wert[von])) ++von;
+        while (bis > von && trennt(wert[bis - 1])) --bis;
+        const qsizetype anfang = bytes.size();
+        vb::appendCp1252(bytes, wert.mid(von, bis - von));
+        for (qsizetype k = anfang; k < bytes.size(); ++k)
+            if (bytes[k] == '\t' || bytes[k] == '\r' || bytes[k] == '\n') bytes[k] = ' ';
     }
-    schreiben(datei_, text);
+    bytes += "\r\n";
+    if (datei_.write(bytes) != bytes.size()) zugriffsFehler(datei_);
 }
 
 void Meldedatei::schliessen() { meldung::schliessen(datei_); }

@@ -35,13 +35,28 @@ QString fromCp1252(const QByteArray& bytes) {
     return text;
 }
 
+void appendCp1252(QByteArray& out, QStringView text) {
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            out += char(c);
+            continue;
+        }
+        // A pair of surrogates is one character outside the code page.
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        const int b = byteOf(c);
+        out += b < 0 ? '?' : char(b);
+    }
+}
+
 QByteArray toCp1252(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (char32_t c : text.toUcs4()) {
-        const int b = byteOf(c);
-        bytes += b < 0 ? '?' : char(b);
-    }
+    appendCp1252(bytes, text);
     return bytes;
 }
 

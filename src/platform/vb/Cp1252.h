@@ -12,6 +12,7 @@ QString fromCp1252(const QByteArray& bytes);
 
 // A character the code page lacks becomes "?".
 QByteArray toCp1252(const QString& text);
+void appendCp1252(QByteArray& out, QStringView text);
 bool fitsCp1252(const QString& text);
 
 // Settings files: UTF-8 (a byte order mark is dropped) when the bytes are
