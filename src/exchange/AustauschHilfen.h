@@ -2,6 +2,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/db/Connection.h"
 #include "platform/vb/Text.h"
 #include "store/DateiUmwandeln.h"
 
@@ -54,6 +55,29 @@ inline constexpr Spalte kSchützenSpalten[] = {
     {"M_Tel", Regel::Wert},         {"M_Mail", Regel::Wert},
     {"M_Hochmeld", Regel::Wert},    {"M_Bemerk", Regel::Leerzeichen},
     {"M_Bild", Regel::Wert},        {"M_Hilfsmittel", Regel::Wert},
+};
+
+// A page cache large enough for a whole run, for the length of the run:
+// the per-record look-ups read no page twice from the file, and the one
+// transaction keeps its changed pages in memory until it commits.
+class GrosserCache {
+  public:
+    explicit GrosserCache(db::Connection& c)
+        : c_(c), alt_(c.scalar(QStringLiteral("PRAGMA cache_size")).toLongLong()) {
+        c_.execute(QStringLiteral("PRAGMA cache_size = -131072"));  // KiB
+    }
+    ~GrosserCache() {
+        try {
+            if (c_.isOpen()) c_.execute(QStringLiteral("PRAGMA cache_size = %1").arg(alt_));
+        } catch (...) {
+        }
+    }
+    GrosserCache(const GrosserCache&) = delete;
+    GrosserCache& operator=(const GrosserCache&) = delete;
+
+  private:
+    db::Connection& c_;
+    qint64 alt_;
 };
 
 // A counter line of the busy notice: the count with one leading blank.

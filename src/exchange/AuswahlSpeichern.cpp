@@ -186,6 +186,7 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
     {
         auto ziel = db::Connection::open(neu, db::FileKind::ClubDatabase);
         austausch::HinweisLauf hinweis(Anzeige, QString());
+        const austausch::GrosserCache quellCache(Quelle), zielCache(*ziel);
         db::Transaction transaktion(*ziel);
         Speicherung speicherung(Quelle, *ziel, hinweis);
         vereine = speicherung.ausführen(Vereine);

@@ -339,6 +339,7 @@ AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAn
                                        db::FileKind::ClubDatabase);
 
     austausch::HinweisLauf hinweis(Anzeige, QStringLiteral("Vereine einlesen"));
+    const austausch::GrosserCache quellCache(*quelle), zielCache(Ziel);
     db::Transaction transaktion(Ziel);
     Lauf lauf(Ziel, *quelle, hinweis);
     lauf.ausführen();
