@@ -5,9 +5,9 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulFarben.h"
 #include "app/ZelModulZustand.h"
-#include "lists/KontextBox.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
+#include "platform/ui/KontextBox.h"
 #include "platform/ui/Twips.h"
 
 namespace {
@@ -30,12 +30,8 @@ KontextBox* boxAnlegen(Kolvadin* k, QWidget* rahmen, const char* name, const cha
 }
 
 void hover(KontextBox* box, qint16 Index) {
-    for (KontextEintrag* e : box->Eintraege()) {
-        if (!e) continue;
-        const bool darunter = e->index() == Index;
-        e->setBackColor(darunter ? ZelModul::FarbeMenueMarkiert : ZelModul::FarbeMenue);
-        e->setForeColor(darunter ? ZelModul::FarbeTabelle : ZelModul::FarbeSchrift);
-    }
+    box->markieren(Index, {ZelModul::FarbeMenue, ZelModul::FarbeSchrift},
+                   {ZelModul::FarbeMenueMarkiert, ZelModul::FarbeTabelle});
 }
 
 // Opens the popup over a row of the list in `rahmen`, its left edge by the

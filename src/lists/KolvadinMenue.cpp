@@ -7,7 +7,7 @@
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
-#include "lists/KontextBox.h"
+#include "platform/ui/KontextBox.h"
 #include "store/Startrechte.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/Kolvadin.h"
 #include "app/ZelModulFarben.h"
-#include "lists/KontextBox.h"
+#include "platform/ui/KontextBox.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "platform/print/Fonts.h"

@@ -14,7 +14,7 @@
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
-#include "lists/KontextBox.h"
+#include "platform/ui/KontextBox.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "platform/ui/ScriptedDialogs.h"

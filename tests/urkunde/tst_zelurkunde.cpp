@@ -96,6 +96,42 @@ class TestZelUrkunde : public QObject {
         QCOMPARE(w->Urkunde->Width(), 1.5 * 11906);
     }
 
+    void mausImFenster() {
+        LayoutFixture f;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
+        ZelModul::LayoutFelder.push_back(LayoutFixture::text("Name", 3000, 3000));
+        ZelModul::LayoutFelder.push_back(LayoutFixture::bild(QString(), 1500, 1500, 6000, 3000));
+        w->SeiteAusgeben();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto px = [](double x, double y) {
+            return QPoint(ui::twipsToPixelsX(x), ui::twipsToPixelsY(y));
+        };
+        // A drag on the text moves its record by whole pixels of twips.
+        const QPoint von = px(3060, 3060);
+        QTest::mousePress(w->Urkunde, Qt::LeftButton, {}, von);
+        QMouseEvent zug(QEvent::MouseMove, von + QPoint(10, 0), w->Urkunde->mapToGlobal(von),
+                        Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->Urkunde, &zug);
+        QTest::mouseRelease(w->Urkunde, Qt::LeftButton, {}, von + QPoint(10, 0));
+        QCOMPARE(ZelModul::LayoutFelder[1].XPos, 3000 + qRound(ui::pixelsToTwipsX(10)));
+        QCOMPARE(w->modell.AktFeld, 1);
+        QCOMPARE(w->modell.AuswahlAnzahl, 1);  // the click selected it
+        // The picture's right edge shows the resize pointer.
+        QMouseEvent ueber(QEvent::MouseMove, px(7490, 3500), w->Urkunde->mapToGlobal(QPoint()),
+                          Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w->Urkunde, &ueber);
+        QCOMPARE(w->Urkunde->cursor().shape(), Qt::SizeHorCursor);
+        // A right click on the page opens its menu there.
+        QTest::mouseClick(w->Urkunde, Qt::RightButton, {}, px(2000, 6000));
+        auto* menu = w->findChild<QWidget*>(QStringLiteral("KontextUrkunde"));
+        QVERIFY(menu && menu->isVisible());
+        QVERIFY(w->modell.KontextUrkunde);
+        QTest::mouseClick(w->Urkunde, Qt::LeftButton, {}, px(2000, 7000));
+        QVERIFY(!menu->isVisible());
+    }
+
     void mausradImFenster() {
         LayoutFixture f;
         ZelModul::MausradAktiv = true;

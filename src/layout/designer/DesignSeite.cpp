@@ -6,6 +6,7 @@
 
 #include "app/ZelModulDateisystem.h"
 #include "app/ZelModulFarben.h"
+#include "layout/designer/DesignAuswahl.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignZoom.h"
@@ -327,14 +328,6 @@ void FelderEinpassen(Designer& d) {
 }
 
 void MarkierungSetzen(Designer& d) {
-    for (qint16 i = 1; i <= ZelModul::FeldAnzahl(); ++i) {
-        FeldSteuerung* c = Steuerung(d, i);
-        if (!c) continue;
-        c->markiert = false;
-        if (Felder()[size_t(i)].Typ == 0) c->BackColor = ZelModul::FarbeTabelle;
-    }
-    FeldSteuerung* c = Steuerung(d, d.AktFeld);
-    if (!c) return;
-    c->markiert = true;
-    if (Felder()[size_t(d.AktFeld)].Typ == 0) c->BackColor = ZelModul::FarbeMarkiert;
+    for (qint16 i = 1; i <= ZelModul::FeldAnzahl(); ++i) FeldMarkieren(d, i, false);
+    FeldMarkieren(d, d.AktFeld, true);
 }

@@ -71,6 +71,8 @@ void SeiteZeichnen(const Designer& d, print::Canvas& leinwand) {
         leinwand.setDrawWidth(1);
     }
 
+    if (d.ZiehRahmen.Visible && !d.SeitenansichtAktiv) rahmen(leinwand, d.ZiehRahmen, Schwarz);
+
     if (d.Anker.Visible && !d.SeitenansichtAktiv) {
         const FeldSteuerung& a = d.Anker;
         const double m = AnkerMarkerGroesse;

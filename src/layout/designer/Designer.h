@@ -61,6 +61,12 @@ struct MenueEintrag {
 };
 using MenueZustand = QHash<QString, MenueEintrag>;
 
+// A context panel's place in the window's client area, twips.
+struct Tafel {
+    double Left = 0;
+    double Top = 0;
+};
+
 // The anchor marker's size, twips.
 constexpr double AnkerMarkerGroesse = 195;
 // The scroll bars' thickness and the smallest window edge, twips.
@@ -99,6 +105,13 @@ struct Designer {
     bool GroesseZiehen = false;
     bool RandZiehen = false;
     qint16 RandLinie = 5;
+    // The drag's start point (a field move: the press inside the control;
+    // a rubber band: the press on the canvas; a resize: the picture's corner).
+    float ZiehStartX = 0;
+    float ZiehStartY = 0;
+    // The window's mouse pointer: 0 default, 7 size north-south, 8 size
+    // north-west/south-east, 9 size west-east.
+    int MousePointer = 0;
 
     // The design page.
     double UrkundeWidth = 0;  // canvas size, twips
@@ -108,7 +121,8 @@ struct Designer {
     QImage Hintergrund;  // background picture painted stretched on the canvas
     std::vector<FeldSteuerung> TextFeld = std::vector<FeldSteuerung>(1);  // 0 the template
     std::vector<FeldSteuerung> BildFeld = std::vector<FeldSteuerung>(1);
-    FeldSteuerung Anker;  // the anchor marker (Left, Top, Visible)
+    FeldSteuerung Anker;       // the anchor marker (Left, Top, Visible)
+    FeldSteuerung ZiehRahmen;  // the rubber band and resize frame (box, Visible)
     Linie RandLi, RandRe, RandO, RandU;
     bool RaenderSichtbar = true;  // the margin lines are shown (design mode)
     Rollbalken HScroll, VScroll;
@@ -124,6 +138,11 @@ struct Designer {
     bool KontextEbene = false;
     bool KontextPassbild = false;
     bool KontextProtBlatt = false;
+    Tafel KontextUrkundeOrt, KontextFeldOrt, KontextEbeneOrt;
+    Tafel BindungsOrt;  // the binding menu shown (one at a time)
+    // The in-place editor over a label: box, font, back colour; its text
+    // in Caption.
+    FeldSteuerung Eingabe;
 
     // The menus, as MenueStatusSetzen and the page view leave them.
     MenueZustand Menue;

@@ -12,6 +12,7 @@
 #include "app/ZelModulHilfe.h"
 #include "app/ZelModulZustand.h"
 #include "layout/designer/BildEigenschaften.h"
+#include "layout/designer/DesignAuswahl.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/DesignFenster.h"
@@ -22,6 +23,7 @@
 #include "layout/designer/DesignZeichnen.h"
 #include "layout/designer/DesignZoom.h"
 #include "layout/designer/MenueStatus.h"
+#include "layout/designer/fenster/DesignMausFenster.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "platform/print/Fonts.h"
@@ -47,14 +49,8 @@ class Leinwand : public print::PreviewPage {
         auto* hilfe = static_cast<QHelpEvent*>(e);
         const QPointF p(ui::pixelsToTwipsX(hilfe->pos().x()), ui::pixelsToTwipsY(hilfe->pos().y()));
         QString text;
-        if (!d_.SeitenansichtAktiv) {
-            // The frontmost field under the mouse.
-            for (qint16 i = ZelModul::FeldAnzahl(); i >= 1 && text.isEmpty(); --i) {
-                const FeldSteuerung* s = Steuerung(d_, i);
-                if (s && s->Visible && QRectF(s->Left, s->Top, s->Width, s->Height).contains(p))
-                    text = s->ToolTipText;
-            }
-        }
+        if (const FeldSteuerung* s = Steuerung(d_, FeldUnterMaus(d_, p.x(), p.y())))
+            text = s->ToolTipText;
         if (text.isEmpty())
             QToolTip::hideText();
         else
@@ -109,6 +105,9 @@ ZelUrkunde::ZelUrkunde() {
     };
     rollen(HScroll, &HScrollGeaendert);
     rollen(VScroll, &VScrollGeaendert);
+
+    // The mouse on the page and the panels it opens.
+    Maus = new DesignMausFenster(Urkunde, mitte, modell, [this] { anzeigen(); });
 
     menueLeisteBauen();
     tasten_ = new ui::KeyPreview(this);

@@ -7,6 +7,7 @@
 
 #include "layout/designer/Designer.h"
 
+class DesignMausFenster;
 class QAction;
 class QMenu;
 class QScrollBar;
@@ -62,6 +63,7 @@ class ZelUrkunde : public QMainWindow {
     QScrollBar* HScroll = nullptr;
     QScrollBar* VScroll = nullptr;
     QWidget* Ecke = nullptr;
+    DesignMausFenster* Maus = nullptr;  // mouse events, page and field menus
 
     // Runs when the window unloads, after the layout was let go and before
     // the caller gets back (the print-run driver and the tests listen).

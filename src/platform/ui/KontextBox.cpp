@@ -1,4 +1,4 @@
-#include "lists/KontextBox.h"
+#include "platform/ui/KontextBox.h"
 
 #include <QMouseEvent>
 
@@ -82,4 +82,14 @@ void KontextBox::Move(int left, int top) {
     links_ = left;
     oben_ = top;
     move(ui::twipsToPixelsX(left), ui::twipsToPixelsY(top));
+}
+
+void KontextBox::markieren(qint16 index, std::pair<qint32, qint32> normal,
+                           std::pair<qint32, qint32> markiert) {
+    for (KontextEintrag* e : eintraege_) {
+        if (!e) continue;
+        const auto& f = e->index() == index ? markiert : normal;
+        e->setBackColor(f.first);
+        e->setForeColor(f.second);
+    }
 }

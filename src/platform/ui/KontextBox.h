@@ -1,6 +1,7 @@
 #pragma once
 #include <QFrame>
 #include <QLabel>
+#include <utility>
 #include <vector>
 
 // One entry of a context popup: a text label that reports a click and the
@@ -35,7 +36,7 @@ class KontextEintrag : public QLabel {
     bool gedrueckt_ = false;
 };
 
-// A context popup over a list: a fixed box of stacked entries, placed and
+// A context popup (lists, designer): a fixed box of stacked entries, placed and
 // measured in twips inside the frame it lies in. Invisible until placed.
 class KontextBox : public QFrame {
     Q_OBJECT
@@ -53,6 +54,11 @@ class KontextBox : public QFrame {
     KontextEintrag* Eintrag(int index) const;
     // Entries by index, 0 to the last.
     const std::vector<KontextEintrag*>& Eintraege() const { return eintraege_; }
+
+    // Every entry gets the colours `normal`, entry `index` the colours
+    // `markiert` (VB values: back, then fore).
+    void markieren(qint16 index, std::pair<qint32, qint32> normal,
+                   std::pair<qint32, qint32> markiert);
 
     int Left() const { return links_; }
     int Top() const { return oben_; }
