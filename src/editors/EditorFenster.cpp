@@ -36,6 +36,11 @@ void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) emit Click();
 }
 
+void AnzeigeFeld::mouseDoubleClickEvent(QMouseEvent* e) {
+    QLabel::mouseDoubleClickEvent(e);
+    if (e->button() == Qt::LeftButton) emit DblClick();
+}
+
 namespace {
 
 QPushButton* knopf(QWidget* fenster, const char* name, const QString& text, const QString& tipp) {

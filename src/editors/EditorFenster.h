@@ -26,9 +26,11 @@ class AnzeigeFeld : public QLabel {
 
   signals:
     void Click();
+    void DblClick();
 
   protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
 };
 
 // What the club editor and the shooter editor share: one row of a main

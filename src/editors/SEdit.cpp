@@ -124,7 +124,7 @@ SEdit::SEdit(Kolvadin* aufruf)
     platzieren(CmdVereineStartber, {L, 1740, 4200, 315});
     AnzBild = anzeige(QStringLiteral("AnzBild"), {5700, 2820, 2220, 1755}, ZelModul::FarbeTabelle);
     AnzBild->setToolTip(QStringLiteral("Klicken zum Hinzufügen / Ändern des Bildes"));
-    AnzBild->setAlignment(Qt::AlignCenter);
+    AnzBild->setScaledContents(true);
     for (QWidget* w : {static_cast<QWidget*>(ChkWeiblich), static_cast<QWidget*>(ChkPass)})
         farbe(w, ZelModul::FarbeHintergrund);
     for (QPushButton* k : {CmdDruckPass, CmdVereineStartber}) k->setAutoDefault(false);
@@ -186,7 +186,7 @@ SEdit::SEdit(Kolvadin* aufruf)
     connect(CmdVereineStartber, &QPushButton::clicked, this,
             [this] { CmdVereineStartber_Click(); });
     connect(CmdDruckPass, &QPushButton::clicked, this, [this] { CmdDruckPass_Click(); });
-    connect(AnzBild, &AnzeigeFeld::Click, this, [this] { AnzBild_Click(); });
+    connect(AnzBild, &AnzeigeFeld::DblClick, this, [this] { AnzBild_DblClick(); });
 
     // Only the user's own changes count: the window disables a control
     // while it sets it.
@@ -270,11 +270,10 @@ void SEdit::CmdDruckPass_Click() {
     if (passDrucken) passDrucken(this);
 }
 
-// The passport photo is chosen in its own part of the editor.
-void SEdit::AnzBild_Click() {}
-
-bool SEdit::eigenesFenster(QWidget*) const {
-    return mitgliedschaften_ && mitgliedschaften_->isVisible();
+bool SEdit::eigenesFenster(QWidget* aktiv) const {
+    // The window system may report the memberships window active once more
+    // after it has closed and given the editor back.
+    return mitgliedschaften_ && (mitgliedschaften_->isVisible() || aktiv == mitgliedschaften_);
 }
 
 void SEdit::nachSkalieren(const ui::DesignScaler::Factors& f) {
@@ -288,7 +287,9 @@ void SEdit::nachSkalieren(const ui::DesignScaler::Factors& f) {
     if (Geladen) {
         BildBreite = qint16(ui::pixelsToTwipsX(AnzBild->width()));
         BildHoehe = qint16(ui::pixelsToTwipsY(AnzBild->height()));
-        if (!BildPfad.isEmpty()) PassbildZeigen(BildPfad);
+        // The picture was reported when its row was shown; a resize only
+        // fits it anew.
+        if (!BildPfad.isEmpty()) passbildZeigen(BildPfad, false);
     }
 }
 

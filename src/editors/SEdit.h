@@ -87,6 +87,10 @@ class SEdit : public EditorFenster {
     void EingabeVerwerfen() override;
     void FelderLeeren() override;
     void HochListeFuellen();
+    // Shows the picture of the path fitted into the box BildBreite x
+    // BildHoehe (twips), top-left corner fixed; a blank path or a missing
+    // file shows the placeholder. A picture that cannot be shown leaves the
+    // box empty after the error message.
     void PassbildZeigen(const QString& pfad);
 
     void CmdÜbernehmen_Click() override;
@@ -94,8 +98,8 @@ class SEdit : public EditorFenster {
     void CmdDruckPass_Click();
     void ChkWeiblich_Click();
     void ChkPass_Click();
-    // The photo cell; the passport photo is chosen here.
-    void AnzBild_Click();
+    // Double click on the photo: another passport photo chosen.
+    void AnzBild_DblClick();
 
     // Saving.
     static qint32 SchuetzeAnlegen(const MitgliedDaten& Daten, db::Connection& Verbindung);
@@ -129,6 +133,12 @@ class SEdit : public EditorFenster {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // The picture of a path, or a null image after the error message (when
+    // `melden`).
+    QImage passbildLaden(const QString& pfad, bool melden);
+    // The box emptied at the full fitting box, then given the picture fitted.
+    void passbildSetzen(const QImage& bild);
+    void passbildZeigen(const QString& pfad, bool melden);
     void mitHaken(QWidget* w, const std::function<void()>& setzen);
     void datumOeffnen(QLabel* zelle, const QString& text, const QString& tipp);
     void klasseZeigen(const QString& datum);

@@ -1,12 +1,11 @@
 // The shooter editor's shown row and its field-by-field editing.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QImageReader>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/ZelModulDateisystem.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulUhr.h"
@@ -25,8 +24,6 @@ namespace {
 
 const QString Standarddatum = QStringLiteral("01.01.1990");
 
-QString platzhalterBild() { return ZelModul::ProgrammPfad + QStringLiteral("/NoPassBild.bmp"); }
-
 }  // namespace
 
 void SEdit::mitHaken(QWidget* w, const std::function<void()>& setzen) {
@@ -37,16 +34,6 @@ void SEdit::mitHaken(QWidget* w, const std::function<void()>& setzen) {
 
 void SEdit::klasseZeigen(const QString& datum) {
     AnzAkString->setText(klasseText(ZelModul::DatumAusText(datum), ChkWeiblich->isChecked()));
-}
-
-void SEdit::PassbildZeigen(const QString& pfad) {
-    AnzBild->clear();
-    if (!QFileInfo(pfad).isFile()) return;
-    QImageReader leser(pfad);
-    const QImage bild = leser.read();
-    if (bild.isNull()) return;
-    AnzBild->setPixmap(QPixmap::fromImage(
-        bild.scaled(AnzBild->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void SEdit::DatensatzAnzeigen() {
@@ -106,7 +93,8 @@ void SEdit::DatensatzAnzeigen() {
     still([&] { Anz[14]->setText(rs.text("Mgl_MglNr")); });
     still([&] {
         const QString bild = rs.text("M_Bild");
-        BildPfad = bild.isEmpty() || !QFileInfo(bild).isFile() ? platzhalterBild() : bild;
+        BildPfad =
+            bild.isEmpty() || !ZelModul::Dateisystem.FileExists(bild) ? platzhalterBild() : bild;
         PassbildZeigen(BildPfad);
     });
     still([&] { Anz[7]->setText(rs.text("M_Hilfsmittel")); });

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/ZelModulPfade.h"
 #include "app/ZelModulZustand.h"
 #include "platform/vb/Conversion.h"
 #include "store/KlasseErmitteln.h"
@@ -104,5 +105,7 @@ int hochmeldungAuswahl(const QStringList& liste, const QString& gezeigt) {
 QString datumText(const QDate& d) {
     return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
 }
+
+QString platzhalterBild() { return ZelModul::ProgrammPfad + QStringLiteral("/NoPassBild.bmp"); }
 
 }  // namespace kol::schuetze

@@ -32,6 +32,9 @@ QStringList hochmeldungListe(const QString& klassenText, bool weiblich);
 // text's, else the first.
 int hochmeldungAuswahl(const QStringList& liste, const QString& gezeigt);
 
+// The picture that stands for "no photo": NoPassBild.bmp in the program folder.
+QString platzhalterBild();
+
 // The date as the editor shows it; empty for no date.
 QString datumText(const QDate& d);
 

@@ -13,6 +13,8 @@ constexpr qint64 MaxPicturePixels = 30000000;
 // files are opened (no folder, device or pipe). On any failure the result is
 // a null image and `error`, when given, holds a German description; a WMF
 // file fails with a description saying that this format cannot be read.
-QImage LoadPicture(const QString& path, QString* error = nullptr);
+// `number`, when given, gets the runtime's error number for the failure
+// (53 no file, 75 not a file, 481 not a readable picture), 0 on success.
+QImage LoadPicture(const QString& path, QString* error = nullptr, long* number = nullptr);
 
 }  // namespace print
