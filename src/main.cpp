@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include "app/FensterVerbinden.h"
 #include "app/Kolvadin.h"
 #include "platform/Memory.h"
 #include "platform/ui/QtDialogs.h"
@@ -18,6 +19,7 @@ int main(int argc, char* argv[]) {
         app.installTranslator(&qtTranslator);
     ui::QtDialogs dialoge;
     ui::setStandardDialogs(&dialoge);
+    FensterVerbinden();
 
     // The text after the program name: the club database to open. The shell
     // has already removed any quotes around it.

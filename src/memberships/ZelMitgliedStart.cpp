@@ -354,7 +354,7 @@ int ZelMitgliedStart::MglTop() const { return mgl_->top; }
 int ZelMitgliedStart::StBAnzahl() const { return stb_->anzahl; }
 int ZelMitgliedStart::StBPos() const { return stb_->pos; }
 
-void MitgliedschaftenZeigen(QWidget* aufruf, const MitgliedEingaben& eingaben) {
+ZelMitgliedStart* MitgliedschaftenÖffnen(QWidget* aufruf, const MitgliedEingaben& eingaben) {
     auto* fenster = new ZelMitgliedStart();
     fenster->AufrufForm = aufruf;
     fenster->SchützeID = eingaben.SchützeID;
@@ -365,6 +365,11 @@ void MitgliedschaftenZeigen(QWidget* aufruf, const MitgliedEingaben& eingaben) {
     fenster->show();
     ui::bringToFront(fenster);
     fenster->MglTabÖffnen();
+    return fenster;
+}
+
+void MitgliedschaftenZeigen(QWidget* aufruf, const MitgliedEingaben& eingaben) {
+    MitgliedschaftenÖffnen(aufruf, eingaben);
     if (!aufruf) return;
     aufruf->setEnabled(false);
     ui::waitUntilEnabled(aufruf);

@@ -154,8 +154,7 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     std::unique_ptr<MsgHook> Msg;
 };
 
-// Opens the memberships window for a shooter over `aufruf`, which stays
-// disabled until the window closes; returns then.
+// The shooter the memberships window is opened for.
 struct MitgliedEingaben {
     qint32 SchützeID = 0;
     qint32 VereinID = 0;
@@ -163,4 +162,10 @@ struct MitgliedEingaben {
     QString S_Vorname;
     QDate S_GebDat;
 };
+// Loads and shows the memberships window for a shooter, its caller
+// `aufruf`, and returns it at once; its closing enables and raises the
+// caller.
+ZelMitgliedStart* MitgliedschaftenÖffnen(QWidget* aufruf, const MitgliedEingaben& eingaben);
+// The same over `aufruf`, which stays disabled until the window closes;
+// returns then.
 void MitgliedschaftenZeigen(QWidget* aufruf, const MitgliedEingaben& eingaben);

@@ -1,8 +1,10 @@
 #include <QtTest>
 
 #include "SchuetzenFixture.h"
+#include "app/FensterVerbinden.h"
 #include "editors/SchuetzeRegeln.h"
 #include "lists/Sl_Zeile.h"
+#include "memberships/ZelMitgliedStart.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 using namespace ZelModul;
@@ -284,6 +286,42 @@ class TestSEdit : public QObject {
                  gefiltert ? QString("Berg, X") : QString("Adam, X"));
         QCOMPARE(d.haupt->SMarkzeile, gefiltert ? 1 : 4);
         QCOMPARE(SchuetzenAbfrage->text("M_Name"), gefiltert ? QString("Berg") : QString("Dorn"));
+    }
+
+    // "weitere Mitgliedschaften / Startberechtigungen" opens the memberships
+    // window on the shown shooter while the editor waits disabled; closing
+    // it gives the editor back.
+    void mitgliedschaften() {
+        FensterVerbinden();
+        SchuetzenDatei d(dir, n);
+        const int mgl = d.mitglied("Müller", "Jörg", QDate(1970, 3, 4));
+        const int schuetze =
+            d.datei->c->scalar("SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE Mgl_ID = ?", {mgl})
+                .toInt();
+        d.datei->c->execute("UPDATE Schuetzendaten SET M_Titel = 'Dr. '");
+        d.datei->mitglied(schuetze, d.datei->verein("Ort 2", "V2"));
+        SEdit* e = d.editor();
+        ZelMitgliedStart* fenster = nullptr;
+        bool wartet = false;
+        QTimer::singleShot(0, [&] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<ZelMitgliedStart*>(t); m && m->isVisible()) fenster = m;
+            if (!fenster) return;
+            wartet = !e->isEnabled();
+            QCOMPARE(fenster->SchützeID, schuetze);
+            QCOMPARE(fenster->VereinID, d.verein);
+            QCOMPARE(fenster->S_Name, QString("Dr. Müller"));
+            QCOMPARE(fenster->S_Vorname, QString("Jörg"));
+            QCOMPARE(fenster->S_GebDat, QDate(1970, 3, 4));
+            QCOMPARE(fenster->MglAnzahl(), 2);
+            fenster->CmdEnde_Click();
+        });
+        QTest::mouseClick(e->CmdVereineStartber, Qt::LeftButton);
+        QVERIFY(fenster);
+        QVERIFY(wartet);
+        QVERIFY(e->isEnabled());
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->Anz[2]->text(), QString("Müller"));
     }
 };
 

@@ -1,0 +1,11 @@
+#include "app/FensterVerbinden.h"
+
+#include "editors/SEdit.h"
+#include "memberships/ZelMitgliedStart.h"
+
+void FensterVerbinden() {
+    SEdit::mitgliedschaftenÖffnen = [](SEdit* editor, const SEdit::MitgliedschaftenAufruf& a) {
+        return static_cast<QWidget*>(MitgliedschaftenÖffnen(
+            editor, {a.SchützeID, a.VereinID, a.S_Name, a.S_Vorname, a.S_GebDat}));
+    };
+}
