@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Austausch.h"
+#include "Blattinhalt.h"
 #include "Datei.h"
 #include "Designer.h"
 #include "Disziplinen.h"
@@ -254,6 +255,9 @@ int main(int argc, char* argv[]) {
             lines.push_back(compare(m.was, 15, m.unser, m.roh));
         mitgliedschaftenEnde();
     }
+    if (want(12))
+        for (const ListenMessung& m : blattinhaltMessungen(*conn, raw, largest))
+            lines.push_back(compare(m.was, 5, m.unser, m.roh));
     // Last: closing after a change compacts the file into a new one.
     if (want(7)) {
         for (const DateiZeile& z : dateiMessungen(file, raw, 7))

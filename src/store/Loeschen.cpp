@@ -53,4 +53,8 @@ void setPassFlag(db::Connection& c, int vereinsId, bool setzen) {
     t.commit();
 }
 
+void markPassIssued(db::Connection& c, int mglId) {
+    c.execute("UPDATE Mitgliedschaft SET Mgl_Pass = 1 WHERE Mgl_ID = ?", {mglId});
+}
+
 }  // namespace kol

@@ -22,5 +22,7 @@ void deleteAllStartRights(db::Connection& c);
 // Writes `setzen` into Mgl_Pass of every membership (vereinsId < 0) or of
 // the memberships of one club.
 void setPassFlag(db::Connection& c, int vereinsId, bool setzen);
+// Marks the pass of one membership as issued: a card was printed for it.
+void markPassIssued(db::Connection& c, int mglId);
 
 }  // namespace kol

@@ -60,7 +60,7 @@ class TestLoeschen : public QObject {
         QCOMPARE(count(*c, "StartBerecht"), 2);
     }
 
-    void passFlagForOneClubOrAll() {
+    void passFlagForOneClubOrAllOrOneMembership() {
         auto c = fixture();
         setPassFlag(*c, 2, true);
         QCOMPARE(c->scalar("SELECT group_concat(Mgl_Pass) FROM Mitgliedschaft ORDER BY Mgl_ID")
@@ -70,6 +70,11 @@ class TestLoeschen : public QObject {
         QCOMPARE(c->scalar("SELECT sum(Mgl_Pass) FROM Mitgliedschaft").toInt(), 4);
         setPassFlag(*c, -1, false);
         QCOMPARE(c->scalar("SELECT sum(Mgl_Pass) FROM Mitgliedschaft").toInt(), 0);
+        markPassIssued(*c, 3);
+        markPassIssued(*c, 3);  // a second card keeps it marked
+        QCOMPARE(c->scalar("SELECT group_concat(Mgl_Pass) FROM Mitgliedschaft ORDER BY Mgl_ID")
+                     .toString(),
+                 QString("0,0,1,0"));
     }
 
     void startRights() {
