@@ -1,6 +1,8 @@
 #include "app/FensterVerbinden.h"
 
 #include "editors/SEdit.h"
+#include "layout/designer/fenster/FormularLauf.h"
+#include "layout/designer/fenster/ZelUrkunde.h"
 #include "memberships/ZelMitgliedStart.h"
 
 void FensterVerbinden() {
@@ -8,4 +10,5 @@ void FensterVerbinden() {
         return static_cast<QWidget*>(MitgliedschaftenÖffnen(
             editor, {a.SchützeID, a.VereinID, a.S_Name, a.S_Vorname, a.S_GebDat}));
     };
+    SEdit::einzelBlattDrucken = &FormularLauf::EinzelBlatt;
 }

@@ -208,6 +208,8 @@ SEdit::SEdit(Kolvadin* aufruf)
                        static_cast<QWidget*>(ChkWeiblich)})
         w->installEventFilter(this);
 
+    const QString ausweis = ZelModul::LayoutAusweis.trimmed();
+    PassDruckMoeglich = !ausweis.isEmpty() && QFileInfo(ausweis).isFile();
     FundAnzahl = 0;
     KnoepfeSetzen();
     if (ZelModul::MausradAktiv) {
@@ -215,9 +217,6 @@ SEdit::SEdit(Kolvadin* aufruf)
         connect(Msg.get(), &MsgHook::Before, this, &SEdit::Msg_Before);
         Msg->Hook(this, {MsgHook::MouseWheel});
     }
-    const QString ausweis = ZelModul::LayoutAusweis.trimmed();
-    PassDruckMoeglich = !ausweis.isEmpty() && QFileInfo(ausweis).isFile();
-    CmdDruckPass->setEnabled(PassDruckMoeglich && CmdDruckPass->isEnabled());
     Geladen = true;
 }
 
@@ -264,10 +263,6 @@ void SEdit::CmdVereineStartber_Click() {
     if (!mitgliedschaften_) return;
     setEnabled(false);
     ui::waitUntilEnabled(this);
-}
-
-void SEdit::CmdDruckPass_Click() {
-    if (passDrucken) passDrucken(this);
 }
 
 bool SEdit::eigenesFenster(QWidget* aktiv) const {

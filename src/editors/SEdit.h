@@ -41,8 +41,13 @@ class SEdit : public EditorFenster {
     // row and returns it. Until it is set the button opens nothing.
     static inline std::function<QWidget*(SEdit*, const MitgliedschaftenAufruf&)>
         mitgliedschaftenÖffnen;
-    // The ID card of the shown shooter ("Pass drucken").
-    static inline std::function<void(SEdit*)> passDrucken;
+    // Prints one sheet of a layout (path, by reference: emptied when it
+    // holds no usable layout of the kind; kind) without showing the layout
+    // window, letting the callback fill it first; false when nothing was
+    // read or the printer did not take the sheet. Until it is set "Pass
+    // drucken" prints nothing.
+    static inline std::function<bool(QString&, int, const std::function<void()>&)>
+        einzelBlattDrucken;
 
     // The main window's entries "aktueller Schütze" and "neuer Schütze".
     static SEdit* öffnen(Kolvadin* aufruf, bool neu);
