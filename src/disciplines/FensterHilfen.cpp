@@ -1,6 +1,8 @@
 #include "disciplines/FensterHilfen.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
 
 #include "lists/ListenHilfen.h"
 #include "platform/ui/KeyCodes.h"
@@ -21,6 +23,21 @@ void tastenLeiten(QWidget* w, std::function<void(int&, int)> handler) {
         handler(code, ui::vbShift(k->modifiers()));
         return code == 0;
     });
+}
+
+void beschriftungEinpassen(QWidget* w, double punkte) {
+    const auto bedarf = [w] {
+        if (auto* l = qobject_cast<QLabel*>(w))
+            return QFontMetrics(l->font()).horizontalAdvance(l->text()) + l->width() -
+                   l->contentsRect().width();
+        return w->sizeHint().width();
+    };
+    QFont schrift = w->font();
+    for (double p = punkte;; p -= 0.25) {
+        schrift.setPointSizeF(p);
+        w->setFont(schrift);
+        if (bedarf() <= w->width() || p <= 6) return;
+    }
 }
 
 }  // namespace kol::wkak

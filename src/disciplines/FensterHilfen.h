@@ -14,4 +14,8 @@ QRect twips(int links, int oben, int breite, int hoehe);
 // handler sets to 0 is swallowed.
 void tastenLeiten(QWidget* w, std::function<void(int& KeyCode, int Shift)> handler);
 
+// Gives a caption (label or check box) its font at `punkte` points, or a
+// smaller one where its text would not show whole in its room.
+void beschriftungEinpassen(QWidget* w, double punkte);
+
 }  // namespace kol::wkak

@@ -29,6 +29,7 @@
 using kol::listen::still;
 using kol::suche::farbenSetzen;
 using kol::suche::Farbteil;
+using kol::wkak::beschriftungEinpassen;
 using kol::wkak::twips;
 
 WkAkListe::WkAkListe()
@@ -114,6 +115,10 @@ void WkAkListe::FarbenSetzen() {
     schrift.setFamily(ZelModul::SchriftName);
     schrift.setPointSizeF(9.75);
     setFont(schrift);
+    // The disciplines page's captions are smaller than its cells: at the
+    // cells' size the longer ones do not fit before their value cells.
+    for (QLabel* l : Bezeichner) beschriftungEinpassen(l, 8.25);
+    beschriftungEinpassen(ChkZehntel, 8.25);
     for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(RahmenDisziplin),
                        static_cast<QWidget*>(RahmenAltersklasse)})
         farbenSetzen(w, Farbteil::Hintergrund);

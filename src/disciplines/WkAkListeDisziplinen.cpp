@@ -68,7 +68,7 @@ void WkAkListe::DisziplinSeiteAufbauen() {
         return false;
     });
 
-    bezeichner(QStringLiteral("Nummer lt. Sportordnung:"), 120, zeilenOben(1), 1860);
+    bezeichner(QStringLiteral("Nummer lt. Sportordnung:"), 120, zeilenOben(1), 1920);
     AnzSpoNr = zelle("AnzSpoNr", kWertLinks, zeilenOben(1), 1695, Qt::AlignLeft);
     bezeichner(QStringLiteral("Serien:"), 120, zeilenOben(2), 1860);
     AnzSerAnz = zelle("AnzSerAnz", kWertLinks, zeilenOben(2), 615);

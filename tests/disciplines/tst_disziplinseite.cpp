@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
@@ -260,6 +261,24 @@ class TestDisziplinSeite : public QObject {
         QVERIFY(drucker.TextWidth(bez) <= 400);
         QVERIFY(drucker.TextWidth(bez + "W") > 400);
         QCOMPARE(f->Eingabe->text(), bez);
+    }
+
+    // Every caption of both pages shows whole in the window's font.
+    void beschriftungenGanz() {
+        WkAkListe* f = öffnen({WkAkDatei::disziplin("LG", "1.10")});
+        int geprüft = 0;
+        for (QLabel* l : f->findChildren<QLabel*>()) {
+            if (qobject_cast<Zelle*>(l) || l->text().isEmpty()) continue;
+            const int nötig = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            if (nötig > l->contentsRect().width())
+                QFAIL(qPrintable(QString("\"%1\" needs %2 px, has %3")
+                                     .arg(l->text())
+                                     .arg(nötig)
+                                     .arg(l->contentsRect().width())));
+            ++geprüft;
+        }
+        QVERIFY(geprüft > 20);  // both pages
+        QVERIFY(f->ChkZehntel->sizeHint().width() <= f->ChkZehntel->width());
     }
 
     void enterReihenfolge() {
