@@ -1,5 +1,6 @@
 // The page setup dialog run from the designer's menu "Seite einrichten".
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -66,6 +67,19 @@ class TestSeitenEinstellung : public QObject {
                 QVERIFY(!s->EinHöhe->isEnabled());
                 QVERIFY(!s->EinBreite->isEnabled());
                 QCOMPARE(s->EinRandLi->text(), QStringLiteral("1,00"));
+                // Each margin's label shows its whole text beside its box.
+                int raender = 0;
+                for (QLabel* l : s->findChildren<QLabel*>()) {
+                    if (!l->text().endsWith(QStringLiteral(" Rand"))) continue;
+                    ++raender;
+                    QVERIFY2(l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                             qPrintable(l->text()));
+                    for (QLineEdit* e : {s->EinRandLi, s->EinRandRe, s->EinRandOb, s->EinRandU})
+                        QVERIFY2(!e->geometry().intersects(l->geometry()), qPrintable(l->text()));
+                }
+                QCOMPARE(raender, 4);
+                if (const QString ordner = qEnvironmentVariable("KOL_BILDER"); !ordner.isEmpty())
+                    s->grab().save(ordner + QStringLiteral("/seiteneinstellung.png"));
                 // Enter moves on and adds no line.
                 s->EinRandLi->setFocus();
                 QTest::keyClick(s->EinRandLi, Qt::Key_Return);

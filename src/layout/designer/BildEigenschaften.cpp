@@ -28,17 +28,7 @@ QString zahl(double wert) {
 QString cm(double twips) { return vb::Format(twips / TwipsJeCm, QStringLiteral("0.00")).trimmed(); }
 
 void umschalten(Designer& d, bool proportional) {
-    auto kehren = [&](qint16 nr) {
-        LayoutFeld& f = Felder()[size_t(nr)];
-        if (f.Typ != 1) return;
-        if (proportional) {
-            f.FontBold = !f.FontBold;
-            BildAnzeigen(d, nr);
-        } else {
-            f.FontItalic = !f.FontItalic;
-            setzeChecked(d, QStringLiteral("MenüBildTransp"), f.FontItalic);
-        }
-    };
+    auto kehren = [&](qint16 nr) { BildSchalterUmkehren(d, nr, proportional); };
     if (d.AuswahlNurBilder && d.AuswahlAnzahl > 1) {
         for (qint16 i = 1; i <= d.AuswahlAnzahl; ++i) {
             d.AktFeld = d.AuswahlFelder[size_t(i)];
@@ -157,6 +147,19 @@ void BildEinstellungSchreiben(Designer& d, qint16 feld, const BildEinstellung& e
     // Closing after only this change must not lose it.
     d.Geaendert = true;
     Bildausgabe(d, feld, f.FeldIndex);
+}
+
+void BildSchalterUmkehren(Designer& d, qint16 feld, bool proportional) {
+    if (feld < 1 || feld > ZelModul::FeldAnzahl()) return;
+    LayoutFeld& f = Felder()[size_t(feld)];
+    if (f.Typ != 1) return;
+    if (proportional) {
+        f.FontBold = !f.FontBold;
+        BildAnzeigen(d, feld);
+    } else {
+        f.FontItalic = !f.FontItalic;
+        setzeChecked(d, QStringLiteral("MenüBildTransp"), f.FontItalic);
+    }
 }
 
 void BildPropUmschalten(Designer& d) { umschalten(d, true); }

@@ -70,3 +70,6 @@ void BildPropUmschalten(Designer& d);
 // "&laden": the picture file of the current field.
 void AktBildLaden(Designer& d);
 void BildTranspUmschalten(Designer& d);
+// Inverts keep-proportions (the picture shown again) or print-transparent
+// of one picture field; nothing for any other field.
+void BildSchalterUmkehren(Designer& d, qint16 feld, bool proportional);

@@ -39,6 +39,19 @@ qint16 AuswahlStelle(const Designer& d, qint16 feld) {
     return 0;
 }
 
+std::vector<qint16> BefehlsFelder(const Designer& d) {
+    std::vector<qint16> z;
+    auto nehmen = [&z](qint16 feld) {
+        if (feld >= 1 && feld <= ZelModul::FeldAnzahl()) z.push_back(feld);
+    };
+    if (!d.MehrfachAuswahl)
+        nehmen(d.AktFeld);
+    else
+        for (qint16 k = 1; k <= d.AuswahlAnzahl && size_t(k) < d.AuswahlFelder.size(); ++k)
+            nehmen(d.AuswahlFelder[size_t(k)]);
+    return z;
+}
+
 void AuswahlZeigen(Designer& d) {
     for (qint16 i = 1; i <= ZelModul::FeldAnzahl(); ++i)
         if (FeldSteuerung* c = Steuerung(d, i)) c->markiert = false;

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "layout/designer/Designer.h"
 
 // The designer's selection and how it is shown on the page.
@@ -22,6 +24,11 @@ void AuswahlZeigen(Designer& d);
 
 // The position of `feld` among entries 1..AuswahlAnzahl, 0 when not there.
 qint16 AuswahlStelle(const Designer& d, qint16 feld);
+
+// The fields a command acts on: the selected ones in list order when
+// MehrfachAuswahl is set, else the current field; numbers that name no
+// field are left out.
+std::vector<qint16> BefehlsFelder(const Designer& d);
 
 // Marks one control as selected (pictures a border, texts the highlight).
 void FeldMarkieren(Designer& d, qint16 feld, bool an);

@@ -4,6 +4,7 @@
 
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/MenueStatus.h"
+#include "layout/designer/TextEingabe.h"
 
 namespace {
 
@@ -97,8 +98,10 @@ void KeyUp(Designer& d, int keyCode) {
 }
 
 void KontextMenuesSchliessen(Designer& d) {
-    d.KontextUrkunde = d.KontextFeld = d.EingabeFeld = d.KontextBindung = false;
+    d.KontextUrkunde = d.KontextFeld = d.KontextBindung = false;
     d.KontextSDb = d.KontextKOl = d.KontextEbene = d.KontextPassbild = false;
+    // The editor loses its focus as it hides: the edit ends as there.
+    if (d.EingabeFeld) EingabeFeld_Ende(d);
     d.FeldZiehen = false;
 }
 

@@ -20,7 +20,10 @@ void visible(Designer& d, Namen namen, bool on) {
 
 MenueZustand MenueEntwurf() {
     MenueZustand m;
-    m[QStringLiteral("MenüEinstLöschen")].enabled = false;
+    for (const char* aus : {"MenüEinstLöschen", "KontUrk_1", "KontUrk_3", "KontFeld_15",
+                            "KontFeld_16", "KontFeld_18", "KontFeld_19"})
+        m[QString::fromUtf8(aus)].enabled = false;
+    m[QStringLiteral("AnzTrans")].visible = false;
     m[QStringLiteral("MenüEinstZoomFaktor_2")].checked = true;
     m[QStringLiteral("MenüUrkundeEinzel")].checked = true;
     m[QStringLiteral("MenüNächste")].visible = false;

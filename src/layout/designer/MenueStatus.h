@@ -1,8 +1,10 @@
 #pragma once
 #include "layout/designer/Designer.h"
 
-// The menu entries as designed (before any rule): "Hintergr. löschen"
-// disabled, "100%" and "&Einzel" checked, "&Nächste" and "&Schließen"
+// The menu entries as designed (before any rule): "Hintergr. löschen",
+// the context entries "einfügen", "Hintergr. löschen", "Bindung", "Bild
+// laden" and the two picture switches disabled, the check mark AnzTrans
+// hidden, "100%" and "&Einzel" checked, "&Nächste" and "&Schließen"
 // hidden; every other entry enabled, unchecked and visible.
 MenueZustand MenueEntwurf();
 

@@ -58,11 +58,15 @@ KontextBox::KontextBox(const QString& name, const QString& eintragName, int brei
     setObjectName(name);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, ui::vbColor(Hintergrund));
-    setPalette(p);
+    setBackColor(Hintergrund);
     resize(ui::twipsToPixelsX(breite_), ui::twipsToPixelsY(hoehe_));
     hide();
+}
+
+void KontextBox::setBackColor(qint32 farbe) {
+    QPalette p = palette();
+    p.setColor(QPalette::Window, ui::vbColor(farbe));
+    setPalette(p);
 }
 
 KontextEintrag* KontextBox::eintragAnlegen(qint16 index, const QString& text, int top) {
@@ -82,6 +86,19 @@ void KontextBox::Move(int left, int top) {
     links_ = left;
     oben_ = top;
     move(ui::twipsToPixelsX(left), ui::twipsToPixelsY(top));
+}
+
+void KontextBox::Zeigen(bool sichtbar, int left, int top) {
+    if (!sichtbar) {
+        hide();
+        return;
+    }
+    Move(left, top);
+    if (isHidden()) {
+        show();
+        raise();
+        setFocus();
+    }
 }
 
 void KontextBox::markieren(qint16 index, std::pair<qint32, qint32> normal,

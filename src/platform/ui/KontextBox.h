@@ -60,11 +60,17 @@ class KontextBox : public QFrame {
     void markieren(qint16 index, std::pair<qint32, qint32> normal,
                    std::pair<qint32, qint32> markiert);
 
+    // The box's own back colour (VB value), seen between and beside entries.
+    void setBackColor(qint32 farbe);
+
     int Left() const { return links_; }
     int Top() const { return oben_; }
     int Width() const { return breite_; }
     int Height() const { return hoehe_; }
     void Move(int left, int top);
+    // Shown at `left`, `top` (twips), raised and given the focus when it
+    // opens; hidden when `sichtbar` is false.
+    void Zeigen(bool sichtbar, int left, int top);
 
   private:
     QString eintragName_;

@@ -35,16 +35,7 @@ Qt::CursorShape zeiger(int p) {
 }
 
 void tafel(KontextBox* box, const Tafel& ort, bool sichtbar) {
-    if (!sichtbar) {
-        box->hide();
-        return;
-    }
-    box->Move(int(ort.Left), int(ort.Top));
-    if (box->isHidden()) {
-        box->show();
-        box->raise();
-        box->setFocus();
-    }
+    box->Zeigen(sichtbar, int(ort.Left), int(ort.Top));
 }
 
 }  // namespace
@@ -150,8 +141,12 @@ void DesignMausFenster::zeigen() {
         EingabeFeld->hide();
         return;
     }
-    if (EingabeFeld->isVisible()) return;
     const FeldSteuerung& s = d_.Eingabe;
+    if (EingabeFeld->isVisible()) {
+        // The box follows the label while the text is typed.
+        EingabeFeld->resize(ui::twipsToPixelsX(s.Width), EingabeFeld->height());
+        return;
+    }
     EingabeFeld->setGeometry(ui::twipsToPixelsX(s.Left), ui::twipsToPixelsY(s.Top),
                              ui::twipsToPixelsX(s.Width), ui::twipsToPixelsY(s.Height));
     QFont f(s.FontName);
@@ -162,8 +157,9 @@ void DesignMausFenster::zeigen() {
     QPalette p = EingabeFeld->palette();
     p.setColor(QPalette::Base, ui::vbColor(s.BackColor));
     EingabeFeld->setPalette(p);
-    EingabeFeld->setText(s.Caption);
+    // Shown first: filling it reports a change, which shows the model again.
     EingabeFeld->show();
+    EingabeFeld->setText(s.Caption);
     EingabeFeld->setFocus();
     EingabeFeld->selectAll();
 }

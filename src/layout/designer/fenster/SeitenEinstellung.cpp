@@ -78,14 +78,24 @@ SeitenEinstellung::SeitenEinstellung()
     EinBreite = box("EinBreite", ui::twipsToPixels(QRect(3360, 1380, 1200, 315)));
     EinHöhe->setEnabled(false);
     EinBreite->setEnabled(false);
-    bez(QStringLiteral("linker Rand"), ui::twipsToPixels(QRect(120, 2100, 1200, 255)), this);
-    EinRandLi = box("EinRandLi", ui::twipsToPixels(QRect(1260, 2040, 900, 315)));
-    bez(QStringLiteral("rechter Rand"), ui::twipsToPixels(QRect(2280, 2100, 1080, 255)), this);
-    EinRandRe = box("EinRandRe", ui::twipsToPixels(QRect(3360, 2040, 1200, 315)));
-    bez(QStringLiteral("oberer Rand"), ui::twipsToPixels(QRect(120, 2520, 1200, 255)), this);
-    EinRandOb = box("EinRandOb", ui::twipsToPixels(QRect(1260, 2460, 900, 315)));
-    bez(QStringLiteral("unterer Rand"), ui::twipsToPixels(QRect(2280, 2520, 1080, 255)), this);
-    EinRandU = box("EinRandU", ui::twipsToPixels(QRect(3360, 2460, 1200, 315)));
+    // A margin's label and its box on one row; the label takes the width its
+    // font needs (the stand-in for "MS Sans Serif" runs wider), and the box
+    // gives way to it, keeping its right edge.
+    auto rand = [&](const char* text, int links, int top, const char* name, int boxLinks,
+                    int boxRechts) {
+        QLabel* l =
+            bez(QString::fromUtf8(text), ui::twipsToPixels(QRect(links, top + 60, 0, 255)), this);
+        const int noetig = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+        l->resize(qMax(ui::twipsToPixelsX(boxLinks - links), noetig), l->height());
+        const int boxX = qMax(ui::twipsToPixelsX(boxLinks), l->geometry().right() + 3);
+        QLineEdit* e = box(name, ui::twipsToPixels(QRect(0, top, 0, 315)));
+        e->setGeometry(boxX, e->y(), ui::twipsToPixelsX(boxRechts) - boxX, e->height());
+        return e;
+    };
+    EinRandLi = rand("linker Rand", 120, 2040, "EinRandLi", 1260, 2160);
+    EinRandRe = rand("rechter Rand", 2280, 2040, "EinRandRe", 3360, 4560);
+    EinRandOb = rand("oberer Rand", 120, 2460, "EinRandOb", 1260, 2160);
+    EinRandU = rand("unterer Rand", 2280, 2460, "EinRandU", 3360, 4560);
 
     CmdOK = new QPushButton(QStringLiteral("Übernehmen"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));

@@ -23,6 +23,7 @@
 #include "layout/designer/DesignZeichnen.h"
 #include "layout/designer/DesignZoom.h"
 #include "layout/designer/MenueStatus.h"
+#include "layout/designer/fenster/DesignBefehleFenster.h"
 #include "layout/designer/fenster/DesignMausFenster.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
@@ -110,6 +111,7 @@ ZelUrkunde::ZelUrkunde() {
     Maus = new DesignMausFenster(Urkunde, mitte, modell, [this] { anzeigen(); });
 
     menueLeisteBauen();
+    Befehle = new DesignBefehleFenster(this);
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
     tasten_->keyUp = [this](int& code, int) { KeyUp(modell, code); };
@@ -143,12 +145,21 @@ QAction* ZelUrkunde::befehl(QMenu* m, const QString& text, const char* name,
     const QString n = QString::fromUtf8(name);
     a->setObjectName(n);
     eintraege_.insert(n, a);
-    if (klick)
-        connect(a, &QAction::triggered, this, [this, klick] {
-            klick();
-            if (!entladen_) anzeigen();
-        });
+    if (klick) befehlSetzen(n, std::move(klick));
     return a;
+}
+
+void ZelUrkunde::befehlSetzen(const QString& name, std::function<void()> klick) {
+    klicks_.insert(name, std::move(klick));
+    if (QAction* a = eintraege_.value(name))
+        connect(a, &QAction::triggered, this, [this, name] { BefehlAusfuehren(name); });
+}
+
+void ZelUrkunde::BefehlAusfuehren(const QString& name) {
+    const std::function<void()> klick = klicks_.value(name);
+    if (!klick) return;
+    klick();
+    if (!entladen_) anzeigen();
 }
 
 void ZelUrkunde::menueLeisteBauen() {
@@ -294,6 +305,8 @@ void ZelUrkunde::anzeigen() {
         a->setVisible(it->visible);
     }
     if (!modell.SeitenansichtAktiv) SeiteZeichnen(modell, *Urkunde);
+    if (Maus) Maus->zeigen();
+    if (Befehle) Befehle->zeigen();
     Urkunde->move(ui::twipsToPixelsX(modell.UrkundeLeft), ui::twipsToPixelsY(modell.UrkundeTop));
     rollbalkenZeigen();
 }

@@ -7,6 +7,7 @@
 
 #include "layout/designer/Designer.h"
 
+class DesignBefehleFenster;
 class DesignMausFenster;
 class QAction;
 class QMenu;
@@ -54,6 +55,11 @@ class ZelUrkunde : public QMainWindow {
     // Shows the model: canvas, its position, scroll bars, menus, caption.
     // Every command of the window ends with it.
     void anzeigen();
+    // Runs the command of a menu entry as its click does, also while the
+    // entry is disabled (the context menus have their own state).
+    void BefehlAusfuehren(const QString& name);
+    // Gives the menu entry `name` its command.
+    void befehlSetzen(const QString& name, std::function<void()> klick);
     // The menu entry of that objectName (arrays "Name_index"), or nullptr.
     QAction* eintrag(const QString& name) const;
     // A top menu by its objectName, or nullptr.
@@ -63,7 +69,8 @@ class ZelUrkunde : public QMainWindow {
     QScrollBar* HScroll = nullptr;
     QScrollBar* VScroll = nullptr;
     QWidget* Ecke = nullptr;
-    DesignMausFenster* Maus = nullptr;  // mouse events, page and field menus
+    DesignMausFenster* Maus = nullptr;        // mouse events, page and field menus
+    DesignBefehleFenster* Befehle = nullptr;  // field commands and their panels
 
     // Runs when the window unloads, after the layout was let go and before
     // the caller gets back (the print-run driver and the tests listen).
@@ -90,6 +97,7 @@ class ZelUrkunde : public QMainWindow {
     bool SchliessSchritte();
 
     QHash<QString, QAction*> eintraege_;
+    QHash<QString, std::function<void()>> klicks_;
     QHash<QString, QMenu*> menues_;
     ui::KeyPreview* tasten_ = nullptr;
     MsgHook* Msg = nullptr;
