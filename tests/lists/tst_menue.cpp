@@ -14,9 +14,9 @@
 #include "app/ZelModulPfade.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
-#include "platform/ui/KontextBox.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
+#include "platform/ui/KontextBox.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 #include "store/KolSchema.h"
@@ -291,6 +291,15 @@ class TestMenue : public QObject {
         QVERIFY(!k.KontextVerein->isVisible());
 
         QTest::mousePress(k.Vl_Zeile[0]->zelle(1), Qt::RightButton);
+        QVERIFY(k.KontextVerein->isVisible());
+        // A whole right click (press and release) leaves it open, also when
+        // another window was active before: one click is enough.
+        k.KontextVerein->hide();
+        QWidget anderes;
+        anderes.show();
+        anderes.activateWindow();
+        QTest::mouseClick(k.Vl_Zeile[0]->zelle(1), Qt::RightButton);
+        QTest::qWait(50);
         QVERIFY(k.KontextVerein->isVisible());
         // Any press on a row closes it, so one popup at most is open.
         QTest::mousePress(k.Sl_Zeile[0]->zelle(1), Qt::RightButton);
