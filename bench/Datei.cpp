@@ -12,6 +12,7 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "platform/db/Connection.h"
+#include "store/KolDatei.h"
 
 namespace {
 
@@ -61,6 +62,9 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
     std::vector<double> auf, rohAuf, zu, zuNach, rohVakuum;
     for (int i = 0; i < runs; ++i) {
         auf.push_back(ms(oeffnen));
+        // The backup's way to the disk is not timed, but must not slow the
+        // side it is compared with either.
+        kol::sicherungAbwarten();
         rohAuf.push_back(ms([&] {
             QProcess::execute(QStringLiteral("cp"), {datei, kopie});
             rohListenOeffnen(datei, ersterOrt);
@@ -69,6 +73,7 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
         zu.push_back(ms([k] { k->DateiAbschließen(); }));
 
         oeffnen();
+        kol::sicherungAbwarten();
         ZelModul::Verbindung->execute(
             QStringLiteral("UPDATE Vereinsliste SET V_update = 0 WHERE VereinsID = ?"),
             {ersterOrt});

@@ -8,6 +8,7 @@
 #include "app/Kolvadin.h"
 #include "platform/Memory.h"
 #include "platform/ui/QtDialogs.h"
+#include "store/KolDatei.h"
 
 int main(int argc, char* argv[]) {
     platform::keepFreedMemory();
@@ -30,5 +31,7 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(fenster, &QObject::destroyed, &app, &QCoreApplication::quit);
     fenster->show();
-    return app.exec();
+    const int ergebnis = app.exec();
+    kol::sicherungAbwarten();
+    return ergebnis;
 }

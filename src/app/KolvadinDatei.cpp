@@ -72,7 +72,8 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
     bool ok = ui::succeeds(
         [this] {
             // A file that turns out unreadable does not replace the backup.
-            kol::Sicherung sicherung(DateiName);
+            // The lists need not wait for the backup to reach the disk.
+            kol::Sicherung sicherung(DateiName, db::Flush::Later);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
             ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);
             VereineBereinigen();

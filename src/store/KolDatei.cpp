@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <thread>
 
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -14,11 +15,32 @@ namespace kol {
 QString backupPath(const QString& path) { return db::sidePath(path, "bak"); }
 QString compactionPath(const QString& path) { return db::sidePath(path, "KOM"); }
 
-Sicherung::Sicherung(const QString& path) : path_(path) {
+namespace {
+
+// The one backup that may still be on its way to the disk.
+struct Hintergrund {
+    std::thread faden;
+    ~Hintergrund() { abwarten(); }
+    void abwarten() {
+        if (faden.joinable()) faden.join();
+    }
+};
+
+Hintergrund& hintergrund() {
+    static Hintergrund h;
+    return h;
+}
+
+}  // namespace
+
+void sicherungAbwarten() { hintergrund().abwarten(); }
+
+Sicherung::Sicherung(const QString& path, db::Flush flush) : path_(path), flush_(flush) {
+    sicherungAbwarten();
     // Nothing here can change a write-protected file: the old backup stays.
     if (db::lockedByOther(path) || db::writeProtected(path)) return;
     const QString neu = backupPath(path) + QStringLiteral(".neu");
-    db::copyDatabase(path, neu);
+    db::copyDatabase(path, neu, flush);
     neu_ = neu;
 }
 
@@ -28,8 +50,20 @@ Sicherung::~Sicherung() {
 
 void Sicherung::behalten() {
     if (neu_.isEmpty()) return;
-    db::replaceFile(neu_, backupPath(path_));
+    const QString neu = neu_, alt = backupPath(path_);
     neu_.clear();
+    if (flush_ == db::Flush::Now) {
+        db::replaceFile(neu, alt);
+        return;
+    }
+    hintergrund().faden = std::thread([neu, alt] {
+        try {
+            db::replaceFile(neu, alt);
+        } catch (...) {
+            // The disk refused the new copy: the old backup stays.
+            QFile::remove(neu);
+        }
+    });
 }
 
 bool backupDatabase(const QString& path) {

@@ -4,6 +4,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileOps.h"
 #include "platform/ui/ErrorMessage.h"
 
 // File-level work on a club database that needs no window: backup at
@@ -21,7 +22,10 @@ QString compactionPath(const QString& path);  // base + "KOM"
 // file.
 class Sicherung {
   public:
-    explicit Sicherung(const QString& path);
+    // Flush::Later: the new copy goes to disk and over the old backup in the
+    // background after behalten(), so that the caller need not wait for the
+    // disk; the old backup stays until the new one is written.
+    explicit Sicherung(const QString& path, db::Flush flush = db::Flush::Now);
     ~Sicherung();
     Sicherung(const Sicherung&) = delete;
     Sicherung& operator=(const Sicherung&) = delete;
@@ -32,7 +36,12 @@ class Sicherung {
   private:
     QString path_;
     QString neu_;
+    db::Flush flush_;
 };
+
+// Waits until a backup still being written in the background is in place
+// (or given up, the old backup kept). Before the next backup and at exit.
+void sicherungAbwarten();
 
 // Refreshes the backup copy at once (a Sicherung kept). Returns false when
 // it was skipped.

@@ -69,6 +69,10 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(fenster.DateiConnect());
         QVERIFY(ZelModul::DatenbankOffen);
         QCOMPARE(fenster.windowTitle(), "Kolvadinwerk (" + p + ")");
+        // The backup reaches the disk in the background: the file as it was
+        // opened, before the clean-up, and no temporary copy left.
+        kol::sicherungAbwarten();
+        QVERIFY(!QFile::exists(kol::backupPath(p) + ".neu"));
         QVERIFY(QFile::exists(kol::backupPath(p)));
         QCOMPARE(db::Connection::open(kol::backupPath(p))
                      ->scalar("SELECT count(*) FROM Vereinsliste")

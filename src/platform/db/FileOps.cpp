@@ -49,20 +49,6 @@ DbError incomplete(const QString& path) {
                    QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
 }
 
-// Checks the file and returns its application id.
-int checkedAppId(const QString& path, Check check) {
-    auto c = Connection::open(path);
-    QString result = c->scalar(check == Check::Quick ? QStringLiteral("PRAGMA quick_check")
-                                                     : QStringLiteral("PRAGMA integrity_check"))
-                         .toString();
-    int appId = c->scalar(QStringLiteral("PRAGMA application_id")).toInt();
-    c->close();
-    if (result != QLatin1String("ok"))
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, result));
-    return appId;
-}
-
 // Returns the application id of the source.
 int vacuumInto(const QString& source, const QString& target) {
     auto c = Connection::open(source);
@@ -90,11 +76,19 @@ QString resolved(const QString& path) {
 
 }  // namespace
 
-void replaceFile(const QString& from, const QString& to) {
-    syncFile(from);
+namespace {
+
+void renameFile(const QString& from, const QString& to) {
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw DbError(err::CompactFailed,
                       QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
+}
+
+}  // namespace
+
+void replaceFile(const QString& from, const QString& to) {
+    syncFile(from);
+    renameFile(from, to);
     syncFile(QFileInfo(to).absolutePath());
 }
 
@@ -116,6 +110,19 @@ class RawHandle {
     void exec(const char* sql) {
         if (sqlite3_exec(h_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) raise();
     }
+    // The first column of the first row, or an empty text.
+    QString first(const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(h_, sql, -1, &st, nullptr) != SQLITE_OK) raise();
+        const int rc = sqlite3_step(st);
+        QString v =
+            rc == SQLITE_ROW
+                ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)))
+                : QString();
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) raise();
+        return v;
+    }
     [[noreturn]] void raise() const {
         const int code = h_ ? sqlite3_extended_errcode(h_) : rc_;
         throw DbError(code, errorDescription(code, h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
@@ -126,6 +133,21 @@ class RawHandle {
     sqlite3* h_ = nullptr;
     int rc_ = SQLITE_OK;
 };
+
+// Checks the file and returns its application id. The pages are mapped,
+// not copied into a cache: the check reads each of them once.
+int checkedAppId(const QString& path, Check check) {
+    RawHandle h(path, SQLITE_OPEN_READONLY);
+    if (!h.ok()) h.raise();
+    h.exec("PRAGMA mmap_size = 2147418112");
+    const QString result =
+        h.first(check == Check::Quick ? "PRAGMA quick_check" : "PRAGMA integrity_check");
+    const int appId = h.first("PRAGMA application_id").toInt();
+    if (result != QLatin1String("ok"))
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' ist beschädigt (%2).").arg(path, result));
+    return appId;
+}
 
 void writeAll(int fd, const char* data, size_t n, const QString& path) {
     while (n > 0) {
@@ -305,7 +327,7 @@ void compactFile(const QString& path, const QString& sideFile) {
     }
 }
 
-void copyDatabase(const QString& source, const QString& target) {
+void copyDatabase(const QString& source, const QString& target, Flush flush) {
     if (!QFileInfo(source).isFile())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
@@ -334,7 +356,7 @@ void copyDatabase(const QString& source, const QString& target) {
         stage("copy-start");
         copyBytes(h.get(), source, out, tmp);
         keepMode(out, source, tmp);
-        if (::fsync(out) != 0)
+        if (flush == Flush::Now && ::fsync(out) != 0)
             throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
                             errno);
         int fd = out;
@@ -344,7 +366,10 @@ void copyDatabase(const QString& source, const QString& target) {
                             errno);
         h.exec("COMMIT");
         stage("copy-written");
-        replaceFile(tmp, target);
+        if (flush == Flush::Now)
+            replaceFile(tmp, target);
+        else
+            renameFile(tmp, target);
     } catch (...) {
         if (out >= 0) ::close(out);
         ::unlink(t.constData());

@@ -10,11 +10,16 @@ namespace db {
 // removed, and DbError is thrown.
 void compactFile(const QString& path, const QString& sideFile);
 
+enum class Flush { Now, Later };
+
 // Copies the bytes of the database file at `source` to `target`: into a
 // temporary file beside `target`, flushed, then renamed over it, so that
 // `target` is always either the old or the complete new copy. A read
 // transaction on the source keeps writers out while the bytes are read.
-void copyDatabase(const QString& source, const QString& target);
+// With Flush::Later the copy is renamed without waiting for the disk: only
+// for a `target` that is itself a temporary name, which the caller puts in
+// its place with replaceFile (that flushes it first).
+void copyDatabase(const QString& source, const QString& target, Flush flush = Flush::Now);
 
 enum class Check { Full, Quick };
 
