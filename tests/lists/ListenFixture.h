@@ -9,6 +9,7 @@
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulZustand.h"
+#include "store/KolDatei.h"
 
 // The main window without a start file, then on the fixture's database the
 // way the file command opens one. Shown first when asked to: the first
@@ -23,6 +24,9 @@ inline std::unique_ptr<Kolvadin> fensterAuf(ListenDatei& datei, bool zeigen = fa
     }
     fenster->DateiName = datei.pfad;
     if (fenster->DateiConnect()) fenster->DateiÖffnen();
+    // The backup goes to disk in the background: tests that look at the
+    // folder find it settled.
+    kol::sicherungAbwarten();
     return fenster;
 }
 
