@@ -187,6 +187,18 @@ class TestFeldBefehle : public QObject {
         QCOMPARE(ZelModul::FeldAnzahl(), 3);
     }
 
+    void hoechstensFelder() {
+        // The counters are 16-bit: at 32767 fields new and paste do nothing.
+        BefehlFixture f;
+        f.seite({t("A")});
+        MenüBearbKopie_Click(f.d);
+        ZelModul::LayoutFelder.resize(32768, f.feld(1));
+        MenüNeuText_Click(f.d);
+        MenüNeuBild_Click(f.d);
+        MenüBearbEinfüg_Click(f.d);
+        QCOMPARE(ZelModul::LayoutFelder.size(), size_t(32768));
+    }
+
     void allesWaehlen() {
         BefehlFixture f;
         f.seite({});

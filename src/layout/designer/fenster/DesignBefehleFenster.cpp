@@ -49,6 +49,8 @@ void DesignBefehleFenster::eintraegeAnlegen(KontextBox* box, const TafelAufbau& 
         const int breite = e.breite > 0 ? ui::twipsToPixelsX(e.breite) : l->width();
         l->setGeometry(ui::twipsToPixelsX(e.left), l->y(), breite, ui::twipsToPixelsY(e.hoehe));
         if (e.hoehe > KontextBox::EintragHoehe) l->setWordWrap(true);
+        // Hidden before the entry's command runs, which may open a dialog.
+        connect(l, &KontextEintrag::Click, box, &QWidget::hide);
         connect(l, &KontextEintrag::MouseMove, box, [box, nieMarkiert](qint16 i) {
             if (box->isVisible()) markieren(box, i == nieMarkiert ? qint16(-1) : i);
         });
