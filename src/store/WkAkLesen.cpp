@@ -75,10 +75,13 @@ float singleWert(const QVariant& v, const QString& spalte) {
     return float(d);
 }
 
-QString text(const QVariant& v, const QString& spalte) {
+QString text(QVariant v, const QString& spalte) {
     if (!v.isValid() || v.isNull())
         throw DbError(94,
                       QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
+    // A text taken out of its value is trimmed in place, without a copy.
+    if (v.typeId() == QMetaType::QString)
+        return std::move(*static_cast<QString*>(v.data())).trimmed();
     return v.toString().trimmed();
 }
 
@@ -102,53 +105,71 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
     if (q.columnCount() < kErsteBezZwSuSpalte + 6)
         throw DbError(db::err::FieldNotFound,
                       QStringLiteral("Der Tabelle Disziplinen fehlen Spalten der Beschriftungen."));
+    // Columns are looked up once; a missing one fails where it is read.
+    const auto spalte = [&q](const QString& name) {
+        try {
+            return q.columnIndex(name);
+        } catch (const DbError&) {
+            return -1;
+        }
+    };
+    const auto wert = [&q](int i, const QString& name) {
+        if (i < 0)
+            throw DbError(db::err::FieldNotFound,
+                          QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));
+        return q.value(i);
+    };
+    const QString nName = QStringLiteral("Name"), nSerien = QStringLiteral("SerienAnzahl"),
+                  nSchüsse = QStringLiteral("SchußProSerie"), nZehntel = QStringLiteral("Zehntel"),
+                  nOption = QStringLiteral("WertungsOption"), nFinale = QStringLiteral("Finale"),
+                  nTeilnehmer = QStringLiteral("FinalTeilnehmer"),
+                  nFinalschüsse = QStringLiteral("FinalSchüsse"),
+                  nZwSu = QStringLiteral("ZwSuNachSer"), nSpoNr = QStringLiteral("SpoNr"),
+                  nScheibe1 = QStringLiteral("ScheibeNr1"),
+                  nScheibe2 = QStringLiteral("ScheibeNr2"), nKaliber = QStringLiteral("Kaliber");
+    const int sName = spalte(nName), sSerien = spalte(nSerien), sSchüsse = spalte(nSchüsse),
+              sZehntel = spalte(nZehntel), sOption = spalte(nOption), sFinale = spalte(nFinale),
+              sTeilnehmer = spalte(nTeilnehmer), sFinalschüsse = spalte(nFinalschüsse),
+              sZwSu = spalte(nZwSu), sSpoNr = spalte(nSpoNr), sScheibe1 = spalte(nScheibe1),
+              sScheibe2 = spalte(nScheibe2), sKaliber = spalte(nKaliber);
+    QStringList bezNamen;
+    for (int n = 0; n < 18; ++n) bezNamen << q.columnName(kErsteBezSerSpalte + n);
     int anzahl = 0;
     while (q.next()) {
         zeilenZählen(anzahl, QStringLiteral("Disziplinen"));
         if (anzahl == 1) {
             try {
-                integerWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
+                integerWert(wert(sScheibe1, nScheibe1), nScheibe1);
             } catch (const DbError&) {
                 befund.ältereForm = true;
             }
         }
         DisziplinSatz d;
-        d.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"));
-        d.SerienAnzahl =
-            byteWert(q.value(QStringLiteral("SerienAnzahl")), QStringLiteral("SerienAnzahl"));
-        d.SchußProSerie =
-            byteWert(q.value(QStringLiteral("SchußProSerie")), QStringLiteral("SchußProSerie"));
+        d.Name = text(wert(sName, nName), nName);
+        d.SerienAnzahl = byteWert(wert(sSerien, nSerien), nSerien);
+        d.SchußProSerie = byteWert(wert(sSchüsse, nSchüsse), nSchüsse);
         try {
-            d.Zehntel = jaNein(q.value(QStringLiteral("Zehntel")), QStringLiteral("Zehntel"));
+            d.Zehntel = jaNein(wert(sZehntel, nZehntel), nZehntel);
         } catch (const DbError&) {
             d.Zehntel = false;
             befund.umschreiben = true;
         }
-        d.WertungsOption =
-            byteWert(q.value(QStringLiteral("WertungsOption")), QStringLiteral("WertungsOption"));
-        d.Finale = jaNein(q.value(QStringLiteral("Finale")), QStringLiteral("Finale"));
-        d.FinalTeilnehmer =
-            byteWert(q.value(QStringLiteral("FinalTeilnehmer")), QStringLiteral("FinalTeilnehmer"));
-        d.FinalSchüsse =
-            byteWert(q.value(QStringLiteral("FinalSchüsse")), QStringLiteral("FinalSchüsse"));
-        d.ZwSuNachSer = ZwSuNachSerRegel(
-            d.SerienAnzahl,
-            byteWert(q.value(QStringLiteral("ZwSuNachSer")), QStringLiteral("ZwSuNachSer")));
+        d.WertungsOption = byteWert(wert(sOption, nOption), nOption);
+        d.Finale = jaNein(wert(sFinale, nFinale), nFinale);
+        d.FinalTeilnehmer = byteWert(wert(sTeilnehmer, nTeilnehmer), nTeilnehmer);
+        d.FinalSchüsse = byteWert(wert(sFinalschüsse, nFinalschüsse), nFinalschüsse);
+        d.ZwSuNachSer = ZwSuNachSerRegel(d.SerienAnzahl, byteWert(wert(sZwSu, nZwSu), nZwSu));
         for (int n = 0; n < 12; ++n)
-            d.BezSer[size_t(n)] =
-                text(q.value(kErsteBezSerSpalte + n), q.columnName(kErsteBezSerSpalte + n));
+            d.BezSer[size_t(n)] = text(q.value(kErsteBezSerSpalte + n), bezNamen[n]);
         for (int n = 0; n < 6; ++n)
-            d.BezZwSu[size_t(n)] =
-                text(q.value(kErsteBezZwSuSpalte + n), q.columnName(kErsteBezZwSuSpalte + n));
-        d.SpoNr = text(q.value(QStringLiteral("SpoNr")), QStringLiteral("SpoNr"));
+            d.BezZwSu[size_t(n)] = text(q.value(kErsteBezZwSuSpalte + n), bezNamen[12 + n]);
+        d.SpoNr = text(wert(sSpoNr, nSpoNr), nSpoNr);
         if (befund.ältereForm) {
             ScheibenErsatz(SpoNrSchlüssel(d.SpoNr), d);
         } else {
-            d.ScheibeNr1 =
-                byteWert(q.value(QStringLiteral("ScheibeNr1")), QStringLiteral("ScheibeNr1"));
-            d.ScheibeNr2 =
-                byteWert(q.value(QStringLiteral("ScheibeNr2")), QStringLiteral("ScheibeNr2"));
-            d.Kaliber = singleWert(q.value(QStringLiteral("Kaliber")), QStringLiteral("Kaliber"));
+            d.ScheibeNr1 = byteWert(wert(sScheibe1, nScheibe1), nScheibe1);
+            d.ScheibeNr2 = byteWert(wert(sScheibe2, nScheibe2), nScheibe2);
+            d.Kaliber = singleWert(wert(sKaliber, nKaliber), nKaliber);
         }
         zeilen.push_back(std::move(d));
     }

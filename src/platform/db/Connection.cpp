@@ -275,7 +275,9 @@ bool Query::next() {
 int Query::columnCount() const { return sqlite3_column_count(stmt_); }
 QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
 QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
-QVariant Query::value(const QString& name) const {
+QVariant Query::value(const QString& name) const { return value(columnIndex(name)); }
+
+int Query::columnIndex(const QString& name) const {
     if (names_.isEmpty())
         for (int i = 0, n = int(types_.size()); i < n; ++i) {
             // The first column of a name in any case, under its name in
@@ -291,7 +293,7 @@ QVariant Query::value(const QString& name) const {
     if (it == names_.end())
         throw DbError(err::FieldNotFound,
                       QStringLiteral("Das Feld '%1' ist nicht vorhanden.").arg(name));
-    return value(*it);
+    return *it;
 }
 
 }  // namespace db

@@ -137,6 +137,9 @@ class Query {
     QString columnName(int i) const;
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
+    // The position of a column by its name in any case; DbError when the
+    // query has no such column.
+    int columnIndex(const QString& name) const;
 
   private:
     Connection& c_;
