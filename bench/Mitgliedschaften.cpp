@@ -72,6 +72,7 @@ ZelMitgliedStart* fenster(int schuetze) {
 }
 
 ZelMitgliedStart* offen = nullptr;
+SelVereinDiszi* auswahl = nullptr;
 
 }  // namespace
 
@@ -123,6 +124,10 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
     const char* const namen[] = {"chooser: 400 clubs loaded by number",
                                  "chooser: 400 clubs loaded by abbreviation",
                                  "chooser: 400 clubs loaded by place"};
+    // The list loaded into an open chooser, as a change of the order does;
+    // building the dialog itself is timed on its own line.
+    auswahl = new SelVereinDiszi;
+    auswahl->VListe = true;
     for (int i = 0; i < 3; ++i) {
         const QByteArray sql =
             QByteArray("SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY ") +
@@ -130,12 +135,22 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
         m.push_back({namen[i],
                      [i] {
                          ZelModul::SelSortVerein = qint16(i);
-                         SelVereinDiszi s;
-                         s.VListe = true;
-                         s.ListeLaden();
+                         auswahl->ListeLaden();
                      },
                      [roh, sql] { schritte(roh, sql.constData()); }});
     }
+    m.push_back({"chooser: dialog built and 400 clubs loaded by number",
+                 [] {
+                     ZelModul::SelSortVerein = 0;
+                     SelVereinDiszi s;
+                     s.VListe = true;
+                     s.ListeLaden();
+                 },
+                 [roh] {
+                     schritte(roh,
+                              "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
+                              "VNummer COLLATE JET");
+                 }});
 
     auto rohWkAk = [proPfad] {
         sqlite3* h = nullptr;
@@ -229,6 +244,8 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
 }
 
 void mitgliedschaftenEnde() {
+    delete auswahl;
+    auswahl = nullptr;
     if (offen) {
         offen->close();
         delete offen;
