@@ -217,6 +217,11 @@ class Kolvadin : public QMainWindow {
     void MnuDruckStatAlle_Click();
     void MnuDruckStatSel_Click();
     void MnuDruckStatVerein_Click();
+    // Form print runs: passes of a scope (1 current membership, 2 home
+    // members of the current club, 3 all home members); ID cards (4) or
+    // address labels (5) of the shooter list with the layout at Pfad.
+    void WkPassDrucken(qint16 Umfang);
+    void SchuetzenFormularDrucken(qint16 Art, QString& Pfad);
     void MnuEinForm_Click(qint16 Index);
     void MnuSelSpeich_Click();
     void MnuDatAn_Click();

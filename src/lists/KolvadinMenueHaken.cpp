@@ -1,16 +1,18 @@
 // Entries whose work belongs to the printed lists and forms and to the data
-// exchange. Those not built yet exist, are wired and do nothing.
+// exchange.
 #include <QLabel>
 
 #include "app/Kolvadin.h"
 #include "app/UmwandelnHinweis.h"
 #include "app/ZelModulDaten.h"
+#include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "printing/DruckOpt.h"
+#include "printing/FormularDruck.h"
 #include "printing/FormularLayouts.h"
 #include "printing/HauptListen.h"
 
@@ -30,12 +32,34 @@ void Kolvadin::MnuDruckSListe_Click() {
     druck::DruckOptOeffnen(this, DruckOpt::Art::Schuetzen);
     if (Sl_Zeile[0]) Sl_Zeile[0]->setFocus();
 }
-void Kolvadin::MnuDruckAusweis_Click() {}
-void Kolvadin::MnuDruckWkPassSchütze_Click() {}
-void Kolvadin::MnuDruckWkPassVerein_Click() {}
-void Kolvadin::MnuDruckWkPassAlle_Click() {}
-void Kolvadin::MnuDruckAdrSchuetze_Click() {}
-void Kolvadin::MnuDruckAdrVerein_Click() {}
+void Kolvadin::WkPassDrucken(qint16 Umfang) { druck::WkPassDrucken(this, sListeOffen, Umfang); }
+void Kolvadin::SchuetzenFormularDrucken(qint16 Art, QString& Pfad) {
+    druck::SchuetzenFormularDrucken(this, sListeOffen, Art, Pfad);
+}
+void Kolvadin::MnuDruckAusweis_Click() {
+    KontextmenuesAusblenden();
+    SchuetzenFormularDrucken(4, ZelModul::LayoutAusweis);
+}
+void Kolvadin::MnuDruckWkPassSchütze_Click() {
+    KontextmenuesAusblenden();
+    WkPassDrucken(1);
+}
+void Kolvadin::MnuDruckWkPassVerein_Click() {
+    KontextmenuesAusblenden();
+    WkPassDrucken(2);
+}
+void Kolvadin::MnuDruckWkPassAlle_Click() {
+    KontextmenuesAusblenden();
+    WkPassDrucken(3);
+}
+void Kolvadin::MnuDruckAdrSchuetze_Click() {
+    KontextmenuesAusblenden();
+    SchuetzenFormularDrucken(5, ZelModul::LayoutAdrSchuetze);
+}
+void Kolvadin::MnuDruckAdrVerein_Click() {
+    KontextmenuesAusblenden();
+    druck::VereinsAdressenDrucken(this);
+}
 void Kolvadin::MnuDruckMehrMglAlle_Click() {
     KontextmenuesAusblenden();
     druck::ListeMehrfachMgl(this, StatZielDrucker, true);

@@ -6,6 +6,7 @@
 #include "../layout/LayoutFixture.h"
 #include "app/ZelModulVerzeichnisse.h"
 #include "app/ZelModulZustand.h"
+#include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
@@ -221,36 +222,51 @@ class TestZelUrkunde : public QObject {
     }
 
     void wettkampfpass_data() {
-        QTest::addColumn<bool>("vorhanden");
-        QTest::newRow("Datei da") << true;
-        QTest::newRow("Datei fehlt") << false;
+        QTest::addColumn<QString>("pass");  // "da", "fehlt", or "" (no pass layout)
+        QTest::newRow("Datei da") << "da";
+        QTest::newRow("Datei fehlt") << "fehlt";
+        QTest::newRow("leer, neu gespeichert") << "";
     }
+    // The designer on the pass layout: the file it was opened with becomes
+    // the pass layout, and a kind-4 file recorded meanwhile does not replace
+    // the ID-card layout.
     void wettkampfpass() {
-        QFETCH(bool, vorhanden);
+        QFETCH(QString, pass);
         LayoutFixture f;
-        const QString pass = f.pfad(QStringLiteral("pass.lay"));
-        if (vorhanden) {
+        QString pfad = f.pfad(QStringLiteral("pass.lay"));
+        if (pass == "da") {
             LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("Pass")};
             felder[0].Text = QStringLiteral("Ausweis");
-            QVERIFY(LayoutNeuSpeichern(pass, 4, felder));
-        } else {
+            QVERIFY(LayoutNeuSpeichern(pfad, 4, felder));
+        } else if (pass == "fehlt") {
             f.dialoge.answerMessage(ui::Answer::Ok);
+        } else {
+            pfad.clear();
         }
-        ZelModul::LayoutWkPass = pass;
+        ZelModul::LayoutWkPass = pfad;
         ZelModul::LayoutAusweis = QStringLiteral("/daten/ausweis.lay");
         QWidget haupt;
         haupt.show();
         int felder = -1;
+        const QString neu = f.pfad(QStringLiteral("neu.lay"));
         spaeterSchliessen([&](ZelUrkunde* w) {
             felder = ZelModul::FeldAnzahl();
-            // Something else of kind 4 recorded meanwhile.
-            ZelModul::LayoutAusweis = QStringLiteral("/anders.lay");
-            if (vorhanden) QCOMPARE(w->modell.LayoutName, pass);
+            QCOMPARE(w->modell.LayoutNummer, 4);
+            if (pass == "da") QCOMPARE(w->modell.LayoutName, pfad);
+            if (pass.isEmpty()) {
+                // Saved under a new name: the designer records it as kind 4.
+                f.dialoge.answerSaveFile(neu);
+                QCOMPARE(MenüUrkundeSpeichern_Click(w->modell), Gespeichert::Ja);
+                QCOMPARE(ZelModul::LayoutAusweis, neu);
+            } else {
+                ZelModul::LayoutAusweis = QStringLiteral("/anders.lay");
+            }
         });
         druck::FormularLayoutBearbeiten(&haupt, 1);
-        QCOMPARE(felder, vorhanden ? 1 : 0);
+        QCOMPARE(felder, pass == "da" ? 1 : 0);
         QCOMPARE(ZelModul::LayoutAusweis, QStringLiteral("/daten/ausweis.lay"));
-        QCOMPARE(ZelModul::LayoutWkPass, vorhanden ? pass : QString());
+        QCOMPARE(ZelModul::LayoutWkPass, pass == "da" ? pfad : QString());
+        if (pass.isEmpty()) QVERIFY(QFile::exists(neu));
     }
 };
 

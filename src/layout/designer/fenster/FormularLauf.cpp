@@ -65,15 +65,17 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
     return ZelModul::SeiteWeiter ? Ergebnis::Bestaetigt : Ergebnis::Beendet;
 }
 
-void FormularLauf::Ende() {
+bool FormularLauf::Ende() {
+    bool geliefert = true;
     if (druckLauf_) {
-        druckLauf_->finish();
+        geliefert = druckLauf_->finish();
         druckLauf_.reset();
     }
     offen_ = false;
     // A window the user closed is gone; it gave the caller back itself.
     if (fenster_) fenster_->close();
     fenster_ = nullptr;
+    return geliefert;
 }
 
 bool FormularLauf::EinzelBlatt(QString& pfad, int art, const std::function<void()>& fuellen) {

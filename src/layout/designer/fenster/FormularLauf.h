@@ -49,8 +49,9 @@ class FormularLauf {
     // run; "D&rucken" prints the sheet shown meanwhile.
     Ergebnis Blatt();
     // Unloads the window (when the user has not closed it already); the
-    // caller is enabled again. A "PDF-Datei" run's file is closed.
-    void Ende();
+    // caller is enabled again. A "PDF-Datei" run's file is closed. False
+    // when the printer could not deliver what the run gathered.
+    bool Ende();
 
     // The window while it is loaded.
     ZelUrkunde* fenster() const { return fenster_.data(); }
