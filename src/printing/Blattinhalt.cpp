@@ -1,6 +1,7 @@
 #include "printing/Blattinhalt.h"
 
 #include <QDate>
+#include <optional>
 
 #include "app/ZelModulDateisystem.h"
 #include "app/ZelModulUhr.h"
@@ -56,6 +57,9 @@ void SchuetzenBlattFuellen(LayoutFeldListe& felder, StartrechtZeilenSatz& zeilen
     const qint32 schütze = satz(QStringLiteral("Mgl_Schütze_ID")).toInt();
     const qint32 mitglied = satz(QStringLiteral("Mgl_ID")).toInt();
     const bool stamm = satz(QStringLiteral("Mgl_Stamm")).toBool();
+    // The sheet's queries read under one lock of the file, not one each.
+    std::optional<db::Transaction> lesen;
+    if (!c.inTransaction()) lesen.emplace(c);
     for (size_t i = 1; i < felder.size(); ++i) {
         LayoutFeld& f = felder[i];
         if (f.Typ != 0) {
@@ -135,6 +139,7 @@ void SchuetzenBlattFuellen(LayoutFeldListe& felder, StartrechtZeilenSatz& zeilen
                 break;
         }
     }
+    if (lesen) lesen->commit();
 }
 
 void VereinsBlattFuellen(LayoutFeldListe& felder, const Datenzeile& verein) {
