@@ -4,6 +4,7 @@
 #include "memberships/ZelMitgliedStartListe.h"
 
 #include <QScrollBar>
+#include <algorithm>
 
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulFarben.h"
@@ -112,8 +113,31 @@ void ZelMitgliedStart::zeileRunter(Liste& l) {
 
 void ZelMitgliedStart::cursorNach(Liste& l, int ziel) {
     ziel = std::clamp(ziel, 1, std::max(1, l.anzahl));
-    while (l.hatAktuelle() && l.pos > ziel) zeileHoch(l);
-    while (l.hatAktuelle() && l.pos < ziel) zeileRunter(l);
+    if (!l.hatAktuelle() || ziel == l.pos) return;
+    const int schritte = ziel - l.pos;
+    if (schritte == 1) return zeileRunter(l);
+    if (schritte == -1) return zeileHoch(l);
+    // A jump ends where walking row by row would end, but reads and shows
+    // only the rows visible then, not every row passed on the way.
+    l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeTabelle);
+    const int top = l.top;
+    if (schritte > 0) {
+        l.top += std::max(0, schritte - (10 - l.zeile));
+        l.zeile = std::min(10, l.zeile + schritte);
+    } else {
+        l.top -= std::max(0, -schritte - (l.zeile - 1));
+        l.zeile = std::max(1, l.zeile + schritte);
+    }
+    l.pos = ziel;
+    if (l.top != top) {
+        l.rs->setAbsolutePosition(l.top);
+        for (int r = 1; r <= 10 && !l.rs->eof(); ++r) {
+            still([&] { (this->*l.setzen)(r, false); });
+            l.rs->moveNext();
+        }
+    }
+    l.rs->setAbsolutePosition(l.pos);
+    l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeMarkiert);
 }
 
 void ZelMitgliedStart::cursorAuf(Liste& l, const char* schluessel, int id) {

@@ -504,6 +504,9 @@ class TstZelMitgliedStart : public QObject {
         w->MglScroll->setValue(2);
         QCOMPARE(w->MglPos(), 2);
         QCOMPARE(w->MglTop(), 2);
+        QCOMPARE(spalte(w, 0), (QStringList{"M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08",
+                                            "M09", "M10"}));
+        QCOMPARE(markiert(w), 1);
         QCOMPARE(stbSpalte(w), QStringList{"1.10"});
         // Left and Right go over to the start rights only when there are any.
         taste(1, 39);
@@ -518,6 +521,10 @@ class TstZelMitgliedStart : public QObject {
         // A click moves the cursor to its row; the bar follows.
         qint16 spalte = 1;
         w->MglScroll->setValue(12);
+        QCOMPARE(w->MglTop(), 3);
+        QCOMPARE(w->MglZeile[1]->Verein(), QString("M02"));
+        QCOMPARE(w->MglZeile[10]->Verein(), QString("M11"));
+        QCOMPARE(markiert(w), 10);
         w->MglZeile_Click(1, spalte);
         QCOMPARE(w->MglPos(), 3);
         QCOMPARE(w->MglScroll->value(), 3);
