@@ -24,6 +24,7 @@
 #include "Druck.h"
 #include "Editoren.h"
 #include "Export.h"
+#include "Formulare.h"
 #include "Layout.h"
 #include "Listen.h"
 #include "Mitgliedschaften.h"
@@ -274,5 +275,6 @@ int main(int argc, char* argv[]) {
     sqlite3_close(raw);
     if (want(9)) disziplinenMessen();
     if (want(10)) austauschMessen(file);
+    if (want(13)) formulareMessen(file, largest);
     return 0;
 }
