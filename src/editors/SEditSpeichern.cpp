@@ -18,8 +18,6 @@
 namespace {
 
 // Every stored text is the trimmed text plus one blank, so none is empty.
-QString gespeichert(const QString& text) { return text.trimmed() + u' '; }
-
 QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
 // A date cell; an empty one stands for no date.
@@ -33,20 +31,20 @@ const char* const personSpalten[] = {
     "M_Ort",   "M_Tel",  "M_Mail",    "M_Hochmeld", "M_Bemerk",   "M_Bild",   "M_Hilfsmittel"};
 
 db::Params personWerte(const MitgliedDaten& d) {
-    return {gespeichert(d.Titel),
-            gespeichert(d.Name),
-            gespeichert(d.Vorname),
+    return {ZelModul::Gespeichert(d.Titel),
+            ZelModul::Gespeichert(d.Name),
+            ZelModul::Gespeichert(d.Vorname),
             datum(d.GebDat),
             d.Weiblich,
-            gespeichert(d.Strasse),
-            gespeichert(d.Plz),
-            gespeichert(d.Ort),
-            gespeichert(d.Tel),
-            gespeichert(d.Mail),
-            gespeichert(d.Hochmeld),
-            gespeichert(d.Bemerk),
+            ZelModul::Gespeichert(d.Strasse),
+            ZelModul::Gespeichert(d.Plz),
+            ZelModul::Gespeichert(d.Ort),
+            ZelModul::Gespeichert(d.Tel),
+            ZelModul::Gespeichert(d.Mail),
+            ZelModul::Gespeichert(d.Hochmeld),
+            ZelModul::Gespeichert(d.Bemerk),
             d.Bild.isEmpty() ? QStringLiteral(" ") : d.Bild + u' ',
-            gespeichert(d.Hilfsmittel)};
+            ZelModul::Gespeichert(d.Hilfsmittel)};
 }
 
 }  // namespace
@@ -94,7 +92,8 @@ qint32 SEdit::SchuetzeAnlegen(const MitgliedDaten& Daten, db::Connection& Verbin
     Verbindung.execute(
         QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
                        "Mgl_Eintritt, Mgl_Stamm, Mgl_Pass) VALUES (?, ?, ?, ?, ?, ?)"),
-        {id, Daten.VereinID, gespeichert(Daten.MglNr), datum(Daten.Eintritt), false, Daten.Pass});
+        {id, Daten.VereinID, ZelModul::Gespeichert(Daten.MglNr), datum(Daten.Eintritt), false,
+         Daten.Pass});
     return qint32(Verbindung.lastInsertId());
 }
 
@@ -111,10 +110,10 @@ void SEdit::DatensatzSpeichern() {
     const int personen = c.execute(
         QStringLiteral("UPDATE Schuetzendaten SET %1 WHERE M_ID = ?").arg(spalten.join(u',')),
         werte);
-    const int mitglieder =
-        c.execute(QStringLiteral("UPDATE Mitgliedschaft SET Mgl_Verein_ID = ?, Mgl_MglNr = ?, "
-                                 "Mgl_Eintritt = ?, Mgl_Pass = ? WHERE Mgl_ID = ?"),
-                  {d.VereinID, gespeichert(d.MglNr), datum(d.Eintritt), d.Pass, AktMglID});
+    const int mitglieder = c.execute(
+        QStringLiteral("UPDATE Mitgliedschaft SET Mgl_Verein_ID = ?, Mgl_MglNr = ?, "
+                       "Mgl_Eintritt = ?, Mgl_Pass = ? WHERE Mgl_ID = ?"),
+        {d.VereinID, ZelModul::Gespeichert(d.MglNr), datum(d.Eintritt), d.Pass, AktMglID});
     if (personen == 0 || mitglieder == 0)
         throw db::DbError(
             db::err::RowDeleted,

@@ -73,8 +73,6 @@ QRect zwischen(int feld, int breite) {
 
 bool leer(const QLabel* l) { return l->text().trimmed().isEmpty(); }
 
-QString gespeichert(const QString& text) { return text.trimmed() + u' '; }
-
 }  // namespace
 
 QString VereinEdit::spalte(int feld) { return QString::fromUtf8(felder[feld].spalte); }
@@ -173,7 +171,7 @@ void VereinEdit::DatensatzSpeichern() {
             const QString nummer = text.trimmed();
             rs.setValue(spalte(n), nummer.isEmpty() ? QStringLiteral(" ") : nummer);
         } else {
-            rs.setValue(spalte(n), gespeichert(text));
+            rs.setValue(spalte(n), ZelModul::Gespeichert(text));
         }
     }
     rs.update();

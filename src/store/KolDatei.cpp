@@ -101,7 +101,7 @@ int cleanUpClubs(db::Connection& c) {
     for (; !rs.eof(); rs.moveNext()) {
         for (const Rule& r : rules) {
             QVariant old = rs.value(r.column);
-            QString cleaned = r.clean(old.toString()).trimmed() + u' ';
+            QString cleaned = ZelModul::Gespeichert(r.clean(old.toString()));
             if (old.isNull() || old.toString() != cleaned) rs.setValue(r.column, cleaned);
         }
         if (rs.editing()) {

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "store/Klassen.h"
+#include "text/TextHelfer.h"
 
 using db::FieldType;
 
@@ -75,8 +76,6 @@ QString insertSql(const db::TableDef& t) {
     return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
         .arg(t.name, namen.join(", "), marken.join(", "));
 }
-
-QString feld(const QString& text) { return text.trimmed() + u' '; }
 
 // The double nearest to the float's shortest decimal text, so that 4.65f is
 // stored as 4.65 and reads back as the same float.
@@ -145,7 +144,7 @@ void WkAkTabellenSchreiben(db::Connection& c) {
     for (int i = 0; i < dAnzahl; ++i) {
         const DisziplinSatz& d = Disziplinen[size_t(i)];
         if (d.Name.trimmed().isEmpty()) continue;
-        db::Params p{feld(d.Name),
+        db::Params p{Gespeichert(d.Name),
                      int(d.SerienAnzahl),
                      int(d.SchußProSerie),
                      int(d.WertungsOption),
@@ -153,9 +152,9 @@ void WkAkTabellenSchreiben(db::Connection& c) {
                      int(d.FinalTeilnehmer),
                      int(d.FinalSchüsse),
                      int(ZwSuNachSerRegel(d.SerienAnzahl, d.ZwSuNachSer))};
-        for (const QString& b : d.BezSer) p.push_back(feld(b));
-        for (const QString& b : d.BezZwSu) p.push_back(feld(b));
-        p.push_back(feld(d.SpoNr));
+        for (const QString& b : d.BezSer) p.push_back(Gespeichert(b));
+        for (const QString& b : d.BezZwSu) p.push_back(Gespeichert(b));
+        p.push_back(Gespeichert(d.SpoNr));
         p.push_back(int(d.ScheibeNr1));
         p.push_back(int(d.ScheibeNr2));
         p.push_back(singleWert(d.Kaliber));
@@ -168,7 +167,7 @@ void WkAkTabellenSchreiben(db::Connection& c) {
         const KlassenSatz& k = Klassen[size_t(i)];
         if (k.Name.trimmed().isEmpty()) continue;
         c.execute(klassenSql,
-                  {feld(k.Name), feld(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
+                  {Gespeichert(k.Name), Gespeichert(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
                    int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl, int(k.KlassenRang)});
     }
     t.commit();

@@ -18,6 +18,10 @@ QDate DatumAusText(const QString& text);
 // surplus days of 31.2. carry into March. Never fails.
 bool DatumPruefen(const QString& text);
 
+// A text as the club database stores it: trimmed plus one blank, so that
+// an empty text is a single blank.
+inline QString Gespeichert(const QString& text) { return text.trimmed() + u' '; }
+
 // Apostrophes become "_" (any one character in LIKE), the result trimmed.
 QString HochkommaErsetzen(const QString& text);
 

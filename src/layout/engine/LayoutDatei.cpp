@@ -11,6 +11,7 @@
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
 #include "platform/ui/DialogService.h"
+#include "text/TextHelfer.h"
 
 using db::DbError;
 using db::FieldType;
@@ -238,8 +239,9 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
                 while (q.next()) {
                     // Old columns: XPos YPos Font Fontsize Fontbold Fontitalic
                     // Forecolor Text Bindung Anker Ausrichtung.
-                    const QString text = q.value(7).toString().trimmed() + u' ';
-                    const QString font = erste ? text : q.value(2).toString().trimmed() + u' ';
+                    const QString text = ZelModul::Gespeichert(q.value(7).toString());
+                    const QString font =
+                        erste ? text : ZelModul::Gespeichert(q.value(2).toString());
                     c->execute(sql, {0, q.value(0), q.value(1), font, q.value(3),
                                      q.value(4).toLongLong() != 0, q.value(5).toLongLong() != 0,
                                      q.value(6), erste ? tabelle : text, q.value(8), q.value(9),
