@@ -1,12 +1,11 @@
 #pragma once
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
 #include <QStringList>
 
 #include "../lists/ListenFixture.h"
+#include "../platform/AndererBenutzer.h"
 #include "platform/db/Connection.h"
 #include "store/DateiUmwandeln.h"
 
@@ -80,31 +79,3 @@ struct Aufzeichnung : kol::UmwandelnAnzeige {
     }
 };
 
-// Another program holding a club database open, for as long as it lives.
-class AndererBenutzer {
-  public:
-    explicit AndererBenutzer(const QString& pfad) {
-        int bereit[2];
-        if (pipe(bereit) != 0 || pipe(ende_) != 0) return;
-        kind_ = fork();
-        if (kind_ == 0) {
-            auto c = db::Connection::open(pfad);
-            char x = 1;
-            (void)!write(bereit[1], &x, 1);
-            (void)!read(ende_[0], &x, 1);
-            _exit(0);
-        }
-        char x;
-        (void)!read(bereit[0], &x, 1);
-    }
-    ~AndererBenutzer() {
-        char x = 1;
-        (void)!write(ende_[1], &x, 1);
-        int status = 0;
-        if (kind_ > 0) waitpid(kind_, &status, 0);
-    }
-
-  private:
-    int ende_[2] = {-1, -1};
-    pid_t kind_ = -1;
-};

@@ -1,11 +1,10 @@
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../platform/AndererBenutzer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -221,27 +220,16 @@ class TestDb : public QObject {
         QString p = path("lock.kol");
         fixture("lock.kol")->close();
         QVERIFY(!QFile::exists(lockPath(p)));
-        int ready[2], done[2];
-        QVERIFY(pipe(ready) == 0 && pipe(done) == 0);
-        pid_t child = fork();
-        if (child == 0) {
-            auto c = Connection::open(p);
-            char x = 1;
-            (void)!write(ready[1], &x, 1);
-            (void)!read(done[0], &x, 1);
-            _exit(0);
-        }
-        char x;
-        QCOMPARE(read(ready[0], &x, 1), ssize_t(1));
-        QVERIFY(lockedByOther(p));
         {
-            auto mine = Connection::open(p);  // our own lock does not count
+            AndererBenutzer anderer(p);
+            QVERIFY(anderer.hält());
             QVERIFY(lockedByOther(p));
+            {
+                auto mine = Connection::open(p);  // our own lock does not count
+                QVERIFY(lockedByOther(p));
+            }
+            QVERIFY(QFile::exists(lockPath(p)));  // still held by the other process
         }
-        QVERIFY(QFile::exists(lockPath(p)));  // still held by the other process
-        (void)!write(done[1], &x, 1);
-        int status = 0;
-        waitpid(child, &status, 0);
         QVERIFY(!lockedByOther(p));  // a lock file without a live lock is stale
         {
             auto mine = Connection::open(p);

@@ -1,11 +1,9 @@
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../platform/AndererBenutzer.h"
 #include "app/Kolvadin.h"
 #include "app/ZelModulDaten.h"
 #include "app/ZelModulPfade.h"
@@ -236,25 +234,14 @@ class TestKolvadinDatei : public QObject {
 
     void lockOfAnotherProgramSkipsBackupAndCompaction() {
         QString p = clubFile();
-        int ready[2], done[2];
-        QVERIFY(pipe(ready) == 0 && pipe(done) == 0);
-        pid_t child = fork();
-        if (child == 0) {
-            auto c = db::Connection::open(p);
-            char x = 1;
-            (void)!write(ready[1], &x, 1);
-            (void)!read(done[0], &x, 1);
-            _exit(0);
+        {
+            AndererBenutzer anderer(p);
+            QVERIFY(anderer.hält());
+            QVERIFY(!kol::backupDatabase(p));
+            QVERIFY(!QFile::exists(kol::backupPath(p)));
+            QVERIFY(!kol::compactDatabase(p).has_value());
+            QVERIFY(!QFile::exists(kol::compactionPath(p)));
         }
-        char x;
-        QCOMPARE(read(ready[0], &x, 1), ssize_t(1));
-        QVERIFY(!kol::backupDatabase(p));
-        QVERIFY(!QFile::exists(kol::backupPath(p)));
-        QVERIFY(!kol::compactDatabase(p).has_value());
-        QVERIFY(!QFile::exists(kol::compactionPath(p)));
-        (void)!write(done[1], &x, 1);
-        int status = 0;
-        waitpid(child, &status, 0);
         QVERIFY(kol::backupDatabase(p));
     }
 

@@ -1,0 +1,42 @@
+#pragma once
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QString>
+
+#include "platform/db/Connection.h"
+
+// Another program holding a club database open, for as long as it lives.
+class AndererBenutzer {
+  public:
+    explicit AndererBenutzer(const QString& pfad) {
+        int bereit[2];
+        if (pipe(bereit) != 0 || pipe(ende_) != 0) return;
+        kind_ = fork();
+        if (kind_ == 0) {
+            auto c = db::Connection::open(pfad);
+            char x = 1;
+            (void)!write(bereit[1], &x, 1);
+            (void)!read(ende_[0], &x, 1);
+            _exit(0);
+        }
+        char x;
+        bereit_ = read(bereit[0], &x, 1) == 1;
+    }
+    ~AndererBenutzer() {
+        char x = 1;
+        (void)!write(ende_[1], &x, 1);
+        int status = 0;
+        if (kind_ > 0) waitpid(kind_, &status, 0);
+    }
+    AndererBenutzer(const AndererBenutzer&) = delete;
+    AndererBenutzer& operator=(const AndererBenutzer&) = delete;
+
+    // True once the other program holds the file open.
+    bool hält() const { return bereit_; }
+
+  private:
+    int ende_[2] = {-1, -1};
+    pid_t kind_ = -1;
+    bool bereit_ = false;
+};
