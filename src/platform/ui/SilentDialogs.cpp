@@ -11,9 +11,9 @@ Answer SilentDialogs::message(const QString& text, Buttons buttons, Icon, const 
         case Buttons::Ok:
             return Answer::Ok;
         case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
             return Answer::Cancel;
         case Buttons::YesNo:
-        case Buttons::YesNoCancel:
             break;
     }
     return Answer::No;

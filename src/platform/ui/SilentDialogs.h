@@ -5,7 +5,7 @@ namespace ui {
 
 // The dialog service of a program that runs without a user (the benchmark,
 // the build-time generators): every question gets the answer that changes
-// nothing (Ok for a plain message, else Cancel or No), every file, folder,
+// nothing (Ok for a plain message, Cancel where it is offered, else No), every file, folder,
 // colour and font dialog is cancelled. It counts the messages and, when
 // asked to, prints each one to stderr.
 class SilentDialogs : public DialogService {
