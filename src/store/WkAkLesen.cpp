@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FileOps.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
 #include "store/Klassen.h"
@@ -291,6 +293,18 @@ void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long n
     WkAkAnlegen(kopie, datenPfad, fragen);
 }
 
+// The tables of the last clean read, kept while the file is unchanged:
+// the window that opens every time a shooter's memberships are shown reads
+// it again each time.
+struct Gelesen {
+    db::FileStamp stempel;
+    std::vector<DisziplinSatz> disziplinen;
+    std::int16_t disziplinenAnzahl = 0;
+    std::vector<KlassenSatz> klassen;
+    std::int16_t klassenAnzahl = 0;
+};
+std::optional<Gelesen> gelesen;
+
 }  // namespace
 
 void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen) {
@@ -320,6 +334,18 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         }
     }
 
+    const qint64 beginn = db::fileClock();
+    const std::optional<db::FileStamp> stempel = db::fileStamp(dateiWkAk);
+    if (stempel && gelesen && gelesen->stempel == *stempel) {
+        Disziplinen = gelesen->disziplinen;
+        DisziplinenAnzahl = gelesen->disziplinenAnzahl;
+        Klassen = gelesen->klassen;
+        KlassenAnzahl = gelesen->klassenAnzahl;
+        abgeleiteteListen();
+        return;
+    }
+    gelesen.reset();
+
     Befund befund;
     try {
         auto c = db::Connection::open(dateiWkAk, db::FileKind::Disciplines);
@@ -339,7 +365,12 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
     }
 
     abgeleiteteListen();
-    if (befund.ältereForm || befund.umschreiben) WkAkUmwandeln(dateiWkAk);
+    if (befund.ältereForm || befund.umschreiben) {
+        WkAkUmwandeln(dateiWkAk);
+        return;
+    }
+    if (stempel && stempel->settledBefore(beginn))
+        gelesen = Gelesen{*stempel, Disziplinen, DisziplinenAnzahl, Klassen, KlassenAnzahl};
 }
 
 }  // namespace ZelModul

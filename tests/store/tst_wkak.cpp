@@ -1,5 +1,10 @@
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "platform/db/Connection.h"
@@ -428,6 +433,61 @@ class TestWkAk : public QObject {
             }
         }
         QVERIFY(!QFile::exists(pfad("wkakAllgem.alt")));
+    }
+
+    // A load keeps what it read while the file stays as it was; any write
+    // or replacement of the file is read again.
+    void gelesenBleibt_data() {
+        QTest::addColumn<QString>("änderung");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unchanged: the file's tables, not memory's") << ""
+                                                                    << "Luftgewehr";
+        QTest::newRow("row written, same size") << "zeile"
+                                                << "Luftpistol";
+        QTest::newRow("tables saved") << "speichern"
+                                      << "im Speicher";
+        QTest::newRow("replaced by another file") << "ersetzt"
+                                                  << "Armbrust";
+        QTest::newRow("written by another program, time put back") << "fremd"
+                                                                   << "Luftpistol";
+    }
+    void gelesenBleibt() {
+        QFETCH(QString, änderung);
+        const QString f = pfad("wkak.pro");
+        datei(f, DisziplinenTabelle(), {disziplin("Luftgewehr", "1.10")}, AltersklassenTabelle(),
+              {klasse("1 ", 10)});
+        QThread::msleep(60);  // long enough after the write for the read to be kept
+        laden(f);
+        QCOMPARE(Disziplinen[0].Name, QString("Luftgewehr"));
+        Disziplinen[0].Name = "im Speicher";
+        KlassenOffenAnzahl = 0;
+
+        const QByteArray name = QFile::encodeName(f);
+        struct stat vorher {};
+        QCOMPARE(::stat(name.constData(), &vorher), 0);
+        if (änderung == "zeile") {
+            db::Connection::open(f)->execute("UPDATE Disziplinen SET Name = 'Luftpistol '");
+        } else if (änderung == "speichern") {
+            WkAkTabellenSchreiben(*db::Connection::open(f));
+        } else if (änderung == "ersetzt") {
+            datei(pfad("neu.pro"), DisziplinenTabelle(), {disziplin("Armbrust", "5.10")},
+                  AltersklassenTabelle(), {klasse("1 ", 10)});
+            QCOMPARE(::rename(QFile::encodeName(pfad("neu.pro")).constData(), name.constData()), 0);
+        } else if (änderung == "fremd") {
+            sqlite3* h = nullptr;
+            QCOMPARE(sqlite3_open(name.constData(), &h), SQLITE_OK);
+            QCOMPARE(sqlite3_exec(h, "UPDATE Disziplinen SET Name = 'Luftpistol '", nullptr,
+                                  nullptr, nullptr),
+                     SQLITE_OK);
+            sqlite3_close(h);
+            const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, name.constData(), zeiten, 0), 0);
+        }
+        laden(f);
+        QTEST(Disziplinen[0].Name, "name");
+        QCOMPARE(DisziplinenAnzahl, 1);
+        QCOMPARE(KlassenOffenAnzahl, 1);
+        QVERIFY(dialoge->asked().isEmpty());
     }
 
     void anlegen() {

@@ -8,11 +8,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -33,6 +35,13 @@ QSet<QString>& writtenFiles() {
     static auto* s = new QSet<QString>;
     return *s;
 }
+
+QHash<QString, quint64>& writeCounts() {
+    static auto* s = new QHash<QString, quint64>;
+    return *s;
+}
+
+qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
 
 void stage(const char* name) {
     if (faultHook) faultHook(name);
@@ -280,10 +289,36 @@ void verifyDatabase(const QString& path, const QString& reference, Check check) 
     }
 }
 
-void noteWritten(const QString& path) { writtenFiles().insert(QFileInfo(path).absoluteFilePath()); }
+void noteWritten(const QString& path) {
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    writtenFiles().insert(absolute);
+    ++writeCounts()[absolute];
+}
 
 bool takeWritten(const QString& path) {
     return writtenFiles().remove(QFileInfo(path).absoluteFilePath());
+}
+
+std::optional<FileStamp> fileStamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileStamp{
+        quint64(st.st_dev),      quint64(st.st_ino),
+        qint64(st.st_size),      nanoseconds(st.st_mtim),
+        nanoseconds(st.st_ctim), writeCounts().value(QFileInfo(path).absoluteFilePath())};
+}
+
+qint64 fileClock() {
+    timespec t{};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+bool FileStamp::settledBefore(qint64 readStart) const {
+    // File times come from a clock that may lag by a tick (up to 10 ms):
+    // a second write within that tick could leave them as they were.
+    constexpr qint64 tick = 50'000'000;
+    return modified < readStart - tick && changed < readStart - tick;
 }
 
 long long freePages(const QString& path) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace db {
 
@@ -34,6 +35,25 @@ void verifyDatabase(const QString& path, const QString& reference = QString(),
 // takeWritten answers for the file and forgets it.
 void noteWritten(const QString& path);
 bool takeWritten(const QString& path);
+
+// What changes whenever a file is written or replaced: its device and
+// inode, size, the times of its last write and status change to the
+// nanosecond, and how often this process wrote it (noted at each close).
+// Taken with stat alone: a descriptor of the file, once closed, would drop
+// the engine's locks on it.
+struct FileStamp {
+    quint64 device = 0, inode = 0;
+    qint64 size = 0, modified = 0, changed = 0;  // times: ns since the epoch
+    quint64 writes = 0;
+    bool operator==(const FileStamp&) const = default;
+    // Whether any write after `readStart` (a fileClock() reading taken
+    // before the file was read) must change the stamp: its times lie more
+    // than a tick of the file system's clock before it.
+    bool settledBefore(qint64 readStart) const;
+};
+// nullopt when the file cannot be reached.
+std::optional<FileStamp> fileStamp(const QString& path);
+qint64 fileClock();
 
 // Free pages of the database file, or -1 when they cannot be read.
 long long freePages(const QString& path);
