@@ -55,12 +55,16 @@ std::vector<ListenMessung> blattinhaltMessungen(db::Connection& c, sqlite3* roh,
     auto unser = [&c, verein] {
         LayoutFeldListe felder = ausweis();
         StartrechtZeilenSatz zeilen;
+        // A straight print run reads all its sheets under its one transaction,
+        // as the sqlite3 side reads under its open outer statement.
+        db::Transaction lauf(c);
         db::Recordset mitglieder(c, QString::fromUtf8(MitgliederSql), {verein});
         db::Recordset v(c, QStringLiteral("SELECT * FROM Vereinsliste WHERE VereinsID = ?"),
                         {verein});
         for (mitglieder.moveFirst(); !mitglieder.eof(); mitglieder.moveNext())
             druck::SchuetzenBlattFuellen(felder, zeilen, druck::zeileVon(mitglieder),
                                          druck::zeileVon(v), c);
+        lauf.commit();
     };
     auto direkt = [roh, verein] {
         auto vorbereiten = [roh](const char* sql) {

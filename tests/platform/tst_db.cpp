@@ -333,6 +333,27 @@ class TestDb : public QObject {
         }
         QCOMPARE(rs.text("Ort"), QString("bonn"));
     }
+
+    void commitIsSeenByRecordsetsOfAnotherConnection() {
+        auto c = fixture("commit.kol");
+        auto andere = Connection::open(path("commit.kol"));
+        Recordset rs = Recordset::table(*andere, "Verein");
+        {
+            Transaction t(*c);
+            c->execute("UPDATE Verein SET Ort = 'X'");
+            // Read before the commit: the other connection still sees the old text.
+            QCOMPARE(rs.text("Ort"), QString("bonn"));
+            t.commit();
+        }
+        QCOMPARE(rs.text("Ort"), QString("X"));
+        // A transaction that only reads changes nothing the rows show.
+        {
+            Transaction t(*andere);
+            QCOMPARE(andere->scalar("SELECT count(*) FROM Verein").toInt(), 4);
+            t.commit();
+        }
+        QCOMPARE(rs.text("Ort"), QString("X"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDb)

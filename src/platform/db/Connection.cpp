@@ -169,14 +169,26 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
 
 qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-void Connection::begin() { execute(QStringLiteral("BEGIN")); }
+void Connection::begin() {
+    execute(QStringLiteral("BEGIN"));
+    versionAtBegin_ = writeVersion();
+    changesAtBegin_ = sqlite3_total_changes64(db_);
+}
+// Recordsets re-read their rows after the end of a transaction that wrote,
+// not after one that only read (a sheet's look-ups).
+bool Connection::wroteSinceBegin() const {
+    return writeVersion() != versionAtBegin_ || !db_ ||
+           sqlite3_total_changes64(db_) != changesAtBegin_;
+}
 void Connection::commit() {
+    const bool wrote = wroteSinceBegin();
     execute(QStringLiteral("COMMIT"));
-    noteWrite();
+    if (wrote) noteWrite();
 }
 void Connection::rollback() {
+    const bool wrote = wroteSinceBegin();
     if (db_ && !sqlite3_get_autocommit(db_)) execute(QStringLiteral("ROLLBACK"));
-    noteWrite();
+    if (wrote) noteWrite();
 }
 bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 

@@ -93,6 +93,7 @@ class Connection {
   private:
     Connection(sqlite3* db, const QString& path);
     static sqlite3* openHandle(const QString& path, int flags);
+    bool wroteSinceBegin() const;
 
     sqlite3* db_;
     QString path_;
@@ -100,6 +101,8 @@ class Connection {
     QHash<void*, std::function<void()>> closers_;
     QHash<QString, QString> primaryKeys_;
     std::shared_ptr<StatementPool> pool_;
+    quint64 versionAtBegin_ = 0;
+    qint64 changesAtBegin_ = 0;
     friend class Query;
 };
 
