@@ -284,11 +284,26 @@ void SelVereinDiszi::ZeileRunter() {
     VScroll->setFocus();
 }
 
+void SelVereinDiszi::cursorNach(int ziel) {
+    // Where row steps up or down to the bar's value would end: the window
+    // scrolled just far enough to show the cursor. Only the end is shown.
+    ziel = std::clamp(ziel, 0, std::max(0, int(liste_.size()) - 1));
+    if (ziel == cursorPos_) return;
+    zeileFaerben(cursorPos_ - topPos_, false);
+    const int top = std::clamp(topPos_, ziel - (Zeilen - 1), ziel);
+    if (top != topPos_) {
+        topPos_ = top;
+        for (int r = 0; r < Zeilen && topPos_ + r < int(liste_.size()); ++r)
+            zeileZeigen(r, topPos_ + r);
+    }
+    cursorPos_ = ziel;
+    zeileFaerben(cursorPos_ - topPos_, true);
+}
+
 void SelVereinDiszi::VScroll_Change() {
     if (changeAktiv_ || !scrollEn_) return;
     changeAktiv_ = true;
-    while (VScroll->value() < cursorPos_ && cursorPos_ > 0) ZeileHoch();
-    while (VScroll->value() > cursorPos_ && cursorPos_ < int(liste_.size()) - 1) ZeileRunter();
+    cursorNach(VScroll->value());
     VScroll->setFocus();
     changeAktiv_ = false;
 }
@@ -296,8 +311,7 @@ void SelVereinDiszi::VScroll_Change() {
 void SelVereinDiszi::VScroll_Scroll() {
     if (scrollAktiv_ || !scrollEn_) return;
     scrollAktiv_ = true;
-    while (VScroll->value() < cursorPos_ && cursorPos_ > 0) ZeileHoch();
-    while (VScroll->value() > cursorPos_ && cursorPos_ < int(liste_.size()) - 1) ZeileRunter();
+    cursorNach(VScroll->value());
     VScroll->setFocus();
     scrollAktiv_ = false;
 }

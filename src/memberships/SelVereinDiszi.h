@@ -80,6 +80,7 @@ class SelVereinDiszi : public QWidget {
     void zeileZeigen(int zeile, int eintrag);
     void zeileFaerben(int zeile, bool markiert);
     void scrollSetzen(int wert);
+    void cursorNach(int ziel);
 
     std::vector<Eintrag> liste_;
     int topPos_ = 0;

@@ -117,6 +117,39 @@ class TstSelVereinDiszi : public QObject {
         QVERIFY(a.isEnabled());
     }
 
+    // A jump of the bar ends where steps row by row would: the rows scrolled
+    // just far enough to show the cursor, only the cursor marked.
+    void sprung_data() {
+        QTest::addColumn<int>("von");
+        QTest::addColumn<int>("ziel");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("zeile");
+        QTest::newRow("within the first rows") << 0 << 7 << 0 << 7;
+        QTest::newRow("beyond the last row") << 0 << 20 << 10 << 10;
+        QTest::newRow("to the end") << 0 << 29 << 19 << 10;
+        QTest::newRow("back above the first row") << 25 << 3 << 3 << 0;
+        QTest::newRow("back within the rows") << 25 << 20 << 15 << 5;
+    }
+    void sprung() {
+        QFETCH(int, von);
+        QFETCH(int, ziel);
+        QFETCH(int, top);
+        QFETCH(int, zeile);
+        datei->vereine(30);
+        ZelModul::SelSortVerein = 2;
+        Aufrufer a;
+        auto* s = oeffnen(a, true);
+        s->VScroll->setValue(von);
+        s->VScroll->setValue(ziel);
+        QCOMPARE(s->CursorPos(), ziel);
+        QCOMPARE(s->TopPos(), top);
+        QCOMPARE(markiert(s), zeile);
+        for (int r = 0; r < 11; ++r)
+            QCOMPARE(s->TZeile[r]->text(), QString("%1  V%1").arg(top + r + 1));
+        s->OKButton_Click();
+        QCOMPARE(a.AntwortKette, QString("V%1").arg(ziel + 1));
+    }
+
     // A click below the last entry selects the last entry.
     void klick() {
         datei->vereine(5);
