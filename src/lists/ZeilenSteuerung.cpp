@@ -1,5 +1,6 @@
 #include "lists/ZeilenSteuerung.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +35,18 @@ qint16 vbKnopf(Qt::MouseButtons b) {
 
 QSize pixelGroesse(double breite, double hoehe) {
     return QSize(ui::twipsToPixelsX(breite), ui::twipsToPixelsY(hoehe));
+}
+
+// Rows and cells are plain widgets to assistive tools, as Qt would make
+// them; naming them here spares the search through Qt's factories and
+// plugins, class by class, that each new one costs when it is first shown
+// or enabled (a window holds a hundred of them).
+QAccessibleInterface* zugang(const QString& klasse, QObject* o) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || klasse != QLatin1String(o->metaObject()->className())) return nullptr;
+    if (qobject_cast<ZeilenZelle*>(o) || qobject_cast<ZeilenSteuerung*>(o))
+        return new QAccessibleWidget(w);
+    return nullptr;
 }
 
 }  // namespace
@@ -266,6 +279,11 @@ void ZeilenZelle::mouseMoveEvent(QMouseEvent* e) { zeile_->maus(index_, this, e)
 // ---------------------------------------------------------------- row
 
 ZeilenSteuerung::ZeilenSteuerung(Art art, QWidget* parent) : QWidget(parent), art_(art) {
+    static const bool zugangBekannt = [] {
+        QAccessible::installFactory(zugang);
+        return true;
+    }();
+    (void)zugangBekannt;
     const Daten& d = daten();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(d.ereignisse);

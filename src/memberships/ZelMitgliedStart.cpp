@@ -72,7 +72,11 @@ ZelMitgliedStart::ZelMitgliedStart()
 ZelMitgliedStart::~ZelMitgliedStart() = default;
 
 void ZelMitgliedStart::anlegen() {
+    // The window's and the frames' colours and font are set before their
+    // controls exist: the controls take them on as they are made, instead
+    // of every change passing through all of them.
     setFont(QFont(QStringLiteral("Arial"), 10));
+    kol::suche::farbenSetzen(this, Farbteil::Hintergrund);
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
         l->setObjectName(name);
@@ -93,6 +97,7 @@ void ZelMitgliedStart::anlegen() {
     MglRahmen->setObjectName("MglRahmen");
     StBRahmen = new QGroupBox(QStringLiteral(" Startberechtigungen "), this);
     StBRahmen->setObjectName("StBRahmen");
+    for (QGroupBox* r : {MglRahmen, StBRahmen}) kol::suche::farbenSetzen(r, Farbteil::Hintergrund);
     for (int i = 0; i <= 10; ++i) {
         auto* m = new ::MglZeile(MglRahmen);
         m->setObjectName(QStringLiteral("MglZeile_%1").arg(i));
@@ -237,8 +242,6 @@ void ZelMitgliedStart::Form_Load() {
 
 void ZelMitgliedStart::farbenSetzen() {
     using kol::suche::farbenSetzen;
-    farbenSetzen(this, Farbteil::Hintergrund);
-    for (QGroupBox* r : {MglRahmen, StBRahmen}) farbenSetzen(r, Farbteil::Hintergrund);
     for (QPushButton* b : {CmdMglStamm, CmdMglNeu, CmdMglLöschen, CmdStbNeu, CmdStbLöschen,
                            CmdStbAlleLöschen, CmdHelp, CmdEnde})
         farbenSetzen(b, Farbteil::Knopf);

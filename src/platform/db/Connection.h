@@ -104,6 +104,7 @@ class Connection {
     quint64 versionAtBegin_ = 0;
     qint64 changesAtBegin_ = 0;
     friend class Query;
+    friend class Recordset;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

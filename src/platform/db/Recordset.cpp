@@ -1,6 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QStringList>
+#include <utility>
 
 namespace db {
 namespace {
@@ -66,10 +67,17 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
     if (!c.handle()) c.raise();
     sql_ = sql;
     params_ = params;
-    sqlite3_stmt* st = nullptr;
-    QByteArray s = sql.toUtf8();
-    if (sqlite3_prepare_v2(c.handle(), s.constData(), int(s.size()), &st, nullptr) != SQLITE_OK)
-        c.raise();
+    // The statement is prepared once per text and connection: a window
+    // opens the same query again and again with other values.
+    const QByteArray s = sql.toUtf8();
+    sqlite3_stmt* st = c.pool_->take(s);
+    if (!st) c.raise();
+    struct GiveBack {
+        StatementPool& pool;
+        const QByteArray& sql;
+        sqlite3_stmt*& st;
+        ~GiveBack() { pool.giveBack(sql, st); }
+    } giveBack{*c.pool_, s, st};
     bindParams(st, params);
 
     int n = sqlite3_column_count(st);
@@ -130,8 +138,9 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
         r.version = version;
         rows_.push_back(std::move(r));
     }
-    sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
+        // Not given back: finalizing keeps the engine's message for raise().
+        sqlite3_finalize(std::exchange(st, nullptr));
         rows_.clear();
         cols_.clear();
         tables_.clear();
