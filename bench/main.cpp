@@ -29,6 +29,7 @@
 #include "Listen.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
+#include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
@@ -112,7 +113,9 @@ int main(int argc, char* argv[]) {
     // The list operations run in the main window; without a display it is offscreen.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    platform::qtEventDispatcher();  // as the program does
     QApplication app(argc, argv);
+    platform::eventDispatcherMade();
     QStringList args = app.arguments();
     int scale = 1;
     if (int i = int(args.indexOf("--scale")); i > 0 && i + 1 < args.size()) {

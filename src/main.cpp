@@ -6,13 +6,16 @@
 
 #include "app/FensterVerbinden.h"
 #include "app/Kolvadin.h"
+#include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/ui/QtDialogs.h"
 #include "store/KolDatei.h"
 
 int main(int argc, char* argv[]) {
     platform::keepFreedMemory();
+    platform::qtEventDispatcher();
     QApplication app(argc, argv);
+    platform::eventDispatcherMade();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), "qtbase", "_",
