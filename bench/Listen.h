@@ -12,6 +12,8 @@ struct ListenMessung {
     const char* was;
     std::function<void()> unser;
     std::function<void()> roh;
+    // Run untimed after each of our runs: what closes what the run opened.
+    std::function<void()> danach = {};
 };
 
 // Builds the main window (offscreen) on `datei`; `roh` is an open sqlite3

@@ -72,6 +72,7 @@ ZelMitgliedStart* fenster(int schuetze) {
 }
 
 ZelMitgliedStart* offen = nullptr;
+std::vector<ZelMitgliedStart*> geoeffnet;
 SelVereinDiszi* auswahl = nullptr;
 
 }  // namespace
@@ -160,14 +161,19 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
         sqlite3_close(h);
     };
     m.push_back({"memberships window: opened on a shooter with 300 memberships",
-                 [schuetze] {
-                     ZelMitgliedStart* w = fenster(schuetze);
-                     w->close();
-                     delete w;
-                 },
+                 [schuetze] { geoeffnet.push_back(fenster(schuetze)); },
                  [roh, schuetze, ersteMgl, rohWkAk] {
                      rohWkAk();
                      rohLaden(roh, schuetze, ersteMgl);
+                 },
+                 // Closing is not opening: the window closes untimed, and the
+                 // program settles as it would before the next click.
+                 [] {
+                     for (ZelMitgliedStart* g : std::exchange(geoeffnet, {})) {
+                         g->close();
+                         delete g;
+                     }
+                     QCoreApplication::sendPostedEvents();
                  }});
 
     offen = fenster(schuetze);

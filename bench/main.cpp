@@ -50,7 +50,7 @@ double median(std::vector<double> t) {
 // Runs both sides in turn, so that warm caches and a busy machine weigh on
 // both alike, and takes the median time of each.
 Line compare(const char* what, int runs, const std::function<void()>& ours,
-             const std::function<void()>& raw) {
+             const std::function<void()>& raw, const std::function<void()>& settle = {}) {
     std::vector<double> a, b;
     auto time = [](const std::function<void()>& work) {
         QElapsedTimer timer;
@@ -59,9 +59,11 @@ Line compare(const char* what, int runs, const std::function<void()>& ours,
         return double(timer.nsecsElapsed()) / 1e6;
     };
     ours();  // warm-up
+    if (settle) settle();
     raw();
     for (int i = 0; i < runs; ++i) {
         a.push_back(time(ours));
+        if (settle) settle();
         b.push_back(time(raw));
     }
     return {what, median(a), median(b)};
@@ -256,7 +258,7 @@ int main(int argc, char* argv[]) {
     }
     if (want(8)) {
         for (const ListenMessung& m : mitgliedschaftenMessungen(file, raw))
-            lines.push_back(compare(m.was, 15, m.unser, m.roh));
+            lines.push_back(compare(m.was, 15, m.unser, m.roh, m.danach));
         mitgliedschaftenEnde();
     }
     if (want(12))

@@ -11,6 +11,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/WindowChain.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/vb/Text.h"
 
@@ -197,16 +198,19 @@ ZeilenZelle::ZeilenZelle(ZeilenSteuerung* zeile, int index, const QString& name)
 }
 
 void ZeilenZelle::setText(const QString& text) {
+    if (text == text_) return;
     text_ = text;
     update();
 }
 
 void ZeilenZelle::setBackColor(qint32 farbe) {
+    if (farbe == back_) return;
     back_ = farbe;
     update();
 }
 
 void ZeilenZelle::setForeColor(qint32 farbe) {
+    if (farbe == fore_) return;
     fore_ = farbe;
     update();
 }
@@ -234,6 +238,7 @@ void ZeilenZelle::setBold(bool fett) {
 }
 
 void ZeilenZelle::setCellEnabled(bool enabled) {
+    if (enabled == enabled_) return;
     enabled_ = enabled;
     update();
 }
@@ -269,6 +274,10 @@ void ZeilenZelle::paintEvent(QPaintEvent*) {
     // No mnemonic flag: an ampersand is shown as itself.
     p.drawText(innen, (mitte_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
                text_);
+}
+
+void ZeilenZelle::changeEvent(QEvent* e) {
+    if (!ui::enabledChangeWithoutRepaint(this, e)) QWidget::changeEvent(e);
 }
 
 void ZeilenZelle::mousePressEvent(QMouseEvent* e) { zeile_->maus(index_, this, e); }
@@ -428,6 +437,10 @@ void ZeilenSteuerung::Refresh() {
 void ZeilenSteuerung::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), ui::vbColor(daten().hintergrund));
+}
+
+void ZeilenSteuerung::changeEvent(QEvent* e) {
+    if (!ui::enabledChangeWithoutRepaint(this, e)) QWidget::changeEvent(e);
 }
 
 void ZeilenSteuerung::mousePressEvent(QMouseEvent* e) { maus(-1, this, e); }

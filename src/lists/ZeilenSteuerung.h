@@ -44,6 +44,7 @@ class ZeilenZelle : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -131,6 +132,7 @@ class ZeilenSteuerung : public QWidget {
     virtual void doppelKlickMelden(int) { emit DblClick(); }
 
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;

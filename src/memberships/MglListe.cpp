@@ -45,8 +45,9 @@ void ZelMitgliedStart::MglTabÖffnen() {
     try {
         if (listeÖffnen(l, mglSql, SchützeID)) {
             db::Recordset& rs = *l.rs;
-            for (; !rs.eof(); rs.moveNext())
-                if (rs.value("Mgl_Stamm").toBool()) hatStamm_ = true;
+            const int stamm = rs.fieldIndex(QStringLiteral("Mgl_Stamm"));
+            for (; !rs.eof() && !hatStamm_; rs.moveNext())
+                if (rs.value(stamm).toBool()) hatStamm_ = true;
             rs.moveFirst();
         }
     } catch (const std::exception& e) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -52,6 +54,26 @@ void schriftGroesse(QWidget* w, double punkte) {
     w->setFont(f);
 }
 
+// A frame whose border looks the same enabled or not: only its caption
+// greys, so only the caption is repainted when that changes, not every
+// row inside.
+class Rahmen : public QGroupBox {
+  public:
+    using QGroupBox::QGroupBox;
+
+  protected:
+    void changeEvent(QEvent* event) override {
+        if (!ui::enabledChangeWithoutRepaint(this, event)) {
+            QGroupBox::changeEvent(event);
+            return;
+        }
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        update(style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                       this));
+    }
+};
+
 }  // namespace
 
 using kol::suche::Farbteil;
@@ -64,6 +86,9 @@ ZelMitgliedStart::ZelMitgliedStart()
     setObjectName("ZelMitgliedStart");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Mitgliedschaften und Startberechtigungen"));
+    // Fixed before the controls exist: each font a control takes asks for
+    // the screen, which Qt otherwise searches by position every time.
+    setScreen(screen());
     anlegen();
     verbinden();
     Form_Load();
@@ -93,9 +118,9 @@ void ZelMitgliedStart::anlegen() {
         b->setAutoDefault(false);
         return b;
     };
-    MglRahmen = new QGroupBox(QStringLiteral(" Mitgliedschaften "), this);
+    MglRahmen = new Rahmen(QStringLiteral(" Mitgliedschaften "), this);
     MglRahmen->setObjectName("MglRahmen");
-    StBRahmen = new QGroupBox(QStringLiteral(" Startberechtigungen "), this);
+    StBRahmen = new Rahmen(QStringLiteral(" Startberechtigungen "), this);
     StBRahmen->setObjectName("StBRahmen");
     for (QGroupBox* r : {MglRahmen, StBRahmen}) kol::suche::farbenSetzen(r, Farbteil::Hintergrund);
     for (int i = 0; i <= 10; ++i) {
@@ -266,7 +291,8 @@ void ZelMitgliedStart::showEvent(QShowEvent* event) {
 }
 
 void ZelMitgliedStart::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    // The window's own face is its background, the same enabled or not.
+    if (!ui::enabledChangeWithoutRepaint(this, event)) QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 

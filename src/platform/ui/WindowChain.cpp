@@ -1,6 +1,8 @@
 #include "platform/ui/WindowChain.h"
 
 #include <QAbstractEventDispatcher>
+#include <QAccessible>
+#include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
 #include <QThread>
@@ -46,6 +48,15 @@ void waitUntil(const std::function<bool()>& done) {
         });
     loop.exec();
     QObject::disconnect(check);
+}
+
+bool enabledChangeWithoutRepaint(QWidget* w, QEvent* event) {
+    if (event->type() != QEvent::EnabledChange) return false;
+    QAccessible::State s;
+    s.disabled = true;
+    QAccessibleStateChangeEvent notice(w, s);
+    QAccessible::updateAccessibility(&notice);
+    return true;
 }
 
 void waitUntilEnabled(QWidget* window) {

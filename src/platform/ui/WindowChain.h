@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+class QEvent;
 class QWidget;
 
 // How the program's windows act as modal without being modal: the caller
@@ -28,5 +29,11 @@ void waitUntil(const std::function<bool()>& done);
 
 // Waits until the window is enabled again (or destroyed).
 void waitUntilEnabled(QWidget* window);
+
+// For a changeEvent of a control whose look does not depend on its enabled
+// state: an enabled change is announced to assistive tools but repaints
+// nothing, so a caller stepping back for a child keeps its look, as on
+// Windows. True when the event was such a change.
+bool enabledChangeWithoutRepaint(QWidget* w, QEvent* event);
 
 }  // namespace ui
