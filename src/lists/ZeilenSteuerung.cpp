@@ -195,6 +195,8 @@ ZeilenZelle::ZeilenZelle(ZeilenSteuerung* zeile, int index, const QString& name)
     : QWidget(zeile), zeile_(zeile), index_(index) {
     setObjectName(name);
     setFocusPolicy(Qt::NoFocus);
+    // An opaque cell covers every pixel: nothing below it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque_);
 }
 
 void ZeilenZelle::setText(const QString& text) {
@@ -249,7 +251,9 @@ void ZeilenZelle::setCentred(bool mitte) {
 }
 
 void ZeilenZelle::setOpaque(bool opaque) {
+    if (opaque == opaque_) return;
     opaque_ = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     update();
 }
 
@@ -296,26 +300,29 @@ ZeilenSteuerung::ZeilenSteuerung(Art art, QWidget* parent) : QWidget(parent), ar
     const Daten& d = daten();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(d.ereignisse);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // the background fills the row
 
     QFont schrift = d.schrift ? QFont(QString::fromLatin1(d.schrift))
                               : (parent ? parent->font() : QApplication::font());
     schrift.setPointSizeF(12);
-    for (int i = 0; i < d.anzahl; ++i) {
-        const Daten::Zelle& e = d.zellen[size_t(i)];
-        auto* z = new ZeilenZelle(this, i, QString::fromLatin1(e.name));
-        z->setMouseTracking(d.ereignisse);
-        z->setCentred(e.mitte);
-        z->setTwipsRect(QRectF(e.links, 0, e.breite, e.hoehe));
-        z->setBackColor(d.back);
-        z->setForeColor(d.fore);
-        z->setCellFont(schrift);
-        zellen_[size_t(i)] = z;
-    }
-    // The topmost cell is raised last; Qt then draws it above its neighbours
+    // The cells draw with their own font; a font of the row's own ends the
+    // window's font changes here instead of in every cell.
+    QWidget::setFont(schrift);
+    // The topmost cell is made last; Qt then draws it above its neighbours
     // and gives it the mouse where they overlap.
     for (int stapel = d.anzahl; stapel >= 1; --stapel)
-        for (int i = 0; i < d.anzahl; ++i)
-            if (d.zellen[size_t(i)].stapel == stapel) zellen_[size_t(i)]->raise();
+        for (int i = 0; i < d.anzahl; ++i) {
+            const Daten::Zelle& e = d.zellen[size_t(i)];
+            if (e.stapel != stapel) continue;
+            auto* z = new ZeilenZelle(this, i, QString::fromLatin1(e.name));
+            z->setMouseTracking(d.ereignisse);
+            z->setCentred(e.mitte);
+            z->setTwipsRect(QRectF(e.links, 0, e.breite, e.hoehe));
+            z->setBackColor(d.back);
+            z->setForeColor(d.fore);
+            z->setCellFont(schrift);
+            zellen_[size_t(i)] = z;
+        }
 
     QWidget::setEnabled(d.enabled);
     if (d.enabledRegel != Daten::EnabledRegel::NurZeile)

@@ -40,17 +40,20 @@ using kol::suche::Farbteil;
 
 SelVereinDiszi::SelVereinDiszi()
     : QWidget(nullptr, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      BezSort(new QLabel(QStringLiteral("Sortieren nach:"), this)),
-      SelSort(new QComboBox(this)),
-      TabKopf(new QLabel(QStringLiteral("Kopf"), this)),
-      VScroll(new QScrollBar(Qt::Vertical, this)),
-      CmdHelp(new QPushButton(QStringLiteral("Hilfe"), this)),
-      OKButton(new QPushButton(QStringLiteral("OK"), this)),
-      CancelButton(new QPushButton(QStringLiteral("Abbrechen"), this)) {
+                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("SelVereinDiszi");
     setAttribute(Qt::WA_DeleteOnClose);
+    // Font and colours first: the controls take them on as they are made,
+    // instead of every change passing through all of them.
     setFont(QFont(QStringLiteral("Arial"), 9.75));
+    farbenSetzen(this, Farbteil::Hintergrund);
+    BezSort = new QLabel(QStringLiteral("Sortieren nach:"), this);
+    SelSort = new QComboBox(this);
+    TabKopf = new QLabel(QStringLiteral("Kopf"), this);
+    VScroll = new QScrollBar(Qt::Vertical, this);
+    CmdHelp = new QPushButton(QStringLiteral("Hilfe"), this);
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    CancelButton = new QPushButton(QStringLiteral("Abbrechen"), this);
     BezSort->setObjectName("BezSort");
     SelSort->setObjectName("SelSort");
     TabKopf->setObjectName("TabKopf");
@@ -113,7 +116,6 @@ SelVereinDiszi::SelVereinDiszi()
 
     // Load: colours and fonts of the scheme; the rows take their back
     // colours at every filling.
-    farbenSetzen(this, Farbteil::Hintergrund);
     for (QPushButton* b : {CmdHelp, OKButton, CancelButton}) {
         QFont f = b->font();
         f.setFamily(ZelModul::SchriftName);

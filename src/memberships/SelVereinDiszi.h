@@ -47,14 +47,14 @@ class SelVereinDiszi : public QWidget {
     void CancelButton_Click();
     void Form_KeyDown(int& KeyCode, int Shift);
 
-    QLabel* BezSort;
-    QComboBox* SelSort;
-    QLabel* TabKopf;
+    QLabel* BezSort = nullptr;
+    QComboBox* SelSort = nullptr;
+    QLabel* TabKopf = nullptr;
     QLabel* TZeile[11] = {};
-    QScrollBar* VScroll;
-    QPushButton* CmdHelp;
-    QPushButton* OKButton;
-    QPushButton* CancelButton;
+    QScrollBar* VScroll = nullptr;
+    QPushButton* CmdHelp = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
 
     struct Eintrag {
         qint32 id = 0;

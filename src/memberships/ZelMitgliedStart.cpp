@@ -10,8 +10,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QTimer>
 #include <algorithm>
 
@@ -54,23 +52,16 @@ void schriftGroesse(QWidget* w, double punkte) {
     w->setFont(f);
 }
 
-// A frame whose border looks the same enabled or not: only its caption
-// greys, so only the caption is repainted when that changes, not every
-// row inside.
+// A frame looks the same enabled or not (the scheme's caption colour holds
+// for every state), so an enabled change repaints nothing, not every row
+// inside, while the window waits for a child.
 class Rahmen : public QGroupBox {
   public:
     using QGroupBox::QGroupBox;
 
   protected:
     void changeEvent(QEvent* event) override {
-        if (!ui::enabledChangeWithoutRepaint(this, event)) {
-            QGroupBox::changeEvent(event);
-            return;
-        }
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        update(style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
-                                       this));
+        if (!ui::enabledChangeWithoutRepaint(this, event)) QGroupBox::changeEvent(event);
     }
 };
 

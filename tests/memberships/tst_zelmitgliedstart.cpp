@@ -2,6 +2,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -588,6 +589,35 @@ class TstZelMitgliedStart : public QObject {
                  QString("Mitgliedschaften_Startberecht.html"));
         HilfeFenster::offen()->close();
         ZelModul::HilfeDatei.clear();
+    }
+
+    // Waiting for a chooser, the window keeps its look: no frame, row or cell
+    // is repainted whole when it is disabled and enabled again (the greying
+    // scroll bars overlap a strip of them).
+    void wartenOhneNeuzeichnen() {
+        d->mitglied(schuetze, verein("A"), "1", true);
+        d->mitglied(schuetze, verein("B"), "2", false);
+        oeffnen();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTest::qWait(20);
+        struct Zaehler : QObject {
+            QStringList gemalt;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Paint &&
+                    (qobject_cast<ZeilenSteuerung*>(o) || qobject_cast<ZeilenZelle*>(o) ||
+                     qobject_cast<QGroupBox*>(o)) &&
+                    static_cast<QPaintEvent*>(e)->rect() == static_cast<QWidget*>(o)->rect())
+                    gemalt << o->objectName();
+                return false;
+            }
+        } zaehler;
+        qApp->installEventFilter(&zaehler);
+        for (bool an : {false, true}) {
+            w->setEnabled(an);
+            QTest::qWait(20);
+        }
+        qApp->removeEventFilter(&zaehler);
+        QCOMPARE(zaehler.gemalt, QStringList());
     }
 
     // Opened as the shooter editor opens it: the caller waits disabled and
