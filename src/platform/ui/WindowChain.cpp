@@ -52,6 +52,8 @@ void waitUntil(const std::function<bool()>& done) {
 
 bool enabledChangeWithoutRepaint(QWidget* w, QEvent* event) {
     if (event->type() != QEvent::EnabledChange) return false;
+    // A tool that starts listening later reads the states afresh.
+    if (!QAccessible::isActive()) return true;
     QAccessible::State s;
     s.disabled = true;
     QAccessibleStateChangeEvent notice(w, s);
