@@ -48,6 +48,20 @@ double messen(int läufe, const std::function<void()>& vorher, const std::functi
     return median(t);
 }
 
+// Our runs and the sqlite3 runs in turn, so that a busy moment of the
+// machine weighs on both alike; the medians of both.
+std::pair<double, double> vergleichen(int läufe, const std::function<void()>& vorher,
+                                      const std::function<void()>& unser,
+                                      const std::function<void()>& roh) {
+    std::vector<double> a, b;
+    for (int i = 0; i < läufe; ++i) {
+        vorher();
+        a.push_back(zeit(unser));
+        b.push_back(zeit(roh));
+    }
+    return {median(a), median(b)};
+}
+
 void dateiErzeugen(const QString& pfad) {
     using namespace ZelModul;
     Disziplinen.clear();
@@ -192,10 +206,12 @@ void disziplinenMessen() {
         fenster = nullptr;
     };
 
-    zeilen.push_back({"open the editor (1,000 disciplines, 200 classes)",
-                      messen(9, schließen, [&] { fenster = WkAkListe::Aufrufen(&aufrufer, true); }),
-                      messen(
-                          9, [] {}, [&] { rohLesen(pfad); })});
+    {
+        const auto [unser, roh] =
+            vergleichen(9, schließen, [&] { fenster = WkAkListe::Aufrufen(&aufrufer, true); },
+                        [&] { rohLesen(pfad); });
+        zeilen.push_back({"open the editor (1,000 disciplines, 200 classes)", unser, roh});
+    }
     zeilen.push_back({"show a chosen discipline",
                       messen(
                           31, [] {},
@@ -218,19 +234,21 @@ void disziplinenMessen() {
          0});
     schließen();
     dateiErzeugen(pfad);
-    zeilen.push_back({"close after a change: check, rewrite, compact, rename, reload",
-                      messen(
-                          9,
-                          [&] {
-                              fenster = WkAkListe::Aufrufen(&aufrufer, true);
-                              fenster->Geändert = true;
-                          },
-                          [&] {
-                              fenster->close();
-                              fenster = nullptr;
-                          }),
-                      messen(
-                          9, [] {}, [&] { rohSpeichern(pfad); })});
+    {
+        const auto [unser, roh] = vergleichen(
+            9,
+            [&] {
+                fenster = WkAkListe::Aufrufen(&aufrufer, true);
+                fenster->Geändert = true;
+            },
+            [&] {
+                fenster->close();
+                fenster = nullptr;
+            },
+            [&] { rohSpeichern(pfad); });
+        zeilen.push_back(
+            {"close after a change: check, rewrite, compact, rename, reload", unser, roh});
+    }
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     std::printf(
