@@ -230,10 +230,8 @@ bool AuswahlSpeichernMenue(const QString& DateiName, UmwandelnAnzeige& Anzeige) 
         ui::msgBox(QString::number(vereine) + QStringLiteral(" Vereine erfolgreich gespeichert."),
                    ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Kolvadinwerk - Hinweis"));
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const platform::NumberedError& e) {
         fehler = errorSuffix(e);
-    } catch (const vb::VbError& e) {
-        fehler = errorSuffix(e.number(), e.description());
     }
     ui::msgBox(QStringLiteral("Fehler beim Export der Datensätze ") + pfad + fehler,
                ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Datenbankfehler"));

@@ -367,10 +367,8 @@ bool DateiAnhaengenMenue(const QString& DateiName, db::Connection& Ziel,
     try {
         DateiAnhaengen(pfad, Ziel, Anzeige);
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const platform::NumberedError& e) {
         fehler = errorSuffix(e);
-    } catch (const vb::VbError& e) {
-        fehler = errorSuffix(e.number(), e.description());
     }
     ui::msgBox(QStringLiteral("Fehler beim Einlesen der Datei ") + pfad + fehler, ui::Buttons::Ok,
                ui::Icon::None, QStringLiteral("Datenbankfehler"));

@@ -170,10 +170,7 @@ bool Ausfuehren(const std::function<void()>& lauf) {
     try {
         lauf();
         return true;
-    } catch (const db::DbError& e) {
-        nummer = e.number();
-        beschreibung = e.description();
-    } catch (const vb::VbError& e) {
+    } catch (const platform::NumberedError& e) {
         nummer = e.number();
         beschreibung = e.description();
     } catch (const std::exception& e) {

@@ -353,10 +353,7 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         Klassen.assign(1, KlassenSatz{});
         übernehmen(Klassen, KlassenAnzahl, klassenLesen(*c, befund));
         c->close();
-    } catch (const DbError& e) {
-        dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
-        return;
-    } catch (const vb::VbError& e) {
+    } catch (const platform::NumberedError& e) {
         dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
         return;
     } catch (const std::exception& e) {

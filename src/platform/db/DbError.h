@@ -1,23 +1,13 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/NumberedError.h"
 
 namespace db {
 
 // A database failure with an error number and a description, as the windows
 // show them: sentence, line break, "number - description".
-class DbError : public std::runtime_error {
+class DbError : public platform::NumberedError {
   public:
-    DbError(long number, const QString& description)
-        : std::runtime_error(description.toStdString()),
-          number_(number),
-          description_(description) {}
-    long number() const { return number_; }
-    const QString& description() const { return description_; }
-
-  private:
-    long number_;
-    QString description_;
+    using NumberedError::NumberedError;
 };
 
 // Error numbers the layer raises itself (the rest are SQLite result codes).

@@ -9,10 +9,8 @@ QString errorSuffix(long number, const QString& description) {
 }
 
 QString errorSuffix(const std::exception& e) {
-    if (const auto* d = dynamic_cast<const db::DbError*>(&e))
-        return errorSuffix(d->number(), d->description());
-    if (const auto* v = dynamic_cast<const vb::VbError*>(&e))
-        return errorSuffix(v->number(), v->description());
+    if (const auto* n = dynamic_cast<const platform::NumberedError*>(&e))
+        return errorSuffix(n->number(), n->description());
     return errorSuffix(0, QString::fromLocal8Bit(e.what()));
 }
 

@@ -22,17 +22,14 @@ bool succeeds(Work work, QString& suffix);
 
 }  // namespace ui
 
-#include "platform/db/DbError.h"
-#include "platform/vb/VbError.h"
+#include "platform/NumberedError.h"
 
 template <typename Work>
 bool ui::succeeds(Work work, QString& suffix) {
     try {
         work();
         return true;
-    } catch (const db::DbError& e) {
-        suffix = errorSuffix(e);
-    } catch (const vb::VbError& e) {
+    } catch (const platform::NumberedError& e) {
         suffix = errorSuffix(e);
     }
     return false;

@@ -1,23 +1,13 @@
 #pragma once
-#include <QString>
-#include <stdexcept>
+#include "platform/NumberedError.h"
 
 namespace vb {
 
 // A runtime error as VB raised it: a number and the German description the
 // windows show after "number - ".
-class VbError : public std::runtime_error {
+class VbError : public platform::NumberedError {
   public:
-    VbError(long number, const QString& description)
-        : std::runtime_error(description.toStdString()),
-          number_(number),
-          description_(description) {}
-    long number() const { return number_; }
-    const QString& description() const { return description_; }
-
-  private:
-    long number_;
-    QString description_;
+    using NumberedError::NumberedError;
 };
 
 namespace err {
