@@ -3,6 +3,7 @@
 // rewrite, compaction, reload), the file work also done directly through
 // sqlite3.
 #include "Disziplinen.h"
+#include "Listen.h"
 
 #include <sqlite3.h>
 
@@ -97,25 +98,11 @@ void dateiErzeugen(const QString& pfad) {
 
 void ausführen(sqlite3* h, const char* sql) { sqlite3_exec(h, sql, nullptr, nullptr, nullptr); }
 
-long lesen(sqlite3* h, const char* sql) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0, spalten = sqlite3_column_count(st); c < spalten; ++c)
-            n += sqlite3_column_type(st, c) == SQLITE_TEXT
-                     ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))
-                           .size()
-                     : sqlite3_column_int(st, c);
-    sqlite3_finalize(st);
-    return n;
-}
-
 void rohLesen(const QString& pfad) {
     sqlite3* h = nullptr;
     sqlite3_open_v2(QFile::encodeName(pfad).constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-    lesen(h, "SELECT * FROM Disziplinen ORDER BY rowid");
-    lesen(h, "SELECT * FROM Altersklassen ORDER BY rowid");
+    rohAbfrage(h, "SELECT * FROM Disziplinen ORDER BY rowid");
+    rohAbfrage(h, "SELECT * FROM Altersklassen ORDER BY rowid");
     sqlite3_close(h);
 }
 

@@ -21,13 +21,6 @@ const char* const schuetzenSql =
     "Mitgliedschaft.Mgl_Schütze_ID "
     "WHERE Mitgliedschaft.Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
 
-void schritte(sqlite3* h, const QByteArray& sql, int id = -1) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql.constData(), -1, &st, nullptr);
-    if (id >= 0) sqlite3_bind_int(st, 1, id);
-    rohSchritte(st);
-    sqlite3_finalize(st);
-}
 
 int ersterVerein(sqlite3* h, const QString& spalte) {
     sqlite3_stmt* st = nullptr;
@@ -40,8 +33,8 @@ int ersterVerein(sqlite3* h, const QString& spalte) {
 // The raw side of opening a list page: the club query and the first club's
 // shooters, both stepped to their end (a keyset needs every key).
 void rohListen(sqlite3* h, const QString& spalte, int erster) {
-    schritte(h, QString(vereinSql).arg(spalte).toUtf8());
-    schritte(h, schuetzenSql, erster);
+    rohAbfrage(h, QString(vereinSql).arg(spalte).toUtf8().constData());
+    rohAbfrage(h, schuetzenSql, erster);
 }
 
 // Start-up asks about missing settings files; the benchmark declines.
@@ -75,6 +68,15 @@ void rohListenOeffnen(const QString& datei, int ersterOrt) {
                              });
     rohListen(h, "Ort", ersterOrt);
     sqlite3_close(h);
+}
+
+long rohAbfrage(sqlite3* h, const char* sql, int id) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+    if (id >= 0) sqlite3_bind_int(st, 1, id);
+    const long n = rohSchritte(st);
+    sqlite3_finalize(st);
+    return n;
 }
 
 long rohSchritte(sqlite3_stmt* st) {
@@ -134,8 +136,8 @@ std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
                      k->VScroll->triggerAction(QAbstractSlider::SliderPageStepSub);
                  },
                  [roh, vierzigster, ersterOrt] {
-                     schritte(roh, schuetzenSql, vierzigster);
-                     schritte(roh, schuetzenSql, ersterOrt);
+                     rohAbfrage(roh, schuetzenSql, vierzigster);
+                     rohAbfrage(roh, schuetzenSql, ersterOrt);
                  }});
     // As the type-ahead leaves it: the club at the top of the page, marked.
     auto zumGroessten = [k, platz] {
@@ -149,19 +151,19 @@ std::vector<ListenMessung> listenMessungen(const QString& datei, sqlite3* roh) {
         k->Ausblatt();
     };
     m.push_back({"lists: largest club made current (club page, its shooter list and page)",
-                 zumGroessten, [roh, groesster] { schritte(roh, schuetzenSql, groesster); }});
+                 zumGroessten, [roh, groesster] { rohAbfrage(roh, schuetzenSql, groesster); }});
     // The same with the window painted, as the user sees it.
     m.push_back({"lists: largest club made current, window painted",
                  [k, zumGroessten] {
                      zumGroessten();
                      k->repaint();
                  },
-                 [roh, groesster] { schritte(roh, schuetzenSql, groesster); }});
+                 [roh, groesster] { rohAbfrage(roh, schuetzenSql, groesster); }});
     m.push_back({"lists: VSuchID on the largest club (club list reopened)",
                  [k, groesster] { k->VSuchID(groesster); },
                  [roh, groesster, ersterOrt] {
                      rohListen(roh, "Ort", ersterOrt);
-                     schritte(roh, schuetzenSql, groesster);
+                     rohAbfrage(roh, schuetzenSql, groesster);
                  }});
     for (const char* spalte : {"VNummer", "VereinsAbk", "Ort"}) {
         const int erster = ersterVerein(roh, spalte);

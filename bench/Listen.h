@@ -32,3 +32,5 @@ void rohListenOeffnen(const QString& datei, int ersterOrt);
 int ersterVereinNachOrt(sqlite3* roh);
 // Steps a statement to its end, reading every column as a reader would.
 long rohSchritte(sqlite3_stmt* st);
+// The same for a query text with an optional integer for its one parameter.
+long rohAbfrage(sqlite3* h, const char* sql, int id = -1);

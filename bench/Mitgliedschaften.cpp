@@ -22,21 +22,6 @@ namespace {
 QTemporaryDir* ordner = nullptr;
 ui::ScriptedDialogs* dialoge = nullptr;
 
-// Steps a statement to its end, reading every column as a reader would.
-void schritte(sqlite3* h, const char* sql, int id = -1) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-    if (id >= 0) sqlite3_bind_int(st, 1, id);
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW)
-        for (int c = 0, cols = sqlite3_column_count(st); c < cols; ++c)
-            n += sqlite3_column_type(st, c) == SQLITE_TEXT
-                     ? QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)))
-                           .size()
-                     : sqlite3_column_int(st, c);
-    sqlite3_finalize(st);
-}
-
 void ausfuehren(sqlite3* h, const char* sql, int a, int b = -1) {
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
@@ -57,8 +42,8 @@ const char* const stbSql =
 // The raw side of (re)loading the window's lists: the memberships and the
 // first one's start rights.
 void rohLaden(sqlite3* h, int schuetze, int ersteMgl) {
-    schritte(h, mglSql, schuetze);
-    schritte(h, stbSql, ersteMgl);
+    rohAbfrage(h, mglSql, schuetze);
+    rohAbfrage(h, stbSql, ersteMgl);
 }
 
 ZelMitgliedStart* fenster(int schuetze) {
@@ -138,7 +123,7 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                          ZelModul::SelSortVerein = qint16(i);
                          auswahl->ListeLaden();
                      },
-                     [roh, sql] { schritte(roh, sql.constData()); }});
+                     [roh, sql] { rohAbfrage(roh, sql.constData()); }});
     }
     m.push_back({"chooser: dialog built and 400 clubs loaded by number",
                  [] {
@@ -148,7 +133,7 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                      s.ListeLaden();
                  },
                  [roh] {
-                     schritte(roh,
+                     rohAbfrage(roh,
                               "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
                               "VNummer COLLATE JET");
                  }});
@@ -156,8 +141,8 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
     auto rohWkAk = [proPfad] {
         sqlite3* h = nullptr;
         sqlite3_open_v2(proPfad.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
-        schritte(h, "SELECT * FROM Disziplinen");
-        schritte(h, "SELECT * FROM Altersklassen");
+        rohAbfrage(h, "SELECT * FROM Disziplinen");
+        rohAbfrage(h, "SELECT * FROM Altersklassen");
         sqlite3_close(h);
     };
     m.push_back({"memberships window: opened on a shooter with 300 memberships",
@@ -188,9 +173,9 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                      }
                  },
                  [roh, schuetze, letzteMgl, ersteMgl] {
-                     schritte(roh, mglSql, schuetze);
-                     schritte(roh, stbSql, letzteMgl);
-                     schritte(roh, stbSql, ersteMgl);
+                     rohAbfrage(roh, mglSql, schuetze);
+                     rohAbfrage(roh, stbSql, letzteMgl);
+                     rohAbfrage(roh, stbSql, ersteMgl);
                  }});
     // The club chosen in the chooser, the row written, the lists reloaded
     // with the cursor on it; the row is removed again after each run.
@@ -212,7 +197,7 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                  {w->SchützeID, frei});
          },
          [roh, schuetze, frei, ersteMgl] {
-             schritte(roh,
+             rohAbfrage(roh,
                       "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
                       "VNummer COLLATE JET");
              ausfuehren(roh,
@@ -221,7 +206,7 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                         "(?, ?, ' ', '2026-01-01 10:00:00', 0, 0)",
                         schuetze, frei);
              rohLaden(roh, schuetze, ersteMgl);
-             schritte(roh, mglSql, schuetze);  // the cursor walks to the new row
+             rohAbfrage(roh, mglSql, schuetze);  // the cursor walks to the new row
              ausfuehren(roh,
                         "DELETE FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ? AND "
                         "Mgl_Verein_ID = ?",

@@ -77,19 +77,7 @@ long rawWalk(sqlite3* h, const char* sql, const std::vector<QByteArray>& text = 
     if (intParam >= 0) sqlite3_bind_int(st, 1, intParam);
     for (size_t i = 0; i < text.size(); ++i)
         sqlite3_bind_text(st, int(i) + 1, text[i].constData(), -1, SQLITE_TRANSIENT);
-    long n = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        int cols = sqlite3_column_count(st);
-        for (int c = 0; c < cols; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_TEXT) {
-                QString s =
-                    QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
-                n += s.size();
-            } else {
-                n += sqlite3_column_int(st, c);
-            }
-        }
-    }
+    const long n = rohSchritte(st);
     sqlite3_finalize(st);
     return n;
 }
