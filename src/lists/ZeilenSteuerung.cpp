@@ -269,8 +269,13 @@ void ZeilenZelle::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
     if (opaque_) p.fillRect(r, ui::vbColor(back_));
-    p.setPen(ui::systemColor(SysRahmen));
-    p.drawRect(r.adjusted(0, 0, -1, -1));
+    // The one-pixel border as four filled strips: the same pixels as an
+    // outlined rectangle, without the outline's rasterising.
+    const QColor rahmen = ui::systemColor(SysRahmen);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), rahmen);
+    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), rahmen);
+    p.fillRect(QRect(r.left(), r.top(), 1, r.height()), rahmen);
+    p.fillRect(QRect(r.right(), r.top(), 1, r.height()), rahmen);
     const QRect innen = r.adjusted(1, 1, -1, -1);
     p.setClipRect(innen);
     p.setFont(font_);
