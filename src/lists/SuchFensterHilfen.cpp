@@ -26,6 +26,9 @@ void farbenSetzen(QWidget* w, Farbteil teil) {
         w->setAutoFillBackground(true);
     }
     w->setPalette(p);
+    // A control that has the face already (from its window) is left alone:
+    // a font change costs a combo box the making of its whole list.
+    if (w->font().family() == ZelModul::SchriftName) return;
     QFont f = w->font();
     f.setFamily(ZelModul::SchriftName);
     w->setFont(f);
