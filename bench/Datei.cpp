@@ -10,8 +10,8 @@
 
 #include "Listen.h"
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
 #include "platform/db/Connection.h"
+#include "state/ZelModulDaten.h"
 #include "store/KolDatei.h"
 
 namespace {

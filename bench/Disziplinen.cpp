@@ -3,7 +3,6 @@
 // rewrite, compaction, reload), the file work also done directly through
 // sqlite3.
 #include "Disziplinen.h"
-#include "Listen.h"
 
 #include <sqlite3.h>
 
@@ -16,12 +15,13 @@
 #include <functional>
 #include <vector>
 
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
+#include "Listen.h"
 #include "disciplines/Sortieren.h"
 #include "disciplines/WkAkListe.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
 
@@ -194,9 +194,9 @@ void disziplinenMessen() {
     };
 
     {
-        const auto [unser, roh] =
-            vergleichen(9, schließen, [&] { fenster = WkAkListe::Aufrufen(&aufrufer, true); },
-                        [&] { rohLesen(pfad); });
+        const auto [unser, roh] = vergleichen(
+            9, schließen, [&] { fenster = WkAkListe::Aufrufen(&aufrufer, true); },
+            [&] { rohLesen(pfad); });
         zeilen.push_back({"open the editor (1,000 disciplines, 200 classes)", unser, roh});
     }
     zeilen.push_back({"show a chosen discipline",

@@ -7,9 +7,6 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
@@ -18,6 +15,9 @@
 #include "printing/HauptListen.h"
 #include "printing/Spaltenliste.h"
 #include "printing/ZelVorschau.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

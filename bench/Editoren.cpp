@@ -4,12 +4,12 @@
 #include <QPushButton>
 
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulZustand.h"
 #include "editors/SEdit.h"
 #include "editors/VereinEdit.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 

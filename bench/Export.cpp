@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "Listen.h"
-#include "app/ZelModulUhr.h"
 #include "exchange/KolExportLauf.h"
 #include "exchange/Meldedatei.h"
+#include "state/ZelModulUhr.h"
 
 namespace {
 

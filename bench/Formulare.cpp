@@ -7,9 +7,6 @@
 #include <cstdio>
 
 #include "Layout.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulZustand.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/ZielAusgabe.h"
@@ -20,6 +17,9 @@
 #include "platform/ui/SilentDialogs.h"
 #include "printing/Blattinhalt.h"
 #include "printing/FormularDruck.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 

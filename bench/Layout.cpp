@@ -14,7 +14,6 @@
 #include <functional>
 #include <vector>
 
-#include "app/ZelModulDrucker.h"
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/PdfOutput.h"
@@ -22,6 +21,7 @@
 #include "platform/print/RecordingPrinter.h"
 #include "platform/print/SystemPrinter.h"
 #include "platform/ui/SilentDialogs.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

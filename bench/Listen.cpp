@@ -6,12 +6,12 @@
 #include <QTemporaryDir>
 
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulZustand.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
 #include "platform/ui/SilentDialogs.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 
@@ -20,7 +20,6 @@ const char* const schuetzenSql =
     "SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON Schuetzendaten.M_ID = "
     "Mitgliedschaft.Mgl_Schütze_ID "
     "WHERE Mitgliedschaft.Mgl_Verein_ID = ? ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET";
-
 
 int ersterVerein(sqlite3* h, const QString& spalte) {
     sqlite3_stmt* st = nullptr;

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "memberships/MglZeile.h"
 #include "memberships/SelVereinDiszi.h"
 #include "memberships/ZelMitgliedStart.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
 
@@ -134,8 +134,8 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
                  },
                  [roh] {
                      rohAbfrage(roh,
-                              "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
-                              "VNummer COLLATE JET");
+                                "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
+                                "VNummer COLLATE JET");
                  }});
 
     auto rohWkAk = [proPfad] {
@@ -198,8 +198,8 @@ std::vector<ListenMessung> mitgliedschaftenMessungen(const QString& datei, sqlit
          },
          [roh, schuetze, frei, ersteMgl] {
              rohAbfrage(roh,
-                      "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
-                      "VNummer COLLATE JET");
+                        "SELECT VereinsID, VereinsAbk, VNummer FROM Vereinsliste ORDER BY "
+                        "VNummer COLLATE JET");
              ausfuehren(roh,
                         "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
                         "Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Pass) VALUES "

@@ -8,7 +8,7 @@
 #include "app/Kolvadin.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
-#include "platform/ui/QtDialogs.h"
+#include "platform/widgets/QtDialogs.h"
 #include "store/KolDatei.h"
 
 int main(int argc, char* argv[]) {

@@ -2,14 +2,14 @@
 
 #include <QDir>
 
-#include "app/EinstellungenDatei.h"
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulUhr.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
 #include "platform/vb/Text.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulUhr.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 #include "store/WkAkLesen.h"
 
 namespace ZelModul {

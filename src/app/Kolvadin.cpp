@@ -6,20 +6,20 @@
 #include <QScreen>
 
 #include "app/EinstellungenStart.h"
-#include "app/HelpDesk.h"
-#include "app/HilfeFenster.h"
 #include "app/KOLInform.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
+#include "common/HelpDesk.h"
+#include "common/HilfeFenster.h"
+#include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
-#include "platform/ui/DesignScaler.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
-#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/DesignScaler.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/ProgramEnd.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulZustand.h"
 
 // A failing step of the load or the shutdown is skipped without a message:
 // the window must come up (and go down) even over a damaged setting or file.

@@ -2,11 +2,13 @@
 #include <QMainWindow>
 #include <memory>
 
-#include "app/MsgHook.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulZustand.h"
+#include "editors/EditorAufruf.h"
+#include "lists/ListenAbfragen.h"
 #include "lists/ListenBewegung.h"
-#include "lists/ZelModulListen.h"
+#include "platform/widgets/MsgHook.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulZustand.h"
 
 class QScrollBar;
 namespace ui {
@@ -17,7 +19,7 @@ class KeyPreview;
 // file's .cpp holds its life outside the lists: load, first display, resize
 // frame, activation, keys and shutdown. The lists, menus and the database
 // passage live in their own files.
-class Kolvadin : public QMainWindow {
+class Kolvadin : public QMainWindow, public EditorAufruf {
     Q_OBJECT
   public:
     // `befehlszeile`: the program's argument, the club database to open at
@@ -48,7 +50,7 @@ class Kolvadin : public QMainWindow {
     void MnuInfoHelp_Click();
     void MnuInfoInfo_Click();
 
-    // Database passage (club database store: src/store/KolvadinDatei.cpp).
+    // Database passage (KolvadinDatei.cpp).
     void DateiZurücksetzen();
     // `vomBenutzer`: the user named the file (start argument, "ö&ffnen"); a
     // file that is missing or no club database is then reported.
@@ -60,36 +62,32 @@ class Kolvadin : public QMainWindow {
     void VereineBereinigen();
     void DateiAbschließen();
 
-    // Lists (src/lists/).
+    // Lists (KolvadinListen.cpp, KolvadinBlaettern.cpp, KolvadinSortieren.cpp).
     void DateiÖffnen();
     void DateiSchließen();
-    void STabÖffnen();
+    void STabÖffnen() override;
     void STabSchließen();
     void Ausblatt();
-    void AusSBlatt();
-    void VSuchID(qint32 ID);
+    void AusSBlatt() override;
+    void VSuchID(qint32 ID) override;
     // Makes a membership of the shooter list current and marks it: a list
     // that fits on one page is shown whole, a longer one from that
     // membership on. False (list unchanged) when the list does not hold it.
-    bool SSuchID(qint32 MglID);
+    bool SSuchID(qint32 MglID) override;
     void SuchFilterLeeren();  // empties SuchKette and sSuchKette
     void ListenKoepfeSetzen();
     void ListenAnordnen();
+    // What the editors ask of the main window.
+    QWidget* aufrufFenster() override { return this; }
+    QString offeneDatei() const override { return DateiName; }
+    void ersteZeileFokussieren(bool schützenListe) override;
+    const kol::ListenFilter& schützenFilter() const override { return sSuchKette; }
+    QString schützenSortierung() const override { return sSortNach; }
     // The search windows, opened over the disabled main window.
     void MnuSuchVerein_Click();
     void MnuSuchSchütze_Click();
 
-    // A list filter: an SQL condition with ? placeholders and the values
-    // bound to them. What a user typed only ever travels in `werte`.
-    struct ListenFilter {
-        QString bedingung;
-        std::vector<QVariant> werte;
-        bool leer() const { return bedingung.isEmpty(); }
-        void leeren() {
-            bedingung.clear();
-            werte.clear();
-        }
-    };
+    using ListenFilter = kol::ListenFilter;
     ListenFilter SuchKette;   // club list: a condition on one club column
     ListenFilter sSuchKette;  // shooter list: a condition on name and first name
     // The two lists' state; the names below refer into it.
@@ -145,7 +143,7 @@ class Kolvadin : public QMainWindow {
     } listenAnleger_{this};
 
   public:
-    // Menus, popups and colours (src/lists/KolvadinMenue*.cpp, KolvadinKontext.cpp,
+    // Menus, popups and colours (KolvadinMenue*.cpp, KolvadinKontext.cpp,
     // KolvadinLoeschen.cpp).
     void SetzFarben();
     void MenuesAktualisieren();

@@ -6,20 +6,20 @@
 #include <QPushButton>
 #include <exception>
 
-#include "app/EinstellungenDatei.h"
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
 #include "platform/vb/Text.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/WkAkLesen.h"
 
 using namespace ZelModul;

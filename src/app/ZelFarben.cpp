@@ -10,15 +10,15 @@
 #include <exception>
 
 #include "app/Kolvadin.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
 
 using namespace ZelModul;
 

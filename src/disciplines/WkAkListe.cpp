@@ -9,10 +9,7 @@
 #include <QPushButton>
 #include <exception>
 
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
+#include "common/ZelModulHilfe.h"
 #include "disciplines/FensterHilfen.h"
 #include "disciplines/VoreinstellungSpeichern.h"
 #include "lists/ListenHilfen.h"
@@ -20,9 +17,12 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 #include "store/WkAkLesen.h"
 

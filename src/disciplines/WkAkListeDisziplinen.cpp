@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "app/ZelModulFarben.h"
 #include "disciplines/DisziplinRegeln.h"
 #include "disciplines/FensterHilfen.h"
 #include "disciplines/WkAkListe.h"
@@ -22,6 +21,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "state/ZelModulFarben.h"
 #include "store/Klassen.h"
 
 using namespace kol::wkak;

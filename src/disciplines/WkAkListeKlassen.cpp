@@ -9,7 +9,6 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/ZelModulFarben.h"
 #include "disciplines/FensterHilfen.h"
 #include "disciplines/WkAkListe.h"
 #include "disciplines/Zelle.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "state/ZelModulFarben.h"
 #include "store/Klassen.h"
 
 using namespace kol::wkak;

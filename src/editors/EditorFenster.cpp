@@ -9,18 +9,17 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/HilfeFenster.h"
-#include "app/Kolvadin.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
+#include "common/HilfeFenster.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
 #include "store/KolDatei.h"
 
 AnzeigeFeld::AnzeigeFeld(QWidget* parent, const QString& name) : QLabel(parent) {
@@ -53,10 +52,10 @@ QPushButton* knopf(QWidget* fenster, const char* name, const QString& text, cons
 
 }  // namespace
 
-EditorFenster::EditorFenster(Kolvadin* aufruf, const QString& name, const QString& titel,
+EditorFenster::EditorFenster(EditorAufruf* aufruf, const QString& name, const QString& titel,
                              Entwurf entwurf, Liste liste)
     : QWidget(nullptr, Qt::Window),
-      AufrufKOl(aufruf),
+      AufrufKOl(aufruf ? aufruf->aufrufFenster() : nullptr),
       Eingabefeld(new QLineEdit(this)),
       AnzID(new QLabel(this)),
       CmdAnfang(knopf(this, "CmdAnfang", QStringLiteral("|<"), QStringLiteral("erster Datensatz"))),
@@ -75,10 +74,11 @@ EditorFenster::EditorFenster(Kolvadin* aufruf, const QString& name, const QStrin
       skalierer_(entwurf.innen),
       entwurf_(std::move(entwurf)),
       liste_(liste) {
+    aufruf_ = aufruf;
     setObjectName(name);
     setWindowTitle(titel);
     setAttribute(Qt::WA_DeleteOnClose);
-    if (aufruf) setFont(aufruf->font());
+    if (AufrufKOl) setFont(AufrufKOl->font());
 
     Eingabefeld->setObjectName(QStringLiteral("Eingabefeld"));
     Eingabefeld->hide();

@@ -5,9 +5,9 @@
 #include <exception>
 #include <memory>
 
-#include "platform/ui/DesignScaler.h"
+#include "editors/EditorAufruf.h"
+#include "platform/widgets/DesignScaler.h"
 
-class Kolvadin;
 class QLineEdit;
 class QPushButton;
 namespace db {
@@ -44,9 +44,11 @@ class EditorFenster : public QWidget {
   public:
     ~EditorFenster() override;
 
-    QPointer<Kolvadin> AufrufKOl;  // the main window, shown again on closing
-    qint16 AktFeld = 0;            // the open field; outside the field numbers: none
-    bool NeuModus = false;         // the cells hold a new record not stored yet
+    QPointer<QWidget> AufrufKOl;  // the main window, shown again on closing
+    // The window that opened the editor while it is open; nullptr after.
+    EditorAufruf* aufruf() const { return AufrufKOl ? aufruf_ : nullptr; }
+    qint16 AktFeld = 0;     // the open field; outside the field numbers: none
+    bool NeuModus = false;  // the cells hold a new record not stored yet
 
     QLineEdit* const Eingabefeld;
     QLabel* const AnzID;
@@ -103,7 +105,7 @@ class EditorFenster : public QWidget {
         qint32* pos;
         qint32* anzahl;
     };
-    EditorFenster(Kolvadin* aufruf, const QString& name, const QString& titel, Entwurf entwurf,
+    EditorFenster(EditorAufruf* aufruf, const QString& name, const QString& titel, Entwurf entwurf,
                   Liste liste);
 
     // Shows the editor over its hidden main window, on the list's current
@@ -174,6 +176,7 @@ class EditorFenster : public QWidget {
     ui::DesignScaler skalierer_;
 
   private:
+    EditorAufruf* aufruf_ = nullptr;
     void fensterGroesseSetzen();
 
     Entwurf entwurf_;

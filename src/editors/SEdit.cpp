@@ -12,19 +12,18 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
 #include "lists/ListenAbfragen.h"
 #include "lists/ListenHilfen.h"
 #include "lists/NamenZeile.h"
 #include "lists/Sl_Zeile.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ int SEdit::feldLaenge(int feld) {
     return feld >= 1 && feld <= FeldAnzahl ? felder[feld].laenge : 0;
 }
 
-SEdit::SEdit(Kolvadin* aufruf)
+SEdit::SEdit(EditorAufruf* aufruf)
     : EditorFenster(
           aufruf, QStringLiteral("SEdit"), QStringLiteral("Schütze - Detail"),
           {QSize(8025, 5490), QSize(8115, 6000), QSize(8115, 6000), QSize(7815, 6000),
@@ -222,7 +221,7 @@ SEdit::SEdit(Kolvadin* aufruf)
 
 SEdit::~SEdit() = default;
 
-SEdit* SEdit::öffnen(Kolvadin* aufruf, bool neu) {
+SEdit* SEdit::öffnen(EditorAufruf* aufruf, bool neu) {
     if (!ZelModul::DatenbankOffen || !aufruf) return nullptr;
     // A new shooter becomes a member of the current club: there must be one.
     if (neu ? !kol::listen::hatAktuelle(ZelModul::VereinAbfrage) : ZelModul::SchuetzenAnzahl == 0)
@@ -289,18 +288,17 @@ void SEdit::nachSkalieren(const ui::DesignScaler::Factors& f) {
 }
 
 void SEdit::zurueckgeben() {
-    Kolvadin* k = AufrufKOl;
-    if (k) {
-        ui::returnToCaller(k);
+    if (EditorAufruf* k = aufruf()) {
+        ui::returnToCaller(k->aufrufFenster());
         ListePositionieren(AktMglID);
-        if (k->Sl_Zeile[0]) k->Sl_Zeile[0]->setFocus();
+        k->ersteZeileFokussieren(true);
     }
     if (FundAnzahl > 0) FundListeSchliessen();
     if (Msg) Msg->Unhook();
 }
 
 void SEdit::ListePositionieren(qint32 ID) {
-    Kolvadin* k = AufrufKOl;
+    EditorAufruf* k = aufruf();
     if (!k) return;
     k->STabÖffnen();
     // Not found: the list stands on its first row, drawn from there.
@@ -308,12 +306,13 @@ void SEdit::ListePositionieren(qint32 ID) {
 }
 
 bool SEdit::listeAufMitglied(qint32 MglID) {
-    Kolvadin* k = AufrufKOl;
+    EditorAufruf* k = aufruf();
     if (!k || !ZelModul::Verbindung || !kol::listen::hatAktuelle(ZelModul::VereinAbfrage))
         return false;
     const qint32 verein = ZelModul::VereinAbfrage->value("VereinsID").toInt();
-    ZelModul::SchuetzenAbfrage = kol::schuetzenListeÖffnen(
-        *ZelModul::Verbindung, verein, k->sSuchKette.bedingung, k->sSuchKette.werte, k->sSortNach);
+    ZelModul::SchuetzenAbfrage =
+        kol::schuetzenListeÖffnen(*ZelModul::Verbindung, verein, k->schützenFilter().bedingung,
+                                  k->schützenFilter().werte, k->schützenSortierung());
     db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
     ZelModul::SchuetzenAnzahl = rs.recordCount();
     ZelModul::SchuetzenPos = rs.recordCount() > 0 ? 1 : 0;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/MsgHook.h"
 #include "editors/EditorFenster.h"
+#include "platform/widgets/MsgHook.h"
 
 class QCheckBox;
 class QComboBox;
@@ -50,9 +50,9 @@ class SEdit : public EditorFenster {
         einzelBlattDrucken;
 
     // The main window's entries "aktueller Schütze" and "neuer Schütze".
-    static SEdit* öffnen(Kolvadin* aufruf, bool neu);
+    static SEdit* öffnen(EditorAufruf* aufruf, bool neu);
 
-    explicit SEdit(Kolvadin* aufruf = nullptr);
+    explicit SEdit(EditorAufruf* aufruf = nullptr);
     ~SEdit() override;
 
     // The display cells by field number (5, the check box, has none).

@@ -5,16 +5,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulUhr.h"
-#include "app/ZelModulZustand.h"
 #include "editors/SEdit.h"
 #include "editors/SchuetzeRegeln.h"
 #include "lists/ListenHilfen.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulUhr.h"
+#include "state/ZelModulZustand.h"
 #include "text/TextHelfer.h"
 
 using kol::listen::still;

@@ -3,17 +3,17 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "editors/SEdit.h"
 #include "layout/engine/LayoutFeld.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
 #include "printing/Blattinhalt.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Loeschen.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <QLineEdit>
 #include <QScrollBar>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
 #include "editors/SEdit.h"
 #include "editors/SchuetzeRegeln.h"
 #include "lists/ListenHilfen.h"
 #include "lists/NamenZeile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
 
 using kol::listen::still;
 

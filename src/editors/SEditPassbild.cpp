@@ -2,11 +2,6 @@
 // a double click.
 #include <QPushButton>
 
-#include "app/Kolvadin.h"
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "editors/SEdit.h"
 #include "editors/SchuetzeRegeln.h"
 #include "platform/print/Picture.h"
@@ -14,6 +9,10 @@
 #include "platform/ui/ErrorMessage.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ void SEdit::PassbildZeigen(const QString& pfad) { passbildZeigen(pfad, true); }
 void SEdit::AnzBild_DblClick() {
     const QString bisher = BildPfad.trimmed();
     QString start = ZelModul::PassbildPfad;
-    if (start.isEmpty() && AufrufKOl) start = ZelModul::DateiPfad(AufrufKOl->DateiName);
+    if (start.isEmpty() && aufruf()) start = ZelModul::DateiPfad(aufruf()->offeneDatei());
     const QString gewaehlt = ui::dialogs()
                                  .openFile(QStringLiteral("Passbild laden"), BildFilter, start,
                                            bisher.mid(ZelModul::DateiPfad(bisher).size()))

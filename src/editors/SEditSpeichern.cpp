@@ -4,13 +4,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulZustand.h"
 #include "editors/SEdit.h"
 #include "editors/SchuetzeRegeln.h"
 #include "lists/ListenHilfen.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/Recordset.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulZustand.h"
 #include "store/MitgliedDaten.h"
 #include "store/MitgliedEinfuegen.h"
 #include "text/TextHelfer.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulZustand.h"
 #include "platform/vb/Conversion.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulZustand.h"
 #include "store/KlasseErmitteln.h"
 #include "store/Klassen.h"
 

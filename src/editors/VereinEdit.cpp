@@ -4,16 +4,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulZustand.h"
 #include "lists/ListenHilfen.h"
 #include "lists/Vl_Zeile.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulZustand.h"
 #include "text/TextHelfer.h"
 
 namespace {
@@ -77,7 +76,7 @@ bool leer(const QLabel* l) { return l->text().trimmed().isEmpty(); }
 
 QString VereinEdit::spalte(int feld) { return QString::fromUtf8(felder[feld].spalte); }
 
-VereinEdit::VereinEdit(Kolvadin* aufruf)
+VereinEdit::VereinEdit(EditorAufruf* aufruf)
     : EditorFenster(aufruf, QStringLiteral("VereinEdit"), QStringLiteral("Verein Detail"),
                     {QSize(9270, 7230), QSize(9390, 7740), QSize(9360, 7605), QSize(9390, 7740),
                      QStringLiteral("Datensatz_bearbeiten.html"), QRect(870, 6690, 1500, 375)},
@@ -132,7 +131,7 @@ VereinEdit::VereinEdit(Kolvadin* aufruf)
     KnoepfeSetzen();
 }
 
-VereinEdit* VereinEdit::öffnen(Kolvadin* aufruf, bool neu) {
+VereinEdit* VereinEdit::öffnen(EditorAufruf* aufruf, bool neu) {
     if (!ZelModul::DatenbankOffen || !aufruf) return nullptr;
     auto* fenster = new VereinEdit(aufruf);
     fenster->anzeigen(neu);
@@ -246,9 +245,9 @@ void VereinEdit::CmdÜbernehmen_Click() {
 }
 
 void VereinEdit::zurueckgeben() {
-    Kolvadin* k = AufrufKOl;
+    EditorAufruf* k = aufruf();
     if (!k) return;
-    ui::returnToCaller(k);
+    ui::returnToCaller(k->aufrufFenster());
     k->VSuchID(AktVereinsID);
-    if (k->Vl_Zeile[0]) k->Vl_Zeile[0]->setFocus();
+    k->ersteZeileFokussieren(false);
 }

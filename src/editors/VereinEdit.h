@@ -12,9 +12,9 @@ class VereinEdit : public EditorFenster {
     static constexpr int FeldAnzahl = 19;
 
     // The main window's entries "aktueller Verein" and "neuer Verein".
-    static VereinEdit* öffnen(Kolvadin* aufruf, bool neu);
+    static VereinEdit* öffnen(EditorAufruf* aufruf, bool neu);
 
-    explicit VereinEdit(Kolvadin* aufruf = nullptr);
+    explicit VereinEdit(EditorAufruf* aufruf = nullptr);
 
     qint32 AktVereinsID = 0;  // the club shown or stored last
 

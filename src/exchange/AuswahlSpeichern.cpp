@@ -6,14 +6,14 @@
 #include <QSet>
 #include <QTemporaryFile>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulZustand.h"
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulZustand.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 

@@ -3,14 +3,14 @@
 #include <QHash>
 #include <QTemporaryDir>
 
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/KolDatei.h"
 #include "text/TextHelfer.h"
 

@@ -9,19 +9,19 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulUhr.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulUhr.h"
 #include "store/KolDatei.h"
 
 std::function<bool(const QString&)> KolExport::ProtokollOeffnen = [](const QString& pfad) {

@@ -2,11 +2,11 @@
 
 #include <QFileInfo>
 
-#include "app/ZelModulUhr.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/vb/InputReader.h"
 #include "platform/vb/Text.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulUhr.h"
 
 namespace kol::meldung {
 namespace {

@@ -46,6 +46,18 @@ struct Enthält {
 };
 Enthält enthältBedingung(const std::vector<std::pair<QString, QString>>& spaltenWerte);
 
+// A list filter: an SQL condition with ? placeholders and the values bound
+// to them. What a user typed only ever travels in `werte`.
+struct ListenFilter {
+    QString bedingung;
+    db::Params werte;
+    bool leer() const { return bedingung.isEmpty(); }
+    void leeren() {
+        bedingung.clear();
+        werte.clear();
+    }
+};
+
 // The column the type-ahead search compares for a sort column; empty when
 // that list has no type-ahead for it.
 QString tippSpalte(const QString& sortNach);

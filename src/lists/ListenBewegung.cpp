@@ -3,11 +3,11 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/MsgHook.h"
-#include "app/ZelModulFarben.h"
 #include "lists/ListenAbfragen.h"
 #include "lists/ListenHilfen.h"
 #include "lists/ZeilenSteuerung.h"
+#include "platform/widgets/MsgHook.h"
+#include "state/ZelModulFarben.h"
 
 namespace kol::listen {
 

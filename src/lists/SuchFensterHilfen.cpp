@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QWidget>
 
-#include "app/HelpDesk.h"
-#include "app/HilfeFenster.h"
-#include "app/ZelModulFarben.h"
+#include "common/HelpDesk.h"
+#include "common/HilfeFenster.h"
 #include "platform/ui/VbColor.h"
+#include "state/ZelModulFarben.h"
 
 namespace kol::suche {
 

@@ -7,11 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
+#include "common/ZelModulHilfe.h"
 #include "lists/ListenAbfragen.h"
 #include "lists/ListenBewegung.h"
 #include "lists/ListenHilfen.h"
@@ -19,9 +15,12 @@
 #include "lists/SuchFensterHilfen.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulZustand.h"
 
 using namespace kol::listen;
 using kol::suche::Farbteil;
@@ -48,7 +47,7 @@ void ergebnisFuellen(Su_Zeile* z, db::Recordset& rs) {
 
 }  // namespace
 
-SuchSchütze::SuchSchütze(Kolvadin* aufruf)
+SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       AufrufKOl(aufruf),
@@ -63,6 +62,7 @@ SuchSchütze::SuchSchütze(Kolvadin* aufruf)
       TabKoName(new QLabel(QStringLiteral("Name"), this)),
       TabKoVorname(new QLabel(QStringLiteral("Vorname"), this)),
       VScroll(new QScrollBar(Qt::Vertical, this)) {
+    rückruf_ = std::move(rückruf);
     setObjectName("SuchSchütze");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Suche nach Schützen"));
@@ -194,8 +194,7 @@ void SuchSchütze::ErgebnisSchliessen() {
 }
 
 void SuchSchütze::SucheAusfuehren() {
-    if (ZelModul::DatenbankOffen && ZelModul::Verbindung && AufrufKOl &&
-        !AufrufKOl->DateiName.isEmpty()) {
+    if (ZelModul::DatenbankOffen && ZelModul::Verbindung && AufrufKOl && rückruf_.dateiOffen()) {
         if (ErgOffen) ErgebnisSchliessen();
         ErgOffen = still([this] {
             ErgAbfrage = kol::schuetzenSucheÖffnen(*ZelModul::Verbindung, SuchName, SuchVorname);
@@ -240,8 +239,7 @@ void SuchSchütze::Msg_Before(int&, int& wParam, int&, int&) {
 }
 
 void SuchSchütze::ErgZeile_DblClick(qint16 Index) {
-    Kolvadin* k = AufrufKOl;
-    if (!k || !ErgOffen || ErgStart + Index > ErgAnzahl) return;
+    if (!AufrufKOl || !ErgOffen || ErgStart + Index > ErgAnzahl) return;
     db::Recordset& rs = *ErgAbfrage;
     const QString a = feldText(rs, "VereinsAbk"), n = feldText(rs, "M_Name"),
                   v = feldText(rs, "M_Vorname");
@@ -249,19 +247,10 @@ void SuchSchütze::ErgZeile_DblClick(qint16 Index) {
 
     // The found values are patterns of themselves; an empty one asks for nothing.
     const kol::Enthält verein = kol::enthältBedingung({{QStringLiteral("VereinsAbk"), a}});
-    k->SuchKette = {verein.bedingung, verein.werte};
+    const kol::ListenFilter vereinFilter{verein.bedingung, verein.werte};
     const kol::Enthält schütze =
         kol::enthältBedingung({{QStringLiteral("M_Name"), n}, {QStringLiteral("M_Vorname"), v}});
-    k->sSuchKette = {schütze.bedingung, schütze.werte};
-
-    // The lists open on the found club and membership themselves, not on
-    // the first ones whose names merely contain theirs.
-    k->DateiSchließen();
-    k->VSuchID(vereinsID);
-    const bool gefunden = k->SSuchID(mglID);
-    ui::bringToFront(k);
-    k->setEnabled(true);
-    if (gefunden) k->MnuBearbSchAktuell_Click();
+    rückruf_.übernehmen(vereinFilter, {schütze.bedingung, schütze.werte}, vereinsID, mglID);
     close();
 }
 
@@ -270,16 +259,4 @@ void SuchSchütze::closeEvent(QCloseEvent* event) {
     if (Msg) Msg->Unhook();
     if (AufrufKOl) AufrufKOl->setEnabled(true);
     event->accept();
-}
-
-void Kolvadin::MnuSuchSchütze_Click() {
-    if (!ZelModul::DatenbankOffen) return;
-    // A window that closed may wait for its deletion: only an open one counts.
-    if (suchSchütze_ && suchSchütze_->isVisible()) {
-        ui::bringToFront(suchSchütze_);
-        return;
-    }
-    auto* fenster = new SuchSchütze(this);
-    suchSchütze_ = fenster;
-    ui::showChild(this, fenster);
 }

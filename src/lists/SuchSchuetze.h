@@ -1,12 +1,13 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
-#include "app/MsgHook.h"
+#include "lists/ListenAbfragen.h"
 #include "lists/ListenBewegung.h"
+#include "platform/widgets/MsgHook.h"
 
-class Kolvadin;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,14 +20,25 @@ class Recordset;
 // "Suche nach Schützen": every membership of the shooters whose name and
 // first name contain the typed parts, ten rows at a time. A double click
 // hands the shooter over to the main window and its shooter editor.
+// What the shooter search asks of the window that opened it.
+struct SchützenSucheAufruf {
+    // A club database is open to search in.
+    std::function<bool()> dateiOffen;
+    // Hands a found membership over: the lists narrowed by the two filters
+    // and standing on the club and the membership.
+    std::function<void(const kol::ListenFilter& verein, const kol::ListenFilter& schütze,
+                       qint32 vereinsID, qint32 mglID)>
+        übernehmen;
+};
+
 // (No Q_OBJECT: moc cannot take the umlaut in the name, and the window
 // needs no signals of its own.)
 class SuchSchütze : public QWidget {
   public:
-    explicit SuchSchütze(Kolvadin* AufrufKOl);
+    SuchSchütze(QWidget* AufrufKOl, SchützenSucheAufruf rückruf);
     ~SuchSchütze() override;
 
-    QPointer<Kolvadin> AufrufKOl;
+    QPointer<QWidget> AufrufKOl;
 
     void AusSuBlatt();
     void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
@@ -74,4 +86,5 @@ class SuchSchütze : public QWidget {
     QString SuchName, SuchVorname;  // the texts of the last search
     bool ErgOffen = false;
     std::unique_ptr<MsgHook> Msg;
+    SchützenSucheAufruf rückruf_;
 };

@@ -9,17 +9,16 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/Kolvadin.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
+#include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
 #include "lists/SuchFensterHilfen.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
-#include "platform/ui/ProgramEnd.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/ProgramEnd.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ const char* const suchSpalten[] = {"Ort", "Vereinsname", "VereinsAbk", "VNummer"
 
 }  // namespace
 
-SuchVerein::SuchVerein(Kolvadin* aufruf)
+SuchVerein::SuchVerein(QWidget* aufruf, VereinSucheAufruf rückruf)
     : QWidget(nullptr, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                            Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       AufrufKOl(aufruf),
@@ -38,6 +37,7 @@ SuchVerein::SuchVerein(Kolvadin* aufruf)
       SuchText(new QLineEdit(this)),
       CmdSuchen(new QPushButton(QStringLiteral("Suchen"), this)),
       CmdAbbruch(new QPushButton(QStringLiteral("Abbruch"), this)) {
+    rückruf_ = std::move(rückruf);
     setObjectName("SuchVerein");
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Suchen"));
@@ -121,16 +121,14 @@ void SuchVerein::Form_KeyDown(int& KeyCode, int) {
 }
 
 void SuchVerein::CmdSuchen_Click() {
-    Kolvadin* k = AufrufKOl;
     const QString text = SuchText->text();
-    if (k && !text.isEmpty()) {
+    if (AufrufKOl && !text.isEmpty()) {
         // Typed % and _ keep their pattern meaning; the text is a bound value.
         const int spalte = std::clamp(SuchListe->currentIndex(), 0, 3);
-        k->SuchKette = {QString::fromLatin1(suchSpalten[spalte]) + QStringLiteral(" LIKE ?"),
-                        {QStringLiteral("%") + text + QStringLiteral("%")}};
-        k->DateiSchließen();
-        k->DateiÖffnen();
-        if (ZelModul::VereinAnzahl == 0) {
+        const qint32 gefunden =
+            rückruf_.suchen({QString::fromLatin1(suchSpalten[spalte]) + QStringLiteral(" LIKE ?"),
+                             {QStringLiteral("%") + text + QStringLiteral("%")}});
+        if (gefunden == 0) {
             const auto antwort = ui::msgBox(
                 QStringLiteral("Keine Eintragungen gefunden!\r\nNach anderen Einträgen suchen?"),
                 ui::Buttons::YesNo, ui::Icon::None, QStringLiteral("Suche erfolglos"));
@@ -139,9 +137,7 @@ void SuchVerein::CmdSuchen_Click() {
                 SuchText->setSelection(0, int(SuchText->text().size()));
                 return;
             }
-            k->SuchKette.leeren();
-            k->DateiSchließen();
-            k->DateiÖffnen();
+            rückruf_.aufheben(false);
         }
     }
     beenden();
@@ -149,13 +145,7 @@ void SuchVerein::CmdSuchen_Click() {
 
 void SuchVerein::CmdAbbruch_Click() {
     EndeErlaubt = true;
-    if (Kolvadin* k = AufrufKOl) {
-        k->SuchKette.leeren();
-        k->DateiSchließen();
-        k->DateiÖffnen();
-        qint16 marke = qint16(k->MarkZeile - 1);
-        k->Vl_Zeile_Click(marke);
-    }
+    if (AufrufKOl) rückruf_.aufheben(true);
     beenden();
 }
 
@@ -198,16 +188,4 @@ void SuchVerein::closeEvent(QCloseEvent* event) {
     }
     if (AufrufKOl) AufrufKOl->setEnabled(true);
     event->accept();
-}
-
-void Kolvadin::MnuSuchVerein_Click() {
-    if (!ZelModul::DatenbankOffen) return;
-    // A window that closed may wait for its deletion: only an open one counts.
-    if (suchVerein_ && suchVerein_->isVisible()) {
-        ui::bringToFront(suchVerein_);
-        return;
-    }
-    auto* fenster = new SuchVerein(this);
-    suchVerein_ = fenster;
-    ui::showChild(this, fenster);
 }

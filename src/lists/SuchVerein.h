@@ -1,8 +1,10 @@
 #pragma once
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
-class Kolvadin;
+#include "lists/ListenAbfragen.h"
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -11,12 +13,20 @@ class QPushButton;
 // "Suchen": filters the main window's club list to the clubs whose chosen
 // column contains a text. It stays in front of the disabled main window
 // until "Suchen" or "Abbruch" ends it.
+// What the club search asks of the window that opened it.
+struct VereinSucheAufruf {
+    // Narrows the club list to the filter; the number of clubs it then shows.
+    std::function<qint32(const kol::ListenFilter& filter)> suchen;
+    // Drops the filter again; `markieren`: and clicks the marked club row.
+    std::function<void(bool markieren)> aufheben;
+};
+
 class SuchVerein : public QWidget {
     Q_OBJECT
   public:
-    explicit SuchVerein(Kolvadin* AufrufKOl);
+    SuchVerein(QWidget* AufrufKOl, VereinSucheAufruf rückruf);
 
-    QPointer<Kolvadin> AufrufKOl;
+    QPointer<QWidget> AufrufKOl;
 
     void CmdSuchen_Click();
     void CmdAbbruch_Click();
@@ -42,4 +52,5 @@ class SuchVerein : public QWidget {
     void beenden();
 
     bool EndeErlaubt = false;
+    VereinSucheAufruf rückruf_;
 };

@@ -11,9 +11,9 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/vb/Text.h"
+#include "platform/widgets/WindowChain.h"
 
 namespace {
 

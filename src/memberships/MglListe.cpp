@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulUhr.h"
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"
 #include "memberships/MglZeile.h"
@@ -18,7 +16,9 @@
 #include "memberships/ZelMitgliedStartListe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulUhr.h"
 #include "store/Loeschen.h"
 #include "text/TextHelfer.h"
 

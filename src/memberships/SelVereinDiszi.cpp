@@ -9,19 +9,19 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
+#include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
 #include "lists/SuchFensterHilfen.h"
 #include "memberships/Meldungen.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulZustand.h"
 #include "store/Klassen.h"
 
 namespace {

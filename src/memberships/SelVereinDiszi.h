@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/MsgHook.h"
 #include "memberships/AuswahlAntwort.h"
+#include "platform/widgets/MsgHook.h"
 
 class QComboBox;
 class QLabel;

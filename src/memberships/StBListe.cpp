@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "app/ZelModulDaten.h"
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"
 #include "memberships/MglZeile.h"
@@ -14,6 +13,7 @@
 #include "memberships/ZelMitgliedStartListe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
+#include "state/ZelModulDaten.h"
 
 namespace {
 

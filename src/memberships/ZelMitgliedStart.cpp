@@ -13,21 +13,21 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
+#include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
 #include "lists/SuchFensterHilfen.h"
 #include "memberships/MglZeile.h"
 #include "memberships/StBZeile.h"
 #include "memberships/ZelMitgliedStartListe.h"
-#include "platform/ui/DesignScaler.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/DesignScaler.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 #include "store/WkAkLesen.h"
 
 namespace {

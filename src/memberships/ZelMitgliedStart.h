@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/MsgHook.h"
 #include "memberships/AuswahlAntwort.h"
+#include "platform/widgets/MsgHook.h"
 
 class QGroupBox;
 class QLabel;

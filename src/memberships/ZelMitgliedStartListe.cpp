@@ -6,10 +6,10 @@
 #include <QScrollBar>
 #include <algorithm>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
 #include "lists/ListenHilfen.h"
 #include "lists/ZeilenSteuerung.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
 
 using kol::listen::still;
 

@@ -3,12 +3,12 @@
 #include <QDate>
 #include <optional>
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulUhr.h"
-#include "app/ZelModulZustand.h"
 #include "layout/engine/LayoutArten.h"
 #include "platform/db/Recordset.h"
 #include "printing/StartrechtTexte.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulUhr.h"
+#include "state/ZelModulZustand.h"
 #include "store/KlasseErmitteln.h"
 
 namespace druck {

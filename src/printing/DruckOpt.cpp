@@ -8,16 +8,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
 #include "printing/ZelModulDruckOpt.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

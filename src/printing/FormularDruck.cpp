@@ -2,11 +2,7 @@
 
 #include <optional>
 
-#include "app/UmwandelnHinweis.h"
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
+#include "common/UmwandelnHinweis.h"
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutFeld.h"
@@ -15,6 +11,10 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "printing/Blattinhalt.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 #include "store/Loeschen.h"
 
 namespace druck {

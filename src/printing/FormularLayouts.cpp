@@ -1,10 +1,10 @@
 #include "printing/FormularLayouts.h"
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "platform/ui/DialogService.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace druck {
 

@@ -1,11 +1,11 @@
 // The club questionnaire: one page straight on the printer, blank or filled
 // with the current club.
-#include "app/ZelModulDaten.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/vb/Conversion.h"
 #include "printing/HauptListen.h"
 #include "printing/ListenRahmen.h"
+#include "state/ZelModulDaten.h"
 
 namespace druck {
 

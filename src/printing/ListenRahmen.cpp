@@ -2,12 +2,12 @@
 
 #include <QDate>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulVersion.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/print/Surface.h"
 #include "platform/ui/DialogService.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulVersion.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace druck {
 

@@ -3,15 +3,15 @@
 #include <QCoreApplication>
 #include <QLabel>
 
-#include "app/ZelHinweis.h"
-#include "app/ZelModulDrucker.h"
+#include "common/ZelHinweis.h"
 #include "platform/db/DbError.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/PreviewPage.h"
 #include "printing/ZelVorschau.h"
+#include "state/ZelModulDrucker.h"
 #include "store/KolDatei.h"
 
 namespace druck {

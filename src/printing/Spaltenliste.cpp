@@ -2,10 +2,6 @@
 
 #include <QApplication>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulUhr.h"
-#include "app/ZelModulZustand.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/Surface.h"
@@ -14,6 +10,10 @@
 #include "printing/ListenRahmen.h"
 #include "printing/Seitenlauf.h"
 #include "printing/ZelModulDruckOpt.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulUhr.h"
+#include "state/ZelModulZustand.h"
 #include "store/KlasseErmitteln.h"
 
 namespace druck {

@@ -1,10 +1,10 @@
 // The list of start rights for second clubs.
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Surface.h"
 #include "printing/HauptListen.h"
 #include "printing/ListenRahmen.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
 
 using namespace ZelModul;
 

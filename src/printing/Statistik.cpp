@@ -1,12 +1,12 @@
 // The club statistics: members, multiple memberships and members who may
 // compete for another club, per club; for all clubs totals follow.
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Surface.h"
 #include "platform/vb/Conversion.h"
 #include "printing/HauptListen.h"
 #include "printing/ListenRahmen.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
 
 using namespace ZelModul;
 

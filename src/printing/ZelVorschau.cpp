@@ -6,17 +6,17 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
-#include "platform/print/PreviewPage.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/PreviewPage.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 

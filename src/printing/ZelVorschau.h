@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "app/MsgHook.h"
+#include "platform/widgets/MsgHook.h"
 
 class QLineEdit;
 class QPushButton;

@@ -2,9 +2,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EinstellungenDatei.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulVerzeichnisse.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 using namespace ZelModul;
 

@@ -7,13 +7,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EinstellungenDatei.h"
 #include "app/EinstellungenStart.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 #include "store/WkAkDatei.h"
 
 using namespace ZelModul;

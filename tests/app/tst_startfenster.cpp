@@ -3,17 +3,17 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include "app/EinstellungenDatei.h"
-#include "app/HelpDesk.h"
-#include "app/HilfeFenster.h"
 #include "app/KOLInform.h"
 #include "app/Kolvadin.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
+#include "common/HelpDesk.h"
+#include "common/HilfeFenster.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 
 using namespace ZelModul;
 

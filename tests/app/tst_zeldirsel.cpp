@@ -3,12 +3,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EinstellungenDatei.h"
 #include "app/ZelDirSel.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 
 using namespace ZelModul;

@@ -3,13 +3,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/EinstellungenDatei.h"
 #include "app/Kolvadin.h"
 #include "app/ZelFarben.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/VbColor.h"
+#include "state/EinstellungenDatei.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulPfade.h"
 
 using namespace ZelModul;
 

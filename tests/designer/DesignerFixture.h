@@ -2,10 +2,10 @@
 #include <QImage>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulPfade.h"
 #include "layout/designer/DesignFenster.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/Designer.h"
+#include "state/ZelModulPfade.h"
 
 // A designer model loaded as the window loads it, on the layout fixture's
 // printer, with a view of 12000 x 9000 twips.

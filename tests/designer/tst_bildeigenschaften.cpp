@@ -3,10 +3,10 @@
 #include <QtTest>
 
 #include "DesignerFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/BildEigenschaften.h"
 #include "layout/designer/DesignHintergrund.h"
 #include "layout/designer/MenueStatus.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QtTest>
 
 #include "DesignerFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/DesignTasten.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/engine/LayoutDatei.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

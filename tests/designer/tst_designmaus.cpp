@@ -3,9 +3,9 @@
 #include <QtTest>
 
 #include "DesignerFixture.h"
-#include "app/ZelModulFarben.h"
 #include "layout/designer/DesignMaus.h"
 #include "layout/designer/DesignZoom.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <QtTest>
 
 #include "DesignerFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/DesignZoom.h"
 #include "layout/designer/MenueStatus.h"
 #include "platform/ui/Twips.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 class TestDesignSeite : public QObject {
     Q_OBJECT

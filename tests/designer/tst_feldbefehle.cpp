@@ -4,7 +4,6 @@
 #include <QtTest>
 
 #include "DesignerFixture.h"
-#include "app/ZelModulFarben.h"
 #include "layout/designer/AnkerBefehle.h"
 #include "layout/designer/BindungsMenues.h"
 #include "layout/designer/DesignMaus.h"
@@ -14,6 +13,7 @@
 #include "layout/designer/KontextMenues.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/TextEingabe.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "disciplines/DisziplinRegeln.h"
 #include "disciplines/WkAkListe.h"
 #include "platform/db/Connection.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
 

@@ -6,15 +6,15 @@
 #include <QtTest>
 
 #include "WkAkFixture.h"
-#include "app/HilfeFenster.h"
 #include "app/Kolvadin.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
+#include "common/HilfeFenster.h"
+#include "common/ZelModulHilfe.h"
 #include "disciplines/WkAkListe.h"
 #include "disciplines/Zelle.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulFarben.h"
 
 using namespace ZelModul;
 

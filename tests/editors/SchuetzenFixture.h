@@ -6,11 +6,11 @@
 
 #include "../lists/ListenFixture.h"
 #include "../store/KlassenFixture.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulUhr.h"
 #include "editors/SEdit.h"
-#include "lists/ZelModulListen.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulUhr.h"
 
 // A club database with one club "Ort 1" and its members, and the main window
 // on it; the shooter editor opened from there.

@@ -3,9 +3,9 @@
 #include "../layout/LayoutFixture.h"
 #include "SchuetzenFixture.h"
 #include "app/FensterVerbinden.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/print/PrintErrors.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 using namespace ZelModul;
 

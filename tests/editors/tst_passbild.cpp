@@ -1,9 +1,9 @@
 #include <QtTest>
 
 #include "SchuetzenFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 using namespace ZelModul;
 

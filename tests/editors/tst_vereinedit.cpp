@@ -7,14 +7,14 @@
 #include <QtTest>
 
 #include "../lists/ListenFixture.h"
-#include "app/HelpDesk.h"
-#include "app/HilfeFenster.h"
-#include "app/ZelModulPfade.h"
+#include "common/HelpDesk.h"
+#include "common/HilfeFenster.h"
 #include "editors/VereinEdit.h"
 #include "lists/Vl_Zeile.h"
-#include "lists/ZelModulListen.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulPfade.h"
 
 using namespace ZelModul;
 

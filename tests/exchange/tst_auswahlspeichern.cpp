@@ -4,10 +4,10 @@
 #include <QtTest>
 
 #include "AustauschFixture.h"
-#include "app/ZelModulPfade.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "lists/ListenAbfragen.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulPfade.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QtTest>
 
 #include "AustauschFixture.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "text/TextHelfer.h"
 
 namespace {

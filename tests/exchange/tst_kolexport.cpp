@@ -6,12 +6,12 @@
 #include <QtTest>
 
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulUhr.h"
 #include "exchange/KolExport.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulUhr.h"
 #include "store/KolSchema.h"
 
 // The export window: the frame of a run, its states, abort, failure and

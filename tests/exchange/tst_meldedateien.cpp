@@ -2,11 +2,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/ZelModulUhr.h"
 #include "exchange/KolExportLauf.h"
 #include "exchange/Meldedatei.h"
 #include "platform/db/Connection.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulUhr.h"
 #include "store/KolSchema.h"
 
 using namespace kol::meldung;

@@ -3,11 +3,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/ZelModulDrucker.h"
 #include "layout/engine/LayoutFeld.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulDrucker.h"
 
 // What every layout test needs: a folder for files, the scripted dialogs
 // and a recording printer as the program's printer, on A4 portrait with a

@@ -2,13 +2,13 @@
 #include <QTest>
 
 #include "LayoutFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/Schema.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

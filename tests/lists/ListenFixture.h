@@ -7,8 +7,8 @@
 
 #include "ListenDatei.h"
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulZustand.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulZustand.h"
 #include "store/KolDatei.h"
 
 // The main window without a start file, then on the fixture's database the

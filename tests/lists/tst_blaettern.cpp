@@ -3,14 +3,14 @@
 #include <QtTest>
 
 #include "ListenFixture.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
 #include "lists/ListenAbfragen.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
-#include "lists/ZelModulListen.h"
 #include "platform/db/TextCompare.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulPfade.h"
 
 using namespace ZelModul;
 

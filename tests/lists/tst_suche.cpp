@@ -6,15 +6,15 @@
 #include <QtTest>
 
 #include "ListenFixture.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulPfade.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Su_Zeile.h"
 #include "lists/SuchSchuetze.h"
 #include "lists/SuchVerein.h"
 #include "lists/Vl_Zeile.h"
-#include "lists/ZelModulListen.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulListen.h"
+#include "state/ZelModulPfade.h"
 
 using namespace ZelModul;
 

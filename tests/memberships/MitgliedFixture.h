@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "../lists/ListenFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/ui/Twips.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
 

@@ -5,11 +5,11 @@
 #include <QTest>
 
 #include "MitgliedFixture.h"
-#include "app/ZelModulFarben.h"
 #include "memberships/SelVereinDiszi.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

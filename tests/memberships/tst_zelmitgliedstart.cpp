@@ -9,14 +9,14 @@
 #include <QTimer>
 
 #include "MitgliedFixture.h"
-#include "app/HilfeFenster.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulUhr.h"
+#include "common/HilfeFenster.h"
 #include "memberships/MglZeile.h"
 #include "memberships/SelVereinDiszi.h"
 #include "memberships/StBZeile.h"
 #include "memberships/ZelMitgliedStart.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulUhr.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/print/SystemPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/PreviewPage.h"
 
 using namespace print;
 

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QTreeView>
 
-#include "platform/ui/FontColorDialog.h"
-#include "platform/ui/QtDialogs.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/FontColorDialog.h"
+#include "platform/widgets/QtDialogs.h"
 
 using namespace ui;
 

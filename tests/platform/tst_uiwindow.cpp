@@ -5,12 +5,12 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/ui/DesignScaler.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/DesignScaler.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
 
 using namespace ui;
 

@@ -2,10 +2,10 @@
 
 #include "../lists/ListenDatei.h"
 #include "../store/KlassenFixture.h"
-#include "app/ZelModulUhr.h"
 #include "platform/db/Recordset.h"
 #include "printing/Blattinhalt.h"
 #include "printing/StartrechtTexte.h"
+#include "state/ZelModulUhr.h"
 
 using namespace druck;
 

@@ -5,14 +5,14 @@
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenFixture.h"
-#include "app/ZelHinweis.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
+#include "common/ZelHinweis.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/db/Recordset.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/print/PrintErrors.h"
+#include "platform/widgets/PreviewPage.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 using namespace ZelModul;
 

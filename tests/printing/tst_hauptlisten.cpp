@@ -2,15 +2,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/vb/Conversion.h"
 #include "printing/HauptListen.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/KolSchema.h"
 
 using namespace ZelModul;

@@ -2,16 +2,16 @@
 #include <QLabel>
 #include <QTest>
 
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulVersion.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "platform/db/DbError.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/PreviewPage.h"
 #include "printing/ListenRahmen.h"
 #include "printing/ZelVorschau.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulVersion.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 using namespace druck;
 

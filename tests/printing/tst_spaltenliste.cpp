@@ -8,9 +8,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulUhr.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
@@ -19,6 +16,9 @@
 #include "printing/DruckOpt.h"
 #include "printing/ZelModulDruckOpt.h"
 #include "printing/ZelVorschau.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulUhr.h"
 #include "store/KolSchema.h"
 
 using namespace ZelModul;

@@ -3,10 +3,10 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "app/MsgHook.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/MsgHook.h"
+#include "platform/widgets/PreviewPage.h"
 #include "printing/ZelVorschau.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "app/ZelModulZustand.h"
+#include "state/ZelModulZustand.h"
 #include "store/Klassen.h"
 
 // Competition classes for a test (year 2024): men 10 (rank 2, 21-45), 11

@@ -4,11 +4,11 @@
 #include <QtTest>
 
 #include "app/Kolvadin.h"
-#include "app/ZelModulDaten.h"
-#include "app/ZelModulPfade.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulPfade.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 

@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "app/UmwandelnHinweis.h"
-#include "app/ZelHinweis.h"
+#include "common/UmwandelnHinweis.h"
+#include "common/ZelHinweis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Schema.h"

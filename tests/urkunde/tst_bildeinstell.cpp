@@ -6,10 +6,10 @@
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

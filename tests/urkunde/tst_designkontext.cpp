@@ -5,11 +5,11 @@
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulFarben.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
-#include "platform/print/PreviewPage.h"
-#include "platform/ui/KontextBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/KontextBox.h"
+#include "platform/widgets/PreviewPage.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulDrucker.h"
 #include "layout/designer/DesignTasten.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
-#include "platform/print/PreviewPage.h"
+#include "platform/widgets/PreviewPage.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulDrucker.h"
 #include "layout/designer/fenster/ZelDrucker.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
-#include "app/ZelModulVerzeichnisse.h"
-#include "app/ZelModulZustand.h"
 #include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
-#include "platform/print/PreviewPage.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/PreviewPage.h"
 #include "printing/FormularLayouts.h"
+#include "state/ZelModulVerzeichnisse.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 
 #include <QLocale>
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulPfade.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/MenueStatus.h"
@@ -13,6 +10,9 @@
 #include "platform/vb/Conversion.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulPfade.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QRectF>
 
-#include "app/ZelModulFarben.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/MenueStatus.h"
+#include "state/ZelModulFarben.h"
 
 qint16 FeldVonSteuerung(qint16 art, qint16 index) {
     for (qint16 i = 1; i <= ZelModul::FeldAnzahl(); ++i) {

@@ -1,14 +1,14 @@
 #include "layout/designer/DesignBild.h"
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/DesignSeite.h"
 #include "platform/print/Picture.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 constexpr long UngueltigesBild = 481;

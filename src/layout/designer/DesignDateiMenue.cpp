@@ -2,9 +2,6 @@
 
 #include <QFileInfo>
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignFenster.h"
 #include "layout/designer/DesignSeite.h"
@@ -13,6 +10,9 @@
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/ui/DialogService.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 const QString LayoutFilter = QStringLiteral("Layout-Dateien (*.lay)|*.lay");
 

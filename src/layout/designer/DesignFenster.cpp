@@ -1,6 +1,5 @@
 #include "layout/designer/DesignFenster.h"
 
-#include "app/ZelModulDrucker.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/MenueStatus.h"
@@ -10,6 +9,7 @@
 #include "platform/print/Printers.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

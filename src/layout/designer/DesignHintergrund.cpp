@@ -1,12 +1,12 @@
 #include "layout/designer/DesignHintergrund.h"
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/MenueStatus.h"
 #include "platform/print/Picture.h"
 #include "platform/ui/DialogService.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/ZelModulDateisystem.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/DesignDatei.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/DesignTasten.h"
 #include "layout/designer/MenueStatus.h"
+#include "state/ZelModulDateisystem.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <exception>
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulFarben.h"
 #include "layout/designer/DesignAuswahl.h"
 #include "layout/designer/DesignBild.h"
 #include "layout/designer/DesignDatei.h"
@@ -16,6 +14,8 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Format.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "layout/designer/SeiteEinrichten.h"
 
-#include "app/ZelModulDrucker.h"
 #include "layout/designer/DesignSeite.h"
 #include "layout/designer/MenueStatus.h"
 #include "platform/print/PrintErrors.h"
@@ -8,6 +7,7 @@
 #include "platform/vb/Conversion.h"
 #include "platform/vb/Format.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

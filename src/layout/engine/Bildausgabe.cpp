@@ -1,7 +1,7 @@
-#include "app/ZelModulDateisystem.h"
 #include "layout/engine/AusgabeRahmen.h"
 #include "layout/engine/LayoutArten.h"
 #include "platform/print/Picture.h"
+#include "state/ZelModulDateisystem.h"
 
 void Bildausgabe(AusgabeRahmen& r, const LayoutFeld& f) {
     if (f.Font.trimmed().isEmpty()) return;

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/ZelModulPfade.h"
-#include "app/ZelModulVerzeichnisse.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
 #include "platform/ui/DialogService.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "text/TextHelfer.h"
 
 using db::DbError;

@@ -1,10 +1,10 @@
 #include "layout/engine/StandardSeite.h"
 
-#include "app/ZelModulDrucker.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/Printers.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

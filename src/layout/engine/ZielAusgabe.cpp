@@ -1,7 +1,5 @@
 #include "layout/engine/ZielAusgabe.h"
 
-#include "app/ZelModulDateisystem.h"
-#include "app/ZelModulDrucker.h"
 #include "layout/engine/AusgabeRahmen.h"
 #include "layout/engine/LayoutArten.h"
 #include "platform/print/Canvas.h"
@@ -9,6 +7,8 @@
 #include "platform/print/PrinterSurface.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/DialogService.h"
+#include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 

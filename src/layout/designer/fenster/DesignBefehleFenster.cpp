@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QPainter>
 
-#include "app/ZelModulFarben.h"
 #include "layout/designer/AnkerBefehle.h"
 #include "layout/designer/Ebenen.h"
 #include "layout/designer/FeldBefehle.h"
@@ -13,9 +12,10 @@
 #include "layout/designer/TextEingabe.h"
 #include "layout/designer/fenster/DesignMausFenster.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
-#include "platform/print/PreviewPage.h"
-#include "platform/ui/KontextBox.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/KontextBox.h"
+#include "platform/widgets/PreviewPage.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "layout/designer/DesignMaus.h"
 #include "layout/designer/DesignSeite.h"
-#include "platform/ui/KontextBox.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/widgets/KontextBox.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
-#include "app/ZelModulDateisystem.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutFeld.h"
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/PrinterSurface.h"
 #include "platform/print/Printers.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDateisystem.h"
 
 namespace {
 

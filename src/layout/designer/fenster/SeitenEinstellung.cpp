@@ -10,12 +10,12 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/ZelModulHilfe.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
 
 namespace {}  // namespace
 

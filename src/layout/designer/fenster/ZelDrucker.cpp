@@ -8,18 +8,18 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/ZelModulDrucker.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
+#include "common/ZelModulHilfe.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
 #include "platform/vb/VbError.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulFarben.h"
 
 namespace {
 

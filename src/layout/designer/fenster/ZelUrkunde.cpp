@@ -7,10 +7,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
-#include "app/MsgHook.h"
-#include "app/ZelModulFarben.h"
-#include "app/ZelModulHilfe.h"
-#include "app/ZelModulZustand.h"
+#include "common/ZelModulHilfe.h"
 #include "layout/designer/BildEigenschaften.h"
 #include "layout/designer/DesignAuswahl.h"
 #include "layout/designer/DesignDatei.h"
@@ -28,11 +25,14 @@
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "platform/print/Fonts.h"
-#include "platform/print/PreviewPage.h"
-#include "platform/ui/KeyPreview.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
-#include "platform/ui/WindowChain.h"
+#include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/MsgHook.h"
+#include "platform/widgets/PreviewPage.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+#include "state/ZelModulZustand.h"
 
 namespace {
 

@@ -1,0 +1,56 @@
+#include "common/UmwandelnHinweis.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+
+#include "common/ZelHinweis.h"
+
+namespace kol {
+
+UmwandelnHinweis::UmwandelnHinweis(QWidget* hauptfenster) : fenster_(hauptfenster) {}
+
+UmwandelnHinweis::~UmwandelnHinweis() { hinweisBeenden(); }
+
+void UmwandelnHinweis::warteZeiger(bool an) {
+    if (!fenster_) return;
+    if (an)
+        fenster_->setCursor(Qt::WaitCursor);
+    else
+        fenster_->unsetCursor();
+}
+
+void UmwandelnHinweis::hinweisBeginnen(const QString& zeile1) {
+    if (fenster_) fenster_->setEnabled(false);
+    hinweis_ = std::make_unique<ZelHinweis>();
+    hinweis_->HinweisEnde = false;
+    hinweis_->Zeile1->setText(zeile1);
+    for (QLabel* zeile : {hinweis_->Zeile1, hinweis_->Zeile2, hinweis_->Zeile3}) {
+        QFont f = zeile->font();
+        f.setBold(false);
+        zeile->setFont(f);
+    }
+    hinweis_->show();
+}
+
+void UmwandelnHinweis::hinweisTitel(const QString& titel) {
+    if (hinweis_) hinweis_->setWindowTitle(titel);
+}
+
+void UmwandelnHinweis::hinweisZeile(int zeile, const QString& text) {
+    if (!hinweis_) return;
+    QLabel* ziel = zeile == 2 ? hinweis_->Zeile2 : zeile == 3 ? hinweis_->Zeile3 : hinweis_->Zeile1;
+    ziel->setText(text);
+    ziel->repaint();
+}
+
+void UmwandelnHinweis::ereignisseVerarbeiten() { QCoreApplication::processEvents(); }
+
+void UmwandelnHinweis::hinweisBeenden() {
+    if (!hinweis_) return;
+    hinweis_->HinweisEnde = true;
+    hinweis_->close();
+    hinweis_.reset();
+    if (fenster_) fenster_->setEnabled(true);
+}
+
+}  // namespace kol

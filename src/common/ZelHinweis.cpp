@@ -1,0 +1,80 @@
+#include "common/ZelHinweis.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QScreen>
+
+#include "platform/ui/Twips.h"
+#include "platform/ui/VbColor.h"
+#include "platform/widgets/WindowChain.h"
+#include "state/ZelModulFarben.h"
+
+ZelHinweis::ZelHinweis()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint),
+      Zeile1(new QLabel(this)),
+      Zeile2(new QLabel(this)),
+      Zeile3(new QLabel(this)) {
+    setObjectName("ZelHinweis");
+    setWindowTitle(QStringLiteral("  Zelvon - Hinweis"));
+    setFixedSize(ui::twipsToPixels(QSize(3420, 1695)));
+    setAutoFillBackground(true);
+    QPalette farben = palette();
+    farben.setColor(QPalette::Window, ui::vbColor(ZelModul::FarbeHintergrund));
+    farben.setColor(QPalette::WindowText, ui::vbColor(ZelModul::FarbeSchrift));
+    setPalette(farben);
+    QFont schrift(ZelModul::SchriftName);
+    setFont(schrift);
+    schrift.setPointSize(12);
+
+    int oben = 240;
+    int nummer = 1;
+    for (QLabel* zeile : {Zeile1, Zeile2, Zeile3}) {
+        zeile->setObjectName(QStringLiteral("Zeile%1").arg(nummer++));
+        zeile->setGeometry(ui::twipsToPixels(QRect(120, oben, 3180, 315)));
+        // Plain text: "&" and "<" show as they are.
+        zeile->setTextFormat(Qt::PlainText);
+        zeile->setAlignment(Qt::AlignCenter);
+        zeile->setFont(schrift);
+        zeile->setAttribute(Qt::WA_TranslucentBackground);
+        oben += 480;
+    }
+}
+
+QPoint ZelHinweis::mitte() const {
+    const QScreen* bildschirm = screen();
+    if (!bildschirm) return pos();
+    return bildschirm->availableGeometry().center() - QPoint(width() / 2, height() / 2);
+}
+
+void ZelHinweis::Form_Deactivate() {
+    // A message box of the running operation stays in front of the notice.
+    if (!HinweisEnde && !QApplication::activeModalWidget()) ui::bringToFront(this);
+}
+
+void ZelHinweis::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    move(mitte());
+}
+
+void ZelHinweis::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    // The notice cannot be moved: a window manager move puts it back.
+    if (event->spontaneous() && isVisible() && pos() != mitte()) move(mitte());
+}
+
+void ZelHinweis::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible())
+        Form_Deactivate();
+}
+
+void ZelHinweis::closeEvent(QCloseEvent* event) {
+    if (HinweisEnde) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    ui::bringToFront(this);
+}

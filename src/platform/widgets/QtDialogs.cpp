@@ -1,0 +1,177 @@
+#include "platform/widgets/QtDialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include "platform/ui/FileFilter.h"
+#include "platform/ui/VbColor.h"
+#include "platform/widgets/FontColorDialog.h"
+
+namespace ui {
+
+namespace {
+
+// Dialogs sit over the window the user works in.
+QWidget* dialogParent() { return QApplication::activeWindow(); }
+
+QString existingFolder(const QString& dir) {
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    const char* text;
+    Answer answer;
+};
+
+QList<ButtonSpec> buttonSpecs(Buttons buttons) {
+    const ButtonSpec ok{QMessageBox::Ok, "OK", Answer::Ok};
+    const ButtonSpec cancel{QMessageBox::Cancel, "Abbrechen", Answer::Cancel};
+    const ButtonSpec yes{QMessageBox::Yes, "Ja", Answer::Yes};
+    const ButtonSpec no{QMessageBox::No, "Nein", Answer::No};
+    switch (buttons) {
+        case Buttons::Ok:
+            return {ok};
+        case Buttons::OkCancel:
+            return {ok, cancel};
+        case Buttons::YesNo:
+            return {yes, no};
+        case Buttons::YesNoCancel:
+            return {yes, no, cancel};
+    }
+    return {ok};
+}
+
+// What a box answers when it is closed without a button: Cancel where it
+// has one, else its last button (No) or OK.
+Answer closingAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
+QMessageBox::Icon qtIcon(Icon icon) {
+    switch (icon) {
+        case Icon::None:
+            return QMessageBox::NoIcon;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::Warning:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Question:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Icon icon,
+                     const QString& title) {
+    box.setWindowTitle(title);
+    // In front of everything of the program, the busy notices included.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    // Plain text: stored names may hold "<" and must not be read as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    box.setIcon(qtIcon(icon));
+    const QList<ButtonSpec> specs = buttonSpecs(buttons);
+    QMessageBox::StandardButtons standard;
+    for (const ButtonSpec& s : specs) standard |= s.button;
+    box.setStandardButtons(standard);
+    for (const ButtonSpec& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.text));
+    box.setDefaultButton(specs.first().button);
+}
+
+Answer answerOf(const QMessageBox& box, Buttons buttons) {
+    const QAbstractButton* clicked = box.clickedButton();
+    for (const ButtonSpec& s : buttonSpecs(buttons))
+        if (clicked && clicked == box.button(s.button)) return s.answer;
+    return closingAnswer(buttons);
+}
+
+void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const QString& filter,
+                     const QString& initialDir, const QString& proposedName, bool askOverwrite) {
+    dialog.setWindowTitle(title);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The description is shown as the caller wrote it; the patterns we add
+    // for Qt stay out of sight.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && askOverwrite));
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QStringList filters = qtNameFilters(parseFilter(filter));
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    // A proposed name with a folder of its own opens there when no start
+    // folder is given.
+    const QFileInfo proposed(proposedName);
+    const bool ownFolder = !proposedName.isEmpty() && proposedName != proposed.fileName();
+    dialog.setDirectory(
+        existingFolder(initialDir.isEmpty() && ownFolder ? proposed.path() : initialDir));
+    if (!proposedName.isEmpty()) dialog.selectFile(proposed.fileName());
+}
+
+Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+    QMessageBox box(dialogParent());
+    setUpMessageBox(box, text, buttons, icon, title);
+    box.exec();
+    return answerOf(box, buttons);
+}
+
+QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& initialDir,
+                            const QString& proposedName) {
+    QFileDialog dialog(dialogParent());
+    setUpFileDialog(dialog, false, title, filter, initialDir, proposedName, false);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::saveFile(const QString& title, const QString& filter, const QString& initialDir,
+                            const QString& proposedName, bool askOverwrite) {
+    QFileDialog dialog(dialogParent());
+    setUpFileDialog(dialog, true, title, filter, initialDir, proposedName, askOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtDialogs::folder(const QString& title, const QString& initialDir) {
+    return QFileDialog::getExistingDirectory(
+        dialogParent(), title, existingFolder(initialDir),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+bool QtDialogs::color(const QString& title, long& color) {
+    QColorDialog dialog(vbColor(color), dialogParent());
+    dialog.setWindowTitle(title);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    color = toVbColor(dialog.selectedColor());
+    return true;
+}
+
+bool QtDialogs::font(const QString& title, FontChoice& font) {
+    FontColorDialog dialog(font, dialogParent());
+    dialog.setWindowTitle(title);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    font = dialog.choice();
+    return true;
+}
+
+}  // namespace ui
