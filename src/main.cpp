@@ -8,6 +8,7 @@
 #include "app/Kolvadin.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
+#include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
 #include "store/KolDatei.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     platform::qtEventDispatcher();
     QApplication app(argc, argv);
     platform::eventDispatcherMade();
+    ui::installProgramStyle();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), "qtbase", "_",

@@ -17,6 +17,7 @@
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulDrucker.h"
 #include "state/ZelModulZustand.h"
@@ -169,6 +170,7 @@ void Kolvadin::showEvent(QShowEvent* event) {
     gezeigt_ = true;
     if (const QScreen* bildschirm = screen())
         move(bildschirm->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    ui::placeWindow(this);
 }
 
 void Kolvadin::changeEvent(QEvent* event) {

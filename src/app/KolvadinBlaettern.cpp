@@ -80,8 +80,12 @@ void Kolvadin::ListenVerbinden() {
 
 // ---------------------------------------------------------------- scroll bars
 
+// A bar the user moves closes the popups; the program setting a bar (its
+// flag off) does not: a right click on the marked club reopens the shooter
+// list, and its popup stays open.
+
 void Kolvadin::VScroll_Change() {
-    KontextmenuesAusblenden();
+    if (ScrollEn) KontextmenuesAusblenden();
     if (!ScrollEn || vListe.changeAktiv || !hatZeilen(ZelModul::VereinAbfrage)) return;
     Belegt belegt(vListe.changeAktiv);
     zumScrollWert(vListe, false);
@@ -90,7 +94,7 @@ void Kolvadin::VScroll_Change() {
 }
 
 void Kolvadin::VScroll_Scroll() {
-    KontextmenuesAusblenden();
+    if (ScrollEn) KontextmenuesAusblenden();
     if (!ScrollEn || vListe.scrollAktiv || !hatZeilen(ZelModul::VereinAbfrage)) return;
     Belegt belegt(vListe.scrollAktiv);
     zumScrollWert(vListe, true);
@@ -98,7 +102,7 @@ void Kolvadin::VScroll_Scroll() {
 
 // The shooter list's two handlers differ only in their busy flags.
 void Kolvadin::SchScroll_Change() {
-    KontextmenuesAusblenden();
+    if (sScrollEn) KontextmenuesAusblenden();
     if (!sScrollEn || sListe.changeAktiv || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
         return;
     Belegt belegt(sListe.changeAktiv);
@@ -107,7 +111,7 @@ void Kolvadin::SchScroll_Change() {
 }
 
 void Kolvadin::SchScroll_Scroll() {
-    KontextmenuesAusblenden();
+    if (sScrollEn) KontextmenuesAusblenden();
     if (!sScrollEn || sListe.scrollAktiv || !sListeOffen || !hatZeilen(ZelModul::SchuetzenAbfrage))
         return;
     Belegt belegt(sListe.scrollAktiv);

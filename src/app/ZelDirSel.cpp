@@ -15,6 +15,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/EinstellungenDatei.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulFarben.h"
@@ -184,6 +185,7 @@ ZelDirSel::ZelDirSel()
     CmdAbbruch_->setGeometry(ui::twipsToPixels(QRect(7080, 6840, 1575, knopfHoehe)));
     connect(CmdOk_, &QPushButton::clicked, this, &ZelDirSel::CmdOk_Click);
     connect(CmdAbbruch_, &QPushButton::clicked, this, &ZelDirSel::CmdAbbruch_Click);
+    ui::escapeActsAs(this, CmdAbbruch_);
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };

@@ -17,6 +17,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 
@@ -133,8 +134,10 @@ ZelFarben::ZelFarben()
             &QPushButton::clicked, this, &ZelFarben::CmdColWin_Click);
     connect(knopf("CmdOK", QStringLiteral("übernehmen"), this, twips(5340, 2160, 2205, 375)),
             &QPushButton::clicked, this, &ZelFarben::CmdOK_Click);
-    connect(knopf("CmdAbbr", QStringLiteral("verwerfen"), this, twips(5340, 2760, 2205, 375)),
-            &QPushButton::clicked, this, &ZelFarben::CmdAbbr_Click);
+    auto* abbrechen =
+        knopf("CmdAbbr", QStringLiteral("verwerfen"), this, twips(5340, 2760, 2205, 375));
+    connect(abbrechen, &QPushButton::clicked, this, &ZelFarben::CmdAbbr_Click);
+    ui::escapeActsAs(this, abbrechen);
 
     // The test area: a head row and five rows of bordered cells that share
     // their borders, with a context menu sample over the middle columns.

@@ -10,6 +10,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulZustand.h"
 
@@ -58,6 +59,7 @@ HelpDesk::HelpDesk()
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Zelvon - Hilfe"));
     resize(ui::twipsToPixels(QSize(6330, 4800)));
+    ui::escapeCloses(this);
     HelpBox->setObjectName("HelpBox");
     auto* rahmen = new QVBoxLayout(this);
     rahmen->setContentsMargins(0, 0, 0, 0);

@@ -10,6 +10,7 @@
 
 #include "platform/ui/Twips.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 
 namespace {
 QPointer<HilfeFenster> fenster;
@@ -46,6 +47,7 @@ HilfeFenster::HilfeFenster() : QWidget(nullptr, Qt::Window) {
     });
     connect(zurueck, &QPushButton::clicked, text_, &QTextBrowser::backward);
     connect(vor, &QPushButton::clicked, text_, &QTextBrowser::forward);
+    ui::escapeCloses(this);
     connect(text_, &QTextBrowser::backwardAvailable, zurueck, &QPushButton::setEnabled);
     connect(text_, &QTextBrowser::forwardAvailable, vor, &QPushButton::setEnabled);
     connect(text_, &QTextBrowser::sourceChanged, this, [this] {
@@ -58,10 +60,16 @@ bool HilfeFenster::zeigen(const QString& ordner, const QString& seite) {
     const QString datei = QDir(ordner).filePath(seite.isEmpty() ? inhaltsSeite : seite);
     const QFileInfo info(datei);
     if (!info.isFile() || !info.isReadable()) return false;
+    // The viewer belongs to the window that asked for help and opens over it.
+    QWidget* fragt = ui::frontWindow(fenster);
     if (!fenster) fenster = new HilfeFenster;
     fenster->seiteLaden(datei);
-    fenster->show();
-    ui::bringToFront(fenster);
+    if (fenster->isVisible()) {
+        ui::setOwner(fenster, fragt);
+        ui::bringToFront(fenster);
+    } else {
+        ui::showOwned(fenster, fragt);
+    }
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/ZelModulHilfe.h"
 #include "platform/vb/Text.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
@@ -28,7 +29,7 @@ void HilfeZeigen(const QString& Seite) {
         fenster = HelpDesk::laden();
         HilfeGeladen = true;
         if (status == HilfeStatus::DateiFehlt) fenster->HilfeFehltSchreiben();
-        fenster->show();
+        ui::showOwned(fenster, ui::frontWindow(fenster));
     }
     ui::bringToFront(fenster);
 }

@@ -29,7 +29,7 @@ void UmwandelnHinweis::hinweisBeginnen(const QString& zeile1) {
         f.setBold(false);
         zeile->setFont(f);
     }
-    hinweis_->show();
+    hinweis_->zeigen(fenster_);
 }
 
 void UmwandelnHinweis::hinweisTitel(const QString& titel) {

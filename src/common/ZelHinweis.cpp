@@ -8,6 +8,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 
 ZelHinweis::ZelHinweis()
@@ -46,6 +47,12 @@ QPoint ZelHinweis::mitte() const {
     const QScreen* bildschirm = screen();
     if (!bildschirm) return pos();
     return bildschirm->availableGeometry().center() - QPoint(width() / 2, height() / 2);
+}
+
+void ZelHinweis::zeigen(QWidget* owner) {
+    ui::setOwner(this, owner);
+    show();
+    ui::paintWhole(this);
 }
 
 void ZelHinweis::Form_Deactivate() {

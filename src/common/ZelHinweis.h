@@ -17,6 +17,9 @@ class ZelHinweis : public QWidget {
     QLabel* const Zeile3;
 
     void Form_Deactivate();
+    // Shows the notice over `owner`'s work and paints it whole, lines
+    // included, before the caller's long run begins.
+    void zeigen(QWidget* owner);
 
   protected:
     void changeEvent(QEvent* event) override;

@@ -19,6 +19,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "store/KolDatei.h"
 
@@ -112,6 +113,8 @@ EditorFenster::EditorFenster(EditorAufruf* aufruf, const QString& name, const QS
     connect(CmdAbbruch, &QPushButton::clicked, this, [this] { CmdAbbruch_Click(); });
     connect(CmdNeu, &QPushButton::clicked, this, [this] { CmdNeu_Click(); });
     connect(CmdEnde, &QPushButton::clicked, this, [this] { close(); });
+    // "Ende" is disabled while an edit is pending: Escape then does nothing.
+    ui::escapeActsAs(this, CmdEnde);
 
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };

@@ -36,7 +36,9 @@ struct Feld {
 constexpr int H = 285;
 constexpr int L = 1500;
 
-int oben(int zeile) { return 60 + zeile * 330; }
+// The rows of the upper fields leave the button row above the found-names
+// frame whole.
+int oben(int zeile) { return 60 + zeile * 315; }
 
 const Feld felder[SEdit::FeldAnzahl + 1] = {
     {"", 0, {}},
@@ -120,7 +122,7 @@ SEdit::SEdit(EditorAufruf* aufruf)
     CmdVereineStartber =
         new QPushButton(QStringLiteral("weitere Mitgliedschaften / Startberechtigungen"), this);
     CmdVereineStartber->setObjectName(QStringLiteral("CmdVereineStartber"));
-    platzieren(CmdVereineStartber, {L, 1740, 4200, 315});
+    platzieren(CmdVereineStartber, {L, 1620, 4200, 300});
     AnzBild = anzeige(QStringLiteral("AnzBild"), {5700, 2820, 2220, 1755}, ZelModul::FarbeTabelle);
     AnzBild->setToolTip(QStringLiteral("Klicken zum Hinzufügen / Ändern des Bildes"));
     AnzBild->setScaledContents(true);
@@ -154,9 +156,11 @@ SEdit::SEdit(EditorAufruf* aufruf)
         platzieren(k, {links, 180, breite, 240});
         return k;
     };
-    TkName = kopf("TkName", QStringLiteral("Name"), 60, 2895);
-    TkVorname = kopf("TkVorname", QStringLiteral("Vorame"), 2955, 2655);
-    TkGebDat = kopf("TkGebDat", QStringLiteral("geboren am"), 5610, 1785);
+    // Over the visible parts of the row cells (0, 2640, 5280 to 7335), with
+    // the borders shared as the cells share theirs.
+    TkName = kopf("TkName", QStringLiteral("Name"), 60, 2655);
+    TkVorname = kopf("TkVorname", QStringLiteral("Vorame"), 2700, 2655);
+    TkGebDat = kopf("TkGebDat", QStringLiteral("geboren am"), 5340, 2055);
     for (int i = 0; i < 11; ++i) {
         auto* z = new NamenZeile(FundRahmen);
         z->setObjectName(QStringLiteral("FundZeile_%1").arg(i));

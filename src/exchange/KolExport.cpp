@@ -18,6 +18,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
@@ -136,6 +137,7 @@ KolExport::KolExport()
     connect(CmdStart, &QPushButton::clicked, this, &KolExport::CmdStart_Click);
     connect(CmdAbbruch, &QPushButton::clicked, this, &KolExport::CmdAbbruch_Click);
     connect(CmdEnde, &QPushButton::clicked, this, &KolExport::CmdEnde_Click);
+    ui::escapeActsAs(this, CmdEnde);
     connect(CmdHelp, &QPushButton::clicked, this, &KolExport::CmdHelp_Click);
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };

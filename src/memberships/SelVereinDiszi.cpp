@@ -19,6 +19,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulZustand.h"
@@ -109,6 +110,7 @@ SelVereinDiszi::SelVereinDiszi()
     connect(SelSort, &QComboBox::currentIndexChanged, this, &SelVereinDiszi::SelSort_Click);
     connect(OKButton, &QPushButton::clicked, this, &SelVereinDiszi::OKButton_Click);
     connect(CancelButton, &QPushButton::clicked, this, &SelVereinDiszi::CancelButton_Click);
+    ui::escapeActsAs(this, CancelButton);
     connect(CmdHelp, &QPushButton::clicked, this, [] { ZelModul::HilfeZeigen(hilfeSeite); });
     for (QPushButton* b : {CmdHelp, OKButton, CancelButton}) b->setAutoDefault(false);
     auto* tasten = new ui::KeyPreview(this);

@@ -24,6 +24,7 @@
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -382,8 +383,7 @@ ZelMitgliedStart* MitgliedschaftenÖffnen(QWidget* aufruf, const MitgliedEingabe
     fenster->S_Name = eingaben.S_Name;
     fenster->S_Vorname = eingaben.S_Vorname;
     fenster->S_GebDat = eingaben.S_GebDat;
-    fenster->show();
-    ui::bringToFront(fenster);
+    ui::showOwned(fenster, aufruf);
     fenster->MglTabÖffnen();
     return fenster;
 }

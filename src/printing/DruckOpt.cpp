@@ -15,6 +15,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "printing/ZelModulDruckOpt.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
@@ -158,6 +159,7 @@ DruckOpt::DruckOpt(Art a)
     connect(CmdVorschau, &QPushButton::clicked, this, &DruckOpt::CmdVorschau_Click);
     connect(CmdDruck, &QPushButton::clicked, this, &DruckOpt::CmdDruck_Click);
     connect(CmdAbbruch, &QPushButton::clicked, this, &DruckOpt::CmdAbbruch_Click);
+    ui::escapeActsAs(this, CmdAbbruch);
     CmdVorschau->setEnabled(false);
     CmdDruck->setEnabled(false);
 

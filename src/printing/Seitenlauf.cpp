@@ -68,8 +68,7 @@ void Seitenlauf::HinweisZeigen() {
     fett.setPointSize(hinweis_->Zeile3->font().pointSize());
     fett.setBold(true);
     hinweis_->Zeile3->setFont(fett);
-    hinweis_->show();
-    QCoreApplication::processEvents();
+    hinweis_->zeigen(e_.aufrufer);
 }
 
 void Seitenlauf::Fortschritt(qint64 k, qint64 n) {

@@ -15,6 +15,7 @@
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/PreviewPage.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulZustand.h"
 
@@ -140,6 +141,7 @@ void ZelVorschau::NeuSeite(qint32& Seitennummer) {
 }
 
 void ZelVorschau::Zeigen() {
+    ui::setOwner(this, AufrufForm);
     showMaximized();
     VorschauEnde = false;
     ui::bringToFront(this);
@@ -253,7 +255,8 @@ void ZelVorschau::Form_Resize() {
     const QSize innen = ui::pixelsToTwips(size());
     const int W = innen.width(), H = innen.height();
     CmdHoch->setGeometry(ui::twipsToPixels(QRect(0, H - 255, 735, 255)));
-    AnzSeite->setGeometry(ui::twipsToPixels(QRect(720, H - 255, 855, 285)));
+    // 30 twips higher than designed: the client area holds the counter whole.
+    AnzSeite->setGeometry(ui::twipsToPixels(QRect(720, H - 285, 855, 285)));
     CmdRunter->setGeometry(ui::twipsToPixels(QRect(1560, H - 255, 735, 255)));
     HScroll->setGeometry(ui::twipsToPixels(QRect(2280, H - 255, W - 2280, 255)));
     VScroll->setGeometry(ui::twipsToPixels(QRect(W - 255, 0, 255, H - 255)));

@@ -312,6 +312,25 @@ class TestMenue : public QObject {
         datei->close();
     }
 
+    // One right click on the marked row opens the popup, also right after a
+    // click in the other list.
+    void kontextNachFokusInDerAnderenListe() {
+        Kolvadin k(" ");
+        k.show();
+        k.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&k));
+        oeffnen(k, fixture());
+        // The second shooter: the club's click below brings the first back.
+        QTest::mouseClick(k.Sl_Zeile[1]->zelle(1), Qt::LeftButton);
+        QCOMPARE(k.SMarkzeile, 2);
+        QTest::mouseClick(k.Vl_Zeile[0]->zelle(1), Qt::RightButton);
+        QTRY_VERIFY(k.KontextVerein->isVisible());
+        QTest::mouseClick(k.Vl_Zeile[0]->zelle(1), Qt::LeftButton);
+        QVERIFY(!k.KontextVerein->isVisible());
+        QTest::mouseClick(k.Sl_Zeile[0]->zelle(1), Qt::RightButton);
+        QTRY_VERIFY(k.KontextSchütze->isVisible());
+    }
+
     void kontextEintragHandelt() {
         Kolvadin k(" ");
         k.show();

@@ -12,13 +12,15 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/FontColorDialog.h"
+#include "platform/widgets/WindowOwner.h"
 
 namespace ui {
 
 namespace {
 
-// Dialogs sit over the window the user works in.
-QWidget* dialogParent() { return QApplication::activeWindow(); }
+// Dialogs belong to the window the user works in, never to a caller that
+// stepped back (a disabled parent would disable the dialog).
+QWidget* dialogParent() { return frontWindow(); }
 
 QString existingFolder(const QString& dir) {
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;

@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/widgets/WindowOwner.h"
+
 namespace ui {
 
 void bringToFront(QWidget* window) {
@@ -23,9 +25,8 @@ void showChild(QWidget* caller, QWidget* child, CallerWaits how) {
         else
             caller->setEnabled(false);
     }
-    if (!child) return;
-    child->show();
-    bringToFront(child);
+    // The child belongs to its caller, also when the caller hides.
+    showOwned(child, caller);
 }
 
 void returnToCaller(QWidget* caller, bool front) {

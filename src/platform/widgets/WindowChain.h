@@ -12,7 +12,8 @@ namespace ui {
 
 enum class CallerWaits { Disabled, Hidden };
 
-// The caller steps back and the child comes to the front.
+// The caller steps back; the child, owned by the caller and placed as
+// showOwned places it, comes to the front.
 void showChild(QWidget* caller, QWidget* child, CallerWaits how = CallerWaits::Disabled);
 
 // Called by the child as it closes: the caller is enabled and shown again

@@ -16,6 +16,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 
 namespace {}  // namespace
 
@@ -111,6 +112,7 @@ SeitenEinstellung::SeitenEinstellung()
         Abbruch = true;
         Beenden = true;
     });
+    ui::escapeActsAs(this, CmdAbbruch);
 
     connect(PaperList, &QComboBox::currentIndexChanged, this, [this](int position) {
         if (schreibt_ || !isVisible() || !PaperList->isEnabled() || position < 0) return;
@@ -230,7 +232,7 @@ void SeiteEinrichten(QWidget* fenster, Designer& d) {
     dlg->AufrufForm = fenster;
     fenster->setEnabled(false);
     dlg->fuellen(SeiteLesen(Felder()[0]));
-    dlg->show();
+    ui::showOwned(dlg, fenster);
     ui::waitUntil([&dlg] { return !dlg || dlg->Beenden; });
     const bool abbruch = !dlg || dlg->Abbruch;
     const SeitenMaske m = dlg ? dlg->maske() : SeitenMaske();

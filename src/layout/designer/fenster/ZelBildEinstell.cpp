@@ -18,6 +18,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -144,6 +145,7 @@ ZelBildEinstell::ZelBildEinstell(Designer& d, std::function<void()> uebernommen)
         close();
     });
     connect(CmdAbbruch, &QPushButton::clicked, this, &QWidget::close);
+    ui::escapeActsAs(this, CmdAbbruch);
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };

@@ -18,6 +18,7 @@
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDrucker.h"
 #include "state/ZelModulFarben.h"
 
@@ -101,6 +102,7 @@ ZelDrucker::ZelDrucker() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeD
         close();
     });
     connect(CmdAbbruch, &QPushButton::clicked, this, [this] { close(); });
+    ui::escapeActsAs(this, CmdAbbruch);
     connect(DruckerListe, &QComboBox::activated, this, [this](int i) { DruckerListe_Click(i); });
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [](int& code, int) {

@@ -1,0 +1,158 @@
+#include "platform/widgets/WindowOwner.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMargins>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/widgets/WindowChain.h"
+
+namespace ui {
+
+namespace {
+
+// Windows in the order they were shown through showOwned, the last on top.
+QList<QPointer<QWidget>>& gezeigt() {
+    static QList<QPointer<QWidget>> fenster;
+    return fenster;
+}
+
+// A window the user can work in: shown, enabled, no popup, tooltip or
+// busy notice (a tool window).
+bool nimmtEingaben(const QWidget* w, const QWidget* except) {
+    if (!w || w == except || !w->isWindow() || !w->isVisible() || !w->isEnabled()) return false;
+    const Qt::WindowType art = w->windowType();
+    return art != Qt::Popup && art != Qt::ToolTip && art != Qt::Tool && art != Qt::SplashScreen;
+}
+
+QWindow* nativesFenster(QWidget* w) {
+    if (!w) return nullptr;
+    w = w->window();
+    if (!w->windowHandle()) w->winId();
+    return w->windowHandle();
+}
+
+QMargins rahmen(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+// The window system's frame around a window that is not shown yet is not
+// known: it will be the frame its owner or the front window has.
+QMargins erwarteterRahmen(const QWidget* window, const QWidget* owner) {
+    if (window->isVisible()) return rahmen(window);
+    for (const QWidget* w : {owner, static_cast<const QWidget*>(frontWindow(window))})
+        if (w && w->isVisible() && !rahmen(w).isNull()) return rahmen(w);
+    return {};
+}
+
+}  // namespace
+
+QWidget* frontWindow(const QWidget* except) {
+    if (QWidget* aktiv = QApplication::activeWindow(); nimmtEingaben(aktiv, except)) return aktiv;
+    const auto& liste = gezeigt();
+    for (auto it = liste.crbegin(); it != liste.crend(); ++it)
+        if (nimmtEingaben(*it, except)) return *it;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (nimmtEingaben(w, except)) return w;
+    return nullptr;
+}
+
+void setOwner(QWidget* window, QWidget* owner) {
+    if (!window) return;
+    // Window systems keep only dialogs and tool windows over their owner; a
+    // plain window's owner would be ignored. The window keeps its buttons.
+    if (owner && window->windowType() == Qt::Window) {
+        Qt::WindowFlags flags = window->windowFlags();
+        if (!(flags & Qt::CustomizeWindowHint))
+            flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                     Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        const bool sichtbar = window->isVisible();
+        window->setWindowFlags((flags & ~Qt::WindowType_Mask) | Qt::Dialog);
+        if (sichtbar) window->show();  // new flags hide a shown window
+    }
+    QWindow* fenster = nativesFenster(window);
+    if (fenster) fenster->setTransientParent(owner ? nativesFenster(owner) : nullptr);
+}
+
+QWidget* ownerOf(const QWidget* window) {
+    const QWindow* fenster = window ? window->windowHandle() : nullptr;
+    const QWindow* eigner = fenster ? fenster->transientParent() : nullptr;
+    if (!eigner) return nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowHandle() == eigner) return w;
+    return nullptr;
+}
+
+QRect insideArea(const QRect& frame, const QRect& area) {
+    QRect r = frame;
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+    return r;
+}
+
+void placeWindow(QWidget* window) {
+    if (!window) return;
+    const QWidget* owner = ownerOf(window);
+    QScreen* schirm = owner ? owner->screen() : window->screen();
+    if (!schirm) schirm = QGuiApplication::primaryScreen();
+    if (!schirm) return;
+    const QRect flaeche = schirm->availableGeometry();
+    QRect frame(window->pos(), window->size().grownBy(erwarteterRahmen(window, owner)));
+    if (!window->testAttribute(Qt::WA_Moved))
+        frame.moveCenter(owner ? owner->frameGeometry().center() : flaeche.center());
+    frame = insideArea(frame, flaeche);
+    window->move(frame.topLeft());
+}
+
+void showOwned(QWidget* window, QWidget* owner) {
+    if (!window) return;
+    setOwner(window, owner);
+    placeWindow(window);
+    auto& liste = gezeigt();
+    liste.removeIf([window](const QPointer<QWidget>& w) { return !w || w == window; });
+    liste.append(window);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void paintWhole(QWidget* window) {
+    if (!window || !window->isVisible()) return;
+    // The window system maps a new window a moment after it is shown; a
+    // window it never maps is not waited for long.
+    bool vorbei = false;
+    QTimer frist;
+    frist.setSingleShot(true);
+    QObject::connect(&frist, &QTimer::timeout, [&vorbei] { vorbei = true; });
+    frist.start(1000);
+    waitUntil([&] {
+        const QWindow* w = window->windowHandle();
+        return vorbei || !window->isVisible() || (w && w->isExposed());
+    });
+    // What other windows owe the screen (the place of a dialog that has just
+    // closed) is painted too, then the window itself, at once.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    window->repaint();
+}
+
+void escapeActsAs(QWidget* window, QAbstractButton* button) {
+    auto* taste = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(taste, &QShortcut::activated, button, [button] {
+        if (button->isEnabled() && button->isVisible()) button->click();
+    });
+}
+
+void escapeCloses(QWidget* window) {
+    auto* taste = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(taste, &QShortcut::activated, window, &QWidget::close);
+}
+
+}  // namespace ui

@@ -1,0 +1,47 @@
+#pragma once
+#include <QRect>
+
+class QAbstractButton;
+class QWidget;
+
+// How a window stands to the others of the program: the window it belongs
+// to (its owner, behind which the window manager never lets it fall), where
+// it opens, and what Escape does in it. Every window goes through these, so
+// a new window gets the same manners by the same calls.
+namespace ui {
+
+// The window the user works in now, leaving out `except`: the active window
+// when it takes input, else the window shown last that does. A caller that
+// stepped back for a child is never the answer.
+QWidget* frontWindow(const QWidget* except = nullptr);
+
+// `window` belongs to `owner` (nullptr: to none), as a dialog of it. It
+// stays no Qt child of the owner, which may disable itself while the window
+// is open. Call it before the window is shown.
+void setOwner(QWidget* window, QWidget* owner);
+// The owner `window` was given, or nullptr.
+QWidget* ownerOf(const QWidget* window);
+
+// `frame` moved only as far as needed to lie inside `area`; a frame larger
+// than the area keeps its top-left corner inside.
+QRect insideArea(const QRect& frame, const QRect& area);
+
+// A window that was moved before it is shown keeps its place; any other is
+// centred on its owner (without one, on its screen). Either way it then
+// lies wholly inside its screen's available area.
+void placeWindow(QWidget* window);
+
+// Gives `window` its owner and place, shows it and brings it to the front.
+void showOwned(QWidget* window, QWidget* owner);
+
+// Waits until the window system shows `window` and paints it and whatever
+// else of the program waits for paint: for a window shown before a long run
+// that lets no events through.
+void paintWhole(QWidget* window);
+
+// Escape in `window` acts as `button` while the button is enabled and shown.
+void escapeActsAs(QWidget* window, QAbstractButton* button);
+// Escape closes `window`.
+void escapeCloses(QWidget* window);
+
+}  // namespace ui

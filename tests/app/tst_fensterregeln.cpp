@@ -1,0 +1,355 @@
+// Every window of the program on a small screen: whose it is, that it lies
+// inside the screen, and what Escape does in it. A new window joins the
+// table.
+#include <QAbstractButton>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+#include <QtTest>
+#include <functional>
+
+#include "../lists/ListenFixture.h"
+#include "app/FensterVerbinden.h"
+#include "common/UmwandelnHinweis.h"
+#include "common/ZelHinweis.h"
+#include "editors/SEdit.h"
+#include "layout/designer/fenster/SeitenEinstellung.h"
+#include "layout/designer/fenster/ZelBildEinstell.h"
+#include "layout/designer/fenster/ZelUrkunde.h"
+#include "lists/Vl_Zeile.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/PreviewPage.h"
+#include "platform/widgets/ProgramStyle.h"
+#include "platform/widgets/QtDialogs.h"
+#include "printing/FormularLayouts.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
+
+using namespace ZelModul;
+
+namespace {
+
+// The shown window of that name ("*" in front matches any start).
+QWidget* fenster(const QString& name) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible()) continue;
+        const QString n = w->objectName();
+        if (name.startsWith(u'*') ? n.endsWith(name.mid(1)) : n == name) return w;
+    }
+    return nullptr;
+}
+
+// Closes a window that Escape left open, by the way it allows.
+void schliessen(QWidget* w) {
+    if (auto* h = qobject_cast<ZelHinweis*>(w)) h->HinweisEnde = true;
+    for (const char* knopf : {"CmdEnde", "CmdAbbruch", "CancelButton"})
+        if (auto* b = w->findChild<QAbstractButton*>(knopf);
+            b && b->isEnabled() && b->isVisible()) {
+            b->click();
+            return;
+        }
+    w->close();
+}
+
+struct Fall {
+    QString fenster;   // objectName of the window
+    QString besitzer;  // objectName of its owner; empty: none
+    bool escapeSchliesst;
+    std::function<void(Kolvadin&)> oeffnen;  // may wait until the window closes
+    ui::Answer antwort = ui::Answer::Ok;     // to the first question, if one comes
+};
+
+// Runs `tun` once on the window `name` as soon as it is shown, unless
+// `wache` has gone before.
+void sobald(const QString& name, std::function<void(QWidget*)> tun, QObject* wache = qApp) {
+    auto* t = new QTimer(wache);
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, [t, name, tun] {
+        QWidget* w = fenster(name);
+        if (!w) return;
+        t->stop();
+        t->deleteLater();
+        tun(w);
+    });
+    t->start();
+}
+
+// The colour of a button's text: of the inner part of the button (its
+// frame left out), the pixel farthest from the button's face.
+QColor schriftfarbe(QWidget* knopf) {
+    const QImage bild = knopf->grab().toImage();
+    const QRect innen(bild.width() / 4, bild.height() / 4, bild.width() / 2, bild.height() / 2);
+    const QColor grund = knopf->palette().color(QPalette::Active, QPalette::Button);
+    QColor beste;
+    int abstand = -1;
+    for (int y = innen.top(); y <= innen.bottom(); ++y)
+        for (int x = innen.left(); x <= innen.right(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            const int d = qAbs(c.red() - grund.red()) + qAbs(c.green() - grund.green()) +
+                          qAbs(c.blue() - grund.blue());
+            if (d > abstand) {
+                abstand = d;
+                beste = c;
+            }
+        }
+    return beste;
+}
+
+// What the check of one window found.
+struct Befund {
+    bool gesehen = false;
+    QWindow* besitzer = nullptr;
+    QWindow* erwartet = nullptr;
+    QRect rahmen;
+    QRect flaeche;
+    QStringList abgeschnitten;  // controls that stick out of the client area
+    bool dialog = false;        // a kind of window the window system keeps over its owner
+    bool offenNachEscape = false;
+    bool fertig = false;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Fall)
+
+class TestFensterregeln : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+    ui::ScriptedDialogs dialoge;
+    std::unique_ptr<ListenDatei> datei;
+
+    static void menue(Kolvadin& k, const char* name) {
+        auto* a = k.findChild<QAction*>(QString::fromUtf8(name));
+        QVERIFY2(a && a->isEnabled(), name);
+        a->trigger();
+    }
+    static void f1(QWidget* w) { QTest::keyClick(w, Qt::Key_F1); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        HilfeDatei = qEnvironmentVariable("KOL_PROGRAM_DIR") + "/zelvon.chm";
+        DateiWkAk = dir.filePath("wkak.pro");
+        QVERIFY(
+            QFile::copy(qEnvironmentVariable("KOL_PROGRAM_DIR") + "/wkakAllgem.pro", DateiWkAk));
+        ui::installProgramStyle();
+        FensterVerbinden();
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 1024, 768));
+    }
+
+    void cleanup() {
+        dialoge.clearPending();
+        modulLeeren();
+    }
+
+    // Both print option windows open with "Vorschau" and "Drucken" disabled.
+    void gesperrteKnoepfeSehenGesperrtAus_data() {
+        QTest::addColumn<QString>("menue");
+        QTest::newRow("clubs") << "MnuDruckVListe";
+        QTest::newRow("shooters") << "MnuDruckSListe";
+    }
+    void gesperrteKnoepfeSehenGesperrtAus() {
+        QFETCH(QString, menue);
+        datei = std::make_unique<ListenDatei>(dir.filePath(menue + ".kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        QColor gesperrt, frei;
+        bool zuVor = false, zuDruck = false;
+        QObject wache;
+        sobald(
+            "*DruckOpt",
+            [&](QWidget* w) {
+                auto* vorschau = w->findChild<QAbstractButton*>("CmdVorschau");
+                auto* drucken = w->findChild<QAbstractButton*>("CmdDruck");
+                auto* ende = w->findChild<QAbstractButton*>("CmdAbbruch");
+                zuVor = !vorschau->isEnabled();
+                zuDruck = !drucken->isEnabled();
+                gesperrt = schriftfarbe(vorschau);
+                frei = schriftfarbe(ende);
+                ende->click();
+            },
+            &wache);
+        TestFensterregeln::menue(*k, menue.toUtf8().constData());
+        QTRY_VERIFY(gesperrt.isValid());
+        QVERIFY(zuVor && zuDruck);
+        QVERIFY2(gesperrt != frei, qPrintable(gesperrt.name() + " " + frei.name()));
+    }
+
+    void jedesFenster_data() {
+        QTest::addColumn<Fall>("fall");
+        const auto m = [](const char* name) { return [name](Kolvadin& k) { menue(k, name); }; };
+        const auto neu = [](const char* name, const char* besitzer, bool esc,
+                            std::function<void(Kolvadin&)> oeffnen) {
+            return Fall{QString::fromUtf8(name), QString::fromUtf8(besitzer), esc, oeffnen};
+        };
+        // The main window is open already.
+        QTest::newRow("main window") << neu("Kolvadin", "", false, [](Kolvadin&) {});
+        QTest::newRow("info") << neu("KOLInform", "Kolvadin", false, m("MnuInfoInfo"));
+        Fall verzeichnisse = neu("ZelDirSel", "Kolvadin", true, m("MnuEinstellVerzeichnis"));
+        verzeichnisse.antwort = ui::Answer::No;  // "Änderungen speichern?"
+        QTest::newRow("directories") << verzeichnisse;
+        QTest::newRow("colours") << neu("ZelFarben", "Kolvadin", true, m("MnuEinstellFarbe"));
+        QTest::newRow("disciplines") << neu("WkAkListe", "Kolvadin", false, m("MnuEinstellAK"));
+        QTest::newRow("printer") << neu("ZelDrucker", "Kolvadin", true, m("MenüEinstellDrucker"));
+        QTest::newRow("club search") << neu("SuchVerein", "Kolvadin", true, m("MnuAnzeigeSucheV"));
+        QTest::newRow("shooter search")
+            << neu("SuchSchütze", "Kolvadin", false, m("MnuAnzeigeSuchS"));
+        QTest::newRow("club editor") << neu("VereinEdit", "Kolvadin", true, m("MnuBearbVAktuell"));
+        QTest::newRow("shooter editor") << neu("SEdit", "Kolvadin", true, m("MnuBearbSchAktuell"));
+        QTest::newRow("memberships") << neu("ZelMitgliedStart", "SEdit", false, [](Kolvadin& k) {
+            sobald("SEdit", [](QWidget* e) {
+                qobject_cast<SEdit*>(e)->CmdVereineStartber->click();
+                e->close();
+            });
+            menue(k, "MnuBearbSchAktuell");
+        });
+        QTest::newRow("club chooser")
+            << neu("SelVereinDiszi", "ZelMitgliedStart", true, [](Kolvadin& k) {
+                   sobald("ZelMitgliedStart", [](QWidget* m) {
+                       m->findChild<QAbstractButton*>("CmdMglNeu")->click();
+                       schliessen(m);
+                   });
+                   sobald("SEdit", [](QWidget* e) {
+                       qobject_cast<SEdit*>(e)->CmdVereineStartber->click();
+                       e->close();
+                   });
+                   menue(k, "MnuBearbSchAktuell");
+               });
+        QTest::newRow("list options") << neu("*DruckOpt", "Kolvadin", true, m("MnuDruckVListe"));
+        QTest::newRow("export") << neu("KolExport", "Kolvadin", true, m("MnuEx"));
+        QTest::newRow("designer") << neu("ZelUrkunde", "Kolvadin", false, [](Kolvadin& k) {
+            LayoutAdrVerein = "/nirgends/verein.lay";
+            druck::FormularLayoutBearbeiten(&k, 3);
+        });
+        QTest::newRow("page setup")
+            << neu("SeitenEinstellung", "ZelUrkunde", true, [](Kolvadin& k) {
+                   LayoutAdrVerein = "/nirgends/verein.lay";
+                   sobald("ZelUrkunde", [](QWidget* w) {
+                       auto* u = qobject_cast<ZelUrkunde*>(w);
+                       SeiteEinrichten(u, u->modell);
+                       u->close();
+                   });
+                   druck::FormularLayoutBearbeiten(&k, 3);
+               });
+        QTest::newRow("picture properties")
+            << neu("ZelBildEinstell", "ZelUrkunde", true, [](Kolvadin& k) {
+                   LayoutAdrVerein = "/nirgends/verein.lay";
+                   sobald("ZelUrkunde", [](QWidget* w) {
+                       auto* u = qobject_cast<ZelUrkunde*>(w);
+                       BildEigenschaftenOeffnen(u, u->modell, {});
+                       sobald("ZelUrkunde", [](QWidget* w) {
+                           if (w->isEnabled()) w->close();
+                       });
+                   });
+                   druck::FormularLayoutBearbeiten(&k, 3);
+               });
+        QTest::newRow("preview") << neu("ZelVorschau", "Kolvadin", false, m("MnuDruckStatAlle"));
+        QTest::newRow("help") << neu("HilfeFenster", "Kolvadin", true,
+                                     [](Kolvadin& k) { f1(k.Vl_Zeile[0]); });
+        QTest::newRow("help missing") << neu("HelpDesk", "Kolvadin", true, [](Kolvadin& k) {
+            const QString vorher = HilfeDatei;
+            HilfeDatei = "/nirgends/hilfe";
+            f1(k.Vl_Zeile[0]);
+            HilfeDatei = vorher;
+        });
+        QTest::newRow("busy notice") << neu("ZelHinweis", "Kolvadin", false, [](Kolvadin& k) {
+            kol::UmwandelnHinweis hinweis(&k);
+            hinweis.hinweisBeginnen(QStringLiteral("Bitte warten"));
+            QTest::qWait(200);
+        });
+        QTest::newRow("message") << neu("Frage", "Kolvadin", true, [](Kolvadin&) {
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<QMessageBox*>(w)) w->setObjectName("Frage");
+            });
+            ui::QtDialogs().message("?", ui::Buttons::OkCancel, ui::Icon::None, "Frage");
+        });
+    }
+    void jedesFenster() {
+        QFETCH(Fall, fall);
+        datei =
+            std::make_unique<ListenDatei>(dir.filePath(QString(QTest::currentDataTag()) + ".kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        ExportDateiVorhanden = true;
+        // A missing layout file is reported where one is read.
+        dialoge.answerMessage(fall.antwort);
+
+        Befund b;
+        QObject wache;
+        sobald(
+            fall.fenster,
+            [&](QWidget* gefunden) {
+                QPointer<QWidget> w = gefunden;
+                b.gesehen = true;
+                for (QWidget* o : QApplication::topLevelWidgets())
+                    if (!fall.besitzer.isEmpty() && o->objectName() == fall.besitzer)
+                        b.erwartet = o->windowHandle();
+                b.besitzer = w->windowHandle() ? w->windowHandle()->transientParent() : nullptr;
+                const Qt::WindowType art = w->windowType();
+                b.dialog = art == Qt::Dialog || art == Qt::Tool;
+                b.rahmen = w->frameGeometry();
+                b.flaeche = w->screen()->availableGeometry();
+                // Page canvases show part of a larger sheet: they are left out.
+                for (QWidget* c : w->findChildren<QWidget*>()) {
+                    bool blatt = false;
+                    for (QWidget* p = c; p && p != w; p = p->parentWidget())
+                        blatt = blatt || qobject_cast<print::PreviewPage*>(p);
+                    if (!blatt && c->isVisibleTo(w) &&
+                        !w->rect().contains(QRect(c->mapTo(w.data(), QPoint()), c->size())))
+                        b.abgeschnitten << c->objectName();
+                }
+                w->activateWindow();
+                QTest::qWaitFor([&] { return !w || QApplication::activeWindow() == w; });
+                if (!w) return;
+                // Escape as typed: to the control with the focus.
+                QWidget* ziel =
+                    QApplication::focusWidget() ? QApplication::focusWidget() : w.data();
+                QTest::keyClick(ziel, Qt::Key_Escape);
+                // A caller that waits for the window closes it when it runs again.
+                QTimer::singleShot(150, &wache, [&b, w] {
+                    b.offenNachEscape = w && w->isVisible();
+                    if (w && w->isVisible()) schliessen(w);
+                    b.fertig = true;
+                });
+            },
+            &wache);
+        fall.oeffnen(*k);
+        QTRY_VERIFY(b.gesehen);
+        QTRY_VERIFY(b.fertig);
+        QTRY_VERIFY(!fenster(fall.fenster));
+        QCOMPARE(b.besitzer, b.erwartet);
+        if (b.erwartet) QVERIFY(b.dialog);
+        QVERIFY2(b.flaeche.contains(b.rahmen), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
+                                                              .arg(b.rahmen.x())
+                                                              .arg(b.rahmen.y())
+                                                              .arg(b.rahmen.width())
+                                                              .arg(b.rahmen.height())));
+        QCOMPARE(b.offenNachEscape, !fall.escapeSchliesst);
+        QVERIFY2(b.abgeschnitten.isEmpty(), qPrintable(b.abgeschnitten.join(u' ')));
+        if (k->isVisible()) k->close();
+    }
+};
+
+// A screen of 1024 x 768 pixels, with window frames.
+int main(int argc, char* argv[]) {
+    QTemporaryDir ort;
+    const QString datei = ort.filePath("schirm.json");
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly)) return 1;
+    f.write(R"({"windowFrameMargins": true, "screens": [{"name": "klein", "x": 0, "y": 0,
+        "width": 1024, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + datei.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestFensterregeln t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_fensterregeln.moc"
