@@ -306,7 +306,8 @@ class TestFensterregeln : public QObject {
                         b.abgeschnitten << c->objectName();
                 }
                 w->activateWindow();
-                QTest::qWaitFor([&] { return !w || QApplication::activeWindow() == w; });
+                // Offscreen activation may not come; Escape goes to the focus anyway.
+                (void)QTest::qWaitFor([&] { return !w || QApplication::activeWindow() == w; });
                 if (!w) return;
                 // Escape as typed: to the control with the focus.
                 QWidget* ziel =
