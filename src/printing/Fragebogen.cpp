@@ -1,7 +1,11 @@
 // The club questionnaire: one page straight on the printer, blank or filled
 // with the current club.
+#include <algorithm>
+#include <limits>
+
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
+#include "platform/print/TextRoom.h"
 #include "platform/vb/Conversion.h"
 #include "printing/HauptListen.h"
 #include "printing/ListenRahmen.h"
@@ -29,10 +33,18 @@ const QStringList Beschriftungen = {QStringLiteral("vollständiger Vereinsname:"
                                     QStringLiteral("Telefon:"),
                                     QStringLiteral("e-Mail:")};
 
-void text(print::PrinterSurface& p, double x, double y, const QString& t) {
-    p.setCurrentX(x);
-    p.setCurrentY(y);
-    p.Print(t);
+// The row with a heading and no cell of its own.
+constexpr int Ueberschrift = 7;
+
+// The printer's drawing area from `von` to `bis`.
+QRectF raum(const print::PrinterSurface& p, double von = 0,
+            double bis = std::numeric_limits<double>::max()) {
+    return QRectF(QPointF(von, 0), QPointF(std::min(bis, p.ScaleWidth()), p.ScaleHeight()));
+}
+
+// Running text; returns how much further down what follows goes.
+qint16 lauftext(print::PrinterSurface& p, qint16 x, qint16 y, qint16 r, const QString& t) {
+    return qint16((print::printWrapped(p, t, x, y, r, raum(p, x)) - 1) * r);
 }
 
 // The common start: the given font at 14 pt bold; returns the row height.
@@ -61,10 +73,12 @@ void drucken(const std::function<void(print::PrinterSurface&)>& seite) {
 
 void FragebogenDrucken(qint16& y, qint16 r, qint16 x) {
     print::PrinterSurface& p = print::Printer();
-    for (int i = 0; i < Beschriftungen.size(); ++i)
-        if (!Beschriftungen[i].isEmpty()) text(p, x, y + i * r, Beschriftungen[i]);
     const qint32 a = x + vb::CInt(p.TextWidth(Breitestes));
     const qint32 rechts = vb::CLng(p.ScaleWidth()) - 200;
+    // A label's room ends at the cells; the heading's row has none.
+    for (int i = 0; i < Beschriftungen.size(); ++i)
+        print::printInRoom(p, Beschriftungen[i], x, y + i * r,
+                           raum(p, x, i == Ueberschrift ? p.ScaleWidth() : a));
     for (int i = 0; i <= 14; ++i) p.Line(a, y + i * r, rechts, y + i * r, 0);
     for (qint32 kante : {a, rechts}) {
         p.Line(kante, y, kante, y + 7 * r, 0);
@@ -77,18 +91,18 @@ void FragebogenLeer(const QString& schrift) {
     drucken([&](print::PrinterSurface& p) {
         const qint16 r = beginnen(p, schrift);
         qint16 y = 500;
-        text(p, 1000, y,
-             QStringLiteral("Um die Wettkampfprotokolle richtig erstellen und "
-                            "Ausschreibungen und Protokolle"));
+        y += lauftext(p, 1000, y, r,
+                      QStringLiteral("Um die Wettkampfprotokolle richtig erstellen und "
+                                     "Ausschreibungen und Protokolle"));
         y += r;
-        text(p, 1000, y,
-             QStringLiteral("an die richtige Adresse versenden zu können, bitten wir "
-                            "Dich um folgende Angaben."));
+        y += lauftext(p, 1000, y, r,
+                      QStringLiteral("an die richtige Adresse versenden zu können, bitten wir "
+                                     "Dich um folgende Angaben."));
         p.setFontBold(false);
         y += r;
-        text(p, 1000, y,
-             QStringLiteral("(Diese Daten werden nur für die Sportarbeit verwendet "
-                            "und nicht weitergegeben!)"));
+        y += lauftext(p, 1000, y, r,
+                      QStringLiteral("(Diese Daten werden nur für die Sportarbeit verwendet "
+                                     "und nicht weitergegeben!)"));
         y += 2 * r;
         FragebogenDrucken(y, r, 1000);
     });
@@ -100,7 +114,7 @@ void FragebogenVerein(const QString& schrift) {
         db::Recordset& v = *ZelModul::VereinAbfrage;
         const qint16 r = beginnen(p, schrift);
         qint16 y = 1000;
-        text(p, 1000, y, QStringLiteral("Gespeicherte Vereinsangaben:"));
+        y += lauftext(p, 1000, y, r, QStringLiteral("Gespeicherte Vereinsangaben:"));
         y += 2 * r;
         p.setFontBold(false);
         const qint16 t = y;
@@ -124,7 +138,10 @@ void FragebogenVerein(const QString& schrift) {
                                                  {11, wert("APlz") + u' ' + wert("AOrt")},
                                                  {12, wert("ATel")},
                                                  {13, wert("AeMail")}};
-        for (const auto& [zeile, inhalt] : werte) text(p, spalte, t + 20 + zeile * r, inhalt);
+        // A value's room ends at the cell's right edge.
+        const double rechts = vb::CLng(p.ScaleWidth()) - 200;
+        for (const auto& [zeile, inhalt] : werte)
+            print::printInRoom(p, inhalt, spalte, t + 20 + zeile * r, raum(p, spalte, rechts));
     });
 }
 

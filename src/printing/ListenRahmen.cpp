@@ -61,18 +61,29 @@ void RahmenDrucken(QWidget* hauptfenster, bool zielDrucker, const HauptListe& li
     });
 }
 
+double ZellenEnde(const Seitenlauf& s, qint32 naechste) { return double(s.x) + naechste; }
+
+void TitelZeile(Seitenlauf& s, const QString& titel, qint32 y, std::optional<qint32> seiteX) {
+    print::Surface& z = s.Ziel();
+    const QString seite = QStringLiteral("Seite ") + QString::number(s.Seite);
+    z.setFontBold(false);
+    const double px = seiteX ? double(*seiteX) : s.x + s.W - z.TextWidth(seite);
+    z.setFontBold(true);
+    const QRectF t = s.Text(s.x, y, titel, s.x, px, print::Anchor::Left);
+    z.setFontBold(false);
+    if (seiteX)
+        s.Text(px, y, seite);
+    else
+        s.Text(px, y, seite, t.isEmpty() ? s.x : t.right(), s.x + s.W, print::Anchor::Right);
+}
+
 void KopfAnfang(Seitenlauf& s, const QString& titel, std::optional<qint32> seiteX) {
     print::Surface& z = s.Ziel();
     z.setFontBold(false);
     z.setForeColor(0xFFFFFF);
     s.Text(s.x, 100, Hinweiszeile());
     z.setForeColor(0);
-    z.setFontBold(true);
-    s.Text(s.x, s.y, titel);
-    z.setFontBold(false);
-    const QString seite = QStringLiteral("Seite ") + QString::number(s.Seite);
-    const double px = seiteX ? double(*seiteX) : s.x + s.W - z.TextWidth(seite);
-    s.Text(px, s.y, seite);
+    TitelZeile(s, titel, s.y, seiteX);
     s.y += Runden(1.2 * ZelModul::ZeilenHoehe);
 }
 

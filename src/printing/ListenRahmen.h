@@ -24,10 +24,17 @@ struct HauptListe {
 // enabled again at the end, beside the preview when that is the target.
 void RahmenDrucken(QWidget* hauptfenster, bool zielDrucker, const HauptListe& liste);
 
-// The start of every page head: the white credit line at y = 100, the bold
-// title at y and "Seite n" on its line, at `seiteX` or right-aligned to the
-// table's right edge; y then moves on by 1.2 line heights.
+// The start of every page head: the white credit line at y = 100, then the
+// title line; y then moves on by 1.2 line heights.
 void KopfAnfang(Seitenlauf& s, const QString& titel, std::optional<qint32> seiteX);
+// The bold title at y and "Seite n" on its line, at `seiteX` or right-aligned
+// to the table's right edge; the title's room ends where the number begins.
+void TitelZeile(Seitenlauf& s, const QString& titel, qint32 y, std::optional<qint32> seiteX);
+
+// Where the room of a cell ends whose next column begins `naechste` twips
+// right of the table's left edge: a cell's room is its whole column, gap
+// included.
+double ZellenEnde(const Seitenlauf& s, qint32 naechste);
 
 // The credit line's text.
 QString Hinweiszeile();

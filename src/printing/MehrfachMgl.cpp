@@ -32,17 +32,22 @@ std::vector<Mitgliedschaft> mitgliedschaften(db::Connection& c, qint32 schuetze)
     return liste;
 }
 
+// Left edges of the columns after the name, from the table's left edge.
+qint32 spalteGeb() { return BreiteName; }
+qint32 spalteVerein() { return BreiteName + BreiteDatum; }
+qint32 spalteEintritt() { return BreiteName + BreiteDatum + BreiteVereinsAbk; }
+qint32 spalteNummer() { return BreiteName + 2 * BreiteDatum + BreiteVereinsAbk; }
 qint32 spalteStamm() { return BreiteName + 2 * BreiteDatum + BreiteVereinsAbk + BreiteMglNr; }
 
 void KopfMehrfachMgl(Seitenlauf& s) {
     KopfAnfang(s, QStringLiteral("Mehrfachmitgliedschaften"), s.x + spalteStamm());
     print::Surface& z = s.Ziel();
     z.setFontBold(true);
-    s.Text(s.x, s.y, QStringLiteral("Name, Vorname"));
-    s.Text(s.x + BreiteName, s.y, QStringLiteral("Geb."));
-    s.Text(s.x + BreiteName + BreiteDatum, s.y, QStringLiteral("Verein"));
-    s.Text(s.x + BreiteName + BreiteDatum + BreiteVereinsAbk, s.y, QStringLiteral("Eintritt"));
-    s.Text(s.x + BreiteName + 2 * BreiteDatum + BreiteVereinsAbk, s.y, QStringLiteral("Mgl-Nr"));
+    s.Text(s.x, s.y, QStringLiteral("Name, Vorname"), ZellenEnde(s, spalteGeb()));
+    s.Text(s.x + spalteGeb(), s.y, QStringLiteral("Geb."), ZellenEnde(s, spalteVerein()));
+    s.Text(s.x + spalteVerein(), s.y, QStringLiteral("Verein"), ZellenEnde(s, spalteEintritt()));
+    s.Text(s.x + spalteEintritt(), s.y, QStringLiteral("Eintritt"), ZellenEnde(s, spalteNummer()));
+    s.Text(s.x + spalteNummer(), s.y, QStringLiteral("Mgl-Nr"), ZellenEnde(s, spalteStamm()));
     s.Text(s.x + spalteStamm(), s.y, QStringLiteral("Stamm-V."));
     s.y += Runden(1.2 * ZeilenHoehe);
     z.setFontBold(false);
@@ -77,14 +82,16 @@ void rumpf(Seitenlauf& s, bool alle) {
             if (nameOffen) {
                 s.Text(s.x, s.y,
                        NameText(schuetzen.text("M_Titel"), schuetzen.text("M_Name"),
-                                schuetzen.text("M_Vorname")));
-                s.Text(s.x + BreiteName, s.y, DatumText(schuetzen.value(4)));
+                                schuetzen.text("M_Vorname")),
+                       ZellenEnde(s, spalteGeb()));
+                s.Text(s.x + spalteGeb(), s.y, DatumText(schuetzen.value(4)),
+                       ZellenEnde(s, spalteVerein()));
                 nameOffen = false;
             }
             const Mitgliedschaft& m = liste[i];
-            s.Text(s.x + BreiteName + BreiteDatum, s.y, m.verein);
-            s.Text(s.x + BreiteName + BreiteDatum + BreiteVereinsAbk, s.y, m.eintritt);
-            s.Text(s.x + BreiteName + 2 * BreiteDatum + BreiteVereinsAbk, s.y, m.nummer);
+            s.Text(s.x + spalteVerein(), s.y, m.verein, ZellenEnde(s, spalteEintritt()));
+            s.Text(s.x + spalteEintritt(), s.y, m.eintritt, ZellenEnde(s, spalteNummer()));
+            s.Text(s.x + spalteNummer(), s.y, m.nummer, ZellenEnde(s, spalteStamm()));
             if (m.stamm) s.Text(s.x + spalteStamm() + BreiteDatum / 2, s.y, QStringLiteral("X"));
             s.y += ZeilenHoehe;
             if (i + 1 < liste.size() && s.Voll(3, ZeilenHoehe)) {

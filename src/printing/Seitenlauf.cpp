@@ -46,6 +46,11 @@ Seitenlauf::~Seitenlauf() {
 
 bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(float)>& breite) {
     ZelModul::SeitenMasse(e_.quer);
+    // The printable part of the sheet in this orientation.
+    druckBreite_ = e_.quer ? ZelModul::HochDruckHoehe : ZelModul::HochDruckBreite;
+    druckHoehe_ = e_.quer ? ZelModul::HochDruckBreite : ZelModul::HochDruckHoehe;
+    if (druckBreite_ <= 0) druckBreite_ = ZelModul::BlattBreite;
+    if (druckHoehe_ <= 0) druckHoehe_ = ZelModul::BlattHoehe;
     drucker_.setFontName(e_.schrift);
     drucker_.setFontItalic(false);
     float s = start;
@@ -116,6 +121,8 @@ void Seitenlauf::Oeffnen() {
     }
     geoeffnet_ = true;
     x = ZelModul::RandLinks + qint32(vb::IntDiv(qint64(ZelModul::BlattBreite) - W, 2));
+    // The table keeps inside the printable width where it can.
+    x = std::max(0, std::min(x, druckBreite_ - W));
     y = 700;
     Kopf = false;
 }
@@ -135,15 +142,32 @@ void Seitenlauf::NeueSeite() {
     Kopf = false;
 }
 
-bool Seitenlauf::Voll(int zeilen, qint32 zeilenHoehe) const {
-    return qint64(y) > qint64(ZelModul::BlattHoehe) - qint64(zeilen) * zeilenHoehe;
+bool Seitenlauf::Voll(int zeilen, qint32 zeilenHoehe, int folgende) const {
+    return qint64(y) > qint64(ZelModul::BlattHoehe) - qint64(zeilen) * zeilenHoehe ||
+           qint64(y) + qint64(folgende) * zeilenHoehe > druckHoehe_;
 }
 
-void Seitenlauf::Text(double tx, double ty, const QString& text) {
-    print::Surface& z = Ziel();
-    z.setCurrentX(tx);
-    z.setCurrentY(ty);
-    z.Print(text);
+QRectF Seitenlauf::Druckbereich() const { return QRectF(0, 0, druckBreite_, druckHoehe_); }
+
+QRectF Seitenlauf::raum(double von, double bis) const {
+    const QRectF bereich = Druckbereich();
+    const double links = std::max(von, bereich.left());
+    return QRectF(QPointF(links, bereich.top()),
+                  QPointF(std::max(links, std::min(bis, bereich.right())), bereich.bottom()));
+}
+
+void Seitenlauf::Text(double tx, double ty, const QString& text, double bis) {
+    print::printInRoom(Ziel(), text, tx, ty, raum(tx, bis));
+}
+
+QRectF Seitenlauf::Text(double tx, double ty, const QString& text, double von, double bis,
+                        print::Anchor anker) {
+    return print::printInRoom(Ziel(), text, tx, ty, raum(von, bis), anker);
+}
+
+int Seitenlauf::Fliesstext(double tx, double ty, const QString& text, double zeilenHoehe) {
+    return print::printWrapped(Ziel(), text, tx, ty, zeilenHoehe,
+                               raum(tx, std::numeric_limits<double>::max()));
 }
 
 void Seitenlauf::Abschliessen() {

@@ -1,8 +1,12 @@
 #pragma once
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
+
+#include "platform/print/TextRoom.h"
 
 class QWidget;
 class ZelHinweis;
@@ -54,7 +58,8 @@ class Seitenlauf {
     void Fortschritt(qint64 k, qint64 n);
 
     // Page 1 of the target with the list's font at the fitted size; x
-    // centred for the table width, y = 700.
+    // centred for the table width (moved left as far as the table would
+    // leave the printable area), y = 700.
     void Oeffnen();
     // The surface of the current page. A page break that is pending is
     // carried out first, so no list ends on an empty page.
@@ -62,10 +67,26 @@ class Seitenlauf {
     // Begins a new page: page number + 1, y = 700, no head yet. The page
     // itself is made when something is drawn on it.
     void NeueSeite();
-    // True when y is below the sheet height less `zeilen` line heights.
-    bool Voll(int zeilen, qint32 zeilenHoehe) const;
-    // Text at a place of the current page.
-    void Text(double x, double y, const QString& text);
+    // True when y is below the sheet height less `zeilen` line heights, or
+    // when the `folgende` lines drawn before the next test would not end
+    // inside the printable area.
+    bool Voll(int zeilen, qint32 zeilenHoehe, int folgende = 1) const;
+
+    // The printable part of a page in the target's drawing coordinates;
+    // the preview's pages have the printer's.
+    QRectF Druckbereich() const;
+    // Text with its top-left corner at (x, y) in its room: from x to `bis`
+    // (a column's right edge), never beyond the printable area. A text that
+    // does not fit is set smaller and cut (print::printInRoom).
+    void Text(double x, double y, const QString& text,
+              double bis = std::numeric_limits<double>::max());
+    // The same for a text whose right edge (or centre) stays in place, in
+    // the room from `von` to `bis`; returns the box drawn.
+    QRectF Text(double x, double y, const QString& text, double von, double bis,
+                print::Anchor anker);
+    // Running text at x up to the printable edge, wrapping at a blank where
+    // it does not fit, each line `zeilenHoehe` lower; the number of lines.
+    int Fliesstext(double x, double y, const QString& text, double zeilenHoehe);
 
     // The printer ends its document; the preview is shown.
     void Abschliessen();
@@ -80,6 +101,7 @@ class Seitenlauf {
   private:
     void seiteMachen();
     void schriftSetzen(print::Surface& s);
+    QRectF raum(double von, double bis) const;
 
     Einstellung e_;
     print::PrinterSurface& drucker_;
@@ -91,6 +113,8 @@ class Seitenlauf {
     bool umbruch_ = false;
     bool geoeffnet_ = false;
     bool fertig_ = false;
+    qint32 druckBreite_ = 0;
+    qint32 druckHoehe_ = 0;
 };
 
 // Runs a print and reports a database or printer failure in it with

@@ -1,6 +1,7 @@
 #include "printing/Spaltenliste.h"
 
 #include <QApplication>
+#include <limits>
 
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
@@ -122,10 +123,16 @@ struct Tabelle {
                     if (w > sp[i].Breite) sp[i].Breite = vb::CInt(w);
                 }
     }
+    // A column's room ends where the next one begins; the last one's at
+    // the printable edge.
+    double bis(int i, qint32 x) const {
+        return i < benutzt() ? double(x + sp[i].Breite + abstand)
+                             : std::numeric_limits<double>::max();
+    }
     void kopfZeile(Seitenlauf& s, qint32 x, qint32& y) {
         s.Ziel().setFontBold(true);
         for (int i = 1; i <= benutzt(); ++i) {
-            s.Text(x, y, kopf(sp[i].Inhalt));
+            s.Text(x, y, kopf(sp[i].Inhalt), bis(i, x));
             x += sp[i].Breite + abstand;
         }
         y += 2 * ZelModul::DruckOptZeilenHoehe;
@@ -136,10 +143,11 @@ struct Tabelle {
             const QString& t = zellen[size_t(i)].text;
             const qint16 b = sp[i].Breite;
             // "Alter" stands right-aligned at four fifths of its column.
-            const double px = schuetzen && sp[i].Inhalt == Alter
-                                  ? x + b - s.Ziel().TextWidth(t) - b / 5.0
-                                  : double(x);
-            s.Text(qint16(vb::CInt(px)), y, t);
+            if (schuetzen && sp[i].Inhalt == Alter)
+                s.Text(qint16(vb::CInt(x + b - s.Ziel().TextWidth(t) - b / 5.0)), y, t, x,
+                       bis(i, x), print::Anchor::Right);
+            else
+                s.Text(x, y, t, bis(i, x));
             x += b + abstand;
         }
     }
@@ -409,7 +417,8 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
             const int m = eintraege[j].GebDat.month();
             if (m != monat) {
                 monat = m;
-                if (s.Voll(8, lh)) s.NeueSeite();
+                // Month title, head row and first line follow without a test.
+                if (s.Voll(8, lh, 5)) s.NeueSeite();
                 s.y += lh;
                 s.Ziel().setFontBold(true);
                 s.Text(s.x, s.y, QStringLiteral("Geburtstage im ") + Monate[m]);

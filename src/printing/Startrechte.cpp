@@ -19,9 +19,10 @@ void KopfStartrechte(Seitenlauf& s) {
     KopfAnfang(s, QStringLiteral("Startberechtigungen für Zweitvereine"), std::nullopt);
     print::Surface& z = s.Ziel();
     z.setFontBold(true);
-    s.Text(s.x, s.y, QStringLiteral("Name, Vorname"));
-    s.Text(s.x + BreiteName, s.y, QStringLiteral("Stammverein"));
-    s.Text(s.x + spalteDisziplin(), s.y, QStringLiteral("Disziplin"));
+    s.Text(s.x, s.y, QStringLiteral("Name, Vorname"), ZellenEnde(s, BreiteName));
+    s.Text(s.x + BreiteName, s.y, QStringLiteral("Stammverein"), ZellenEnde(s, spalteDisziplin()));
+    s.Text(s.x + spalteDisziplin(), s.y, QStringLiteral("Disziplin"),
+           ZellenEnde(s, spalteVerein()));
     s.Text(s.x + spalteVerein(), s.y, QStringLiteral("für Verein"));
     s.y += Runden(1.2 * ZeilenHoehe);
     z.setFontBold(false);
@@ -88,12 +89,14 @@ void rumpf(Seitenlauf& s, bool alle) {
                                   {schuetze});
                 s.Text(s.x, s.y,
                        NameText(mitglieder.text("M_Titel"), mitglieder.text("M_Name"),
-                                mitglieder.text("M_Vorname")));
-                s.Text(s.x + BreiteName, s.y, stamm);
+                                mitglieder.text("M_Vorname")),
+                       ZellenEnde(s, BreiteName));
+                s.Text(s.x + BreiteName, s.y, stamm, ZellenEnde(s, spalteDisziplin()));
                 nameGedruckt = true;
             }
             const Startrecht& r = rechte[i];
-            s.Text(s.x + spalteDisziplin(), s.y, r.nummer + QStringLiteral(" - ") + r.name);
+            s.Text(s.x + spalteDisziplin(), s.y, r.nummer + QStringLiteral(" - ") + r.name,
+                   ZellenEnde(s, spalteVerein()));
             s.Text(s.x + spalteVerein(), s.y, vereinsAbk(c, r.verein));
             s.y += ZeilenHoehe;
             if (i + 1 < rechte.size() && s.Voll(3, ZeilenHoehe)) {

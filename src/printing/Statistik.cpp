@@ -18,16 +18,19 @@ namespace {
 qint32 C() { return BreiteVorname; }
 qint32 spalteZahlen(const Seitenlauf& s) { return s.x + BreiteVNr + BreiteVereinsAbk; }
 
-// Centred in a count column; a text wider than the column starts left of it.
+// Centred in a count column.
 void zentriert(Seitenlauf& s, int spalte, const QString& text) {
     const qint32 breite = Runden(s.Ziel().TextWidth(text));
-    s.Text(spalteZahlen(s) + spalte * C() + (C() - breite) / 2, s.y, text);
+    const qint32 links = spalteZahlen(s) + spalte * C();
+    s.Text(links + (C() - breite) / 2, s.y, text, links, links + C(), print::Anchor::Centre);
 }
 
 // Right-aligned to end at the middle of its column.
 void zahl(Seitenlauf& s, int spalte, qint64 wert) {
     const QString text = QString::number(wert);
-    s.Text(spalteZahlen(s) + spalte * C() + C() / 2 - s.Ziel().TextWidth(text), s.y, text);
+    const qint32 links = spalteZahlen(s) + spalte * C();
+    s.Text(links + C() / 2 - s.Ziel().TextWidth(text), s.y, text, links, links + C(),
+           print::Anchor::Right);
 }
 
 void KopfStatistik(Seitenlauf& s) {
@@ -40,8 +43,9 @@ void KopfStatistik(Seitenlauf& s) {
     zentriert(s, 1, QStringLiteral("mit Mehrfach-"));
     zentriert(s, 2, QStringLiteral("mit Startber."));
     s.y += ZeilenHoehe;
-    s.Text(s.x, s.y, QStringLiteral("V-Nr"));
-    s.Text(s.x + BreiteVNr, s.y, QStringLiteral("Vereinsname"));
+    s.Text(s.x, s.y, QStringLiteral("V-Nr"), ZellenEnde(s, BreiteVNr));
+    s.Text(s.x + BreiteVNr, s.y, QStringLiteral("Vereinsname"),
+           ZellenEnde(s, BreiteVNr + BreiteVereinsAbk));
     zentriert(s, 1, QStringLiteral("mitgliedschaft"));
     zentriert(s, 2, QStringLiteral("f. andere Vereine"));
     s.y += Runden(1.2 * ZeilenHoehe);
@@ -113,14 +117,10 @@ void summen(Seitenlauf& s, db::Connection& c, qint64 vereine) {
                                  "INNER JOIN Mitgliedschaft ON StB_Mgl_ID = Mgl_ID"));
 
     s.y += ZeilenHoehe;
-    if (s.Voll(5, ZeilenHoehe)) {
+    // The four sentences follow without a test.
+    if (s.Voll(5, ZeilenHoehe, 4)) {
         s.NeueSeite();
-        print::Surface& z = s.Ziel();
-        z.setFontBold(true);
-        s.Text(s.x, 700, QStringLiteral("Vereinsstatistik"));
-        z.setFontBold(false);
-        const QString seite = QStringLiteral("Seite ") + QString::number(s.Seite);
-        s.Text(s.x + s.W - z.TextWidth(seite), 700, seite);
+        TitelZeile(s, QStringLiteral("Vereinsstatistik"), 700, std::nullopt);
         s.y = 700 + Runden(1.2 * ZeilenHoehe);
     }
     s.Ziel().setFontBold(false);
@@ -135,10 +135,8 @@ void summen(Seitenlauf& s, db::Connection& c, qint64 vereine) {
         QStringLiteral("Für ") + n.arg(mitStartrecht) +
             QStringLiteral(" Schützen sind insgesamt ") + n.arg(startrechte) +
             QStringLiteral(" Startberechtigungen eingetragen.")};
-    for (const QString& satz : saetze) {
-        s.Text(s.x, s.y, satz);
-        s.y += ZeilenHoehe;
-    }
+    for (const QString& satz : saetze)
+        s.y += s.Fliesstext(s.x, s.y, satz, ZeilenHoehe) * ZeilenHoehe;
 }
 
 // Puts the main window's current club back, whatever way the run ends.
@@ -202,8 +200,8 @@ void rumpf(Seitenlauf& s, int umfang) {
             v = {alle.text("VNummer"), alle.text("VereinsAbk"), alle.value(0).toInt()};
         else
             v = lesen(umfang == 1 ? aktuell : folge->value(QStringLiteral("VereinsID")).toInt());
-        s.Text(s.x, s.y, v.nummer);
-        s.Text(s.x + BreiteVNr, s.y, v.abk);
+        s.Text(s.x, s.y, v.nummer, ZellenEnde(s, BreiteVNr));
+        s.Text(s.x + BreiteVNr, s.y, v.abk, ZellenEnde(s, BreiteVNr + BreiteVereinsAbk));
         const Zaehlung z = zaehlen(c, v.id);
         zahl(s, 0, z.mitglieder);
         zahl(s, 1, z.mehrfach);

@@ -85,6 +85,7 @@ class TestZielAusgabe : public QObject {
     void startrechtListe();
     void startrechtTabelle_data();
     void startrechtTabelle();
+    void startrechtPlatzhalter();
     void keinWiedereintritt();
     void pdfLaufIstEineDatei();
     void druckerFehlerHeisstNichtGedruckt();
@@ -184,8 +185,10 @@ void TestZielAusgabe::schrumpfen_data() {
     QTest::addColumn<double>("groesste");
     QTest::newRow("fits") << 10 << 10 << 10.0 << 10.0;
     QTest::newRow("shrinks a little") << 12 << 55 << 10.0 << 11.9;
-    QTest::newRow("floor 7") << 10 << 400 << 6.99 << 7.2;
-    QTest::newRow("6 pt untouched") << 6 << 400 << 6.0 << 6.0;
+    // Still wider than the page at 7 points, or at its own 6: then set at
+    // 80 % of that and cut to the page.
+    QTest::newRow("floor 7") << 10 << 400 << 5.59 << 5.76;
+    QTest::newRow("6 pt untouched") << 6 << 400 << 4.79 << 4.81;
 }
 
 void TestZielAusgabe::schrumpfen() {
@@ -195,7 +198,7 @@ void TestZielAusgabe::schrumpfen() {
     QFETCH(double, groesste);
     LayoutFixture fx;
     const LayoutFeldListe felder{LayoutFixture::seite(),
-                                 LayoutFixture::text(QString(zeichen, u'M'), 9000, 1000, groesse)};
+                                 LayoutFixture::text(QString(zeichen, u'M'), 567, 1000, groesse)};
     Leinwand leinwand;
     QVERIFY(ZielAusgabe(leinwand, felder, {}));
     const double s = leinwand.ops().first().font.size;
@@ -265,10 +268,11 @@ void TestZielAusgabe::startrechtSchriftIstDieEigene() {
     Leinwand leinwand;
     QVERIFY(ZielAusgabe(leinwand, {LayoutFixture::seite(), vorher, liste, tabelle}, z));
     const QList<DrawOp> ops = leinwand.ops();
-    QCOMPARE(texte(ops),
-             (QStringList{"klein", "Startber. für: 1.10; ", "2.20", "Luftpistole", "SV"}));
+    QCOMPARE(texte(ops), (QStringList{"klein", "Startber. für: 1.10; ",
+                                      "Startberechtigungen: ", "2.20", "Luftpistole", "SV"}));
     QCOMPARE(ops[1].font.size, 14.0);
     QCOMPARE(ops[2].font.size, 12.0);
+    QCOMPARE(ops[3].font.size, 12.0);
 }
 
 void TestZielAusgabe::bilder() {
@@ -354,7 +358,7 @@ void TestZielAusgabe::startrechtListe_data() {
     QTest::newRow("room ends after 1.11") << v << drei << breiteIn(v + "1.10; 1.11; ", 10) + 20
                                           << QStringList{v + "1.10; 1.11; ", "2.20; "};
     QTest::newRow("lead-in wider than the room")
-        << v << drei << 300.0 << QStringList{v, "1.10; ", "1.11; ", "2.20; "};
+        << v << drei << breiteIn(v, 10) - 200 << QStringList{v, "1.10; ", "1.11; ", "2.20; "};
     QTest::newRow("empty lead-in draws nothing") << QString() << drei << 5000.0 << QStringList();
 }
 
@@ -415,8 +419,14 @@ void TestZielAusgabe::startrechtTabelle() {
         QCOMPARE(ops.size(), 0);
         return;
     }
-    QCOMPARE(ops.size(), 15);
-    for (const DrawOp& op : ops) QCOMPARE(op.font.size, schrift);
+    // The text heads the table at the field's corner, in the field's size;
+    // the rows follow one line lower.
+    QCOMPARE(ops.size(), 16);
+    QCOMPARE(ops[0].text, text);
+    QCOMPARE(ops[0].from, QPointF(x, 2000));
+    QCOMPARE(ops[0].font.size, double(groesse));
+    const QList<DrawOp> zeilen = ops.mid(1);
+    for (const DrawOp& op : zeilen) QCOMPARE(op.font.size, schrift);
     print::Canvas mass;
     mass.setFontSize(groesse);
     const double abstand = mass.TextHeight("HH");
@@ -424,22 +434,22 @@ void TestZielAusgabe::startrechtTabelle() {
     const QString c1 = "1.10 ", c2 = "Luftgewehr Auflage Senioren ", c3 = "Schützenverein Süd";
     const double x2 = std::nearbyint(x + mass.TextWidth(c1));
     for (int n = 0; n < 5; ++n) {
-        const double y = 2000 + n * abstand;
-        QCOMPARE(ops[3 * n].from, QPointF(x, y));
-        QCOMPARE(ops[3 * n + 1].from, QPointF(x2, y));
-        QCOMPARE(ops[3 * n + 2].text, z.Tabelle[size_t(n + 1)].VereinsAbk);
+        const double y = 2000 + (n + 1) * abstand;
+        QCOMPARE(zeilen[3 * n].from, QPointF(x, y));
+        QCOMPARE(zeilen[3 * n + 1].from, QPointF(x2, y));
+        QCOMPARE(zeilen[3 * n + 2].text, z.Tabelle[size_t(n + 1)].VereinsAbk);
     }
     const double b = std::nearbyint(raum - mass.TextWidth(c1 + c3 + "--"));
     if (!gekuerzt) {
-        QCOMPARE(ops[2].from.x(), std::nearbyint(x + mass.TextWidth(c1 + c2)));
-        QCOMPARE(ops[4].text, QString("Luftgewehr Auflage Senioren"));
+        QCOMPARE(zeilen[2].from.x(), std::nearbyint(x + mass.TextWidth(c1 + c2)));
+        QCOMPARE(zeilen[4].text, QString("Luftgewehr Auflage Senioren"));
         return;
     }
-    QCOMPARE(ops[2].from.x(), std::nearbyint(x + mass.TextWidth(c1) + b));
+    QCOMPARE(zeilen[2].from.x(), std::nearbyint(x + mass.TextWidth(c1) + b));
     // Cut descriptions reach the room with "--" in the measure only; short
     // ones stay whole.
-    QCOMPARE(ops[10].text, QString("KK liegend"));
-    const QString kurz = ops[4].text;
+    QCOMPARE(zeilen[10].text, QString("KK liegend"));
+    const QString kurz = zeilen[4].text;
     if (!geschnitten) {
         QCOMPARE(kurz, QString("Luftgewehr Auflage Senioren"));
         return;
@@ -447,6 +457,25 @@ void TestZielAusgabe::startrechtTabelle() {
     QVERIFY(kurz.size() < 27 && QString("Luftgewehr Auflage Senioren").startsWith(kurz));
     QVERIFY(mass.TextWidth(kurz + "--") >= b);
     QVERIFY(mass.TextWidth(kurz.chopped(1) + "--") < b);
+}
+
+// The designer's page view and test print: without lines the bound fields
+// show their placeholders, the table's as well.
+void TestZielAusgabe::startrechtPlatzhalter() {
+    LayoutFixture fx;
+    LayoutFeld liste = LayoutFixture::text("[Startberecht. (Liste)]", 1000, 2000);
+    liste.Bindung = 38;
+    LayoutFeld tabelle = LayoutFixture::text("[Startberecht. (Tabelle)]", 1000, 3000);
+    tabelle.Bindung = 39;
+    tabelle.Anker = 2;
+    const LayoutFeldListe felder{LayoutFixture::seite(), liste, tabelle};
+    Leinwand leinwand;
+    QVERIFY(ZielAusgabe(leinwand, felder, {}));
+    QCOMPARE(texte(leinwand.ops()), (QStringList{liste.Text, tabelle.Text}));
+    const double h = leinwand.TextHeight(tabelle.Text);
+    QCOMPARE(leinwand.ops()[1].from, QPointF(1000, std::nearbyint(3000 - h)));
+    QVERIFY(ZielAusgabe(fx.drucker, felder, {}));
+    QCOMPARE(texte(druckOps(fx.drucker)), (QStringList{liste.Text, tabelle.Text}));
 }
 
 void TestZielAusgabe::keinWiedereintritt() {

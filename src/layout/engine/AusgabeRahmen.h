@@ -1,13 +1,16 @@
 #pragma once
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <vector>
 
 #include "layout/engine/LayoutFeld.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/print/Surface.h"
+#include "platform/print/TextRoom.h"
 
 // What one call of the renderer shares between its steps; nothing of it
 // outlives the call.
@@ -20,6 +23,13 @@ struct AusgabeRahmen {
     const StartrechtZeilenSatz& startrechte;
     QSet<QString>& gemeldeteSchriften;
     bool druckerFehler = false;  // the printer could not start or write the job
+    // The printable part of the page, in paper coordinates.
+    QRectF druckbereich{};
+    // The box of every field as its Part places it, in paper coordinates
+    // (none for a field that draws nothing), and the size of every text
+    // field; index = field number.
+    std::vector<QRectF> boxen{};
+    std::vector<float> groessen{};
 
     // Runs one step; a failure skips it. False when it failed.
     template <class Schritt>
@@ -46,14 +56,21 @@ struct AusgabeRahmen {
         return h;
     }
 
-    // A text with its top-left corner at a paper point.
-    void textAn(const QString& text, double x, double y) {
-        schritt([&] {
-            ziel.setCurrentX(x - versatzX);
-            ziel.setCurrentY(y - versatzY);
-            ziel.Print(text);
-        });
-    }
+    // The room of a line of field `feld` that starts at x and spans oben to
+    // unten on the paper: the printable area up to the nearest other field
+    // on that line on either side, and up to `bis` at most.
+    QRectF raum(double x, double oben, double unten, qint32 feld,
+                double bis = std::numeric_limits<double>::max()) const;
+
+    // False when another field's box stands at x on the line from oben to
+    // unten: a start-right block ends above the field it would run into.
+    bool frei(double x, double oben, double unten, qint32 feld) const;
+
+    // A text of field `feld` whose box has its top-left corner at a paper
+    // point, kept inside its room (print::printInRoom).
+    void textAn(const QString& text, double x, double y, qint32 feld,
+                print::Anchor anker = print::Anchor::Left, bool unten = false,
+                double bis = std::numeric_limits<double>::max());
 };
 
 // Whole twips, halves to the even neighbour, kept inside 32 bits.
@@ -67,4 +84,7 @@ inline qint32 ganzeTwips(double wert) {
 
 // The picture-field step and the start-right step of the renderer.
 void Bildausgabe(AusgabeRahmen& rahmen, const LayoutFeld& feld);
-void StartrechtAusgabe(AusgabeRahmen& rahmen, const LayoutFeld& feld, qint32 x, qint32 y);
+// The start-right block of text field `nummer`, from the top-left corner
+// of its lead-in's box.
+void StartrechtAusgabe(AusgabeRahmen& rahmen, const LayoutFeld& feld, qint32 nummer,
+                       const QRectF& box);

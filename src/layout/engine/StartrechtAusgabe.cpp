@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "layout/engine/AusgabeRahmen.h"
 #include "layout/engine/LayoutArten.h"
 
@@ -9,31 +11,45 @@ const QString Reserve = QStringLiteral("--");
 
 qint64 obergrenze(const StartrechtListe& zeilen) { return qint64(zeilen.size()) - 1; }
 
+// The room of the block: up to the right margin, and no further than the
+// printable area or a field beside its line at y.
+double blockRaum(const AusgabeRahmen& r, qint32 feld, qint64 raum, qint32 x, double y,
+                 double abstand) {
+    return std::min(double(raum), r.raum(x, y, y + abstand, feld).right() - x);
+}
+
 // Running text: the lead-in, then every number with "; " behind it,
 // wrapping before a number that would cross the right margin.
-void liste(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeilen, qint64 raum,
-           qint32 x, double y, double abstand) {
+void liste(AusgabeRahmen& r, const LayoutFeld& f, qint32 feld, const StartrechtListe& zeilen,
+           qint64 rand, qint32 x, double y, double abstand) {
     if (f.Text.isEmpty()) return;
+    const double raum = blockRaum(r, feld, rand, x, y, abstand);
     QString zeile = f.Text;
     for (qint64 n = 1; n <= obergrenze(zeilen); ++n) {
         const QString eintrag = zeilen[size_t(n)].Nummer + Trenner;
         const QString kandidat = zeile + eintrag;
-        if (r.textBreite(kandidat) > double(raum)) {
-            r.textAn(zeile, x, y);
+        if (r.textBreite(kandidat) > raum) {
+            r.textAn(zeile, x, y, feld);
             y += abstand;
+            if (!r.frei(x, y, y + abstand, feld)) return;
             zeile = eintrag;
         } else {
             zeile = kandidat;
         }
     }
-    if (!zeile.isEmpty()) r.textAn(zeile, x, y);
+    if (!zeile.isEmpty()) r.textAn(zeile, x, y, feld);
 }
 
-// Three columns sized by their widest entries, shrunk to the room; below the
-// smallest size the descriptions are cut instead.
-void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeilen, qint64 raum,
-             qint32 x, double y, double abstand) {
-    if (f.Text.isEmpty() || obergrenze(zeilen) < 1) return;
+// The lead-in, and below it three columns sized by their widest entries,
+// shrunk to the room; below the smallest size the descriptions are cut
+// instead.
+void tabelle(AusgabeRahmen& r, const LayoutFeld& f, qint32 feld, const StartrechtListe& zeilen,
+             qint64 rand, qint32 x, double y, double kopf, double abstand) {
+    if (f.Text.isEmpty()) return;
+    r.textAn(f.Text, x, y, feld);
+    if (obergrenze(zeilen) < 1) return;
+    y += kopf;
+    const double raum = blockRaum(r, feld, rand, x, y, abstand);
     bool kuerzen = false;
     QString c1 = QStringLiteral(" "), c2 = c1, c3 = c1;
     const qint64 anzahl = obergrenze(zeilen);
@@ -48,7 +64,7 @@ void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeile
     float groesse = float(f.FontSize);
     for (;;) {
         r.schritt([&] { r.ziel.setFontSize(groesse); });
-        const bool passt = r.textBreite(c1 + c2 + c3) <= double(raum);
+        const bool passt = r.textBreite(c1 + c2 + c3) <= raum;
         if (!passt) groesse = float(double(groesse) - 0.2);
         if (passt || groesse < KleinsteTabellenSchrift) break;
     }
@@ -56,7 +72,7 @@ void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeile
     if (groesse < KleinsteTabellenSchrift) {
         kuerzen = true;
         r.schritt([&] { r.ziel.setFontSize(KleinsteTabellenSchrift); });
-        b = double(raum) - r.textBreite(c1 + c3 + Reserve);
+        b = raum - r.textBreite(c1 + c3 + Reserve);
         x2 = x + r.textBreite(c1);
         x3 = x + r.textBreite(c1) + b;
     } else {
@@ -66,9 +82,9 @@ void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeile
     b = ganzeTwips(b);
     x2 = ganzeTwips(x2);
     x3 = ganzeTwips(x3);
-    for (qint64 n = 1; n <= obergrenze(zeilen); ++n) {
+    for (qint64 n = 1; n <= obergrenze(zeilen) && r.frei(x, y, y + abstand, feld); ++n) {
         const StartrechtZeile& z = zeilen[size_t(n)];
-        r.textAn(z.Nummer, x, y);
+        r.textAn(z.Nummer, x, y, feld, print::Anchor::Left, false, x2);
         QString bezeichnung = z.Bezeichnung;
         if (kuerzen && r.textBreite(bezeichnung + Reserve) > b) {
             bezeichnung.clear();
@@ -77,20 +93,21 @@ void tabelle(AusgabeRahmen& r, const LayoutFeld& f, const StartrechtListe& zeile
                 if (r.textBreite(bezeichnung + Reserve) >= b) break;
             }
         }
-        r.textAn(bezeichnung, x2, y);
-        r.textAn(z.VereinsAbk, x3, y);
+        r.textAn(bezeichnung, x2, y, feld, print::Anchor::Left, false, x3);
+        r.textAn(z.VereinsAbk, x3, y, feld);
         y += abstand;
     }
 }
 
 }  // namespace
 
-void StartrechtAusgabe(AusgabeRahmen& r, const LayoutFeld& f, qint32 x, qint32 y) {
+void StartrechtAusgabe(AusgabeRahmen& r, const LayoutFeld& f, qint32 feld, const QRectF& box) {
     const StartrechtListe& zeilen = r.startrechte.zu(f.Bindung);
-    const qint64 raum = qint64(r.nutzbreite) + r.randLinks - x;
+    const qint32 x = qint32(box.x());
+    const qint64 rand = qint64(r.nutzbreite) + r.randLinks - x;
     const double abstand = r.textHoehe(QStringLiteral("HH"));
     if (f.Bindung == BindungStartrechtListe)
-        liste(r, f, zeilen, raum, x, y, abstand);
+        liste(r, f, feld, zeilen, rand, x, box.y(), abstand);
     else
-        tabelle(r, f, zeilen, raum, x, y, abstand);
+        tabelle(r, f, feld, zeilen, rand, x, box.y(), box.height(), abstand);
 }

@@ -57,13 +57,15 @@ void leinwandEinrichten(AusgabeRahmen& r, const LayoutFeld& seite) {
         [&] { r.ziel.PaintPicture(hintergrund, 0, 0, r.ziel.ScaleWidth(), r.ziel.ScaleHeight()); });
 }
 
-void schriftSetzen(AusgabeRahmen& r, const QString& name) {
+// The field's font name; a font that is not installed becomes "Arial",
+// with a message once per font when `melden`.
+void schriftSetzen(AusgabeRahmen& r, const QString& name, bool melden) {
     try {
         r.ziel.setFontName(name);
         return;
     } catch (const std::exception&) {
     }
-    if (!r.gemeldeteSchriften.contains(name)) {
+    if (melden && !r.gemeldeteSchriften.contains(name)) {
         r.gemeldeteSchriften.insert(name);
         ui::msgBox(QStringLiteral("Schriftart ") + name + QStringLiteral(" nicht gefunden"),
                    ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"));
@@ -71,33 +73,68 @@ void schriftSetzen(AusgabeRahmen& r, const QString& name) {
     r.schritt([&] { r.ziel.setFontName(Arial); });
 }
 
-void textfeld(AusgabeRahmen& r, const LayoutFeld& f) {
-    schriftSetzen(r, f.Font);
+bool istStartrecht(const LayoutFeld& f) {
+    return f.Bindung == BindungStartrechtListe || f.Bindung == BindungStartrechtTabelle;
+}
+
+// Sets the field's font and returns the size it is drawn in.
+float textSchrift(AusgabeRahmen& r, const LayoutFeld& f, bool melden) {
+    schriftSetzen(r, f.Font, melden);
+    r.schritt([&] { r.ziel.setFontBold(f.FontBold); });
+    r.schritt([&] { r.ziel.setFontItalic(f.FontItalic); });
+    float groesse = float(f.FontSize);
+    if (istStartrecht(f)) {
+        r.schritt([&] { r.ziel.setFontSize(groesse); });
+        return r.ziel.FontSize();
+    }
+    // Shrink in steps of 0.2 points until the text fits the usable
+    // width, but not below 7 points.
+    for (;;) {
+        r.schritt([&] { r.ziel.setFontSize(groesse); });
+        const bool passt = r.textBreite(f.Text) <= double(r.nutzbreite);
+        if (!passt) groesse = float(double(groesse) - 0.2);
+        if (passt || groesse < KleinsteSchrift) break;
+    }
+    return r.ziel.FontSize();
+}
+
+// Where every field stands before anything is drawn: a text's room ends
+// at the fields beside it.
+void boxenMessen(AusgabeRahmen& r, const LayoutFeldListe& felder, qint16 anzahl) {
+    r.boxen.assign(size_t(std::max<qint16>(anzahl, 0)) + 1, QRectF());
+    r.groessen.assign(r.boxen.size(), 0.f);
+    for (qint16 i = 1; i <= anzahl; ++i) {
+        const LayoutFeld& f = felder[size_t(i)];
+        if (f.Typ == 0) {
+            r.groessen[size_t(i)] = textSchrift(r, f, false);
+            if (f.Text.isEmpty()) continue;
+            const double w = r.textBreite(f.Text);
+            const double h = r.textHoehe(f.Text);
+            r.boxen[size_t(i)] = QRectF(TextEcke(f.Anker, f.XPos, f.YPos, w, h), QSizeF(w, h));
+        } else if (!f.Font.trimmed().isEmpty() && ZelModul::Dateisystem.FileExists(f.Font)) {
+            const QPoint ecke = BildEcke(f.Anker, f.XPos, f.YPos, f.FontSize, f.ForeColor);
+            r.boxen[size_t(i)] = QRectF(ecke, QSizeF(f.FontSize, f.ForeColor));
+        }
+    }
+}
+
+void textfeld(AusgabeRahmen& r, const LayoutFeld& f, qint16 i) {
+    schriftSetzen(r, f.Font, true);
     r.schritt([&] { r.ziel.setFontBold(f.FontBold); });
     r.schritt([&] { r.ziel.setFontItalic(f.FontItalic); });
     r.schritt([&] { r.ziel.setForeColor(f.ForeColor); });
-    const bool startrechte =
-        f.Bindung == BindungStartrechtListe || f.Bindung == BindungStartrechtTabelle;
-    if (startrechte) {
-        r.schritt([&] { r.ziel.setFontSize(f.FontSize); });
-    } else {
-        // Shrink in steps of 0.2 points until the text fits the usable
-        // width, but not below 7 points.
-        float groesse = float(f.FontSize);
-        for (;;) {
-            r.schritt([&] { r.ziel.setFontSize(groesse); });
-            const bool passt = r.textBreite(f.Text) <= double(r.nutzbreite);
-            if (!passt) groesse = float(double(groesse) - 0.2);
-            if (passt || groesse < KleinsteSchrift) break;
-        }
+    r.schritt([&] { r.ziel.setFontSize(r.groessen[size_t(i)]); });
+    if (f.Text.isEmpty()) return;
+    const QRectF& box = r.boxen[size_t(i)];
+    if (istStartrecht(f)) {
+        StartrechtAusgabe(r, f, i, box);
+        return;
     }
-    const double w = r.textBreite(f.Text);
-    const double h = r.textHoehe(f.Text);
-    const QPoint ecke = TextEcke(f.Anker, f.XPos, f.YPos, w, h);
-    if (startrechte)
-        StartrechtAusgabe(r, f, ecke.x(), ecke.y());
-    else
-        r.textAn(f.Text, ecke.x(), ecke.y());
+    const AnkerArt& a = ankerArt(f.Anker);
+    const print::Anchor anker = a.mitteX   ? print::Anchor::Centre
+                                : a.rechts ? print::Anchor::Right
+                                           : print::Anchor::Left;
+    r.textAn(f.Text, box.x(), box.y(), i, anker, a.unten);
 }
 
 }  // namespace
@@ -125,6 +162,10 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
     r.nutzbreite = ganzeTwips(double(nutz));
     r.randLinks = seite.ForeColor;
 
+    r.schritt([&] {
+        r.druckbereich = QRectF(r.versatzX, r.versatzY, Ziel.ScaleWidth(), Ziel.ScaleHeight());
+    });
+
     const qint16 anzahl = FeldAnzahlVon(felder);
     if (anzahl > 0) {
         r.schritt([&] { Ziel.setFontName(Arial); });
@@ -135,10 +176,11 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
         Ziel.setCurrentX(0);
         Ziel.setCurrentY(0);
     }
+    boxenMessen(r, felder, anzahl);
     for (qint16 i = 1; i <= anzahl; ++i) {
         const LayoutFeld& f = felder[size_t(i)];
         if (f.Typ == 0)
-            textfeld(r, f);
+            textfeld(r, f, i);
         else
             Bildausgabe(r, f);
     }

@@ -19,6 +19,12 @@ class Surface;
 // is a canvas: erased (print::Canvas), sized to the page at 1:1 and given
 // the background picture, which the printer never gets.
 //
+// Every text stays inside the surface's drawing area and its room, which on
+// its line ends at the nearest other field; one that does not fit is set
+// smaller and cut (print::printInRoom), and a start-right block ends above
+// the field it would run into. A start-right table is headed by its field's
+// text, so a layout without lines shows its placeholder.
+//
 // Every step is guarded: a failing step is skipped, nothing reaches the
 // caller. A font that is not installed is reported once per call ("Schrift-
 // art ... nicht gefunden") and replaced by "Arial"; with `gemeldeteSchriften`

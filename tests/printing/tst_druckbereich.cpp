@@ -1,0 +1,443 @@
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "layout/engine/LayoutFeld.h"
+#include "layout/engine/ZielAusgabe.h"
+#include "platform/db/Recordset.h"
+#include "platform/print/Canvas.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
+#include "platform/print/TextRoom.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "printing/Blattinhalt.h"
+#include "printing/HauptListen.h"
+#include "printing/Spaltenliste.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
+#include "store/KolSchema.h"
+
+using namespace ZelModul;
+using print::DrawOp;
+
+namespace {
+
+// A text column's longest value: its size less the blank every stored text
+// ends in, made of `wort` repeated.
+QString lang(int zeichen, const QString& wort) {
+    QString t;
+    while (t.size() < zeichen) t += wort;
+    return t.left(zeichen);
+}
+
+QVariant gespeichert(const QString& t) { return t + u' '; }
+
+// A club database whose texts are as long as its columns allow: two clubs,
+// two shooters with memberships in both, one of them with ten start rights
+// of 35-character disciplines.
+struct Datei {
+    QTemporaryDir dir;
+    db::ConnectionPtr c;
+    QString foto;
+
+    Datei() {
+        const QString pfad = dir.filePath("lang.kol");
+        DatenbankErstellen(pfad);
+        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        foto = dir.filePath("foto.png");
+        QImage bild(30, 40, QImage::Format_RGB32);
+        bild.fill(Qt::gray);
+        bild.save(foto);
+        const int a = verein(QStringLiteral("Wöllmershausen-")),
+                  b = verein(QStringLiteral("Zimmermannsdorf-"));
+        const int erster =
+            schuetze(QStringLiteral("Zimmermann-Schröder-"), QStringLiteral("Gisela-"));
+        const int zweiter =
+            schuetze(QStringLiteral("Wachsmuth-Übermann-"), QStringLiteral("Wilhelmine-"));
+        mitglied(erster, a, true);
+        const int zweit = mitglied(erster, b, false);
+        mitglied(zweiter, b, true);
+        mitglied(zweiter, a, false);
+        for (int i = 0; i < 10; ++i)
+            c->execute(
+                "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) VALUES (?, ?, ?)",
+                {zweit, gespeichert(lang(19, QStringLiteral("ST.10.1%1.").arg(i))),
+                 gespeichert(lang(35, QStringLiteral("Kleinkaliber Sportgewehr %1 ").arg(i)))});
+        Verbindung = c;
+        VereinAbfrage =
+            std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste ORDER BY VereinsID");
+        SchuetzenAbfrage = std::make_unique<db::Recordset>(
+            *c,
+            "SELECT * FROM Mitgliedschaft INNER JOIN Schuetzendaten ON Mgl_Schütze_ID = M_ID "
+            "WHERE Mgl_Verein_ID = ? ORDER BY Mgl_ID",
+            db::Params{b});
+    }
+    ~Datei() {
+        SchuetzenAbfrage.reset();
+        VereinAbfrage.reset();
+        Verbindung.reset();
+    }
+    int verein(const QString& wort) {
+        QStringList spalten, werte;
+        db::Params p;
+        const std::pair<const char*, int> texte[] = {
+            {"Ort", 41},     {"Vereinsname", 71}, {"VereinsAbk", 25}, {"Vorsitzender", 41},
+            {"GStraße", 41}, {"GPlz", 11},        {"GOrt", 41},       {"GTel", 61},
+            {"GeMail", 61},  {"GHomePage", 61},   {"AName", 41},      {"AFunktion", 41},
+            {"AStraße", 41}, {"APlz", 11},        {"AOrt", 41},       {"ATel", 61},
+            {"AeMail", 61},  {"VNummer", 21},     {"GName", 41}};
+        for (const auto& [spalte, zeichen] : texte) {
+            spalten << QString::fromUtf8(spalte);
+            werte << QStringLiteral("?");
+            p.push_back(gespeichert(lang(zeichen, wort)));
+        }
+        c->execute("INSERT INTO Vereinsliste (" + spalten.join(", ") + ") VALUES (" +
+                       werte.join(", ") + ")",
+                   p);
+        return int(c->lastInsertId());
+    }
+    int schuetze(const QString& name, const QString& vorname) {
+        c->execute(
+            "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_GebDat, M_Straße, M_Plz, "
+            "M_Ort, M_Tel, M_Mail, M_Hochmeld, M_Bemerk, M_Bild) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {gespeichert(lang(20, QStringLiteral("Prof. Dr. Dr. h.c. "))),
+             gespeichert(lang(20, name)), gespeichert(lang(20, vorname)), QDate(1945, 6, 29),
+             gespeichert(lang(41, QStringLiteral("Wilhelm-Müller-Weg "))),
+             gespeichert(lang(11, QStringLiteral("98765-"))),
+             gespeichert(lang(41, QStringLiteral("Mömbris-Wüstenwöhlsdorf "))),
+             gespeichert(lang(61, QStringLiteral("0049 (0)6029 987654-"))),
+             gespeichert(lang(61, QStringLiteral("wilhelmine.wachsmuth@"))),
+             gespeichert(lang(21, QStringLiteral("WWMW"))),
+             gespeichert(lang(51, QStringLiteral("Wiedereintritt "))), gespeichert(foto)});
+        return int(c->lastInsertId());
+    }
+    int mitglied(int schuetze, int verein, bool stamm) {
+        c->execute(
+            "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, Mgl_Eintritt, "
+            "Mgl_Stamm) VALUES (?, ?, ?, ?, ?)",
+            {schuetze, verein, gespeichert(lang(20, QStringLiteral("23-003-9999-"))),
+             QDate(1999, 12, 31), stamm});
+        return int(c->lastInsertId());
+    }
+};
+
+LayoutFeld text(qint32 bindung, qint32 x, qint32 y, qint32 groesse, qint16 anker = 1,
+                const QString& fest = QString()) {
+    LayoutFeld f;
+    f.Font = QStringLiteral("Arial");
+    f.FontSize = groesse;
+    f.Bindung = bindung;
+    f.Text = fest;
+    f.XPos = x;
+    f.YPos = y;
+    f.Anker = anker;
+    return f;
+}
+
+LayoutFeld seite(qint16 typ, qint32 breite, qint32 hoehe, qint32 rand) {
+    LayoutFeld s;
+    s.Typ = typ;
+    s.XPos = breite;
+    s.YPos = hoehe;
+    s.FontSize = s.ForeColor = s.Bindung = rand;
+    s.Anker = qint16(rand);
+    return s;
+}
+
+// An ID card, a competition pass and address labels, each with fields side
+// by side on a line, a passport photo beside lines of text and the
+// start-right list and table.
+LayoutFeldListe ausweis() {
+    LayoutFeld foto = text(61, 4553, 1300, 1000, 5);
+    foto.Typ = 1;
+    foto.ForeColor = 1300;
+    return {seite(0, 4853, 3061, 300),
+            text(0, 300, 300, 12, 1, QStringLiteral("Schützenausweis")),
+            text(24, 300, 700, 10),
+            text(27, 3000, 700, 10),
+            text(32, 300, 1000, 9),
+            text(26, 4553, 1000, 9, 5),
+            foto,
+            text(37, 300, 1350, 8),
+            text(38, 300, 1650, 8),
+            text(39, 300, 2100, 7)};
+}
+
+LayoutFeldListe wettkampfpass() {
+    return {seite(11, 11906, 8391, 400), text(0, 5953, 500, 16, 3, QStringLiteral("Wettkampfpass")),
+            text(25, 400, 1200, 12),     text(27, 8000, 1200, 12),
+            text(31, 400, 1700, 12),     text(33, 8000, 1700, 12),
+            text(35, 400, 2200, 10),     text(34, 11506, 2200, 10, 5),
+            text(39, 400, 3000, 11),     text(0, 9000, 3600, 10, 1, QStringLiteral("Stempel")),
+            text(38, 400, 7600, 10, 2)};
+}
+
+LayoutFeldListe adresseSchuetze() {
+    return {seite(0, 5040, 2160, 200), text(25, 200, 200, 11),   text(30, 200, 600, 11),
+            text(28, 200, 1000, 11),   text(29, 1000, 1000, 11), text(38, 200, 1400, 8),
+            text(39, 200, 1700, 8)};
+}
+
+LayoutFeldListe adresseVerein() {
+    return {seite(0, 5040, 2160, 200), text(41, 200, 200, 11),  text(44, 200, 600, 11),
+            text(48, 200, 1000, 11),   text(46, 200, 1400, 11), text(47, 1000, 1400, 11),
+            text(43, 4840, 1900, 8, 6)};
+}
+
+// The border the test printer cannot print on, as in portrait.
+const QMarginsF Rand(300, 280, 300, 280);
+
+QRectF druckbereich(const print::PageSetup& s) {
+    const QSizeF papier = s.sizeTwips();
+    const QMarginsF m =
+        s.orientation == 2 ? QMarginsF(Rand.top(), Rand.left(), Rand.bottom(), Rand.right()) : Rand;
+    return QRectF(0, 0, papier.width() - m.left() - m.right(),
+                  papier.height() - m.top() - m.bottom());
+}
+
+// The box a recorded text takes, measured as every surface measures.
+QRectF box(const DrawOp& op) {
+    print::Canvas messer;
+    messer.setFontName(op.font.name);
+    messer.setFontSize(op.font.size);
+    messer.setFontBold(op.font.bold);
+    messer.setFontItalic(op.font.italic);
+    return print::textBox(messer, op.text, op.from.x(), op.from.y());
+}
+
+QString name(const DrawOp& op) {
+    return QStringLiteral("\"%1\" at (%2, %3)").arg(op.text).arg(op.from.x()).arg(op.from.y());
+}
+
+bool ueber(double a1, double a2, double b1, double b2) {
+    return std::min(a2, b2) - std::max(a1, b1) > print::RoomSlack;
+}
+
+// Every text inside the printable area, no two texts over each other nor
+// over a picture, and no text across a ruled cell edge.
+void pruefen(const print::RecordingPrinter& p) {
+    QVERIFY2(!p.jobs().isEmpty(), "nothing printed");
+    for (const auto& job : p.jobs())
+        for (const auto& seite : job) {
+            const QRectF bereich = druckbereich(seite.setup);
+            QList<std::pair<QRectF, DrawOp>> texte;
+            QList<DrawOp> kanten;
+            QList<QRectF> bilder;
+            for (const DrawOp& op : seite.ops) {
+                if (op.kind == DrawOp::Kind::Text) texte.append({box(op), op});
+                if (op.kind == DrawOp::Kind::Line && op.from.x() == op.to.x()) kanten << op;
+                if (op.kind == DrawOp::Kind::Picture) bilder << QRectF(op.from, op.size);
+            }
+            for (qsizetype i = 0; i < texte.size(); ++i) {
+                const auto& [b, op] = texte[i];
+                QVERIFY2(print::insideRoom(b, bereich),
+                         qPrintable(name(op) + " leaves the printable area"));
+                for (qsizetype j = i + 1; j < texte.size(); ++j) {
+                    const QRectF& c = texte[j].first;
+                    QVERIFY2(!(ueber(b.left(), b.right(), c.left(), c.right()) &&
+                               ueber(b.top(), b.bottom(), c.top(), c.bottom())),
+                             qPrintable(name(op) + " runs into " + name(texte[j].second)));
+                }
+                for (const QRectF& bild : bilder)
+                    QVERIFY2(!(ueber(b.left(), b.right(), bild.left(), bild.right()) &&
+                               ueber(b.top(), b.bottom(), bild.top(), bild.bottom())),
+                             qPrintable(name(op) + " runs over a picture"));
+                for (const DrawOp& k : kanten) {
+                    const double kx = k.from.x();
+                    const bool quer = kx > b.left() + print::RoomSlack &&
+                                      kx < b.right() - print::RoomSlack &&
+                                      ueber(b.top(), b.bottom(), std::min(k.from.y(), k.to.y()),
+                                            std::max(k.from.y(), k.to.y()));
+                    QVERIFY2(!quer, qPrintable(name(op) + " crosses a cell edge"));
+                }
+            }
+        }
+}
+
+using Druck = std::function<void(Datei&)>;
+
+void blatt(Datei& d, LayoutFeldListe felder, bool schuetze) {
+    StartrechtZeilenSatz zeilen;
+    db::Recordset& satz = *SchuetzenAbfrage;
+    satz.moveFirst();
+    // The first row: the shooter with the start rights, in the club that
+    // holds them; the club sheet shows the first club.
+    if (schuetze)
+        druck::SchuetzenBlattFuellen(felder, zeilen, druck::zeileVon(satz),
+                                     druck::zeileVon(*VereinAbfrage), *d.c);
+    else
+        druck::VereinsBlattFuellen(felder, druck::zeileVon(*VereinAbfrage));
+    QVERIFY(ZielAusgabe(print::Printer(), felder, zeilen));
+}
+
+void spaltenliste(bool schuetzen, bool quer, std::initializer_list<int> inhalte,
+                  bool geburtstage = false) {
+    druck::SpaltenlisteAuftrag a;
+    a.schuetzen = schuetzen;
+    a.drucker = true;
+    a.schrift = QStringLiteral("Arial");
+    a.quer = quer;
+    druck::Spalten spalten;
+    int i = 1;
+    for (int n : inhalte) spalten[i++].Inhalt = qint16(n);
+    qint16 abstand = 0;
+    if (geburtstage)
+        druck::GeburtstagslisteDrucken(a, spalten, abstand);
+    else
+        druck::SpaltenlisteDrucken(a, spalten, abstand);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Druck)
+
+class TestDruckbereich : public QObject {
+    Q_OBJECT
+  private slots:
+    void einpassen_data();
+    void einpassen();
+    void umbrechen();
+    void seiten_data();
+    void seiten();
+};
+
+void TestDruckbereich::einpassen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("anteil");  // the room's width as a share of the text's
+    QTest::addColumn<int>("anker");
+    QTest::addColumn<double>("groesse");  // the size printed in
+    QTest::addColumn<bool>("ganz");       // printed whole
+    const QString name = QStringLiteral("Zimmermann-Schröder, Gisela");
+    const int links = int(print::Anchor::Left), mitte = int(print::Anchor::Centre),
+              rechts = int(print::Anchor::Right);
+    QTest::newRow("fits") << name << 1.0 << links << 10.0 << true;
+    QTest::newRow("smaller, left edge stays") << name << 0.9 << links << 9.0 << true;
+    QTest::newRow("smaller, centre stays") << name << 0.9 << mitte << 9.0 << true;
+    QTest::newRow("smaller, right edge stays") << name << 0.9 << rechts << 9.0 << true;
+    QTest::newRow("80 %, then cut") << name << 0.5 << links << 8.0 << false;
+    QTest::newRow("cut at a whole character")
+        << QStringLiteral("Zoe\u0301 Zoe\u0301 Zoe\u0301 Zoe\u0301") << 0.5 << rechts << 8.0
+        << false;
+}
+
+// One line into a room beside it: as it is, smaller with its anchor point
+// in place, or at 80 % and cut after the last whole character that fits.
+void TestDruckbereich::einpassen() {
+    QFETCH(QString, text);
+    QFETCH(double, anteil);
+    QFETCH(int, anker);
+    QFETCH(double, groesse);
+    QFETCH(bool, ganz);
+    print::Canvas c;
+    c.setWidth(20000);
+    c.setHeight(5000);
+    c.setFontSize(10);
+    const QRectF natuerlich(1000, 1000, c.TextWidth(text), c.TextHeight(text));
+    const auto a = print::Anchor(anker);
+    // The room ends where the text's fixed point leaves it space for the share.
+    const double platz = natuerlich.width() * anteil;
+    const double links = a == print::Anchor::Left    ? natuerlich.left()
+                         : a == print::Anchor::Right ? natuerlich.right() - platz
+                                                     : natuerlich.center().x() - platz / 2;
+    const QRectF raum(links, 0, platz, 5000);
+    const QRectF box = print::printInRoom(c, text, natuerlich.x(), natuerlich.y(), raum, a);
+
+    QCOMPARE(c.FontSize(), 10.0);  // the surface keeps its size
+    QCOMPARE(c.ops().size(), 1);
+    const DrawOp op = c.ops().first();
+    QVERIFY(qAbs(op.font.size - groesse) < 0.15);
+    QVERIFY(print::insideRoom(box, raum));
+    QCOMPARE(box.topLeft(), op.from);
+    QCOMPARE(box.top(), natuerlich.top());
+    if (a == print::Anchor::Left) QCOMPARE(box.left(), natuerlich.left());
+    if (a == print::Anchor::Right) QVERIFY(qAbs(box.right() - natuerlich.right()) < 0.01);
+    if (a == print::Anchor::Centre)
+        QVERIFY(qAbs(box.center().x() - natuerlich.center().x()) < 0.01);
+    QCOMPARE(op.text == text, ganz);
+    if (!ganz) {
+        QVERIFY(text.startsWith(op.text));
+        QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, text);
+        grenzen.setPosition(op.text.size());
+        QVERIFY(grenzen.isAtBoundary());
+        // One more character would not have fitted.
+        grenzen.toNextBoundary();
+        c.setFontSize(op.font.size);
+        QVERIFY(c.TextWidth(text.left(grenzen.position())) > platz + print::RoomSlack);
+    }
+}
+
+// Running text that does not fit at 80 % wraps at a blank; each line as
+// large as the others, one step lower, and nothing of the text lost.
+void TestDruckbereich::umbrechen() {
+    const QString text = QStringLiteral(
+        "Um die Wettkampfprotokolle richtig erstellen und Ausschreibungen und Protokolle");
+    print::Canvas c;
+    c.setWidth(20000);
+    c.setHeight(5000);
+    c.setFontSize(14);
+    c.setFontBold(true);
+    const double w = c.TextWidth(text);
+    QCOMPARE(print::printWrapped(c, text, 1000, 500, 340, QRectF(0, 0, 1000 + 0.95 * w, 5000)), 1);
+    QVERIFY(c.ops().first().font.size < 14 && c.ops().first().font.size > 13);
+    c.Cls();
+    const QRectF raum(0, 0, 1000 + 0.6 * w, 5000);
+    QCOMPARE(print::printWrapped(c, text, 1000, 500, 340, raum), 2);
+    QStringList zeilen;
+    for (const DrawOp& op : c.ops()) {
+        QVERIFY(qAbs(op.font.size - 14 * print::SmallestShare) < 0.001);
+        QCOMPARE(op.from, QPointF(1000, 500 + 340 * zeilen.size()));
+        QVERIFY(print::insideRoom(box(op), raum));
+        zeilen << op.text;
+    }
+    QCOMPARE(zeilen.join(u' '), text);
+    QCOMPARE(c.FontSize(), 14.0);
+}
+
+void TestDruckbereich::seiten_data() {
+    QTest::addColumn<Druck>("druck");
+    QTest::newRow("Mehrfachmitgliedschaften")
+        << Druck([](Datei&) { druck::ListeMehrfachMgl(nullptr, true, true); });
+    QTest::newRow("Startberechtigungen")
+        << Druck([](Datei&) { druck::ListeStartrechte(nullptr, true, true); });
+    QTest::newRow("Statistik") << Druck([](Datei&) { druck::StatistikDrucken(nullptr, true, 3); });
+    QTest::newRow("Fragebogen Verein")
+        << Druck([](Datei&) { druck::FragebogenLeer(QStringLiteral("Arial")); });
+    QTest::newRow("Vereinsangaben")
+        << Druck([](Datei&) { druck::FragebogenVerein(QStringLiteral("Arial")); });
+    QTest::newRow("Schützenliste hoch") << Druck([](Datei&) {
+        spaltenliste(true, false, {2, 3, 9});
+    });
+    QTest::newRow("Schützenliste quer") << Druck([](Datei&) {
+        spaltenliste(true, true, {1, 2, 3, 7, 11});
+    });
+    QTest::newRow("Vereinsliste hoch") << Druck([](Datei&) { spaltenliste(false, false, {1, 3}); });
+    QTest::newRow("Vereinsliste quer") << Druck([](Datei&) {
+        spaltenliste(false, true, {2, 4, 6});
+    });
+    QTest::newRow("Geburtstagsliste") << Druck([](Datei&) {
+        spaltenliste(true, true, {2, 3, 4, 7, 11}, true);
+    });
+    QTest::newRow("Ausweis") << Druck([](Datei& d) { blatt(d, ausweis(), true); });
+    QTest::newRow("Wettkampfpass") << Druck([](Datei& d) { blatt(d, wettkampfpass(), true); });
+    QTest::newRow("Adresse Schütze") << Druck([](Datei& d) { blatt(d, adresseSchuetze(), true); });
+    QTest::newRow("Adresse Verein") << Druck([](Datei& d) { blatt(d, adresseVerein(), false); });
+}
+
+void TestDruckbereich::seiten() {
+    QFETCH(Druck, druck);
+    ui::ScriptedDialogs dialoge;
+    print::RecordingPrinter p;
+    p.setUnprintable(Rand);
+    print::setPrinter(&p);
+    DruckerLesen();
+    {
+        Datei d;
+        druck(d);
+    }
+    print::setPrinter(nullptr);
+    pruefen(p);
+}
+
+QTEST_MAIN(TestDruckbereich)
+#include "tst_druckbereich.moc"
