@@ -8,6 +8,7 @@
 #include "app/Kolvadin.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
+#include "platform/db/TempFiles.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
 #include "store/KolDatei.h"
@@ -26,6 +27,8 @@ int main(int argc, char* argv[]) {
     ui::QtDialogs dialoge;
     ui::setStandardDialogs(&dialoge);
     FensterVerbinden();
+    // What runs of this program killed before their end left behind.
+    db::removeLeftovers();
 
     // The text after the program name: the club database to open. The shell
     // has already removed any quotes around it.

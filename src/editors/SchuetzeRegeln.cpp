@@ -1,6 +1,5 @@
 #include "editors/SchuetzeRegeln.h"
 
-#include <cmath>
 #include <vector>
 
 #include "platform/vb/Conversion.h"
@@ -8,28 +7,11 @@
 #include "state/ZelModulZustand.h"
 #include "store/KlasseErmitteln.h"
 #include "store/Klassen.h"
+#include "text/TextHelfer.h"
 
 namespace kol::schuetze {
 
 namespace {
-
-bool hatZiffer(const QString& teil) {
-    for (QChar c : teil)
-        if (c.isDigit()) return true;
-    return false;
-}
-
-int ziffern(const QString& teil) {
-    int n = 0;
-    for (QChar c : teil)
-        if (c.isDigit()) ++n;
-    return n;
-}
-
-bool kurzZahl(const QString& teil) {
-    const double wert = std::nearbyint(vb::Val(teil));
-    return hatZiffer(teil) && wert >= -32768 && wert <= 32767;
-}
 
 QString eintrag(const KlassenSatz& k) {
     return k.KlassenNr.trimmed() + QStringLiteral(" - ") + k.Name;
@@ -37,15 +19,7 @@ QString eintrag(const KlassenSatz& k) {
 
 }  // namespace
 
-bool DatumPruefen(const QString& Text) {
-    const qsizetype p1 = Text.indexOf(u'.');
-    if (p1 < 0) return false;
-    const qsizetype p2 = Text.indexOf(u'.', p1 + 1);
-    if (p2 < 0) return false;
-    const QString tag = Text.left(p1), monat = Text.mid(p1 + 1, p2 - p1 - 1),
-                  jahr = Text.mid(p2 + 1);
-    return kurzZahl(tag) && kurzZahl(monat) && kurzZahl(jahr) && ziffern(jahr) >= 4;
-}
+bool DatumPruefen(const QString& Text) { return ZelModul::DatumPruefen(Text); }
 
 QString klasseText(const QDate& gebDat, bool weiblich) {
     QString nr, name;

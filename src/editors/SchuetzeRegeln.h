@@ -6,10 +6,8 @@
 // The shooter editor's rules that need no window.
 namespace kol::schuetze {
 
-// A typed date "dd.mm.yyyy" passes when it holds two "." and each part
-// begins with a number within 16 bits; a part without a digit (the date
-// input's prompt "_") and a year of fewer than four digits do not pass.
-// Calendar ranges are not checked: the 31st of February passes.
+// A typed date passes as ZelModul::DatumPruefen says: the date input's
+// prompt "_" counts as no digit.
 bool DatumPruefen(const QString& Text);
 
 // Class number, " - " and name of the class a birth date and sex give.

@@ -1,10 +1,12 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <vector>
 
 #include "platform/db/Connection.h"
 #include "platform/vb/Text.h"
 #include "store/DateiUmwandeln.h"
+#include "store/KolSchema.h"
 
 // Pieces the append and the selection save share.
 namespace kol::austausch {
@@ -13,6 +15,16 @@ namespace kol::austausch {
 // blank for an empty or missing value.
 inline QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
 inline QString gespeichert(const QVariant& wert) { return gespeichert(wert.toString()); }
+// The same for a column of `länge` characters: a value whose stored form
+// would not fit keeps its text as it was (`alt`).
+inline QString gespeichert(const QString& bereinigt, const QString& alt, int länge) {
+    QString s = gespeichert(bereinigt);
+    return s.size() <= länge ? s : alt;
+}
+inline QString gespeichert(const QVariant& wert, int länge) {
+    const QString text = wert.toString();
+    return gespeichert(text, text, länge);
+}
 
 // How the append tidies a source text before it stores it.
 enum class Regel { Wert, Bindestrich, Leerzeichen, Telefon };
@@ -56,6 +68,21 @@ inline constexpr Spalte kSchützenSpalten[] = {
     {"M_Hochmeld", Regel::Wert},    {"M_Bemerk", Regel::Leerzeichen},
     {"M_Bild", Regel::Wert},        {"M_Hilfsmittel", Regel::Wert},
 };
+
+// The sizes of a target table's text columns, in the order of `spalten`.
+template <size_t N>
+std::vector<int> spaltenLängen(db::Connection& ziel, const char* tabelle,
+                               const Spalte (&spalten)[N]) {
+    const QHash<QString, int> längen = textLängen(ziel, QString::fromUtf8(tabelle));
+    std::vector<int> out;
+    for (const Spalte& s : spalten) out.push_back(textLänge(längen, QString::fromUtf8(s.name)));
+    return out;
+}
+
+// One column's size in a target table.
+inline int spaltenLänge(db::Connection& ziel, const char* tabelle, const char* spalte) {
+    return textLänge(textLängen(ziel, QString::fromUtf8(tabelle)), QString::fromUtf8(spalte));
+}
 
 // A page cache large enough for a whole run, for the length of the run:
 // the per-record look-ups read no page twice from the file, and the one

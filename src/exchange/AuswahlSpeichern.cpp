@@ -4,11 +4,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryFile>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
 #include "state/ZelModulDaten.h"
@@ -36,11 +36,13 @@ QString einfügenSql(const char* tabelle, const austausch::Spalte (&texte)[N],
 }
 
 template <size_t N, typename Quelle>
-db::Params texte(const austausch::Spalte (&spalten)[N], Quelle& quelle) {
+db::Params texte(const austausch::Spalte (&spalten)[N], const std::vector<int>& längen,
+                 Quelle& quelle) {
     db::Params werte;
     werte.reserve(N + 4);
-    for (const austausch::Spalte& s : spalten)
-        werte.emplace_back(gespeichert(quelle.value(QString::fromUtf8(s.name))));
+    for (size_t i = 0; i < N; ++i)
+        werte.emplace_back(
+            gespeichert(quelle.value(QString::fromUtf8(spalten[i].name)), längen[i]));
     return werte;
 }
 
@@ -49,7 +51,15 @@ db::Params texte(const austausch::Spalte (&spalten)[N], Quelle& quelle) {
 class Speicherung {
   public:
     Speicherung(db::Connection& quelle, db::Connection& ziel, austausch::HinweisLauf& hinweis)
-        : quelle_(quelle), ziel_(ziel), hinweis_(hinweis) {}
+        : quelle_(quelle),
+          ziel_(ziel),
+          hinweis_(hinweis),
+          vereinLängen_(austausch::spaltenLängen(ziel, "Vereinsliste", austausch::kVereinSpalten)),
+          schützenLängen_(
+              austausch::spaltenLängen(ziel, "Schuetzendaten", austausch::kSchützenSpalten)),
+          mglNrLänge_(austausch::spaltenLänge(ziel, "Mitgliedschaft", "Mgl_MglNr")),
+          nrLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Nr")),
+          bezLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Bez")) {}
 
     qint32 ausführen(db::Recordset& liste) {
         qint32 vereine = 0;
@@ -79,7 +89,7 @@ class Speicherung {
         // A membership whose club is missing finds no current record here.
         db::Recordset verein(
             quelle_, QStringLiteral("SELECT * FROM Vereinsliste WHERE VereinsID = ?"), {quellId});
-        db::Params werte = texte(austausch::kVereinSpalten, verein);
+        db::Params werte = texte(austausch::kVereinSpalten, vereinLängen_, verein);
         werte.emplace_back(false);
         static const QString sql =
             einfügenSql("Vereinsliste", austausch::kVereinSpalten, {QStringLiteral("V_update")});
@@ -100,7 +110,7 @@ class Speicherung {
         qint64 schütze = 0;
         while (zeilen.next()) {
             if (!schütze) {
-                db::Params werte = texte(austausch::kSchützenSpalten, zeilen);
+                db::Params werte = texte(austausch::kSchützenSpalten, schützenLängen_, zeilen);
                 werte.push_back(zeilen.value(QStringLiteral("M_GebDat")));
                 werte.push_back(zeilen.value(QStringLiteral("M_Weiblich")));
                 werte.emplace_back(false);
@@ -118,7 +128,8 @@ class Speicherung {
                 QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
                                "Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
                                "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {schütze, verein, gespeichert(zeilen.value(QStringLiteral("Mgl_MglNr"))),
+                {schütze, verein,
+                 gespeichert(zeilen.value(QStringLiteral("Mgl_MglNr")), mglNrLänge_),
                  zeilen.value(QStringLiteral("Mgl_Eintritt")),
                  zeilen.value(QStringLiteral("Mgl_Stamm")),
                  zeilen.value(QStringLiteral("Mgl_Pass"))});
@@ -130,10 +141,10 @@ class Speicherung {
                                             "WHERE StB_Mgl_ID = ? ORDER BY StB_ID"),
                              {zeilen.value(QStringLiteral("Mgl_ID"))});
             while (rechte.next())
-                ziel_.execute(
-                    QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
-                                   "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
-                    {mitgliedschaft, gespeichert(rechte.value(0)), gespeichert(rechte.value(1))});
+                ziel_.execute(QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
+                                             "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
+                              {mitgliedschaft, gespeichert(rechte.value(0), nrLänge_),
+                               gespeichert(rechte.value(1), bezLänge_)});
         }
     }
 
@@ -144,6 +155,9 @@ class Speicherung {
     QSet<qint64> erledigt_;          // source M_ID met
     qint32 schützen_ = 0;
     qint32 mitgliedschaften_ = 0;
+    // Sizes of the new file's text columns.
+    const std::vector<int> vereinLängen_, schützenLängen_;
+    const int mglNrLänge_, nrLänge_, bezLänge_;
 };
 
 // A file another program has open is never replaced.
@@ -154,17 +168,19 @@ void nichtGesperrt(const QString& pfad) {
             QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.").arg(pfad));
 }
 
-// A name beside `ziel` that no file has yet.
-QString temporärerName(const QString& ziel) {
+// A name beside `ziel` that no file has yet, listed for the clean-up and
+// taken at once, so that a folder the file cannot be made in is told now.
+QString temporärerName(const QString& ziel, db::TempFiles& temp) {
     const QFileInfo fi(ziel);
-    QTemporaryFile datei(fi.absolutePath() + u'/' + fi.completeBaseName() +
-                         QStringLiteral("-XXXXXX.tmp"));
-    datei.setAutoRemove(false);
-    if (!datei.open())
+    const QString name =
+        temp.addFree(fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral("-Auswahl-"),
+                     QStringLiteral(".tmp"));
+    QFile datei(name);
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Im Ordner '%1' kann keine Datei angelegt werden.")
                               .arg(fi.absolutePath()));
-    return datei.fileName();
+    return name;
 }
 
 }  // namespace
@@ -172,14 +188,11 @@ QString temporärerName(const QString& ziel) {
 qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QString& Ziel,
                         UmwandelnAnzeige& Anzeige) {
     nichtGesperrt(Ziel);
-    const QString neu = temporärerName(Ziel);
-    struct Aufräumen {
-        QString pfad;
-        bool aktiv = true;
-        ~Aufräumen() {
-            if (aktiv) QFile::remove(pfad);
-        }
-    } aufräumen{neu};
+    // The new file is built beside the target; it, its journal and its lock
+    // file go at the end, or after a kill with the next run or start.
+    db::removeLeftovers();
+    db::TempFiles temp(QStringLiteral("Auswahl"));
+    const QString neu = temporärerName(Ziel, temp);
 
     DatenbankErstellen(neu);
     qint32 vereine = 0;
@@ -195,7 +208,7 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
     }
     nichtGesperrt(Ziel);
     db::replaceFile(neu, Ziel);
-    aufräumen.aktiv = false;
+    temp.done(neu);
     return vereine;
 }
 

@@ -1,11 +1,12 @@
 #include "exchange/DateiAnhaengen.h"
 
+#include <QDir>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
@@ -40,15 +41,16 @@ QString bereinigt(const QString& text, Regel regel) {
 // The stored texts of one copy, by column; Null where the column keeps the
 // target's value.
 template <size_t N, typename Quelle>
-db::Params textWerte(const Spalte (&spalten)[N], Quelle& quelle) {
+db::Params textWerte(const Spalte (&spalten)[N], const std::vector<int>& längen, Quelle& quelle) {
     db::Params werte;
     werte.reserve(N);
-    for (const Spalte& s : spalten) {
+    for (size_t i = 0; i < N; ++i) {
+        const Spalte& s = spalten[i];
         const QString text = quelle.value(QString::fromUtf8(s.name)).toString();
         if (!s.immer && vb::Trim(text).isEmpty())
             werte.emplace_back();
         else
-            werte.emplace_back(gespeichert(bereinigt(text, s.regel)));
+            werte.emplace_back(gespeichert(bereinigt(text, s.regel), text, längen[i]));
     }
     return werte;
 }
@@ -99,7 +101,14 @@ QString datumsText(const QVariant& v) { return v.toDate().toString(Qt::ISODate);
 class Lauf {
   public:
     Lauf(db::Connection& ziel, db::Connection& quelle, austausch::HinweisLauf& hinweis)
-        : ziel_(ziel), quelle_(quelle), hinweis_(hinweis) {
+        : ziel_(ziel),
+          quelle_(quelle),
+          hinweis_(hinweis),
+          vereinLängen_(austausch::spaltenLängen(ziel, "Vereinsliste", kVereinSpalten)),
+          schützenLängen_(austausch::spaltenLängen(ziel, "Schuetzendaten", kSchützenSpalten)),
+          mglNrLänge_(austausch::spaltenLänge(ziel, "Mitgliedschaft", "Mgl_MglNr")),
+          nrLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Nr")),
+          bezLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Bez")) {
         vereineLesen();
         schützenLesen();
     }
@@ -162,7 +171,7 @@ class Lauf {
         const bool vergleichbar = !vName.isEmpty() || !vAbk.isEmpty();
         const QString k = vergleichbar ? schlüssel({vName, vAbk}) : QString();
 
-        db::Params werte = textWerte(kVereinSpalten, verein);
+        db::Params werte = textWerte(kVereinSpalten, vereinLängen_, verein);
         const qint64 gefunden = vergleichbar ? vereine_.value(k, 0) : 0;
         static const QStringList extra = {QStringLiteral("V_update")};
         if (gefunden) {
@@ -206,7 +215,7 @@ class Lauf {
         const QString k =
             vergleichbar ? schlüssel({vVorname, vName, datumsText(gebDat)}) : QString();
 
-        db::Params werte = textWerte(kSchützenSpalten, zeile);
+        db::Params werte = textWerte(kSchützenSpalten, schützenLängen_, zeile);
         werte.push_back(gebDat);
         werte.push_back(zeile.value(QStringLiteral("M_Weiblich")));
         werte.emplace_back(false);
@@ -250,7 +259,8 @@ class Lauf {
             QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
                            "Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-            {schütze, zielVerein_, gespeichert(zeile.value(QStringLiteral("Mgl_MglNr"))),
+            {schütze, zielVerein_,
+             gespeichert(zeile.value(QStringLiteral("Mgl_MglNr")), mglNrLänge_),
              zeile.value(QStringLiteral("Mgl_Eintritt")), stamm,
              zeile.value(QStringLiteral("Mgl_Pass"))});
         hinweis_.zeile(3, ++zähler.mitgliedschaften, QStringLiteral("Mitgliedschaften"));
@@ -265,8 +275,9 @@ class Lauf {
                                         "StB_Mgl_ID = ? ORDER BY StB_ID"),
                          {zeile.value(QStringLiteral("Mgl_ID"))});
         while (rechte.next()) {
-            const QString nr = vb::Trim(rechte.value(0).toString());
-            const QString bez = vb::Trim(rechte.value(1).toString());
+            const QVariant nrWert = rechte.value(0), bezWert = rechte.value(1);
+            const QString nr = vb::Trim(nrWert.toString());
+            const QString bez = vb::Trim(bezWert.toString());
             db::Query vorhanden(
                 ziel_,
                 QStringLiteral("SELECT StB_ID, StB_Mgl_ID FROM Mitgliedschaft INNER JOIN "
@@ -277,7 +288,8 @@ class Lauf {
             if (!vorhanden.next()) {
                 ziel_.execute(QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
                                              "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
-                              {mitgliedschaft, gespeichert(nr), gespeichert(bez)});
+                              {mitgliedschaft, gespeichert(nrWert, nrLänge_),
+                               gespeichert(bezWert, bezLänge_)});
                 continue;
             }
             if (vorhanden.value(1).toLongLong() == mitgliedschaft) continue;
@@ -304,6 +316,9 @@ class Lauf {
     QHash<QString, qint64> vereine_;
     QHash<QString, qint64> schützen_;
     QHash<qint64, qint64> ausQuelle_;  // source M_ID -> target M_ID
+    // Sizes of the target's text columns.
+    const std::vector<int> vereinLängen_, schützenLängen_;
+    const int mglNrLänge_, nrLänge_, bezLänge_;
     qint64 zielVerein_ = 0;
     QString zielAbk_;
 };
@@ -326,17 +341,21 @@ QString quelleVorbereiten(const QString& pfad, const QString& kopie, UmwandelnAn
 }  // namespace
 
 AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAnzeige& Anzeige) {
-    QTemporaryDir ordner;
-    if (!ordner.isValid())
+    // The converted copy of the source lives in a folder of the run's own,
+    // removed at its end, or after a kill by the next run or start.
+    db::removeLeftovers();
+    db::TempFiles temp(QStringLiteral("Anhaengen"));
+    const QString ordner =
+        temp.addFree(QDir::tempPath() + QStringLiteral("/Kolvadinwerk-Anhängen-"), QString());
+    if (!QDir().mkdir(ordner))
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Der temporäre Ordner kann nicht angelegt werden."));
-    if (quelleVorbereiten(Pfad, ordner.filePath(QStringLiteral("Quelle.kol")), Anzeige).isEmpty())
-        Pfad.clear();
+    const QString kopie = ordner + QStringLiteral("/Quelle.kol");
+    if (quelleVorbereiten(Pfad, kopie, Anzeige).isEmpty()) Pfad.clear();
     if (Pfad.isEmpty())
         throw db::DbError(db::err::NotADatabase,
                           QStringLiteral("Die Datei ist keine Vereinsdatenbank."));
-    auto quelle = db::Connection::open(ordner.filePath(QStringLiteral("Quelle.kol")),
-                                       db::FileKind::ClubDatabase);
+    auto quelle = db::Connection::open(kopie, db::FileKind::ClubDatabase);
 
     austausch::HinweisLauf hinweis(Anzeige, QStringLiteral("Vereine einlesen"));
     const austausch::GrosserCache quellCache(*quelle), zielCache(Ziel);

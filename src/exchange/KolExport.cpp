@@ -284,9 +284,6 @@ void KolExport::laufen(const QString& ordner) {
     lauf.verbindung = ZelModul::Verbindung.get();
     lauf.ordner = ordner;
     lauf.datum = ZelModul::Heute().toString(QStringLiteral("yyyy.MM.dd"));
-    Protokoll log(ordner + QStringLiteral("Export.log"));
-    lauf.protokoll = &log;
-    log.start();
     lauf.abgebrochen = [this] { return Abgebrochen; };
     lauf.anzeigen = [](const Zaehler& z) { anzeige.zaehler = z; };
     lauf.nachDatensatz = [this] { nachDatensatz(); };
@@ -296,26 +293,25 @@ void KolExport::laufen(const QString& ordner) {
         QLabel* saetze;
         QLabel* probleme;
         QLabel* fertig;
-        Zaehler (*schreiben)(Lauf&);
     } teile[] = {
-        {ChkVereine, AnzVSätze, AnzVProb, VFertig, VereineExportieren},
-        {ChkMitglieder, AnzMSätze, AnzMProb, MFertig, MitgliederExportieren},
-        {ChkStartBerecht, AnzSSätze, AnzSProb, SFertig, StartrechteExportieren},
+        {ChkVereine, AnzVSätze, AnzVProb, VFertig},
+        {ChkMitglieder, AnzMSätze, AnzMProb, MFertig},
+        {ChkStartBerecht, AnzSSätze, AnzSProb, SFertig},
     };
-    int probleme = 0;
-    for (const auto& t : teile) {
-        if (!t.box->isChecked() || Abgebrochen) continue;
-        anzeige = Anzeige{t.saetze, t.probleme, {}};
-        ereignisUhr.invalidate();
-        const Zaehler z = t.schreiben(lauf);
-        anzeige.zaehler = z;
-        anzeige.zeigen();
-        t.fertig->show();
-        probleme += z.probleme;
-    }
+    const int probleme = ExportLaufen(
+        lauf,
+        [&](int i) {
+            if (!teile[i].box->isChecked()) return false;
+            anzeige = Anzeige{teile[i].saetze, teile[i].probleme, {}};
+            ereignisUhr.invalidate();
+            return true;
+        },
+        [&](int i, const Zaehler& z) {
+            anzeige.zaehler = z;
+            anzeige.zeigen();
+            teile[i].fertig->show();
+        });
     anzeige = Anzeige();
-    log.ende();
-    log.schliessen();
 
     if (probleme < 1) return;
     const QString pfad = ordner + QStringLiteral("Export.log");

@@ -73,10 +73,9 @@ Zaehler teil(Lauf& l, const TeilTexte& t, Oeffnen oeffnen, Arbeit arbeit) {
         log.mitZeit(QString::fromUtf8(t.keineDaten));
         return z;
     }
-    const QString pfad =
-        ExportDateiFinden(l.ordner, l.einstellung.absender, QString::fromUtf8(t.marke), l.datum);
+    const QString pfad = l.dateien->bericht(QString::fromUtf8(t.marke));
     log.mitZeit(QStringLiteral(" - Exportdatei: ") + pfad);
-    Meldedatei datei(pfad);
+    Meldedatei datei(l.dateien->unfertig(pfad));
     do {
         if (l.abgebrochen()) break;
         Datensatz d(l, datei, z);
@@ -280,6 +279,35 @@ Zaehler StartrechteExportieren(Lauf& l) {
                              ZelModul::MitgliedsNrNormieren(m.nummer), getrimmt(rechte, 0)});
             }
         });
+}
+
+int ExportLaufen(Lauf& l, const std::function<bool(int)>& gewaehlt,
+                 const std::function<void(int, const Zaehler&)>& fertig) {
+    Laufdateien dateien(l.ordner, l.einstellung.absender, l.datum);
+    Protokoll log(dateien.unfertig(dateien.protokoll()));
+    l.protokoll = &log;
+    l.dateien = &dateien;
+    struct Loesen {
+        Lauf& l;
+        ~Loesen() {
+            l.protokoll = nullptr;
+            l.dateien = nullptr;
+        }
+    } loesen{l};
+    log.start();
+    Zaehler (*const schreiber[])(Lauf&) = {VereineExportieren, MitgliederExportieren,
+                                           StartrechteExportieren};
+    int probleme = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (l.abgebrochen() || !gewaehlt(i)) continue;
+        const Zaehler z = schreiber[i](l);
+        fertig(i, z);
+        probleme += z.probleme;
+    }
+    log.ende();
+    log.schliessen();
+    dateien.fertig();
+    return probleme;
 }
 
 }  // namespace kol::meldung

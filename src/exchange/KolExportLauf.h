@@ -25,6 +25,7 @@ struct Lauf {
     Einstellung einstellung;
     QString datum;  // the run's date, "yyyy.mm.dd"
     Protokoll* protokoll = nullptr;
+    Laufdateien* dateien = nullptr;
     // Read before every record (person).
     std::function<bool()> abgebrochen = [] { return false; };
     // Called whenever a count changes.
@@ -36,5 +37,14 @@ struct Lauf {
 Zaehler VereineExportieren(Lauf& lauf);
 Zaehler MitgliederExportieren(Lauf& lauf);
 Zaehler StartrechteExportieren(Lauf& lauf);
+
+// One run into lauf.ordner without a window: the log with its start line,
+// the three parts in their order (clubs, members, start rights; part i runs
+// when no abort is asked and `gewaehlt(i)` says so when its turn comes;
+// `fertig(i, counts)` hears its end), the end line; then the files take
+// their names. Gives the problems of all parts. A failure reaches the
+// caller after the run's report files are removed.
+int ExportLaufen(Lauf& lauf, const std::function<bool(int teil)>& gewaehlt,
+                 const std::function<void(int teil, const Zaehler&)>& fertig);
 
 }  // namespace kol::meldung

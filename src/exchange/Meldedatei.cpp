@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "platform/db/FileOps.h"
 #include "platform/vb/Cp1252.h"
 #include "platform/vb/InputReader.h"
 #include "platform/vb/Text.h"
@@ -14,7 +15,10 @@ namespace {
 // The runtime's file errors, with its German texts.
 constexpr long DateiNichtGefunden = 53;
 constexpr long DateinameFalsch = 52;
+constexpr long DateiExistiert = 58;
 constexpr long ZugriffsFehler = 75;
+
+const QString unfertigEndung = QStringLiteral(".unfertig");
 
 [[noreturn]] void zugriffsFehler(const QFile& datei) {
     throw vb::VbError(ZugriffsFehler, QStringLiteral("Fehler beim Zugriff auf Pfad/Datei: %1 (%2)")
@@ -43,9 +47,24 @@ Einstellung EinstellungLesen(const QString& einstellPfad) {
         throw vb::VbError(DateiNichtGefunden, QStringLiteral("Datei nicht gefunden"));
     vb::InputReader leser(vb::fromUtf8OrCp1252(datei.readAll()));
     Einstellung e;
-    leser.readValue();  // the first value is read and not used
+    const QString erster = leser.readValue();  // read and not used
     e.absender = leser.readValue();
     e.praefix = leser.readValue();
+    // The sender id heads every line like the numbers the lines carry (a
+    // club number has at most 22 characters); the prefix is part of a club
+    // code of at most 9. Longer values are no settings of this report.
+    const struct {
+        const QString& wert;
+        int nummer, länge;
+    } grenzen[] = {{erster, 1, 22}, {e.absender, 2, 22}, {e.praefix, 3, 9}};
+    for (const auto& g : grenzen)
+        if (g.wert.size() > g.länge)
+            throw vb::VbError(vb::err::InvalidCall,
+                              QStringLiteral("Der %1. Wert der Datei ZelMDM.txt ist %2 Zeichen "
+                                             "lang; erlaubt sind höchstens %3.")
+                                  .arg(g.nummer)
+                                  .arg(g.wert.size())
+                                  .arg(g.länge));
     // The sender id names the report files: it must name a plain,
     // visible file in the export folder.
     const QString name = vb::Trim(e.absender);
@@ -56,13 +75,79 @@ Einstellung EinstellungLesen(const QString& einstellPfad) {
     return e;
 }
 
-QString ExportDateiFinden(const QString& ordner, const QString& absender, const QString& teil,
-                          const QString& datum) {
-    const QString anfang = ordner + vb::Trim(absender) + teil + datum + u'.';
+QString ExportDateiName(const QString& ordner, const QString& absender, const QString& teil,
+                        const QString& datum, int n) {
+    return ordner + vb::Trim(absender) + teil + datum + u'.' + QString::number(n) +
+           QStringLiteral(".txt");
+}
+
+int ExportNummerFinden(const QString& ordner, const QString& absender, const QString& datum) {
+    const auto belegt = [](const QString& pfad) {
+        return QFileInfo::exists(pfad) || QFileInfo(pfad).isSymLink();
+    };
     for (int n = 0;; ++n) {
-        const QString pfad = anfang + QString::number(n) + QStringLiteral(".txt");
-        if (!QFileInfo::exists(pfad) && !QFileInfo(pfad).isSymLink()) return pfad;
+        bool frei = true;
+        for (const char* teil : {".V.", ".M.", ".Z."})
+            frei =
+                frei && !belegt(ExportDateiName(ordner, absender, QLatin1String(teil), datum, n));
+        if (frei) return n;
     }
+}
+
+Laufdateien::Laufdateien(const QString& ordner, const QString& absender, const QString& datum)
+    : ordner_(ordner), absender_(absender), datum_(datum) {
+    // What a killed run left goes before the free number is looked for.
+    db::removeLeftovers();
+    temp_ = std::make_unique<db::TempFiles>(QStringLiteral("Export"));
+    nummer_ = ExportNummerFinden(ordner, absender, datum);
+}
+
+Laufdateien::~Laufdateien() {
+    if (!temp_) return;
+    // A failed run: its log shows how far it came; its report files (the
+    // temporary ones, still listed) go with temp_.
+    const QString log = protokoll();
+    if (namen_.contains(log) && QFileInfo::exists(log + unfertigEndung)) {
+        try {
+            db::replaceFile(log + unfertigEndung, log);
+            temp_->done(log + unfertigEndung);
+        } catch (const std::exception&) {
+            // The log stays under its temporary name, removed with the rest.
+        }
+    }
+}
+
+QString Laufdateien::bericht(const QString& teil) const {
+    return ExportDateiName(ordner_, absender_, teil, datum_, nummer_);
+}
+
+QString Laufdateien::unfertig(const QString& name) {
+    namen_ << name;
+    const QString pfad = temp_->add(name + unfertigEndung);
+    QFile::remove(pfad);
+    return pfad;
+}
+
+void Laufdateien::fertig() {
+    QStringList berichte = namen_;
+    berichte.removeAll(protokoll());
+    for (const QString& name : std::as_const(berichte))
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink())
+            throw vb::VbError(DateiExistiert,
+                              QStringLiteral("Die Datei %1 existiert bereits.").arg(name));
+    // The report files stay listed under their names until the log that
+    // names them has its own: a run killed between the renames leaves none.
+    for (const QString& name : std::as_const(berichte)) {
+        temp_->add(name);
+        db::replaceFile(name + unfertigEndung, name);
+        temp_->done(name + unfertigEndung);
+    }
+    if (namen_.contains(protokoll())) {
+        db::replaceFile(protokoll() + unfertigEndung, protokoll());
+        temp_->done(protokoll() + unfertigEndung);
+    }
+    for (const QString& name : std::as_const(berichte)) temp_->done(name);
+    temp_.reset();
 }
 
 Meldedatei::Meldedatei(const QString& pfad) : datei_(pfad) {

@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+#include "platform/db/TempFiles.h"
 
 // The files of the member report: the export configuration "ZelMDM.txt",
 // the report files (CP1252, fields joined by TAB, lines ended by CR LF) and
@@ -19,10 +22,44 @@ struct Einstellung {
 // "/" or "\", or beginning with ".") throws vb::VbError.
 Einstellung EinstellungLesen(const QString& einstellPfad);
 
-// Folder (ending in "/") + trimmed sender id + part mark + date + "." + the
-// first n from 0 whose file does not exist + ".txt".
-QString ExportDateiFinden(const QString& ordner, const QString& absender, const QString& teil,
-                          const QString& datum);
+// Folder (ending in "/") + trimmed sender id + part mark + date + "." + n +
+// ".txt".
+QString ExportDateiName(const QString& ordner, const QString& absender, const QString& teil,
+                        const QString& datum, int n);
+
+// The number of one run's report files: the first n from 0 for which none
+// of the three files (".V.", ".M.", ".Z.") exists.
+int ExportNummerFinden(const QString& ordner, const QString& absender, const QString& datum);
+
+// The files of one run in the export folder. Each is written under a
+// temporary name (its name + ".unfertig") and takes its name only when the
+// run has finished, so that a killed run leaves no report that looks whole;
+// the next run, or the next start, removes what such a run left. A run that
+// failed keeps its log, the record of what happened, and no report file.
+class Laufdateien {
+  public:
+    Laufdateien(const QString& ordner, const QString& absender, const QString& datum);
+    ~Laufdateien();
+    Laufdateien(const Laufdateien&) = delete;
+    Laufdateien& operator=(const Laufdateien&) = delete;
+
+    // The name of the part's report file (part mark ".V.", ".M." or ".Z.").
+    QString bericht(const QString& teil) const;
+    // The temporary name a file is written under, free and listed for the
+    // clean-up after a kill.
+    QString unfertig(const QString& name);
+    // "Export.log".
+    QString protokoll() const { return ordner_ + QStringLiteral("Export.log"); }
+    // Every file written takes its name: the report files (never replacing
+    // one), then the log.
+    void fertig();
+
+  private:
+    QString ordner_, absender_, datum_;
+    int nummer_;
+    QStringList namen_;  // the final names of the files written
+    std::unique_ptr<db::TempFiles> temp_;
+};
 
 // A report file, created new (an existing file is never replaced). Every
 // value is trimmed of blanks; TAB, CR and LF inside it become a blank, so

@@ -101,11 +101,13 @@ void BildEinpassen(qint32& Hoehe, qint32& Breite, qint32 BildHoehe, qint32 BildB
     if (BildHoehe == 0 || BildBreite == 0) vb::raise(vb::err::DivisionByZero);
     const qint64 produkt = qint64(Breite) * BildHoehe;
     if (produkt != qint32(produkt)) vb::raise(vb::err::Overflow);
-    const double h = double(produkt) / BildBreite;
-    if (h > Hoehe)
+    // The needed height is rounded before it is compared: a box whose
+    // height rounds to it keeps its width.
+    const qint32 h = vb::CLng(double(produkt) / BildBreite);
+    if (Hoehe < h)
         Breite = vb::CLng(BildBreite * (double(Hoehe) / BildHoehe));
     else
-        Hoehe = vb::CLng(h);
+        Hoehe = h;
 }
 
 }  // namespace ZelModul

@@ -82,6 +82,13 @@ std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
 
 QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
 
+// The cleaned text stored when it fits the new file's column `spalte`,
+// else the old text as it was.
+QString gespeichert(const QString& bereinigt, const QString& alt, const char* spalte) {
+    const QString s = gespeichert(bereinigt);
+    return s.size() <= kol::textLänge(spalte) ? s : alt;
+}
+
 // The registration value as the number it starts with; "0" for none.
 QString hochmeldung(const QVariant& alt) {
     const double n = alt.isNull() ? 0.0 : vb::Val(alt.toString());
@@ -100,12 +107,15 @@ db::Params vereinWerte(db::Query& v, Ebene ebene) {
     using namespace ZelModul;
     auto t = [&](const char* spalte) { return v.value(QString::fromUtf8(spalte)).toString(); };
     auto bindestrich = [&](const char* spalte) {
-        return gespeichert(BindestrichBereinigen(t(spalte)));
+        return gespeichert(BindestrichBereinigen(t(spalte)), t(spalte), spalte);
     };
     auto leerzeichen = [&](const char* spalte) {
-        return gespeichert(LeerzeichenBereinigen(t(spalte)));
+        return gespeichert(LeerzeichenBereinigen(t(spalte)), t(spalte), spalte);
     };
-    auto telefon = [&](const char* spalte) { return gespeichert(TelefonFormatieren(t(spalte))); };
+    auto telefon = [&](const char* spalte) {
+        return gespeichert(TelefonFormatieren(t(spalte)), t(spalte), spalte);
+    };
+    auto wert = [&](const char* spalte) { return gespeichert(t(spalte), t(spalte), spalte); };
 
     QVariant vNummer;
     if (ebene != Ebene::Ebene1) {
@@ -117,7 +127,7 @@ db::Params vereinWerte(db::Query& v, Ebene ebene) {
     }
     const QString gName = ebene == Ebene::Ebene8 ? bindestrich("GName") : QStringLiteral(" ");
 
-    return {gespeichert(t("Ort")),
+    return {wert("Ort"),
             leerzeichen("VereinsName"),
             leerzeichen("VereinsAbk"),
             bindestrich("Vorsitzender"),
@@ -125,15 +135,15 @@ db::Params vereinWerte(db::Query& v, Ebene ebene) {
             bindestrich("GPlz"),
             bindestrich("GOrt"),
             telefon("GTel"),
-            gespeichert(t("GeMail")),
+            wert("GeMail"),
             bindestrich("GHomePage"),
             bindestrich("AName"),
-            gespeichert(t("AFunktion")),
+            wert("AFunktion"),
             bindestrich("AStraße"),
             bindestrich("APlz"),
-            gespeichert(t("AOrt")),
+            wert("AOrt"),
             telefon("ATel"),
-            gespeichert(t("AeMail")),
+            wert("AeMail"),
             vNummer,
             gName};
 }
@@ -148,26 +158,30 @@ const QString kVereinEinfügen = QStringLiteral(
 void schützeLesen(db::Query& s, Ebene ebene, qint32 vereinId, MitgliedDaten& d) {
     using namespace ZelModul;
     auto t = [&](const char* spalte) { return s.value(QString::fromUtf8(spalte)).toString(); };
+    auto wert = [&](const char* spalte) { return gespeichert(t(spalte), t(spalte), spalte); };
+    auto bindestrich = [&](const char* spalte) {
+        return gespeichert(BindestrichBereinigen(t(spalte)), t(spalte), spalte);
+    };
     const QDate stichtag(1990, 1, 1);
 
     d.VereinID = vereinId;
-    d.Titel = gespeichert(t("M_Titel"));
-    d.Vorname = gespeichert(BindestrichBereinigen(t("M_Vorname")));
-    d.Name = gespeichert(BindestrichBereinigen(t("M_Name")));
+    d.Titel = wert("M_Titel");
+    d.Vorname = bindestrich("M_Vorname");
+    d.Name = bindestrich("M_Name");
     d.GebDat = datumOder(s.value(QStringLiteral("M_GebDat")), QDate());
     d.Weiblich = s.value(QStringLiteral("M_Weiblich")).toBool();
-    d.Strasse = gespeichert(BindestrichBereinigen(t("M_Straße")));
-    d.Ort = gespeichert(BindestrichBereinigen(t("M_Ort")));
-    d.Plz = gespeichert(LeerzeichenBereinigen(t("M_Plz")));
-    d.Tel = gespeichert(TelefonFormatieren(t("M_Tel")));
-    d.Mail = gespeichert(t("M_Mail"));
-    d.Bemerk = gespeichert(t("M_Bemerk"));
+    d.Strasse = bindestrich("M_Straße");
+    d.Ort = bindestrich("M_Ort");
+    d.Plz = gespeichert(LeerzeichenBereinigen(t("M_Plz")), t("M_Plz"), "M_Plz");
+    d.Tel = gespeichert(TelefonFormatieren(t("M_Tel")), t("M_Tel"), "M_Tel");
+    d.Mail = wert("M_Mail");
+    d.Bemerk = wert("M_Bemerk");
     d.Hilfsmittel = QStringLiteral(" ");
     d.Pass = false;
     if (ebene == Ebene::Ebene8) {
         d.Hochmeld = hochmeldung(s.value(QStringLiteral("M_Hochmeld")));
-        d.Bild = gespeichert(t("M_Bild"));
-        d.MglNr = gespeichert(t("Mgl_Nummer"));
+        d.Bild = wert("M_Bild");
+        d.MglNr = gespeichert(t("Mgl_Nummer"), t("Mgl_Nummer"), "Mgl_MglNr");
         d.Eintritt = datumOder(s.value(QStringLiteral("M_Eintritt")), stichtag);
     } else {
         d.Hochmeld = QStringLiteral("0");

@@ -8,6 +8,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/WriteProtection.h"
+#include "store/KolSchema.h"
 #include "text/TextHelfer.h"
 
 namespace kol {
@@ -95,13 +96,21 @@ int cleanUpClubs(db::Connection& c) {
         {"ATel", ZelModul::TelefonFormatieren},
     };
     if (db::readOnly(c)) return 0;
+    const QHash<QString, int> sizes = textLängen(c, QStringLiteral("Vereinsliste"));
+    int size[std::size(rules)];
+    for (size_t i = 0; i < std::size(rules); ++i)
+        size[i] = textLänge(sizes, QString::fromUtf8(rules[i].column));
     db::Transaction t(c);
     db::Recordset rs(c, "SELECT * FROM Vereinsliste");
     int written = 0;
     for (; !rs.eof(); rs.moveNext()) {
-        for (const Rule& r : rules) {
+        for (size_t i = 0; i < std::size(rules); ++i) {
+            const Rule& r = rules[i];
             QVariant old = rs.value(r.column);
-            QString cleaned = ZelModul::Gespeichert(r.clean(old.toString()));
+            // A value too long for its column once cleaned stays as stored:
+            // the clean-up never makes the file unopenable.
+            QString cleaned =
+                ZelModul::GespeichertWennPasst(r.clean(old.toString()), old.toString(), size[i]);
             if (old.isNull() || old.toString() != cleaned) rs.setValue(r.column, cleaned);
         }
         if (rs.editing()) {

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
+#include <limits>
 
 #include "platform/db/Connection.h"
 
@@ -63,6 +65,37 @@ const std::vector<db::TableDef>& clubTables() {
          {{"IdxVSID", {"StB_Mgl_ID"}, true}}},
     };
     return tables;
+}
+
+QHash<QString, int> textLängen(db::Connection& c, const QString& tabelle) {
+    QHash<QString, int> längen;
+    db::Query q(c, QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {tabelle});
+    while (q.next()) {
+        // Text(n) is declared "VARCHAR(n)".
+        const QString typ = q.value(1).toString().trimmed();
+        if (!typ.startsWith(QLatin1String("VARCHAR("), Qt::CaseInsensitive) || !typ.endsWith(u')'))
+            continue;
+        bool ok = false;
+        const int n = typ.mid(8, typ.size() - 9).trimmed().toInt(&ok);
+        if (ok) längen.insert(q.value(0).toString().toLower(), n);
+    }
+    return längen;
+}
+
+int textLänge(const QHash<QString, int>& längen, const QString& spalte) {
+    return längen.value(spalte.toLower(), std::numeric_limits<int>::max());
+}
+
+int textLänge(const char* spalte) {
+    static const QHash<QByteArray, int> längen = [] {
+        QHash<QByteArray, int> l;
+        for (const db::TableDef& t : clubTables())
+            for (const db::ColumnDef& c : t.columns)
+                if (c.size > 0) l.insert(c.name.toUtf8(), c.size);
+        return l;
+    }();
+    return längen.value(QByteArray::fromRawData(spalte, qsizetype(std::strlen(spalte))),
+                        std::numeric_limits<int>::max());
 }
 
 }  // namespace kol

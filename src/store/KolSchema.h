@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <vector>
 
@@ -10,6 +11,17 @@ namespace kol {
 // their eight named indexes (none unique: two clubs may share a number,
 // two shooters a name).
 const std::vector<db::TableDef>& clubTables();
+
+// The size of every Text column of a table as the file itself declares it,
+// by lower-case column name; a text column without a size has none here.
+QHash<QString, int> textLängen(db::Connection& c, const QString& tabelle);
+
+// The size of a column in such a map; no limit when it has none.
+int textLänge(const QHash<QString, int>& längen, const QString& spalte);
+
+// The size of a Text column of clubTables() by its name (the names of the
+// four tables differ); no limit for other columns.
+int textLänge(const char* spalte);
 
 }  // namespace kol
 

@@ -3,12 +3,17 @@
 #include <QStringList>
 
 #include "platform/vb/Text.h"
+#include "store/KolSchema.h"
 #include "text/TextHelfer.h"
 
 namespace {
 
-// Every stored text is the trimmed text plus one blank, so none is empty.
-QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+// Every stored text is the trimmed text plus one blank, so none is empty;
+// a text for which that is too long for its column stays as it is.
+QString gespeichert(const QString& text, const char* spalte) {
+    QString s = vb::Trim(text) + u' ';
+    return s.size() <= kol::textLänge(spalte) ? s : text;
+}
 
 QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
@@ -42,21 +47,22 @@ bool MitgliedEinfuegen(const MitgliedDaten& Daten, db::Connection& Verbindung) {
         // always count, its address and phone only where it has them.
         QStringList spalten = {QStringLiteral("M_Titel"), QStringLiteral("M_GebDat"),
                                QStringLiteral("M_Weiblich")};
-        db::Params werte = {gespeichert(Daten.Titel), datum(Daten.GebDat), Daten.Weiblich};
+        db::Params werte = {gespeichert(Daten.Titel, "M_Titel"), datum(Daten.GebDat),
+                            Daten.Weiblich};
         auto wennGefüllt = [&](const char* spalte, const QString& wert) {
             if (vb::Trim(wert).isEmpty()) return;
             spalten << QString::fromUtf8(spalte);
-            werte.push_back(gespeichert(wert));
+            werte.push_back(gespeichert(wert, spalte));
         };
         wennGefüllt("M_Straße", Daten.Strasse);
         wennGefüllt("M_Plz", Daten.Plz);
         wennGefüllt("M_Ort", Daten.Ort);
         if (!vb::Trim(Daten.Tel).isEmpty()) {
             spalten << QStringLiteral("M_Tel");
-            werte.push_back(gespeichert(ZelModul::TelefonFormatieren(Daten.Tel)));
+            werte.push_back(gespeichert(ZelModul::TelefonFormatieren(Daten.Tel), "M_Tel"));
         }
         spalten << QStringLiteral("M_Hochmeld");
-        werte.push_back(gespeichert(Daten.Hochmeld));
+        werte.push_back(gespeichert(Daten.Hochmeld, "M_Hochmeld"));
         werte.push_back(id);
         Verbindung.execute(QStringLiteral("UPDATE Schuetzendaten SET %1 = ? WHERE M_ID = ?")
                                .arg(spalten.join(QStringLiteral(" = ?, "))),
@@ -67,17 +73,20 @@ bool MitgliedEinfuegen(const MitgliedDaten& Daten, db::Connection& Verbindung) {
                 "INSERT INTO Schuetzendaten (M_Titel, M_Vorname, M_Name, M_GebDat, M_Weiblich, "
                 "M_Straße, M_Plz, M_Ort, M_Tel, M_Mail, M_Hochmeld, M_Bemerk, M_Bild, "
                 "M_Hilfsmittel) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {gespeichert(Daten.Titel), gespeichert(vorname), gespeichert(name), datum(Daten.GebDat),
-             Daten.Weiblich, gespeichert(Daten.Strasse), gespeichert(Daten.Plz),
-             gespeichert(Daten.Ort), gespeichert(Daten.Tel), gespeichert(Daten.Mail),
-             gespeichert(Daten.Hochmeld), gespeichert(Daten.Bemerk), gespeichert(Daten.Bild),
-             gespeichert(Daten.Hilfsmittel)});
+            {gespeichert(Daten.Titel, "M_Titel"), gespeichert(vorname, "M_Vorname"),
+             gespeichert(name, "M_Name"), datum(Daten.GebDat), Daten.Weiblich,
+             gespeichert(Daten.Strasse, "M_Straße"), gespeichert(Daten.Plz, "M_Plz"),
+             gespeichert(Daten.Ort, "M_Ort"), gespeichert(Daten.Tel, "M_Tel"),
+             gespeichert(Daten.Mail, "M_Mail"), gespeichert(Daten.Hochmeld, "M_Hochmeld"),
+             gespeichert(Daten.Bemerk, "M_Bemerk"), gespeichert(Daten.Bild, "M_Bild"),
+             gespeichert(Daten.Hilfsmittel, "M_Hilfsmittel")});
         id = Verbindung.lastInsertId();
     }
 
     Verbindung.execute(
         QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
                        "Mgl_Eintritt, Mgl_Stamm, Mgl_Pass) VALUES (?, ?, ?, ?, ?, ?)"),
-        {id, Daten.VereinID, gespeichert(Daten.MglNr), datum(Daten.Eintritt), false, Daten.Pass});
+        {id, Daten.VereinID, gespeichert(Daten.MglNr, "Mgl_MglNr"), datum(Daten.Eintritt), false,
+         Daten.Pass});
     return neu;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "platform/db/Connection.h"
@@ -22,6 +23,8 @@ namespace ZelModul {
 namespace {
 
 constexpr int kMaxZeilen = 32767;
+// "The field is too small for the data."
+constexpr long kFeldZuKlein = 3163;
 
 // What the load found out about an older file.
 struct Befund {
@@ -77,14 +80,31 @@ float singleWert(const QVariant& v, const QString& spalte) {
     return float(d);
 }
 
-QString text(QVariant v, const QString& spalte) {
+// A text is stored trimmed plus one blank: one that cannot be stored so in
+// its column (of `länge` characters) would make every later save fail, so
+// the file counts as damaged.
+QString text(QVariant v, const QString& spalte, int länge) {
     if (!v.isValid() || v.isNull())
         throw DbError(94,
                       QStringLiteral("Unzulässige Verwendung von Null (Spalte %1)").arg(spalte));
     // A text taken out of its value is trimmed in place, without a copy.
-    if (v.typeId() == QMetaType::QString)
-        return std::move(*static_cast<QString*>(v.data())).trimmed();
-    return v.toString().trimmed();
+    QString t = v.typeId() == QMetaType::QString
+                    ? std::move(*static_cast<QString*>(v.data())).trimmed()
+                    : v.toString().trimmed();
+    if (t.size() >= länge)
+        throw DbError(kFeldZuKlein, QStringLiteral("Der Text der Spalte %1 ist %2 Zeichen lang; "
+                                                   "gespeichert werden können höchstens %3.")
+                                        .arg(spalte)
+                                        .arg(t.size())
+                                        .arg(länge - 1));
+    return t;
+}
+
+// The size of a Text column of the file's tables.
+int länge(const db::TableDef& t, const QString& spalte) {
+    for (const db::ColumnDef& c : t.columns)
+        if (c.name.compare(spalte, Qt::CaseInsensitive) == 0 && c.size > 0) return c.size;
+    return std::numeric_limits<int>::max();
 }
 
 void zeilenZählen(int& anzahl, const QString& tabelle) {
@@ -136,6 +156,12 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
               sScheibe2 = spalte(nScheibe2), sKaliber = spalte(nKaliber);
     QStringList bezNamen;
     for (int n = 0; n < 18; ++n) bezNamen << q.columnName(kErsteBezSerSpalte + n);
+    // The labels are read by position: their sizes are those of the
+    // columns at those positions.
+    const db::TableDef& tabelle = DisziplinenTabelle();
+    const int lName = länge(tabelle, nName), lSpoNr = länge(tabelle, nSpoNr);
+    int lBez[18];
+    for (int n = 0; n < 18; ++n) lBez[n] = tabelle.columns[size_t(kErsteBezSerSpalte + n)].size;
     int anzahl = 0;
     while (q.next()) {
         zeilenZählen(anzahl, QStringLiteral("Disziplinen"));
@@ -147,7 +173,7 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
             }
         }
         DisziplinSatz d;
-        d.Name = text(wert(sName, nName), nName);
+        d.Name = text(wert(sName, nName), nName, lName);
         d.SerienAnzahl = byteWert(wert(sSerien, nSerien), nSerien);
         d.SchußProSerie = byteWert(wert(sSchüsse, nSchüsse), nSchüsse);
         try {
@@ -162,10 +188,11 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
         d.FinalSchüsse = byteWert(wert(sFinalschüsse, nFinalschüsse), nFinalschüsse);
         d.ZwSuNachSer = ZwSuNachSerRegel(d.SerienAnzahl, byteWert(wert(sZwSu, nZwSu), nZwSu));
         for (int n = 0; n < 12; ++n)
-            d.BezSer[size_t(n)] = text(q.value(kErsteBezSerSpalte + n), bezNamen[n]);
+            d.BezSer[size_t(n)] = text(q.value(kErsteBezSerSpalte + n), bezNamen[n], lBez[n]);
         for (int n = 0; n < 6; ++n)
-            d.BezZwSu[size_t(n)] = text(q.value(kErsteBezZwSuSpalte + n), bezNamen[12 + n]);
-        d.SpoNr = text(wert(sSpoNr, nSpoNr), nSpoNr);
+            d.BezZwSu[size_t(n)] =
+                text(q.value(kErsteBezZwSuSpalte + n), bezNamen[12 + n], lBez[12 + n]);
+        d.SpoNr = text(wert(sSpoNr, nSpoNr), nSpoNr, lSpoNr);
         if (befund.ältereForm) {
             ScheibenErsatz(SpoNrSchlüssel(d.SpoNr), d);
         } else {
@@ -201,15 +228,19 @@ std::vector<KlassenSatz> klassenLesen(db::Connection& c, Befund& befund) {
         }
     }
     const bool numerisch = klassenNrNumerisch(c);
+    // A class number is cut to fit when saved: only one longer than its
+    // column is damage.
+    const int lName = länge(AltersklassenTabelle(), QStringLiteral("Name")),
+              lNr = länge(AltersklassenTabelle(), QStringLiteral("KlassenNr")) + 1;
     if (numerisch && !befund.ältereForm) befund.umschreiben = true;
     int anzahl = 0;
     for (; zeile; zeile = q.next()) {
         zeilenZählen(anzahl, QStringLiteral("Altersklassen"));
         KlassenSatz k;
-        k.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"));
+        k.Name = text(q.value(QStringLiteral("Name")), QStringLiteral("Name"), lName);
         const QVariant nr = q.value(QStringLiteral("KlassenNr"));
         k.KlassenNr = numerisch ? QString::number(integerWert(nr, QStringLiteral("KlassenNr")))
-                                : text(nr, QStringLiteral("KlassenNr"));
+                                : text(nr, QStringLiteral("KlassenNr"), lNr);
         // No loaded class carries the number "0": it means "no class".
         if (k.KlassenNr == QLatin1String("0")) k.KlassenNr = QStringLiteral("10");
         if (befund.ältereForm) {

@@ -59,7 +59,10 @@ bool DatumPruefen(const QString& text) {
         const double wert = std::nearbyint(vb::Val(teil));
         if (!(wert >= -32768 && wert <= 32767)) return false;
     }
-    return std::count_if(teile[2].begin(), teile[2].end(), istZiffer) >= 4;
+    // Two digits are a year of the two-digit rule; one or three are a year
+    // half typed.
+    const auto ziffern = std::count_if(teile[2].begin(), teile[2].end(), istZiffer);
+    return ziffern == 2 || ziffern >= 4;
 }
 
 QString HochkommaErsetzen(const QString& text) {
@@ -86,12 +89,21 @@ QString TelefonFormatieren(const QString& text) {
 
 QString BindestrichBereinigen(const QString& text) {
     if (text.size() <= 1) return text;
-    QString t = text;
-    qsizetype p = t.indexOf(u'-');
-    while (p >= 0) {
-        if (p > 0 && t[p - 1] == u' ') t.remove(--p, 1);
-        if (p + 1 < t.size() && t[p + 1] == u' ') t.remove(p + 1, 1);
-        p = t.indexOf(u'-', p + 1);
+    // One pass: the result so far is the text before the current hyphen,
+    // so a blank before a hyphen is the last character written.
+    QString t;
+    t.reserve(text.size());
+    bool nachStrich = false;
+    for (QChar c : text) {
+        if (c == u'-') {
+            if (!t.isEmpty() && t.back() == u' ') t.chop(1);
+            t += c;
+            nachStrich = true;
+            continue;
+        }
+        const bool weg = nachStrich && c == u' ';
+        nachStrich = false;
+        if (!weg) t += c;
     }
     return LeerzeichenBereinigen(t);
 }

@@ -13,14 +13,23 @@ QDate DatumAusText(const QString& text);
 
 // True when a typed date can be stored: day, month and year parts divided
 // by two "." each start with a number (blanks and a sign before it allowed)
-// that rounds into -32768..32767, and the year has four digits (a
-// half-typed "198" is no year). Calendar ranges are not checked: the
-// surplus days of 31.2. carry into March. Never fails.
+// that rounds into -32768..32767, and the year has two digits (read as
+// 1930..2029) or four or more (a half-typed "198" is no year). Calendar
+// ranges are not checked: the surplus days of 31.2. carry into March.
+// Never fails.
 bool DatumPruefen(const QString& text);
 
 // A text as the club database stores it: trimmed plus one blank, so that
 // an empty text is a single blank.
 inline QString Gespeichert(const QString& text) { return text.trimmed() + u' '; }
+
+// The stored form of a cleaned text when it fits a column of `länge`
+// characters, else `alt`, the value as it was: cleaning never makes a value
+// too long to be written back.
+inline QString GespeichertWennPasst(const QString& bereinigt, const QString& alt, int länge) {
+    QString s = Gespeichert(bereinigt);
+    return s.size() <= länge ? s : alt;
+}
 
 // Apostrophes become "_" (any one character in LIKE), the result trimmed.
 QString HochkommaErsetzen(const QString& text);

@@ -138,6 +138,7 @@ class TestSEdit : public QObject {
         QTest::newRow("leere Maske") << "__.__.____" << false;
         QTest::newRow("nur Tag") << "12.__.____" << false;
         QTest::newRow("dreistelliges Jahr") << "12.03.198_" << false;
+        QTest::newRow("zweistelliges Jahr") << "01.01.99__" << true;
         QTest::newRow("ohne Punkte") << "12032024" << false;
         QTest::newRow("leer") << "" << false;
         QTest::newRow("zu groß") << "99999.01.2024" << false;
@@ -173,6 +174,13 @@ class TestSEdit : public QObject {
         QVERIFY(e->EinGebDat->isVisible());
         QCOMPARE(e->EinGebDat->text(), QString("02.03.2008"));
         QCOMPARE(e->Anz[4]->text(), QString("02.03.2008"));
+
+        // A two-digit year is read by the two-digit rule.
+        QTest::mouseClick(e->Anz[4], Qt::LeftButton);
+        e->EinGebDat->selectAll();
+        QTest::keyClicks(e->EinGebDat, "010199");
+        QTest::keyClick(e->EinGebDat, Qt::Key_Return);
+        QCOMPARE(e->Anz[4]->text(), QString("01.01.1999"));
 
         // An empty entry date opens as today.
         e->Anz[15]->clear();

@@ -33,10 +33,20 @@ class AustauschDatei : public ListenDatei {
         return c->scalar(QStringLiteral("SELECT count(*) FROM ") + tabelle).toInt();
     }
     // Every row of the four tables, as text.
-    QStringList inhalt() {
+    QStringList inhalt() { return inhaltVon(*c); }
+    // The rows of the four tables counted, for telling a whole run from
+    // none at all.
+    static QString anzahlen(const QString& pfad) {
+        auto c = db::Connection::open(pfad);
+        QStringList a;
+        for (const char* t : {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"})
+            a << c->scalar(QStringLiteral("SELECT count(*) FROM ") + t).toString();
+        return a.join(u' ');
+    }
+    static QStringList inhaltVon(db::Connection& c) {
         QStringList zeilen;
         for (const char* t : {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"}) {
-            db::Query q(*c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(t));
+            db::Query q(c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(t));
             while (q.next()) {
                 QStringList z{QString::fromUtf8(t)};
                 for (int i = 0; i < q.columnCount(); ++i)
@@ -78,4 +88,3 @@ struct Aufzeichnung : kol::UmwandelnAnzeige {
         return out;
     }
 };
-

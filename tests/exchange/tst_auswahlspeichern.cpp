@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Abbrechen.h"
 #include "AustauschFixture.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "lists/ListenAbfragen.h"
@@ -99,6 +101,34 @@ class TestAuswahlSpeichern : public QObject {
         QCOMPARE(dateien().filter("auswahl"), QStringList({"auswahl.kol"}));
     }
 
+    // Texts as long as their columns are copied as they are stored.
+    void volleSpalten() {
+        quelle->setzen("Vereinsliste", sva, "Ort", QString(42, u'o'));
+        const int s = quelle->schuetze("Berg", "Zoe", kGeb);
+        quelle->setzen("Schuetzendaten", s, "M_Ort", QString(42, u'm'));
+        const int m = quelle->mitglied(s, sva);
+        quelle->setzen("Mitgliedschaft", m, "Mgl_MglNr", QString(21, u'7'));
+        quelle->c->execute("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+                           "VALUES (?, ?, ?)",
+                           {m, QString(20, u'1'), QString(40, u'b')});
+        auto vereine = liste();
+        Aufzeichnung anzeige;
+        QCOMPARE(kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige), 3);
+        auto c = db::Connection::open(neu());
+        QCOMPARE(c->scalar("SELECT Ort FROM Vereinsliste WHERE VereinsAbk = 'SVA '").toString(),
+                 QString(42, u'o'));
+        QCOMPARE(c->scalar("SELECT M_Ort FROM Schuetzendaten WHERE M_Vorname = 'Zoe '").toString(),
+                 QString(42, u'm'));
+        QCOMPARE(c->scalar("SELECT StB_SpO_Nr || '|' || StB_SpO_Bez FROM StartBerecht WHERE "
+                           "length(StB_SpO_Nr) = 20")
+                     .toString(),
+                 QString(20, u'1') + '|' + QString(40, u'b'));
+        QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_MglNr = ?",
+                           {QString(21, u'7')})
+                     .toInt(),
+                 1);
+    }
+
     // A failure, or a file another program holds, leaves an existing file
     // as it was and no temporary file behind.
     void fehlerLaesstAllesStehen_data() {
@@ -135,6 +165,58 @@ class TestAuswahlSpeichern : public QObject {
         QCOMPARE(dateiBytes(neu()), vorher);
         QCOMPARE(dateien().filter("auswahl-"), QStringList());
         QCOMPARE(quelle->inhalt(), offenVorher);
+    }
+
+    // Killed at moments spread over the run: the target is the old file or
+    // the whole new one; what the run left beside it goes with the next run.
+    void abgebrochenerLauf() {
+        {
+            db::Transaction t(*quelle->c);
+            for (int i = 0; i < 400; ++i)
+                quelle->startrecht(
+                    quelle->mitglied(quelle->schuetze(QString("N%1").arg(i), "V"), sva), "1.10");
+            t.commit();
+        }
+        {
+            AustauschDatei alt(neu());
+            alt.verein("Alt");
+        }
+        const QByteArray vorher = dateiBytes(neu());
+        const auto speichern = [&] {
+            auto c = db::Connection::open(quelle->pfad);
+            auto vereine = kol::vereinListeÖffnen(*c, "VereinsAbk <> ?", {"SVC "}, "VereinsAbk");
+            Aufzeichnung anzeige;
+            kol::AuswahlSpeichern(*vereine, *c, neu(), anzeige);
+        };
+        speichern();
+        const QString ganz = AustauschDatei::anzahlen(neu());
+        const QStringList nurDateien{"auswahl.kol", "offen.kol", "offen.ldb"};
+        QCOMPARE(dateien(), nurDateien);
+        QFile::remove(neu());
+
+        const qint64 dauer = abbrechen::dauer(speichern);
+        int abgebrochen = 0;
+        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+            QFile::remove(neu());
+            {
+                QFile f(neu());
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write(vorher);
+            }
+            if (abbrechen::imKind(speichern, nach)) ++abgebrochen;
+            const QByteArray jetzt = dateiBytes(neu());
+            QVERIFY(jetzt == vorher || AustauschDatei::anzahlen(neu()) == ganz);
+            for (const QString& f : dateien())
+                QVERIFY2(nurDateien.contains(f) || f.startsWith("auswahl-Auswahl-"), qPrintable(f));
+            speichern();
+            QCOMPARE(AustauschDatei::anzahlen(neu()), ganz);
+            QCOMPARE(dateien(), nurDateien);
+            QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          "/Kolvadinwerk/laufend")
+                         .entryList(QDir::Files),
+                     QStringList());
+        }
+        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
     }
 
     // Through the menu entry of the main window: the questions, the closing

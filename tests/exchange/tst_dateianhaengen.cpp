@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Abbrechen.h"
 #include "AustauschFixture.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
@@ -69,7 +71,12 @@ class TestDateiAnhaengen : public QObject {
     }
 
   private slots:
-    void initTestCase() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
+    void initTestCase() {
+        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        // The runs' own temporary folders, apart from other programs'.
+        QDir().mkpath(ordner.filePath("tmp"));
+        qputenv("TMPDIR", QFile::encodeName(ordner.filePath("tmp")));
+    }
     void init() {
         modulLeeren();
         QFile::remove(ordner.filePath("ziel.kol"));
@@ -170,6 +177,27 @@ class TestDateiAnhaengen : public QObject {
                             "M_Tel || '|' || M_Weiblich || '|' || M_update FROM Schuetzendaten")
                      .toString(),
                  QString("anna |BERG |Weg 1 |0421 / 5 |1|0"));
+    }
+
+    // Texts as long as their columns: trimmed plus one blank would not fit,
+    // so they are taken as the source stores them, and the append goes on.
+    void volleSpalten() {
+        const int v = quelle->verein("Adorf", "SVA", "1", "SV Adorf");
+        quelle->setzen("Vereinsliste", v, "Ort", QString(42, u'o'));
+        quelle->setzen("Vereinsliste", v, "Vorsitzender", QString(41, u'v') + "-");
+        const int s = quelle->schuetze("Berg", "Anna", kGeb);
+        quelle->setzen("Schuetzendaten", s, "M_Ort", QString(42, u'm'));
+        const int m = quelle->mitglied(s, v);
+        quelle->setzen("Mitgliedschaft", m, "Mgl_MglNr", QString(21, u'7'));
+        quelle->c->execute("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+                           "VALUES (?, ?, 'LG ')",
+                           {m, QString(20, u'1')});
+        anhängen();
+        QCOMPARE(ziel->wert("SELECT Ort || '|' || Vorsitzender FROM Vereinsliste").toString(),
+                 QString(42, u'o') + '|' + QString(41, u'v') + "-");
+        QCOMPARE(ziel->wert("SELECT M_Ort FROM Schuetzendaten").toString(), QString(42, u'm'));
+        QCOMPARE(ziel->wert("SELECT Mgl_MglNr FROM Mitgliedschaft").toString(), QString(21, u'7'));
+        QCOMPARE(ziel->wert("SELECT StB_SpO_Nr FROM StartBerecht").toString(), QString(20, u'1'));
     }
 
     // One source shooter in two clubs is one target shooter with two
@@ -324,6 +352,67 @@ class TestDateiAnhaengen : public QObject {
         QCOMPARE(anzeige.offen, 0);
         QVERIFY(anzeige.zeile(2).contains(" 1 Schützen"));  // it was under way
         QCOMPARE(ziel->inhalt(), vorher);
+    }
+
+    // Killed at moments spread over the run: the target holds what it held
+    // or the whole append; the copy of the source goes with the next run.
+    void abgebrochenerLauf() {
+        const int verein = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        {
+            db::Transaction t(*quelle->c);
+            for (int i = 0; i < 400; ++i)
+                quelle->startrecht(
+                    quelle->mitglied(quelle->schuetze(QString("N%1").arg(i), "V", kGeb), verein),
+                    "1.10");
+            t.commit();
+        }
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), ziel->verein("Adorf", "SVA"));
+        quelle->c->close();
+        ziel->c->close();
+        const QString zielPfad = ziel->pfad;
+        const QByteArray vorher = dateiBytes(zielPfad);
+        const QString alt = AustauschDatei::anzahlen(zielPfad);
+        const auto zurück = [&] {
+            QFile f(zielPfad);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(vorher);
+        };
+        const auto anhängen = [&] {
+            auto c = db::Connection::open(zielPfad);
+            QString pfad = quellPfad;
+            Aufzeichnung anzeige;
+            kol::DateiAnhaengen(pfad, *c, anzeige);
+        };
+        const auto übrig = [&] {
+            QStringList l =
+                QDir(ordner.filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+            l += QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                      "/Kolvadinwerk/laufend")
+                     .entryList(QDir::Files);
+            return l;
+        };
+        anhängen();
+        const QString ganz = AustauschDatei::anzahlen(zielPfad);
+        QCOMPARE(ganz, QString("2 401 401 400"));
+        QCOMPARE(übrig(), QStringList());
+
+        zurück();
+        const qint64 dauer = abbrechen::dauer([&] {
+            zurück();
+            anhängen();
+        });
+        int abgebrochen = 0;
+        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+            zurück();
+            if (abbrechen::imKind(anhängen, nach)) ++abgebrochen;
+            const QString jetzt = AustauschDatei::anzahlen(zielPfad);
+            QVERIFY(jetzt == alt || jetzt == ganz);
+            zurück();
+            anhängen();
+            QCOMPARE(AustauschDatei::anzahlen(zielPfad), ganz);
+            QCOMPARE(übrig(), QStringList());
+        }
+        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
     }
 
     // Through the menu entry of the main window, where nothing is appended:

@@ -193,6 +193,11 @@ class TestKolExport : public QObject {
         QTest::newRow("two values") << QByteArray("1\r\nSND\r\n") << true << "\r\n62 - ";
         QTest::newRow("sender id names a folder")
             << QByteArray("1\r\na/b\r\n21\r\n") << true << "\r\n52 - ";
+        QTest::newRow("sender id of 10 MB")
+            << "1\r\n" + QByteArray(10 << 20, 'S') + "\r\n21\r\n"
+            << true
+            << "\r\n5 - Der 2. Wert der Datei ZelMDM.txt ist 10485760 Zeichen lang; erlaubt "
+               "sind höchstens 22.";
         QTest::newRow("log cannot be made")
             << QByteArray("1\r\nSND\r\n21\r\n") << false << "\r\n75 - ";
     }
@@ -209,6 +214,7 @@ class TestKolExport : public QObject {
         f.CmdStart->click();
         QVERIFY(dialoge.messages().at(0).startsWith(
             "Es ist ein Fehler beim Export der Daten aufgetreten" + fehler));
+        QVERIFY(dialoge.messages().at(0).size() < 200);
         QCOMPARE(dialoge.asked().at(1).title, QString("Zelvon - Fehler"));
         QCOMPARE(QDir(o).entryList(QDir::Files), QStringList());
         leerlauf(f);

@@ -1,7 +1,12 @@
 #include <QDir>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Abbrechen.h"
 #include "exchange/KolExportLauf.h"
 #include "exchange/Meldedatei.h"
 #include "platform/db/Connection.h"
@@ -102,23 +107,53 @@ class TestMeldedateien : public QObject {
     }
 
     // One run as the export window makes it, all three parts.
-    QString lauf(const QString& datei, const QString& ordner, QList<Zaehler>* zaehler = nullptr) {
+    static QString lauf(const QString& datei, const QString& ordner,
+                        QList<Zaehler>* zaehler = nullptr,
+                        const std::function<bool()>& abgebrochen = [] { return false; }) {
         auto c = db::Connection::open(datei);
-        Protokoll log(ordner + "Export.log");
         Lauf l;
         l.verbindung = c.get();
         l.ordner = ordner;
         l.einstellung = {"SND", "21"};
         l.datum = "2024.03.09";
-        l.protokoll = &log;
-        log.start();
-        for (auto teil : {VereineExportieren, MitgliederExportieren, StartrechteExportieren}) {
-            Zaehler z = teil(l);
-            if (zaehler) *zaehler << z;
-        }
-        log.ende();
-        log.schliessen();
+        l.abgebrochen = abgebrochen;
+        ExportLaufen(
+            l, [](int) { return true; },
+            [&](int, const Zaehler& z) {
+                if (zaehler) *zaehler << z;
+            });
         return ordner;
+    }
+
+    // Clubs, members in two clubs each and their start rights, enough for
+    // a run that takes a while.
+    QString grosseDatenbank() {
+        QString p = dir.filePath(QString("g%1.kol").arg(++n));
+        DatenbankErstellen(p);
+        auto c = db::Connection::open(p);
+        db::Transaction t(*c);
+        for (int v = 1; v <= 40; ++v)
+            c->execute(
+                "INSERT INTO Vereinsliste (VNummer, Vereinsname, VereinsAbk, GStraße, GPlz, "
+                "GOrt) VALUES (?, 'Verein ', 'V ', 'S ', '1 ', 'O ')",
+                {QString("%1 ").arg(1000 + v)});
+        for (int i = 1; i <= 1000; ++i) {
+            c->execute(
+                "INSERT INTO Schuetzendaten (M_Vorname, M_Name, M_GebDat, M_Straße, M_Plz, "
+                "M_Ort) VALUES ('Vor ', ?, '1980-01-01', 'S ', '1 ', 'O ')",
+                {QString("Name%1 ").arg(i)});
+            c->execute(
+                "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
+                "Mgl_Stamm) VALUES (?, ?, ?, 1), (?, ?, ?, 0)",
+                {i, 1 + i % 40, QString("%1 ").arg(i), i, 1 + (i + 1) % 40,
+                 QString("%1 ").arg(100000 + i)});
+            c->execute(
+                "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+                "VALUES (?, '1.10 ', 'LG ')",
+                {2 * i});
+        }
+        t.commit();
+        return p;
     }
 
     QString ordner() {
@@ -220,10 +255,105 @@ class TestMeldedateien : public QObject {
         lauf(datei, o);
         for (const char* teil : {"V", "M", "Z"})
             QVERIFY(QFile::exists(o + QString("SND.%1.2024.03.09.1.txt").arg(teil)));
+        // One run's three files share the first number free for all three.
         QVERIFY(QFile::remove(o + "SND.V.2024.03.09.0.txt"));
         lauf(datei, o);
-        QVERIFY(QFile::exists(o + "SND.V.2024.03.09.0.txt"));
-        QVERIFY(QFile::exists(o + "SND.M.2024.03.09.2.txt"));
+        for (const char* teil : {"V", "M", "Z"})
+            QVERIFY(QFile::exists(o + QString("SND.%1.2024.03.09.2.txt").arg(teil)));
+        QVERIFY(!QFile::exists(o + "SND.V.2024.03.09.0.txt"));
+    }
+
+    // A run that fails keeps its log, the record of how far it came, and
+    // leaves no report file.
+    void failedRunKeepsItsLogAndNoReport() {
+        const QString o = ordner();
+        int saetze = 0;
+        // Asked before each part, each record and each summary: the 9th is
+        // before the second member.
+        const auto fehler = [&] {
+            if (++saetze == 9) throw db::DbError(3021, "Kein aktueller Datensatz.");
+            return false;
+        };
+        QVERIFY_THROWS_EXCEPTION(db::DbError, lauf(beispiel(), o, nullptr, fehler));
+        QCOMPARE(QDir(o).entryList(QDir::Files), QStringList{"Export.log"});
+        const QByteArray log = inhalt(o + "Export.log");
+        QVERIFY(log.contains("Vereinsexport beendet"));
+        QVERIFY(log.endsWith("10:15:30 - Export Mitgliederliste\r\n10:15:30 - Exportdatei: " +
+                             QFile::encodeName(o) + "SND.M.2024.03.09.0.txt\r\n"));
+    }
+
+    // A run killed at moments spread over it leaves no file under a report
+    // name that is not whole, and the log it replaces stays until it is
+    // whole; the next run removes what the killed one left and writes its
+    // three files under one number, the first free for all three.
+    void killedRunLeavesNothingThatLooksWhole() {
+        const QString datei = grosseDatenbank();
+        const QString muster = ordner();
+        lauf(datei, muster);
+        QHash<QString, QByteArray> ganz;  // report files by part, the log
+        for (const char* teil : {"V", "M", "Z"})
+            ganz[teil] = inhalt(muster + QString("SND.%1.2024.03.09.0.txt").arg(teil));
+        const auto logVon = [](const QString& o) {
+            return QByteArray(inhalt(o + "Export.log")).replace(QFile::encodeName(o), "<o>");
+        };
+        ganz["log"] = logVon(muster);
+        const QByteArray alterLog = "ein älterer Lauf\r\n";
+
+        const QString o = ordner();
+        const auto leeren = [&] {
+            for (const QString& f : QDir(o).entryList(QDir::Files)) QFile::remove(o + f);
+            QFile f(o + "Export.log");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(alterLog);
+        };
+        leeren();
+        const qint64 dauer = abbrechen::dauer([&] { lauf(datei, o); });
+        int abgebrochen = 0;
+        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+            leeren();
+            if (abbrechen::imKind([&] { lauf(datei, o); }, nach)) ++abgebrochen;
+            const QRegularExpression bericht("^SND\\.([VMZ])\\.2024\\.03\\.09\\.0\\.txt$");
+            for (const QString& f : QDir(o).entryList(QDir::Files)) {
+                const auto m = bericht.match(f);
+                if (f == "Export.log") {
+                    const QByteArray log = logVon(o);
+                    QVERIFY2(log == alterLog || log == ganz["log"], qPrintable(log.right(200)));
+                } else if (m.hasMatch()) {
+                    QVERIFY2(inhalt(o + f) == ganz[m.captured(1)], qPrintable(f));
+                } else {
+                    QVERIFY2(f.endsWith(".unfertig"), qPrintable(f));
+                }
+            }
+
+            // The next run: its three files under the first number free
+            // for all three, nothing left by the killed one, no note.
+            lauf(datei, o);
+            const QByteArray log = inhalt(o + "Export.log");
+            const QRegularExpression name("SND\\.([VMZ])\\.2024\\.03\\.09\\.(\\d+)\\.txt");
+            QSet<QString> nummern;
+            for (auto it = name.globalMatch(QString::fromLatin1(log)); it.hasNext();) {
+                const auto m = it.next();
+                nummern << m.captured(2);
+                QCOMPARE(inhalt(o + m.captured(0)), ganz[m.captured(1)]);
+            }
+            QCOMPARE(nummern.size(), 1);
+            const int nummer = nummern.begin()->toInt();
+            for (int frueher = 0; frueher < nummer; ++frueher) {
+                bool belegt = false;
+                for (const char* teil : {"V", "M", "Z"})
+                    belegt = belegt ||
+                             QFile::exists(
+                                 o + QString("SND.%1.2024.03.09.%2.txt").arg(teil).arg(frueher));
+                QVERIFY(belegt);
+            }
+            for (const QString& f : QDir(o).entryList(QDir::Files))
+                QVERIFY2(!f.endsWith(".unfertig"), qPrintable(f));
+            QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          "/Kolvadinwerk/laufend")
+                         .entryList(QDir::Files),
+                     QStringList());
+        }
+        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
     }
 
     void partsWithoutLines_data() {
@@ -272,6 +402,43 @@ class TestMeldedateien : public QObject {
         QTest::newRow("missing file") << QByteArray() << ""
                                       << "";
     }
+    // Each value has a length the report can use; a longer one refuses the
+    // file with a short description, whatever the value's length.
+    void configurationValueLimits_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("fehler");  // empty: read
+        const QString zuLang =
+            "Der %1. Wert der Datei ZelMDM.txt ist %2 Zeichen lang; erlaubt sind höchstens %3.";
+        const auto datei = [](int erster, int absender, int praefix) {
+            return QByteArray(erster, '1') + "\r\n" + QByteArray(absender, 'S') + "\r\n" +
+                   QByteArray(praefix, '2') + "\r\n";
+        };
+        QTest::newRow("sender id of 22") << datei(1, 22, 2) << QString();
+        QTest::newRow("sender id of 23") << datei(1, 23, 2) << zuLang.arg(2).arg(23).arg(22);
+        QTest::newRow("sender id of 10 MB")
+            << datei(1, 10 << 20, 2) << zuLang.arg(2).arg(10 << 20).arg(22);
+        QTest::newRow("prefix of 9") << datei(1, 3, 9) << QString();
+        QTest::newRow("prefix of 10") << datei(1, 3, 10) << zuLang.arg(3).arg(10).arg(9);
+        QTest::newRow("first value of 23") << datei(23, 3, 2) << zuLang.arg(1).arg(23).arg(22);
+    }
+    void configurationValueLimits() {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, fehler);
+        const QString o = ordner();
+        QFile f(o + "ZelMDM.txt");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        f.close();
+        QString gemeldet;
+        try {
+            EinstellungLesen(o.chopped(1));
+        } catch (const vb::VbError& e) {
+            gemeldet = QString("%1 - %2").arg(e.number()).arg(e.description());
+        }
+        QCOMPARE(gemeldet, fehler.isEmpty() ? QString() : "5 - " + fehler);
+        QCOMPARE(inhalt(o + "ZelMDM.txt"), text);
+    }
+
     void configurationFile() {
         QFETCH(QByteArray, text);
         QFETCH(QString, absender);

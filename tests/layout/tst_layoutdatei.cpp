@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include "../Abbrechen.h"
 #include "LayoutFixture.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/LayoutDatei.h"
@@ -47,6 +49,9 @@ class TestLayoutDatei : public QObject {
     void schreibenVerliertNichts_data();
     void schreibenVerliertNichts();
     void neueDateiErsetztErstZumSchluss();
+    void schriftgroessen_data();
+    void schriftgroessen();
+    void speichernUnterAbgebrochen();
     void konvertieren();
     void konvertierenLaesstQuelleBeiFehler_data();
     void konvertierenLaesstQuelleBeiFehler();
@@ -469,6 +474,100 @@ void TestLayoutDatei::standardSeite() {
     const LayoutFeld wie = StandardSeite(SeitenVariante::WieEingestellt);
     QCOMPARE(wie.Typ, qint16(0));
     QCOMPARE(wie.XPos, 8391);
+}
+
+// A text field's size read from a file is one the designer offers (1 to
+// 1638 points); any other makes the layout damaged, and reading it changes
+// nothing on disk.
+void TestLayoutDatei::schriftgroessen_data() {
+    QTest::addColumn<qint64>("groesse");
+    QTest::addColumn<QString>("meldung");  // empty: read without a word
+    const QString damaged =
+        "Fehler beim Lesen der Datei:\r\nFeld 2: Die Schriftgröße %1 liegt "
+        "nicht zwischen 1 und 1638.";
+    QTest::newRow("1") << qint64(1) << QString();
+    QTest::newRow("1638") << qint64(1638) << QString();
+    QTest::newRow("0") << qint64(0) << damaged.arg(0);
+    QTest::newRow("negative") << qint64(-12) << damaged.arg(-12);
+    QTest::newRow("1639") << qint64(1639) << damaged.arg(1639);
+    QTest::newRow("1000000") << qint64(1000000) << damaged.arg(1000000);
+    QTest::newRow("2^31-1") << qint64(2147483647) << damaged.arg(2147483647);
+    QTest::newRow("beyond 32 bits") << (qint64(1) << 40) << damaged.arg(2147483647);
+}
+
+void TestLayoutDatei::schriftgroessen() {
+    QFETCH(qint64, groesse);
+    QFETCH(QString, meldung);
+    LayoutFixture fx;
+    const QString p = dateiMit(fx, "A.lay", 4, dreiTexte());
+    QVERIFY(!p.isEmpty());
+    {
+        auto c = db::Connection::open(p);
+        c->execute(
+            "UPDATE Layout SET Fontsize = ? WHERE rowid = (SELECT rowid FROM Layout "
+            "ORDER BY rowid LIMIT 1 OFFSET 2)",
+            {groesse});
+    }
+    const QByteArray vorher = fx.inhalt(p);
+    if (!meldung.isEmpty()) fx.dialoge.answerMessage(ui::Answer::Ok);
+    LayoutFeldListe felder;
+    QString name = p;
+    QCOMPARE(DateiLesen(name, 4, false, felder), meldung.isEmpty());
+    QCOMPARE(fx.dialoge.messages(), meldung.isEmpty() ? QStringList() : QStringList{meldung});
+    if (meldung.isEmpty()) QCOMPARE(felder[2].FontSize, qint32(groesse));
+    QCOMPARE(fx.inhalt(p), vorher);
+}
+
+// "Speichern unter" over an existing certificate file, killed at moments
+// spread over the write: the file holds all three old kinds or all three
+// new ones, and the next save leaves nothing beside it.
+void TestLayoutDatei::speichernUnterAbgebrochen() {
+    LayoutFixture fx;
+    const auto urkunden = [](const QString& wort) {
+        std::vector<WeitereArt> arten;
+        for (int art = 1; art <= 3; ++art) {
+            LayoutFeldListe l{LayoutFixture::seite()};
+            for (int i = 0; i < 300; ++i) l.push_back(LayoutFixture::text(wort, 1000, 1000 + i));
+            arten.push_back({art, l});
+        }
+        return arten;
+    };
+    const std::vector<WeitereArt> alt = urkunden("alt"), neu = urkunden("neu");
+    const auto inhalt = [&](const QString& p) {
+        QStringList arten;
+        for (int art = 1; art <= 3; ++art) {
+            LayoutFeldListe l;
+            QString name = p;
+            if (!DateiLesen(name, art, false, l)) return QString("unlesbar");
+            arten << QString("%1:%2").arg(FeldAnzahlVon(l)).arg(l.back().Text);
+        }
+        return arten.join(u' ');
+    };
+    const QString p = fx.pfad("U.lay");
+    const auto schreiben = [&](const std::vector<WeitereArt>& a) {
+        return LayoutNeuSpeichern(p, 2, a[1].felder, {a[0], a[2]});
+    };
+    QVERIFY(schreiben(alt));
+    const QString altInhalt = inhalt(p), neuInhalt = "300:neu 300:neu 300:neu";
+    QCOMPARE(altInhalt, QString("300:alt 300:alt 300:alt"));
+    const QByteArray altBytes = fx.inhalt(p);
+
+    const qint64 dauer = abbrechen::dauer([&] { schreiben(neu); });
+    int abgebrochen = 0;
+    for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+        {
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(altBytes);
+        }
+        if (abbrechen::imKind([&] { schreiben(neu); }, nach)) ++abgebrochen;
+        const QString jetzt = inhalt(p);
+        QVERIFY2(jetzt == altInhalt || jetzt == neuInhalt, qPrintable(jetzt));
+        QVERIFY(schreiben(alt));
+        QCOMPARE(inhalt(p), altInhalt);
+        QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files), QStringList{"U.lay"});
+    }
+    QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
 }
 
 QTEST_MAIN(TestLayoutDatei)

@@ -1,7 +1,9 @@
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -81,6 +83,8 @@ class TestZielAusgabe : public QObject {
     void startrechtSchriftIstDieEigene();
     void bilder();
     void bildpfadeVonAnderen();
+    void abgeschnitteneBilder_data();
+    void abgeschnitteneBilder();
     void startrechtListe_data();
     void startrechtListe();
     void startrechtTabelle_data();
@@ -330,6 +334,73 @@ void TestZielAusgabe::bildpfadeVonAnderen() {
         QCOMPARE(leinwand.ops().size(), 0);
     }
     QVERIFY(print::LoadPicture(fx.pfad("x.png")).width() == 20);
+}
+
+// A picture file cut off before its end is a picture that cannot be read:
+// the field draws nothing, the loader says why; whole files are read.
+void TestZielAusgabe::abgeschnitteneBilder_data() {
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("weg");  // bytes cut off the end; -1: half the file
+    QTest::addColumn<bool>("lesbar");
+    for (const char* f : {"jpg", "progressive jpg", "bmp", "gif"}) {
+        QTest::addRow("%s whole", f) << QByteArray(f) << 0 << true;
+        QTest::addRow("%s, half", f) << QByteArray(f) << -1 << false;
+        QTest::addRow("%s, 3 bytes short", f) << QByteArray(f) << 3 << false;
+    }
+    QTest::newRow("png, half") << QByteArray("png") << -1 << false;
+    // Data after the end-of-image marker (as some cameras append) is no harm.
+    QTest::newRow("jpg with more after its end") << QByteArray("jpg") << -2 << true;
+}
+
+void TestZielAusgabe::abgeschnitteneBilder() {
+    QFETCH(QByteArray, format);
+    QFETCH(int, weg);
+    QFETCH(bool, lesbar);
+    LayoutFixture fx;
+    QImage bild(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x) bild.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) % 256));
+    QByteArray daten;
+    if (format == "gif") {
+        // A 1 x 1 picture: header, two colours, image descriptor, the coded
+        // pixel, trailer.
+        daten = QByteArray::fromHex(
+            "474946383961"
+            "01000100"
+            "800000"
+            "000000ffffff"
+            "2c000000000100010000"
+            "02"
+            "024401"
+            "00"
+            "3b");
+    } else {
+        QBuffer puffer(&daten);
+        puffer.open(QIODevice::WriteOnly);
+        QImageWriter schreiber(&puffer, format == "bmp" ? "bmp" : format == "png" ? "png" : "jpg");
+        if (format == "progressive jpg") schreiber.setProgressiveScanWrite(true);
+        QVERIFY(schreiber.write(bild));
+    }
+    if (weg == -1) daten.truncate(daten.size() / 2);
+    if (weg > 0) daten.chop(weg);
+    if (weg == -2) daten += QByteArray(100, '\x5a');
+    const QString p = fx.pfad("bild." + (format.endsWith("jpg") ? QByteArray("jpg") : format));
+    {
+        QFile f(p);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(daten);
+    }
+    QString fehler;
+    long nummer = -1;
+    const QImage gelesen = print::LoadPicture(p, &fehler, &nummer);
+    QCOMPARE(!gelesen.isNull(), lesbar);
+    QCOMPARE(nummer, lesbar ? 0L : 481L);
+    if (!lesbar)
+        QVERIFY2(fehler.startsWith("Die Datei ist kein lesbares Bild ("), qPrintable(fehler));
+    Leinwand leinwand;
+    QVERIFY(ZielAusgabe(leinwand, {LayoutFixture::seite(), LayoutFixture::bild(p, 100, 100)}, {}));
+    QCOMPARE(leinwand.ops().size(), lesbar ? 1 : 0);
+    QCOMPARE(fx.inhalt(p), daten);
 }
 
 namespace {

@@ -334,6 +334,13 @@ class TstZelMitgliedStart : public QObject {
                                         << "03.02.2001" << true;
         QTest::newRow("three-digit year, left") << 4 << "3.4.198" << true << "2001-02-03"
                                                 << "03.02.2001" << false;
+        QTest::newRow("two-digit year") << 4 << "3.4.05" << false << "2005-04-03"
+                                        << "3.4.05" << false;
+        QTest::newRow("two-digit year of the last century")
+            << 4 << "1.1.99" << false << "1999-01-01"
+            << "1.1.99" << false;
+        QTest::newRow("one-digit year, Enter") << 4 << "3.4.5" << false << "2001-02-03"
+                                               << "03.02.2001" << true;
         QTest::newRow("empty date, left") << 4 << "" << true << "2001-02-03"
                                           << "03.02.2001" << false;
     }

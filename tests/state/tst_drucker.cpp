@@ -177,6 +177,12 @@ void TestDrucker::bildEinpassen_data() {
     QTest::newRow("height rounded") << 100 << 100 << 30 << 70 << true << 43 << 100;
     QTest::newRow("width rounded") << 100 << 100 << 70 << 30 << true << 100 << 43;
     QTest::newRow("same ratio stays") << 150 << 100 << 3 << 2 << true << 150 << 100;
+    // The needed height is rounded before the comparison: a box at that
+    // height keeps its width.
+    QTest::newRow("needed height rounds down to the box's")
+        << 9922 << 19845 << 2250 << 4500 << true << 9922 << 19845;
+    QTest::newRow("needed height a third of a twip above")
+        << 333 << 1000 << 1500 << 4500 << true << 333 << 1000;
 }
 
 void TestDrucker::bildEinpassen() {

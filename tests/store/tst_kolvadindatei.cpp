@@ -8,6 +8,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
@@ -57,6 +58,63 @@ class TestKolvadinDatei : public QObject {
         QCOMPARE(rs["AName"].toString(), QString("Meier - Schulze "));  // one blank per side goes
         // A second run writes only the row whose text still changes.
         QCOMPARE(kol::cleanUpClubs(*c), 1);
+    }
+
+    // A text that the clean-up would make too long for its column (trimmed
+    // plus one blank) stays as stored, and the file opens without a word;
+    // the rest of the row is cleaned as usual.
+    void cleanUpNeverMakesTheFileUnopenable_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<int>("groesse");  // the file's own column size
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("danach");
+        const QString x42(42, u'x'), x41(41, u'x');
+        QTest::newRow("Ort of 42, its column's size") << "Ort" << 42 << x42 << x42;
+        QTest::newRow("Ort of 41") << "Ort" << 42 << x41 << x41 + ' ';
+        QTest::newRow("Ort of 42 that cleaning shortens")
+            << "Ort" << 42 << "Nord - Süd" + QString(32, u'x')
+            << "Nord-Süd" + QString(32, u'x') + ' ';
+        QTest::newRow("Ort of 100 in a file that allows it")
+            << "Ort" << 100 << QString(100, u'o') << QString(100, u'o');
+        QTest::newRow("Ort of 200000 with hyphens in a file that allows it")
+            << "Ort" << 200000 << QString(" - a").repeated(50000)
+            << QString("-a").repeated(50000) + ' ';
+        QTest::newRow("AName of 42 with hyphens")
+            << "AName" << 42 << QString(40, u'x') + "-y" << QString(40, u'x') + "-y";
+        QTest::newRow("GTel of 62 digits")
+            << "GTel" << 62 << QString(62, u'7') << QString(62, u'7');
+        QTest::newRow("VereinsAbk of 26 with a double blank")
+            << "VereinsAbk" << 26 << "ab  " + QString(22, u'c') << "ab " + QString(22, u'c') + ' ';
+    }
+    void cleanUpNeverMakesTheFileUnopenable() {
+        QFETCH(QString, spalte);
+        QFETCH(int, groesse);
+        QFETCH(QString, wert);
+        QFETCH(QString, danach);
+        QString p = dir.filePath(QString("lang%1.kol").arg(++n));
+        std::vector<db::TableDef> tabellen = kol::clubTables();
+        for (db::ColumnDef& c : tabellen[0].columns)
+            if (c.name == spalte) c.size = groesse;
+        db::createFile(p, db::FileKind::ClubDatabase, tabellen);
+        {
+            auto c = db::Connection::open(p);
+            c->execute(QString("INSERT INTO Vereinsliste (VereinsName, %1) VALUES "
+                               "('Verein   der  Freunde', ?)")
+                           .arg(spalte),
+                       {wert});
+        }
+
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        fenster.DateiName = p;
+        QVERIFY(fenster.DateiConnect());
+        QVERIFY(dialoge.asked().isEmpty());
+        {
+            db::Recordset rs(*ZelModul::Verbindung, "SELECT * FROM Vereinsliste");
+            QCOMPARE(rs[spalte].toString(), danach);
+            QCOMPARE(rs["VereinsName"].toString(), QString("Verein der Freunde "));
+        }
+        fenster.DateiAbschließen();
     }
 
     void openingMakesBackupAndCaption() {

@@ -327,6 +327,10 @@ class TestUmwandeln : public QObject {
         QTest::newRow("blanks around the hyphen")
             << "Mary - Ann"
             << " O'Neil" << tag << QStringList{"Mary-Ann |O'Neil "};
+        // Trimmed plus one blank would not fit: kept as the old file has it.
+        QTest::newRow("name as long as its column")
+            << "Mary-Ann " << QString(21, u'x') << tag
+            << QStringList{"Mary-Ann |O'Neil ", "Mary-Ann |" + QString(21, u'x')};
         QTest::newRow("other birth date") << "Mary-Ann "
                                           << "O'Neil " << QVariant(QDate(1980, 5, 2))
                                           << QStringList{"Mary-Ann |O'Neil ", "Mary-Ann |O'Neil "};
@@ -499,7 +503,7 @@ class TestUmwandeln : public QObject {
                                          << "\r\n28 - No space left on device";
         QTest::newRow("write-protected file") << "schreibgeschützt"
                                               << "\r\n3027 - Die Datei '%1' ist schreibgeschützt.";
-        QTest::newRow("name too long for the new column") << "lang"
+        QTest::newRow("name longer than the new column") << "lang"
                                                           << "\r\n275 - ";
     }
 
@@ -510,7 +514,7 @@ class TestUmwandeln : public QObject {
         QFETCH(QString, fehler);
         AlteDatei alt(pfad, 8);
         alt.schütze(alt.verein(),
-                    {{"M_Name", art == "lang" ? QString(21, u'x') : QString("Berg ")}});
+                    {{"M_Name", art == "lang" ? QString(22, u'x') : QString("Berg ")}});
         alt.schließen();
         if (art == "ersetzen")
             kol::umwandelnFaultHook = [](const QString& s) {

@@ -268,6 +268,56 @@ class TestWkAk : public QObject {
         QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
     }
 
+    // A text that cannot be saved back in its column (trimmed plus one
+    // blank) makes the file damaged at load, before anything is written; a
+    // class number, cut when saved, only when longer than its column.
+    void zuLangerText_data() {
+        QTest::addColumn<QString>("spalte");
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<QString>("meldung");  // empty: loads without a word
+        const QString zuLang =
+            "3163 - Der Text der Spalte %1 ist %2 Zeichen lang; gespeichert "
+            "werden können höchstens %3.";
+        QTest::newRow("name of 39") << "Name" << 39 << QString();
+        QTest::newRow("name of 40") << "Name" << 40 << zuLang.arg("Name").arg(40).arg(39);
+        QTest::newRow("series label of 30")
+            << "BezSer5" << 30 << zuLang.arg("BezSer5").arg(30).arg(29);
+        QTest::newRow("sum label of 30")
+            << "BezZwSu2" << 30 << zuLang.arg("BezZwSu2").arg(30).arg(29);
+        QTest::newRow("sport number of 20") << "SpoNr" << 20 << zuLang.arg("SpoNr").arg(20).arg(19);
+        QTest::newRow("class name of 30")
+            << "Klasse.Name" << 30 << zuLang.arg("Name").arg(30).arg(29);
+        QTest::newRow("class number of 22") << "Klasse.KlassenNr" << 22 << QString();
+        QTest::newRow("class number of 23")
+            << "Klasse.KlassenNr" << 23 << zuLang.arg("KlassenNr").arg(23).arg(22);
+    }
+    void zuLangerText() {
+        QFETCH(QString, spalte);
+        QFETCH(int, laenge);
+        QFETCH(QString, meldung);
+        const QString f = pfad("wkak.pro");
+        QVariantMap d = disziplin("LG", "1.10");
+        QVariantMap k = klasse("10 ", 0);
+        db::TableDef kt = AltersklassenTabelle();
+        const QString text(laenge, u'x');
+        if (spalte.startsWith("Klasse.")) {
+            k[spalte.mid(7)] = text;
+            if (laenge > 22) kt = abgewandelt(kt, {}, "KlassenNr", FieldType::Text);
+        } else {
+            d[spalte] = text;
+        }
+        datei(f, DisziplinenTabelle(), {d}, kt, {k});
+        const QByteArray vorher = inhalt(f);
+        if (!meldung.isEmpty()) antworten({ui::Answer::Ok, ui::Answer::No});
+        laden(f);
+        QCOMPARE(texte().value(0), meldung);
+        // The disciplines are read before the classes.
+        QCOMPARE(int(spalte.startsWith("Klasse.") ? KlassenAnzahl : DisziplinenAnzahl),
+                 meldung.isEmpty() ? 1 : 0);
+        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+    }
+
     void defekteDateiBleibt_data() {
         QTest::addColumn<QList<ui::Answer>>("folge");
         QTest::newRow("no empty file") << QList<ui::Answer>{ui::Answer::Ok, ui::Answer::No};
@@ -369,16 +419,17 @@ class TestWkAk : public QObject {
     }
 
     void fehlgeschlagenesUmschreiben() {
-        // The new file refuses a name longer than its column.
+        // The old backup cannot make room: a folder holds its name.
         const QString f = pfad("wkak.pro");
+        QVERIFY(QDir().mkpath(pfad("wkak.alt/innen")));
         datei(f, abgewandelt(DisziplinenTabelle(), {"Zehntel"}), {disziplin("LG", "1.10")},
-              abgewandelt(AltersklassenTabelle(), {}, "Name", FieldType::Text),
-              {klasse("10 ", 0, false, QString(40, 'x'))});
+              AltersklassenTabelle(), {klasse("10 ", 0)});
         const QByteArray vorher = inhalt(f);
         laden(f);
         QCOMPARE(KlassenAnzahl, 1);
         QCOMPARE(inhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+        QVERIFY(QDir(pfad("wkak.alt")).removeRecursively());
     }
 
     void spoNr_data() {

@@ -39,6 +39,28 @@ class TstTextHelfer : public QObject {
         QCOMPARE(DatumAusText(text), expected);
     }
 
+    // What the shooter editor and the memberships window accept as a typed
+    // date; the date itself is DatumAusText's.
+    void datumPruefen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("gilt");
+        QTest::newRow("four-digit year") << "24.12.1980" << true;
+        QTest::newRow("two-digit year") << "01.01.99" << true;
+        QTest::newRow("two-digit year, short day") << "3.4.05" << true;
+        QTest::newRow("two-digit year in the mask") << "01.01.99__" << true;
+        QTest::newRow("one-digit year") << "3.4.5" << false;
+        QTest::newRow("three-digit year") << "12.03.198_" << false;
+        QTest::newRow("empty mask") << "__.__.____" << false;
+        QTest::newRow("one dot") << "3.1985" << false;
+        QTest::newRow("day too big") << "99999.01.2024" << false;
+        QTest::newRow("letter first") << "x.3.1990" << false;
+    }
+    void datumPruefen() {
+        QFETCH(QString, text);
+        QFETCH(bool, gilt);
+        QCOMPARE(DatumPruefen(text), gilt);
+    }
+
     void hochkommaErsetzen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
@@ -108,6 +130,11 @@ class TstTextHelfer : public QObject {
                                    << " Nord-Süd ";
         QTest::newRow("trailing hyphen") << "Ost -"
                                          << "Ost-";
+        QTest::newRow("blank between hyphens") << "-  -"
+                                               << "--";
+        // Each hyphen's blanks go in one pass, however long the text.
+        QTest::newRow("long text")
+            << QString(" - a").repeated(250000) << QString("-a").repeated(250000);
     }
     void bindestrichBereinigen() {
         QFETCH(QString, text);

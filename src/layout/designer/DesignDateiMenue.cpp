@@ -152,16 +152,19 @@ Gespeichert MenüUrkundeSpeichernUnter_Click(Designer& d) {
 
     const QString alt = d.LayoutName;
     const int art = d.LayoutNummer;
-    if (!LayoutNeuSpeichern(name, art, Felder())) return Gespeichert::Fehler;
+    // The other kinds of the group come from the old file; all go into the
+    // new file before it takes the name.
+    std::vector<WeitereArt> weitere;
     if (!alt.trimmed().isEmpty()) {
         for (int k : gruppe(art)) {
             if (k == art) continue;
             LayoutFeldListe andere(1);
             QString quelle = alt;
             DateiLesen(quelle, k, false, andere);
-            LayoutSpeichern(name, k, andere);
+            weitere.push_back({k, std::move(andere)});
         }
     }
+    if (!LayoutNeuSpeichern(name, art, Felder(), weitere)) return Gespeichert::Fehler;
     d.LayoutName = name;
     LayoutLeeren(Felder());
     DateiLesen(d, d.LayoutName, art, false);

@@ -8,6 +8,7 @@
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/TempFiles.h"
 #include "platform/ui/DialogService.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -32,7 +33,6 @@ constexpr long TabelleFehlt = 0x80040E37L;
 constexpr long FeldZuKlein = 3163;
 constexpr long UngueltigerAufruf = 5;
 constexpr int TextGroesse = 255;
-constexpr qint32 MaxSchrift = 2160;
 constexpr int MaxFelder = 32767;
 
 void meldung(const QString& text, const QString& titel) {
@@ -187,9 +187,16 @@ LayoutFeldListe zeilenLesen(db::Connection& c, const LayoutArt& art, bool& fremd
                 break;
             }
             if (f.XPos <= 0 || f.YPos <= 0) DruckerSeite(f.XPos, f.YPos);
-        } else if (f.Typ == 0) {
-            // No surface takes a size outside this range.
-            f.FontSize = qBound(1, f.FontSize, MaxSchrift);
+        } else if (f.Typ == 0 && (f.FontSize < ui::kMinFontSize || f.FontSize > ui::kMaxFontSize)) {
+            // No size the designer lets one choose: a damaged file, whose
+            // text would take the renderer ages to fit.
+            throw DbError(FeldZuKlein,
+                          QStringLiteral("Feld %1: Die Schriftgröße %2 liegt nicht zwischen %3 "
+                                         "und %4.")
+                              .arg(felder.size())
+                              .arg(f.FontSize)
+                              .arg(ui::kMinFontSize)
+                              .arg(ui::kMaxFontSize));
         }
         felder.push_back(f);
     }
@@ -304,7 +311,8 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
-        QFile::remove(kopie);
+        // A journal left beside an old copy would be played into the new one.
+        db::removeTempFile(kopie);
         db::copyDatabase(Pfad, kopie);
         auto c = db::Connection::open(kopie, db::FileKind::Layout);
         tabelleSchreiben(*c, art, felder);
@@ -320,23 +328,28 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
     return true;
 }
 
-bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder) {
+bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder,
+                        const std::vector<WeitereArt>& weitere) {
     const LayoutArt* art = layoutArt(Art);
-    const QString zwischen = Pfad + QStringLiteral(".neu");
-    QFile::remove(zwischen);
+    db::TempFiles temp(QStringLiteral("Layout"));
+    const QString zwischen = temp.add(Pfad + QStringLiteral(".neu"));
+    db::removeTempFile(zwischen);
     if (!art || !LayoutDateiAnlegen(zwischen, Art)) return false;
     try {
         werteFuerSpaltenPruefen(felder);
+        for (const WeitereArt& w : weitere) werteFuerSpaltenPruefen(w.felder);
         auto c = db::Connection::open(zwischen, db::FileKind::Layout);
         tabelleSchreiben(*c, *art, felder);
+        for (const WeitereArt& w : weitere) tabelleSchreiben(*c, artOderFehler(w.art), w.felder);
         c->close();
-        db::copyDatabase(zwischen, Pfad);
-        QFile::remove(zwischen);
+        // Every kind is in the new file before it takes the name at once.
+        db::replaceFile(zwischen, Pfad);
+        temp.done(zwischen);
     } catch (const std::exception& e) {
-        QFile::remove(zwischen);
         schreibFehler(e);
         return false;
     }
+    for (const WeitereArt& w : weitere) einstellungenMerken(Pfad, w.art);
     einstellungenMerken(Pfad, Art);
     return true;
 }

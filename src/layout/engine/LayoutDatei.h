@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <vector>
 
 #include "layout/engine/LayoutFeld.h"
 #include "platform/db/Schema.h"
@@ -24,10 +25,18 @@ bool LayoutDateiAnlegen(const QString& Pfad, int Art);
 // False after "Fehler beim Schreiben der Datei:": the layout is not saved.
 bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder);
 
-// Writes the layout into a new file that replaces `Pfad` (existing or not)
-// only when it is complete: created and written under a temporary name in
-// the same folder, then renamed. Messages as the two routines above.
-bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder);
+// Another kind of the group for a new file.
+struct WeitereArt {
+    int art;
+    LayoutFeldListe felder;
+};
+
+// Writes the layout, and the other kinds given, into a new file that
+// replaces `Pfad` (existing or not) only when it is complete: created and
+// written under a temporary name in the same folder, then renamed.
+// Messages as the two routines above.
+bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder,
+                        const std::vector<WeitereArt>& weitere = {});
 
 // What reading did besides filling the array, for the designer window.
 struct LeseFolgen {

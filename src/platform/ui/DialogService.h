@@ -12,6 +12,9 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { Ok, Cancel, Yes, No };
 
 // A font choice with its text colour (&HBBGGRR), as the font dialog edits it.
+// The font sizes the font dialog offers, in points.
+inline constexpr double kMinFontSize = 1, kMaxFontSize = 1638;
+
 struct FontChoice {
     QString name;
     double size = 10;

@@ -68,7 +68,7 @@ FontColorDialog::FontColorDialog(const FontChoice& preset, QWidget* parent)
 
     size_->setEditable(true);
     size_->setInsertPolicy(QComboBox::NoInsert);
-    auto* validator = new QDoubleValidator(1, 1638, 2, size_);
+    auto* validator = new QDoubleValidator(kMinFontSize, kMaxFontSize, 2, size_);
     validator->setNotation(QDoubleValidator::StandardNotation);
     size_->setValidator(validator);
     for (int s : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})

@@ -1,0 +1,146 @@
+#include "platform/db/TempFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QStandardPaths>
+#include <cerrno>
+
+#include "platform/db/LockFile.h"
+
+namespace db {
+namespace {
+
+QString notesFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/Kolvadinwerk/laufend");
+}
+
+// An open-file-description lock: held by the run's own descriptor of the
+// note, dropped by the kernel when the run dies, and refused to any other
+// descriptor, also one of the same process.
+bool lockNote(int fd) {
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Records "+path" and "-path", each ended by a zero byte and written by one
+// call, so that a run killed while writing leaves at most one unended record.
+QStringList listed(const QByteArray& note) {
+    QStringList paths;
+    const QList<QByteArray> records = note.split('\0');
+    for (qsizetype i = 0; i + 1 < records.size(); ++i) {
+        const QByteArray& r = records[i];
+        if (r.size() < 2) continue;
+        const QString path = QFile::decodeName(r.mid(1));
+        if (r[0] == '+')
+            paths << path;
+        else if (r[0] == '-')
+            paths.removeAll(path);
+    }
+    return paths;
+}
+
+}  // namespace
+
+void removeTempFile(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink()) {
+        QDir(path).removeRecursively();
+        return;
+    }
+    for (const char* side : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(side));
+    if (QFileInfo::exists(lockPath(path)) && !lockedByOther(path)) QFile::remove(lockPath(path));
+}
+
+TempFiles::TempFiles(const QString& owner) {
+    const QString folder = notesFolder();
+    if (!QDir().mkpath(folder)) return;
+    for (int n = 0; n < 1000 && fd_ < 0; ++n) {
+        note_ = QStringLiteral("%1/%2-%3-%4.liste").arg(folder, owner).arg(::getpid()).arg(n);
+        fd_ = ::open(QFile::encodeName(note_).constData(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
+    }
+    if (fd_ >= 0 && !lockNote(fd_)) {
+        ::close(fd_);
+        fd_ = -1;
+        QFile::remove(note_);
+    }
+}
+
+TempFiles::~TempFiles() {
+    for (const QString& p : std::as_const(paths_)) removeTempFile(p);
+    if (fd_ < 0) return;
+    QFile::remove(note_);
+    ::close(fd_);
+}
+
+QString TempFiles::add(const QString& path) {
+    record('+', path);
+    paths_ << path;
+    return path;
+}
+
+QString TempFiles::addFree(const QString& stem, const QString& suffix) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (;;) {
+        QString path = stem;
+        for (int i = 0; i < 6; ++i)
+            path += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+        path += suffix;
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return add(path);
+    }
+}
+
+void TempFiles::done(const QString& path) {
+    record('-', path);
+    paths_.removeAll(path);
+}
+
+void TempFiles::record(char kind, const QString& path) {
+    if (fd_ < 0) return;
+    const QByteArray r = kind + QFile::encodeName(path) + '\0';
+    // A note that cannot be written only loses the clean-up after a kill.
+    (void)!::write(fd_, r.constData(), size_t(r.size()));
+}
+
+void removeLeftovers() {
+    const QDir folder(notesFolder());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo& info : folder.entryInfoList({QStringLiteral("*.liste")}, QDir::Files)) {
+        const QByteArray name = QFile::encodeName(info.filePath());
+        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        // A note just made may not be locked yet: an empty one is left to a
+        // run that still lives (named in the note) for a minute.
+        const qint64 pid = info.completeBaseName().section(u'-', -2, -2).toLongLong();
+        const bool alive = pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+        const bool young = ::fstat(fd, &st) == 0 && st.st_size == 0 && alive &&
+                           info.lastModified().secsTo(now) < 60;
+        if (young || !lockNote(fd)) {
+            ::close(fd);
+            continue;
+        }
+        QFile note;
+        QByteArray content;
+        if (note.open(fd, QIODevice::ReadOnly)) content = note.readAll();
+        note.close();
+        for (const QString& p : listed(content)) removeTempFile(p);
+        ::unlink(name.constData());
+        ::close(fd);
+    }
+}
+
+}  // namespace db

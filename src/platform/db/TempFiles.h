@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+// The temporary files of one run of a command (a folder, a file, a database
+// with its journal and lock file). While the run lives they are listed in a
+// note of the program's own that the run holds locked; the destructor
+// removes what is still listed. A run killed before that leaves its note
+// unlocked, and removeLeftovers, called by the next run of such a command
+// and at start-up, removes the files the note lists.
+class TempFiles {
+  public:
+    // `owner` names the command in the note's name ("Export", ...).
+    explicit TempFiles(const QString& owner);
+    ~TempFiles();
+    TempFiles(const TempFiles&) = delete;
+    TempFiles& operator=(const TempFiles&) = delete;
+
+    // Lists `path` before the caller creates it; returns it.
+    QString add(const QString& path);
+    // A name `stem` + six random characters + `suffix` that no file has,
+    // listed like add.
+    QString addFree(const QString& stem, const QString& suffix);
+    // The file took its final name (or is gone): no longer listed.
+    void done(const QString& path);
+
+  private:
+    void record(char kind, const QString& path);
+    int fd_ = -1;
+    QString note_;
+    QStringList paths_;
+};
+
+// Removes the files listed in notes no live run holds, then the notes.
+void removeLeftovers();
+
+// A database file with the journal and lock files beside it; a folder with
+// everything in it.
+void removeTempFile(const QString& path);
+
+}  // namespace db
