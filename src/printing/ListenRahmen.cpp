@@ -61,7 +61,9 @@ void RahmenDrucken(QWidget* hauptfenster, bool zielDrucker, const HauptListe& li
     });
 }
 
-double ZellenEnde(const Seitenlauf& s, qint32 naechste) { return double(s.x) + naechste; }
+double ZellenEnde(const Seitenlauf& s, qint32 naechste) {
+    return double(s.x) + naechste - ZelModul::SpaltenAbstand;
+}
 
 void TitelZeile(Seitenlauf& s, const QString& titel, qint32 y, std::optional<qint32> seiteX) {
     print::Surface& z = s.Ziel();
@@ -72,7 +74,7 @@ void TitelZeile(Seitenlauf& s, const QString& titel, qint32 y, std::optional<qin
     const QRectF t = s.Text(s.x, y, titel, s.x, px, print::Anchor::Left);
     z.setFontBold(false);
     if (seiteX)
-        s.Text(px, y, seite);
+        s.Text(px, y, seite, ZellenEnde(s, s.W));
     else
         s.Text(px, y, seite, t.isEmpty() ? s.x : t.right(), s.x + s.W, print::Anchor::Right);
 }

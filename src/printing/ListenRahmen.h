@@ -32,8 +32,8 @@ void KopfAnfang(Seitenlauf& s, const QString& titel, std::optional<qint32> seite
 void TitelZeile(Seitenlauf& s, const QString& titel, qint32 y, std::optional<qint32> seiteX);
 
 // Where the room of a cell ends whose next column begins `naechste` twips
-// right of the table's left edge: a cell's room is its whole column, gap
-// included.
+// right of the table's left edge (the last column's: W): one column gap
+// before it, so that neighbouring texts never touch.
 double ZellenEnde(const Seitenlauf& s, qint32 naechste);
 
 // The credit line's text.

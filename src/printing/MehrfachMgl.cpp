@@ -48,7 +48,7 @@ void KopfMehrfachMgl(Seitenlauf& s) {
     s.Text(s.x + spalteVerein(), s.y, QStringLiteral("Verein"), ZellenEnde(s, spalteEintritt()));
     s.Text(s.x + spalteEintritt(), s.y, QStringLiteral("Eintritt"), ZellenEnde(s, spalteNummer()));
     s.Text(s.x + spalteNummer(), s.y, QStringLiteral("Mgl-Nr"), ZellenEnde(s, spalteStamm()));
-    s.Text(s.x + spalteStamm(), s.y, QStringLiteral("Stamm-V."));
+    s.Text(s.x + spalteStamm(), s.y, QStringLiteral("Stamm-V."), ZellenEnde(s, s.W));
     s.y += Runden(1.2 * ZeilenHoehe);
     z.setFontBold(false);
 }
@@ -92,7 +92,9 @@ void rumpf(Seitenlauf& s, bool alle) {
             s.Text(s.x + spalteVerein(), s.y, m.verein, ZellenEnde(s, spalteEintritt()));
             s.Text(s.x + spalteEintritt(), s.y, m.eintritt, ZellenEnde(s, spalteNummer()));
             s.Text(s.x + spalteNummer(), s.y, m.nummer, ZellenEnde(s, spalteStamm()));
-            if (m.stamm) s.Text(s.x + spalteStamm() + BreiteDatum / 2, s.y, QStringLiteral("X"));
+            if (m.stamm)
+                s.Text(s.x + spalteStamm() + BreiteDatum / 2, s.y, QStringLiteral("X"),
+                       ZellenEnde(s, s.W));
             s.y += ZeilenHoehe;
             if (i + 1 < liste.size() && s.Voll(3, ZeilenHoehe)) {
                 s.NeueSeite();

@@ -1,7 +1,6 @@
 #include "printing/Spaltenliste.h"
 
 #include <QApplication>
-#include <limits>
 
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
@@ -123,12 +122,9 @@ struct Tabelle {
                     if (w > sp[i].Breite) sp[i].Breite = vb::CInt(w);
                 }
     }
-    // A column's room ends where the next one begins; the last one's at
-    // the printable edge.
-    double bis(int i, qint32 x) const {
-        return i < benutzt() ? double(x + sp[i].Breite + abstand)
-                             : std::numeric_limits<double>::max();
-    }
+    // A column's room ends at the gap before the next one; the last one's
+    // at the table's right edge.
+    double bis(int i, qint32 x) const { return double(x + sp[i].Breite); }
     void kopfZeile(Seitenlauf& s, qint32 x, qint32& y) {
         s.Ziel().setFontBold(true);
         for (int i = 1; i <= benutzt(); ++i) {

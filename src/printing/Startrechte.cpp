@@ -23,7 +23,7 @@ void KopfStartrechte(Seitenlauf& s) {
     s.Text(s.x + BreiteName, s.y, QStringLiteral("Stammverein"), ZellenEnde(s, spalteDisziplin()));
     s.Text(s.x + spalteDisziplin(), s.y, QStringLiteral("Disziplin"),
            ZellenEnde(s, spalteVerein()));
-    s.Text(s.x + spalteVerein(), s.y, QStringLiteral("für Verein"));
+    s.Text(s.x + spalteVerein(), s.y, QStringLiteral("für Verein"), ZellenEnde(s, s.W));
     s.y += Runden(1.2 * ZeilenHoehe);
     z.setFontBold(false);
 }
@@ -97,7 +97,7 @@ void rumpf(Seitenlauf& s, bool alle) {
             const Startrecht& r = rechte[i];
             s.Text(s.x + spalteDisziplin(), s.y, r.nummer + QStringLiteral(" - ") + r.name,
                    ZellenEnde(s, spalteVerein()));
-            s.Text(s.x + spalteVerein(), s.y, vereinsAbk(c, r.verein));
+            s.Text(s.x + spalteVerein(), s.y, vereinsAbk(c, r.verein), ZellenEnde(s, s.W));
             s.y += ZeilenHoehe;
             if (i + 1 < rechte.size() && s.Voll(3, ZeilenHoehe)) {
                 s.NeueSeite();
