@@ -5,6 +5,7 @@
 //                                              file; op: only that operation)
 //   kolbench layout [card.pdf]                 the layout engine's table
 //   kolbench designer                          the layout designer's page build
+//   kolbench jet [file.mdb]                    copying a Jet file against libmdb alone
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "Editoren.h"
 #include "Export.h"
 #include "Formulare.h"
+#include "Jet.h"
 #include "Layout.h"
 #include "Listen.h"
 #include "Mitgliedschaften.h"
@@ -115,6 +117,7 @@ int main(int argc, char* argv[]) {
     // "kolbench layout [card.pdf]" times the layout engine alone.
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
+    if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2));
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2], scale);
         return 0;

@@ -8,10 +8,12 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
+#include "platform/jet/MdbReader.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
+#include "store/JetUmwandeln.h"
 #include "store/KolDatei.h"
 #include "text/TextHelfer.h"
 
@@ -327,7 +329,10 @@ class Lauf {
 // Empty when the file cannot be read as a club database.
 QString quelleVorbereiten(const QString& pfad, const QString& kopie, UmwandelnAnzeige& anzeige) {
     try {
-        db::copyDatabase(pfad, kopie);
+        if (jet::isJetFile(pfad))
+            JetKopieren(pfad, kopie, anzeige);
+        else
+            db::copyDatabase(pfad, kopie);
     } catch (const db::DbError& e) {
         if (e.number() == db::err::FileNotFound || e.number() == db::err::NotADatabase)
             return QString();

@@ -14,10 +14,12 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/WriteProtection.h"
+#include "platform/jet/MdbReader.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/Text.h"
 #include "platform/vb/VbError.h"
+#include "store/JetUmwandeln.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 #include "store/MitgliedEinfuegen.h"
@@ -300,6 +302,8 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
     kol::UmwandelnAnzeige& a = anzeige ? *anzeige : ohneAnzeige;
     WarteZeiger warten(a);
     const QString pfad = DateiName;
+    // A file of the old program is copied into this program's format first.
+    if (jet::isJetFile(pfad)) return JetUmwandeln(DateiName, a);
 
     db::ConnectionPtr alt;
     std::optional<Ebene> ebene;

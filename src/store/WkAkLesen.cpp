@@ -13,6 +13,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
+#include "store/JetUmwandeln.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
 #include "store/WkAkUmwandeln.h"
@@ -379,6 +380,7 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
 
     Befund befund;
     try {
+        JetVoreinstellungUmwandeln(dateiWkAk);
         auto c = db::Connection::open(dateiWkAk, db::FileKind::Disciplines);
         übernehmen(Disziplinen, DisziplinenAnzahl, disziplinenLesen(*c, befund));
         Klassen.assign(1, KlassenSatz{});

@@ -9,6 +9,8 @@
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/TempFiles.h"
+#include "platform/jet/JetFile.h"
+#include "platform/jet/MdbReader.h"
 #include "platform/ui/DialogService.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -356,6 +358,8 @@ bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& fel
 
 bool LayoutKonvertieren(QString& Pfad, int Art, LayoutFeldListe& felder, LeseFolgen* folgen) {
     if (!umzuwandeln(Art)) return true;
+    // A file of the old program: reading copies it into this format first.
+    if (jet::isJetFile(Pfad)) return true;
     const LayoutArt& art = *layoutArt(Art);
     try {
         auto c = db::Connection::open(Pfad, db::FileKind::Layout);
@@ -379,12 +383,33 @@ bool LayoutKonvertieren(QString& Pfad, int Art, LayoutFeldListe& felder, LeseFol
     }
 }
 
+// A layout file of the old program holding layout tables becomes a file of
+// this program in place; one that cannot be read fails as a read does.
+static bool jetGelesen(QString& pfad, LayoutFeldListe& felder, LeseFolgen* folgen) {
+    try {
+        jet::convertInPlace(pfad, db::FileKind::Layout, [](const QString& kopie) {
+            auto c = db::Connection::open(kopie, db::FileKind::Layout);
+            for (int art = 1; art <= 12; ++art)
+                if (c->hasTable(layoutArt(art)->tabelle)) return true;
+            return false;
+        });
+        return true;
+    } catch (const std::exception& e) {
+        meldung(QStringLiteral("Fehler beim Lesen der Datei:\r\n") + beschreibung(e),
+                ProgrammTitel);
+        neuAnfangen(felder, folgen);
+        pfad.clear();
+        return false;
+    }
+}
+
 bool DateiLesen(QString& DateiName, int Layout, bool Übernahme, LayoutFeldListe& felder,
                 LeseFolgen* folgen) {
     if (DateiName.trimmed().isEmpty()) return false;
     LeseFolgen eigene;
     if (!folgen) folgen = &eigene;
     *folgen = LeseFolgen();
+    if (!jetGelesen(DateiName, felder, folgen)) return false;
     const bool umgewandelt = LayoutKonvertieren(DateiName, Layout, felder, folgen);
     ZelModul::SeiteWeiter = false;
     try {

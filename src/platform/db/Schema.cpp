@@ -52,6 +52,10 @@ QString createTableSql(const TableDef& t) {
 
 void createTable(Connection& c, const TableDef& t) {
     c.execute(createTableSql(t));
+    createIndexes(c, t);
+}
+
+void createIndexes(Connection& c, const TableDef& t) {
     for (const IndexDef& ix : t.indexes) {
         QStringList f;
         for (const QString& s : ix.fields) f << quote(s);

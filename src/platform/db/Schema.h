@@ -30,6 +30,8 @@ struct TableDef {
 // Creates a table with its indexes. Text(n) refuses more than n characters
 // and the empty text but accepts Null; Byte and Integer keep their ranges.
 void createTable(Connection& c, const TableDef& t);
+// The indexes alone, for a table filled before they are made.
+void createIndexes(Connection& c, const TableDef& t);
 
 // Creates a new file holding these tables, all in one transaction. On any
 // failure the half-made file is removed: it would only be taken for a

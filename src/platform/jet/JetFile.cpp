@@ -1,0 +1,222 @@
+#include "platform/jet/JetFile.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/db/DbError.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
+#include "platform/db/WriteProtection.h"
+#include "platform/jet/MdbReader.h"
+#include "platform/jet/TableCopy.h"
+
+namespace jet {
+
+std::function<std::unique_ptr<TableSource>(const QString& path)> openSource =
+    [](const QString& path) { return std::make_unique<MdbReader>(path); };
+std::function<void(const char* step)> stepHook;
+int silenceLimitMs = 20000;
+
+namespace {
+
+constexpr char kAlive = '\1';
+
+void step(const char* name) {
+    if (stepHook) stepHook(name);
+}
+
+void writeAll(int fd, const QByteArray& bytes) {
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ::_exit(3);
+        p += n;
+        left -= n;
+    }
+}
+
+// The child's side: the copy, answered on the pipe as "OK" or
+// "E<number>\n<description>", with a sign of life between.
+[[noreturn]] void copyInChild(int out, const QString& path, const QString& target,
+                              db::FileKind kind) {
+    // The library's complaints about a damaged file are no one's business.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null >= 0) ::dup2(null, STDERR_FILENO);
+    try {
+        QElapsedTimer quiet;
+        quiet.start();
+        copyTables(*openSource(path), target, kind, [&] {
+            step("rows");
+            if (quiet.elapsed() < silenceLimitMs / 10) return;
+            writeAll(out, QByteArray(1, kAlive));
+            quiet.restart();
+        });
+        writeAll(out, "OK");
+        ::_exit(0);
+    } catch (const platform::NumberedError& e) {
+        writeAll(out,
+                 'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+    } catch (const std::exception& e) {
+        writeAll(out, 'E' + QByteArray::number(qlonglong(kUnreadable)) + '\n' + e.what());
+    } catch (...) {
+    }
+    ::_exit(1);
+}
+
+bool sameBytes(const QString& a, const QString& b) {
+    struct stat sa = {}, sb = {};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+    if (sa.st_size != sb.st_size) return false;
+    QFile fa(a), fb(b);
+    if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    while (!fa.atEnd())
+        if (fa.read(1 << 20) != fb.read(1 << 20)) return false;
+    return true;
+}
+
+void syncFolder(const QString& file) {
+    const int fd =
+        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+[[noreturn]] void notKept(const QString& path, const QString& kept, int error) {
+    throw db::DbError(kNotConvertible,
+                      QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden (%3).")
+                          .arg(path, kept, QString::fromLocal8Bit(strerror(error))));
+}
+
+// A second name of the original where the file system has hard links,
+// else a copy that takes the name when complete.
+void keep(const QString& path, const QString& kept) {
+    if (QFileInfo::exists(kept)) return;  // the original, kept by a killed run
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
+    if (::link(from.constData(), to.constData()) == 0) {
+        syncFolder(kept);
+        return;
+    }
+    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != ENOSYS)
+        notKept(path, kept, errno);
+    const QString tmp = kept + QStringLiteral(".tmp");
+    QFile::remove(tmp);
+    if (!QFile::copy(path, tmp)) notKept(path, kept, EIO);
+    try {
+        db::replaceFile(tmp, kept);
+    } catch (...) {
+        QFile::remove(tmp);
+        throw;
+    }
+}
+
+void removeCopy(const QString& target) {
+    QFile::remove(target);
+    // The lock file of a child that died with the copy open.
+    if (!db::lockedByOther(target)) QFile::remove(db::lockPath(target));
+}
+
+}  // namespace
+
+void copyJetFile(const QString& path, const QString& target, db::FileKind kind) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        copyInChild(fds[1], path, target, kind);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+        ::close(fds[0]);
+        throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
+    }
+    QByteArray answer;
+    bool silent = false;
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int r = ::poll(&p, 1, silenceLimitMs);
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0) {
+            silent = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        char buf[4096];
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        answer.append(buf, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    answer.replace(kAlive, QByteArray());
+    if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer == "OK") return;
+    removeCopy(target);
+    if (answer.startsWith('E') && answer.contains('\n')) {
+        const qsizetype nl = answer.indexOf('\n');
+        throw db::DbError(answer.mid(1, nl - 1).toLong(), QString::fromUtf8(answer.mid(nl + 1)));
+    }
+    throw unreadableError(path, silent ? QStringLiteral("das Lesen blieb stehen")
+                                       : QStringLiteral("das Lesen brach ab"));
+}
+
+QString newFilePath(const QString& path) { return path + QStringLiteral(".jetneu"); }
+
+QString keptPath(const QString& path) {
+    QString kept = path + QStringLiteral(".jet");
+    for (int n = 2; QFileInfo::exists(kept) && !sameBytes(path, kept); ++n)
+        kept = path + u'.' + QString::number(n) + QStringLiteral(".jet");
+    return kept;
+}
+
+Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert) {
+    if (!isJetFile(path)) return Conversion::NotJet;
+    if (db::writeProtected(path))
+        throw db::DbError(kNotConvertible,
+                          QStringLiteral("Die Datei '%1' ist eine Datenbank des alten Programms "
+                                         "und kann dort nicht umgewandelt werden: die Datei oder "
+                                         "ihr Ordner ist schreibgeschützt.")
+                              .arg(path));
+    const QString neu = newFilePath(path);
+    // What a killed run left is made again.
+    removeCopy(neu);
+    step("copying");
+    copyJetFile(path, neu, kind);
+    try {
+        step("copied");
+        if (!convert(neu)) {
+            QFile::remove(neu);
+            return Conversion::Refused;
+        }
+        step("converted");
+        keep(path, keptPath(path));
+        step("kept");
+        db::replaceFile(neu, path);
+    } catch (...) {
+        QFile::remove(neu);
+        throw;
+    }
+    step("replaced");
+    return Conversion::Converted;
+}
+
+}  // namespace jet

@@ -1,0 +1,60 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/db/Connection.h"
+#include "platform/jet/TableSource.h"
+
+// A file of the old program's database engine becomes a file of this
+// program in place: its tables are copied into a new file under a
+// temporary name beside it, the caller's conversion runs on that copy, the
+// original is kept beside it under its ".jet" name, and a rename puts the
+// copy in its place. At every moment the original is reachable under one of
+// its names; a run that was killed is done again at the next opening.
+namespace jet {
+
+// The reader of the file at `path`; tests put a stand-in source here.
+extern std::function<std::unique_ptr<TableSource>(const QString& path)> openSource;
+
+// Copies every table of the Jet file at `path` into the new database file
+// `target` of `kind` (see copyTables). The reading runs in a child process
+// that is stopped when it stays silent too long: a damaged file that makes
+// the library crash or loop ends as kUnreadable like any other. On failure
+// nothing is left at `target` and db::DbError is thrown.
+void copyJetFile(const QString& path, const QString& target, db::FileKind kind);
+
+// How long the reading child may stay silent, in milliseconds; tests
+// shorten it.
+extern int silenceLimitMs;
+
+// The copy while it is being made and converted.
+QString newFilePath(const QString& path);
+
+// The name the original keeps: "<path>.jet", or where that holds another
+// file the first free "<path>.<n>.jet". A name that holds the original
+// already, from a run that was killed, is taken again.
+QString keptPath(const QString& path);
+
+enum class Conversion {
+    NotJet,     // not a file of the old engine: nothing done
+    Converted,  // the copy has the original's name, the original its ".jet" name
+    Refused,    // the conversion refused the copy: it is removed, nothing changed
+};
+
+// Looks at the copy and brings it into the current layout in place; false
+// when it is not the kind of file the caller wants.
+using Convert = std::function<bool(const QString& copy)>;
+
+// Converts the file at `path` when it is a Jet file. Throws db::DbError
+// when it cannot be read (kUnreadable) or not be converted where it lies
+// (kNotConvertible), and passes on the errors of `convert`; the original
+// is then as it was and the copy removed.
+Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert);
+
+// Tests can stop a conversion at its steps: called with "copying" before
+// the copy, "copied", "converted", "kept" and "replaced" after each step,
+// and in the reading child with "rows" every few hundred rows.
+extern std::function<void(const char* step)> stepHook;
+
+}  // namespace jet

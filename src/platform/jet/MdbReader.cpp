@@ -1,0 +1,329 @@
+#include "platform/jet/MdbReader.h"
+
+// glib first: mdbtools.h includes it inside extern "C".
+#include <glib.h>
+#include <mdbtools.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+#include "platform/db/DbError.h"
+#include "platform/vb/Cp1252.h"
+
+namespace jet {
+namespace {
+
+// The first page names the engine; Access 2007 and later write "ACE".
+constexpr char kJet[] = "Standard Jet DB";
+constexpr char kAce[] = "Standard ACE DB";
+constexpr int kNameAt = 4;
+constexpr int kRowOffsetMask = 0x1fff;
+constexpr int kLongValueHeader = 12;
+
+template <typename T>
+T at(const unsigned char* page, int offset) {
+    return qFromLittleEndian<T>(page + offset);
+}
+
+db::DbError unreadable(const QString& path, const QString& table) {
+    return unreadableError(path, QStringLiteral("Tabelle %1").arg(table));
+}
+
+}  // namespace
+
+db::DbError unreadableError(const QString& path, const QString& why) {
+    return db::DbError(kUnreadable,
+                       QStringLiteral("Die Datei '%1' ist eine Datenbank des alten Programms, die "
+                                      "nicht gelesen werden kann: beschädigt, verschlüsselt oder "
+                                      "in einem unbekannten Format (%2).")
+                           .arg(path, why));
+}
+
+bool isJetFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(kNameAt + int(sizeof kJet));
+    if (head.size() < kNameAt + int(sizeof kJet)) return false;
+    const QByteArray name = head.mid(kNameAt, sizeof kJet);
+    return name == QByteArray(kJet, sizeof kJet) || name == QByteArray(kAce, sizeof kAce);
+}
+
+QVariant dateFromDays(double days) {
+    // The old engine stores the years 100 to 9999; far beyond is no date.
+    if (!std::isfinite(days) || days < -700000.0 || days > 3000000.0) return QVariant();
+    double whole = 0;
+    const double fraction = std::modf(days, &whole);
+    qint64 day = qint64(whole);
+    // The time of day counts forward also before 30.12.1899.
+    qint64 seconds = std::llround(std::fabs(fraction) * 86400.0);
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++day;
+    }
+    const QDate date = QDate(1899, 12, 30).addDays(day);
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999) return QVariant();
+    if (seconds == 0) return date;
+    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
+}
+
+struct MdbReader::File {
+    QString path;
+    qint64 fileSize = 0;
+    MdbHandle* mdb = nullptr;
+    bool jet3 = false;
+    // Each table as tables() read it, by its name.
+    QHash<QString, MdbTableDef*> tables;
+
+    ~File() {
+        for (MdbTableDef* t : std::as_const(tables)) mdb_free_tabledef(t);
+        if (mdb) mdb_close(mdb);
+    }
+
+    QString text(const unsigned char* p, int length) const {
+        if (jet3)
+            return vb::fromCp1252(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(p), length));
+        // Jet 4: UCS-2, or after FF FE runs of one byte per character,
+        // switched to two bytes and back by a zero byte.
+        if (length >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
+            QString s;
+            s.reserve(length);
+            bool compressed = true;
+            for (int i = 2; i < length;) {
+                if (p[i] == 0) {
+                    compressed = !compressed;
+                    ++i;
+                } else if (compressed) {
+                    s += QChar(char16_t(p[i++]));
+                } else if (i + 1 < length) {
+                    s += QChar(char16_t(p[i] | (p[i + 1] << 8)));
+                    i += 2;
+                } else {
+                    break;
+                }
+            }
+            return s;
+        }
+        QString s(length / 2, Qt::Uninitialized);
+        for (int i = 0; i < length / 2; ++i) s[i] = QChar(at<quint16>(p, 2 * i));
+        return s;
+    }
+
+    // A memo or OLE value: inline after its header, in one row of another
+    // page, or in a chain of such rows.
+    QByteArray longValue(const QString& table, int start, int size) {
+        const unsigned char* page = mdb->pg_buf;
+        if (size < kLongValueHeader) return QByteArray();
+        const quint32 header = at<quint32>(page, start);
+        const quint32 length = header & 0x3fffffff;
+        if (header & 0x80000000u)
+            return QByteArray(reinterpret_cast<const char*>(page + start + kLongValueHeader),
+                              std::min<int>(int(length), size - kLongValueHeader));
+        qint32 pgRow = at<qint32>(page, start + 4);
+        // No value is longer than its file.
+        if (((header & 0xff000000u) != 0 && (header & 0x40000000u) == 0) || length > fileSize)
+            throw unreadable(path, table);
+        const bool onePage = header & 0x40000000u;
+        QByteArray value;
+        value.reserve(int(std::min<quint32>(length, 64u << 20)));
+        // Every link adds to the value, so a loop in a damaged chain ends too.
+        for (;;) {
+            void* buf = nullptr;
+            int offset = 0;
+            size_t rowLength = 0;
+            if (mdb_find_pg_row(mdb, pgRow, &buf, &offset, &rowLength) != 0)
+                throw unreadable(path, table);
+            const auto* row = static_cast<const unsigned char*>(buf) + (offset & kRowOffsetMask);
+            if (onePage) {
+                value.append(reinterpret_cast<const char*>(row),
+                             std::min<qsizetype>(qsizetype(rowLength), length));
+                return value;
+            }
+            if (rowLength <= 4) break;
+            value.append(reinterpret_cast<const char*>(row + 4), qsizetype(rowLength) - 4);
+            if (quint32(value.size()) >= length) break;
+            pgRow = at<qint32>(row, 0);
+            if (pgRow == 0) break;
+        }
+        if (quint32(value.size()) < length) throw unreadable(path, table);
+        value.truncate(qsizetype(length));
+        return value;
+    }
+
+    QVariant value(const QString& table, const MdbColumn& col) {
+        const unsigned char* page = mdb->pg_buf;
+        const int start = col.cur_value_start, size = col.cur_value_len;
+        // A Yes/No value lives in the row's null mask: set means Yes.
+        if (col.col_type == MDB_BOOL) return QVariant(size == 0);
+        if (size == 0) return QVariant();
+        if (start < 0 || size < 0 || start + size > int(mdb->fmt->pg_size) ||
+            (mdb_is_fixed_col(const_cast<MdbColumn*>(&col)) && size < col.col_size))
+            throw unreadable(path, table);
+        switch (col.col_type) {
+            case MDB_BYTE:
+                return QVariant(int(page[start]));
+            case MDB_INT:
+                return QVariant(int(at<qint16>(page, start)));
+            case MDB_LONGINT:
+            case MDB_COMPLEX:
+                return QVariant(int(at<qint32>(page, start)));
+            case MDB_MONEY:
+                // Ten-thousandths in a 64-bit integer.
+                return QVariant(double(at<qint64>(page, start)) / 10000.0);
+            case MDB_FLOAT:
+                return QVariant(double(at<float>(page, start)));
+            case MDB_DOUBLE:
+                return QVariant(at<double>(page, start));
+            case MDB_DATETIME:
+                return dateFromDays(at<double>(page, start));
+            case MDB_TEXT:
+                return text(page + start, size);
+            case MDB_MEMO: {
+                const QByteArray bytes = longValue(table, start, size);
+                if (bytes.isEmpty()) return QVariant();
+                return text(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                            int(bytes.size()));
+            }
+            case MDB_OLE: {
+                QByteArray bytes = longValue(table, start, size);
+                if (bytes.isEmpty()) return QVariant();
+                return bytes;
+            }
+            case MDB_NUMERIC: {
+                char* s = mdb_numeric_to_string(mdb, start, col.col_scale, col.col_prec);
+                const double d = QByteArray(s).toDouble();
+                g_free(s);
+                return QVariant(d);
+            }
+            case MDB_REPID: {
+                char* s = mdb_uuid_to_string(page, start);
+                const QString guid = QString::fromLatin1(s);
+                g_free(s);
+                return guid;
+            }
+            default:
+                return QByteArray(reinterpret_cast<const char*>(page + start), size);
+        }
+    }
+};
+
+namespace {
+
+db::FieldType fieldType(const MdbColumn& col) {
+    switch (col.col_type) {
+        case MDB_BOOL:
+            return db::FieldType::YesNo;
+        case MDB_BYTE:
+            return db::FieldType::Byte;
+        case MDB_INT:
+            return db::FieldType::Integer;
+        case MDB_LONGINT:
+            return col.is_long_auto ? db::FieldType::AutoNumber : db::FieldType::Long;
+        case MDB_COMPLEX:
+            return db::FieldType::Long;
+        // Currency and decimal numbers keep their value as a double.
+        case MDB_MONEY:
+        case MDB_NUMERIC:
+        case MDB_DOUBLE:
+            return db::FieldType::Double;
+        case MDB_FLOAT:
+            return db::FieldType::Single;
+        case MDB_DATETIME:
+            return db::FieldType::Date;
+        case MDB_TEXT:
+            return db::FieldType::Text;
+        case MDB_MEMO:
+            return db::FieldType::Memo;
+        default:
+            // Binary data and replication ids: stored as they are.
+            return db::FieldType::Unknown;
+    }
+}
+
+MdbColumn* column(MdbTableDef* t, unsigned i) {
+    return static_cast<MdbColumn*>(g_ptr_array_index(t->columns, i));
+}
+
+}  // namespace
+
+MdbReader::MdbReader(const QString& path) : file_(std::make_unique<File>()) {
+    file_->path = path;
+    file_->fileSize = QFileInfo(path).size();
+    file_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+    if (!file_->mdb) throw unreadableError(path, QStringLiteral("Kopf der Datei"));
+    file_->jet3 = file_->mdb->f->jet_version == MDB_VER_JET3;
+    if (!mdb_read_catalog(file_->mdb, MDB_TABLE))
+        throw unreadableError(path, QStringLiteral("Verzeichnis der Tabellen"));
+}
+
+MdbReader::~MdbReader() = default;
+
+std::vector<db::TableDef> MdbReader::tables() {
+    std::vector<db::TableDef> result;
+    MdbHandle* mdb = file_->mdb;
+    for (unsigned i = 0; i < mdb->num_catalog; ++i) {
+        auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
+        if (!mdb_is_user_table(entry)) continue;
+        const QString name = QString::fromUtf8(entry->object_name);
+        if (file_->tables.contains(name)) throw unreadable(file_->path, name);
+        MdbTableDef* t = mdb_read_table(entry);
+        if (!t) throw unreadable(file_->path, name);
+        file_->tables.insert(name, t);
+        if (mdb_read_columns(t)) mdb_read_indices(t);
+        if (!t->columns || (t->num_idxs > 0 && !t->indices)) throw unreadable(file_->path, name);
+        db::TableDef def{name, {}, {}};
+        for (unsigned c = 0; c < t->num_cols; ++c) {
+            const MdbColumn& col = *column(t, c);
+            db::ColumnDef cd{QString::fromUtf8(col.name), fieldType(col), 0};
+            // Jet 4 counts the size of a text in bytes, two for a character.
+            if (cd.type == db::FieldType::Text) {
+                cd.size = file_->jet3 ? col.col_size : col.col_size / 2;
+                if (cd.size <= 0) cd.type = db::FieldType::Memo;
+            }
+            def.columns.push_back(cd);
+        }
+        for (unsigned x = 0; x < t->num_idxs; ++x) {
+            const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(t->indices, x));
+            // Indexes of relations name no columns of their own.
+            if (idx->num_keys == 0) continue;
+            db::IndexDef id{QString::fromUtf8(idx->name),
+                            {},
+                            idx->index_type == 1,
+                            (idx->flags & MDB_IDX_UNIQUE) != 0};
+            for (unsigned k = 0; k < idx->num_keys; ++k) {
+                const int n = idx->key_col_num[k] - 1;
+                if (n < 0 || unsigned(n) >= t->num_cols) throw unreadable(file_->path, name);
+                id.fields << def.columns[size_t(n)].name;
+            }
+            def.indexes.push_back(id);
+        }
+        result.push_back(std::move(def));
+    }
+    return result;
+}
+
+void MdbReader::readRows(const db::TableDef& table, const RowSink& sink) {
+    MdbTableDef* t = file_->tables.value(table.name);
+    if (!t || t->num_cols != table.columns.size()) throw unreadable(file_->path, table.name);
+    mdb_rewind_table(t);
+    Row row(table.columns.size());
+    unsigned rows = 0;
+    while (mdb_fetch_row(t)) {
+        for (unsigned c = 0; c < t->num_cols; ++c) row[c] = file_->value(table.name, *column(t, c));
+        sink(row);
+        ++rows;
+    }
+    // libmdb ends a damaged table early without saying so; the table's
+    // own count tells.
+    if (rows != t->num_rows)
+        throw unreadableError(file_->path, QStringLiteral("Tabelle %1: %2 von %3 Zeilen")
+                                               .arg(table.name)
+                                               .arg(rows)
+                                               .arg(t->num_rows));
+}
+
+}  // namespace jet

@@ -1,0 +1,80 @@
+#include "platform/jet/TableCopy.h"
+
+#include <QFile>
+#include <QSet>
+
+#include "platform/db/Schema.h"
+#include "platform/db/Value.h"
+
+namespace jet {
+namespace {
+
+QString quoted(const QString& name) {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+// Index names are the table's own in the old engine but the file's in
+// SQLite: a name taken by another table's index gets the table's in front.
+void uniqueIndexNames(std::vector<db::TableDef>& tables) {
+    QSet<QString> taken;
+    for (db::TableDef& t : tables)
+        for (db::IndexDef& ix : t.indexes) {
+            QString name = ix.name;
+            for (int n = 2; taken.contains(name.toLower()); ++n)
+                name = t.name + u'_' + ix.name + (n > 2 ? QString::number(n - 1) : QString());
+            taken.insert(name.toLower());
+            ix.name = name;
+        }
+}
+
+void copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
+              const std::function<void()>& progress) {
+    QStringList names, marks;
+    for (const db::ColumnDef& col : t.columns) {
+        names << quoted(col.name);
+        marks << QStringLiteral("?");
+    }
+    sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(quoted(t.name), names.join(u','), marks.join(u',')));
+    int rows = 0;
+    source.readRows(t, [&](const Row& row) {
+        db::bindParams(st, row);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_DONE) c.raise();
+        if (progress && ++rows % 256 == 0) progress();
+    });
+}
+
+}  // namespace
+
+void copyTables(TableSource& source, const QString& target, db::FileKind kind,
+                const std::function<void()>& progress) {
+    std::vector<db::TableDef> tables = source.tables();
+    uniqueIndexNames(tables);
+    auto c = db::Connection::create(target, kind);
+    try {
+        // A file nobody knows yet: whatever a failure leaves is removed, so
+        // it needs no journal; the caller writes it to disk before using it.
+        c->execute(QStringLiteral("PRAGMA journal_mode = OFF"));
+        c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        db::Transaction tr(*c);
+        for (const db::TableDef& t : tables) {
+            if (progress) progress();
+            // Indexes made over the rows are built at once, not row by row.
+            c->execute(db::createTableSql(t));
+            copyRows(*c, source, t, progress);
+            db::createIndexes(*c, t);
+        }
+        tr.commit();
+        c->close();
+    } catch (...) {
+        c->close();
+        QFile::remove(target);
+        throw;
+    }
+}
+
+}  // namespace jet

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "platform/db/Connection.h"
+#include "platform/jet/TableSource.h"
+
+namespace jet {
+
+// Creates the database file `target`, which must not exist, as a file of
+// `kind` holding every table of `source` with the same table and column
+// names, its indexes and its rows, in one transaction. On any failure the
+// half-made file is removed and the error thrown.
+// `progress` is called at each table and every few hundred rows.
+void copyTables(TableSource& source, const QString& target, db::FileKind kind,
+                const std::function<void()>& progress = {});
+
+}  // namespace jet

@@ -1,0 +1,29 @@
+#pragma once
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+#include "platform/db/Schema.h"
+
+namespace jet {
+
+// The values of one row in the order of its table's columns, as this
+// program's files store them: Null as an invalid QVariant, Yes/No as bool,
+// dates as QDate (QDateTime in UTC with a time of day), texts as QString,
+// binary data as QByteArray, numbers as int or double.
+using Row = std::vector<QVariant>;
+using RowSink = std::function<void(const Row&)>;
+
+// Where a copy takes its tables from: the reader of the old program's
+// files, or a stand-in yielding the same.
+class TableSource {
+  public:
+    virtual ~TableSource() = default;
+    // Every user table in the file's order, with its columns (typed as this
+    // program's files declare them) and its indexes.
+    virtual std::vector<db::TableDef> tables() = 0;
+    // Hands every row of the table to `sink`, in stored order.
+    virtual void readRows(const db::TableDef& table, const RowSink& sink) = 0;
+};
+
+}  // namespace jet

@@ -1,0 +1,70 @@
+#include "store/JetUmwandeln.h"
+
+#include <QFile>
+
+#include "platform/db/DbError.h"
+#include "platform/jet/JetFile.h"
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
+
+namespace {
+
+// Ends the busy notice on every way out.
+class Hinweis {
+  public:
+    explicit Hinweis(kol::UmwandelnAnzeige& a) : a_(a) {
+        a_.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
+    }
+    ~Hinweis() { beenden(); }
+    void beenden() {
+        if (offen_) a_.hinweisBeenden();
+        offen_ = false;
+    }
+
+  private:
+    kol::UmwandelnAnzeige& a_;
+    bool offen_ = true;
+};
+
+}  // namespace
+
+kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
+    const QString pfad = DateiName;
+    kol::Umwandlung ergebnis = kol::Umwandlung::Bereit;
+    QString fehler;
+    try {
+        Hinweis hinweis(a);
+        const jet::Conversion c =
+            jet::convertInPlace(pfad, db::FileKind::ClubDatabase, [&](const QString& kopie) {
+                hinweis.beenden();
+                // The conversion copy of a run that was killed.
+                QFile::remove(kol::umwandelnKopiePfad(kopie));
+                QString k = kopie;
+                ergebnis = DateiUmwandeln(k, &a);
+                return ergebnis == kol::Umwandlung::Bereit;
+            });
+        if (c == jet::Conversion::Converted) return kol::Umwandlung::Bereit;
+        DateiName.clear();
+        return ergebnis;
+    } catch (const platform::NumberedError& e) {
+        fehler = ui::errorSuffix(e.number(), e.description());
+    }
+    DateiName.clear();
+    a.meldung(QStringLiteral("Datei >") + pfad + QStringLiteral("< konnte nicht geöffnet werden!") +
+                  fehler,
+              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+    return kol::Umwandlung::Fehlgeschlagen;
+}
+
+void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
+    Hinweis hinweis(a);
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase);
+}
+
+void JetVoreinstellungUmwandeln(const QString& dateiWkAk) {
+    jet::convertInPlace(dateiWkAk, db::FileKind::Disciplines, [](const QString& kopie) {
+        auto c = db::Connection::open(kopie, db::FileKind::Disciplines);
+        return c->hasTable(QStringLiteral("Disziplinen")) &&
+               c->hasTable(QStringLiteral("Altersklassen"));
+    });
+}

@@ -1,0 +1,270 @@
+// Reading the old program's files through libmdb and copying them into this
+// program's format: the public Jet files of the fixture folder, damaged
+// files, and a reader that crashes or hangs.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/LockFile.h"
+#include "platform/jet/JetFile.h"
+#include "platform/jet/MdbReader.h"
+
+namespace {
+
+// The fixture folder comes from KOL_JET_FIXTURES, which scripts/test and
+// .ci/run point at ../shared/fixtures/jet. Set but missing fails; unset
+// skips.
+#define JET_FIXTURE(var, name)                                                             \
+    const QString fixtureFolder = qEnvironmentVariable("KOL_JET_FIXTURES");                \
+    if (fixtureFolder.isEmpty())                                                           \
+        QSKIP("KOL_JET_FIXTURES is not set: the Jet files lie in ../shared/fixtures/jet"); \
+    QVERIFY2(QFileInfo(fixtureFolder).isDir(),                                             \
+             qPrintable("KOL_JET_FIXTURES names no folder: " + fixtureFolder));            \
+    const QString var = QDir(fixtureFolder).filePath(name);                                \
+    QVERIFY2(QFileInfo(var).isFile(), qPrintable("missing fixture: " + var))
+
+// A source that only lets its reading go wrong.
+class BrokenSource : public jet::TableSource {
+  public:
+    explicit BrokenSource(int how) : how_(how) {}
+    std::vector<db::TableDef> tables() override {
+        return {{"T", {{"N", db::FieldType::Long}}, {}}};
+    }
+    void readRows(const db::TableDef&, const jet::RowSink& sink) override {
+        sink({QVariant(1)});
+        if (how_ == SIGSEGV) {
+            // As the library would crash, past the test's own handler.
+            ::signal(SIGSEGV, SIG_DFL);
+            ::raise(SIGSEGV);
+        }
+        for (;;) pause();
+    }
+
+  private:
+    int how_;
+};
+
+}  // namespace
+
+class TestJetLesen : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    // A copy of the fixture in this test's folder (the folder is read-only).
+    QString copyOf(const QString& fixture) {
+        const QString p = dir.filePath(QFileInfo(fixture).fileName());
+        if (!QFileInfo::exists(p)) QFile::copy(fixture, p);
+        return p;
+    }
+
+    // The fixture copied into this program's format, once per file.
+    QString converted(const QString& fixture) {
+        const QString target = dir.filePath(QFileInfo(fixture).fileName() + ".kol");
+        if (!QFileInfo::exists(target))
+            jet::copyJetFile(copyOf(fixture), target, db::FileKind::Any);
+        return target;
+    }
+
+  private slots:
+    void cleanup() {
+        jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
+        jet::silenceLimitMs = 20000;
+    }
+
+    void tablesAndRowCounts_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("tables");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::newRow("Jet 3") << "nwind.mdb"
+                               << QStringList{"Order Details", "Orders",     "Products",
+                                              "Shippers",      "Categories", "Customers",
+                                              "Employees",     "Suppliers",  "Umsätze"}
+                               << QList<int>{2155, 830, 77, 3, 8, 91, 9, 29, 830};
+        QTest::newRow("Jet 4") << "DateTestDatabase.mdb" << QStringList{"DateTest"}
+                               << QList<int>{6};
+    }
+    void tablesAndRowCounts() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, tables);
+        QFETCH(QList<int>, rows);
+        JET_FIXTURE(fixture, file);
+        QVERIFY(jet::isJetFile(copyOf(fixture)));
+        auto c = db::Connection::open(converted(fixture));
+        QStringList found;
+        db::Query q(*c,
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                    "'sqlite%' ORDER BY rowid");
+        while (q.next()) found << q.value(0).toString();
+        QCOMPARE(found, tables);
+        for (int i = 0; i < tables.size(); ++i)
+            QCOMPARE(c->scalar(QString("SELECT count(*) FROM \"%1\"").arg(tables[i])).toInt(),
+                     rows[i]);
+    }
+
+    // One value of each kind, as a reader of the copy gets it.
+    void values_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariant>("expected");
+        const QString nw = "nwind.mdb", dt = "DateTestDatabase.mdb";
+        auto row = [](const char* name, const QString& file, const char* sql, QVariant v) {
+            QTest::newRow(name) << file << QString::fromUtf8(sql) << v;
+        };
+        row("accents", nw,
+            "SELECT City || '|' || Address FROM Customers WHERE CustomerID = 'ANATR'",
+            QString("México D.F.|Avda. de la Constitución 2222"));
+        row("blanks kept", nw, "SELECT Address FROM Customers WHERE CustomerID = 'ANTON'",
+            QString("Mataderos  2312"));
+        row("null text", nw, "SELECT Region FROM Customers WHERE CustomerID = 'ALFKI'", QVariant());
+        row("null number", nw, "SELECT ReportsTo FROM Employees WHERE EmployeeID = 2", QVariant());
+        row("line break", nw, "SELECT Address FROM Employees WHERE EmployeeID = 1",
+            QString("507 - 20th Ave. E.\r\nApt. 2A"));
+        row("umlaut table", nw, "SELECT ShipCity FROM \"Umsätze\" WHERE OrderID = 10330",
+            QString("Barquisimeto"));
+        row("memo", nw, "SELECT substr(Notes, 1, 23) FROM Employees WHERE EmployeeID = 1",
+            QString("Education includes a BA"));
+        row("picture", nw, "SELECT length(Photo) FROM Employees WHERE EmployeeID = 1", 21626);
+        row("currency", nw, "SELECT UnitPrice FROM Products WHERE ProductID = 5", 21.35);
+        row("single", nw,
+            "SELECT Discount FROM \"Order Details\" WHERE OrderID = 10250 AND ProductID = 51",
+            double(0.15f));
+        row("integer", nw, "SELECT UnitsInStock FROM Products WHERE ProductID = 2", 17);
+        row("yes", nw, "SELECT Discontinued FROM Products WHERE ProductID = 5", true);
+        row("no", nw, "SELECT Discontinued FROM Products WHERE ProductID = 4", false);
+        row("date", nw, "SELECT BirthDate FROM Employees WHERE EmployeeID = 1", QDate(1948, 12, 8));
+        row("date 1994", nw, "SELECT OrderDate FROM Orders WHERE OrderID = 10330",
+            QDate(1994, 11, 16));
+        row("year 9999", dt, "SELECT DateTimeCol FROM DateTest WHERE IDCol = 2", QDate(9999, 1, 1));
+        row("before 1900", dt, "SELECT DateTimeCol FROM DateTest WHERE IDCol = 3",
+            QDate(1898, 1, 1));
+        row("day before the base", dt, "SELECT DateCol FROM DateTest WHERE IDCol = 3",
+            QDate(1899, 1, 1));
+        row("before 1000", dt, "SELECT DateTimeCol FROM DateTest WHERE IDCol = 4",
+            QDate(632, 1, 1));
+        row("Jet 4 memo, line break", dt, "SELECT LongTextCol FROM DateTest WHERE IDCol = 6",
+            QString("New line\r\nin field"));
+        row("Jet 4 text", dt, "SELECT ShortTextCol FROM DateTest WHERE IDCol = 5",
+            QString("Escaped new line \\r\\n in field"));
+    }
+    void values() {
+        QFETCH(QString, file);
+        QFETCH(QString, sql);
+        QFETCH(QVariant, expected);
+        JET_FIXTURE(fixture, file);
+        auto c = db::Connection::open(converted(fixture));
+        const QVariant v = c->scalar(sql);
+        QCOMPARE(v.isNull(), expected.isNull());
+        if (!expected.isNull()) QCOMPARE(v, expected);
+    }
+
+    // The copy is a file of this program: typed columns, the indexes under
+    // names of their own, and auto-numbers that go on counting.
+    void copyIsAFileOfThisProgram() {
+        JET_FIXTURE(fixture, "nwind.mdb");
+        const QString target = dir.filePath("eigene.kol");
+        jet::copyJetFile(copyOf(fixture), target, db::FileKind::ClubDatabase);
+        auto c = db::Connection::open(target, db::FileKind::ClubDatabase);
+        const QString orders =
+            c->scalar("SELECT sql FROM sqlite_master WHERE name = 'Orders'").toString();
+        QVERIFY2(orders.contains("\"OrderID\" INTEGER PRIMARY KEY AUTOINCREMENT"),
+                 qPrintable(orders));
+        QVERIFY2(orders.contains("\"CustomerID\" VARCHAR(5)"), qPrintable(orders));
+        QCOMPARE(c->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = "
+                           "'PrimaryKey'")
+                     .toInt(),
+                 1);
+        QCOMPARE(c->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name "
+                           "NOT LIKE 'sqlite%'")
+                     .toInt(),
+                 33);
+        const qint64 last = c->scalar("SELECT max(OrderID) FROM Orders").toLongLong();
+        c->execute("INSERT INTO Orders (CustomerID) VALUES ('ALFKI')");
+        QCOMPARE(c->lastInsertId(), last + 1);
+    }
+
+    void datesFromDays_data() {
+        QTest::addColumn<double>("days");
+        QTest::addColumn<QVariant>("expected");
+        QTest::newRow("base") << 0.0 << QVariant(QDate(1899, 12, 30));
+        QTest::newRow("noon") << 0.5
+                              << QVariant(QDateTime(QDate(1899, 12, 30), QTime(12, 0), Qt::UTC));
+        QTest::newRow("time counts forward before the base")
+            << -1.25 << QVariant(QDateTime(QDate(1899, 12, 29), QTime(6, 0), Qt::UTC));
+        QTest::newRow("a second before midnight")
+            << 2.0 + 86399.0 / 86400.0
+            << QVariant(QDateTime(QDate(1900, 1, 1), QTime(23, 59, 59), Qt::UTC));
+        QTest::newRow("rounded to the next day") << 1.9999999 << QVariant(QDate(1900, 1, 1));
+        QTest::newRow("last day") << 2958465.0 << QVariant(QDate(9999, 12, 31));
+        QTest::newRow("year 100") << -657434.0 << QVariant(QDate(100, 1, 1));
+        QTest::newRow("beyond 9999") << 2958466.0 << QVariant();
+        QTest::newRow("not a number") << std::nan("") << QVariant();
+    }
+    void datesFromDays() {
+        QFETCH(double, days);
+        QFETCH(QVariant, expected);
+        QCOMPARE(jet::dateFromDays(days), expected);
+    }
+
+    // A damaged file, and a reader that crashes or hangs, end as a file that
+    // cannot be read: nothing is left where the copy was to be.
+    void unreadableLeavesNothing_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("first page only") << "first page";
+        QTest::newRow("half a file") << "half";
+        QTest::newRow("header, then nothing") << "header";
+        QTest::newRow("reader crashes") << "crash";
+        QTest::newRow("reader hangs") << "hang";
+    }
+    void unreadableLeavesNothing() {
+        QFETCH(QString, what);
+        QString source = dir.filePath("damaged.mdb");
+        QFile::remove(source);
+        if (what == "crash" || what == "hang") {
+            jet::openSource = [what](const QString&) {
+                return std::make_unique<BrokenSource>(what == "crash" ? SIGSEGV : 0);
+            };
+            jet::silenceLimitMs = 300;
+        } else {
+            JET_FIXTURE(fixture, "nwind.mdb");
+            QFile in(fixture);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            bytes.truncate(what == "first page" ? 2048 : what == "half" ? bytes.size() / 2 : 32);
+            QFile out(source);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        const QString target = dir.filePath("damaged.kol");
+        try {
+            jet::copyJetFile(source, target, db::FileKind::ClubDatabase);
+            QFAIL("the copy succeeded");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), jet::kUnreadable);
+            QVERIFY2(e.description().contains("nicht gelesen werden"), qPrintable(e.description()));
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!QFileInfo::exists(db::lockPath(target)));
+    }
+
+    void recognisedByItsHeader() {
+        QFile sqlite(dir.filePath("sqlite.kol"));
+        db::Connection::create(sqlite.fileName(), db::FileKind::ClubDatabase)->close();
+        QVERIFY(!jet::isJetFile(sqlite.fileName()));
+        QFile kurz(dir.filePath("kurz.mdb"));
+        QVERIFY(kurz.open(QIODevice::WriteOnly));
+        kurz.write(QByteArray("\0\1\0\0Standard Jet", 16));
+        kurz.close();
+        QVERIFY(!jet::isJetFile(kurz.fileName()));
+        QVERIFY(!jet::isJetFile(dir.filePath("fehlt.mdb")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJetLesen)
+#include "tst_jetlesen.moc"

@@ -1,0 +1,507 @@
+// The steps after the copy of an old program's file: the conversion of older
+// layouts on the copy, keeping the original, the renames, kill safety and
+// the read-only case, for club databases (opening and appending),
+// disciplines files and layouts. A stand-in source yields the tables
+// through the reader's interface; the file itself only carries the header
+// by which a Jet file is recognised.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "exchange/DateiAnhaengen.h"
+#include "layout/engine/LayoutDatei.h"
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/jet/JetFile.h"
+#include "platform/jet/MdbReader.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "store/DateiUmwandeln.h"
+#include "store/Klassen.h"
+#include "store/KolSchema.h"
+#include "store/WkAkDatei.h"
+#include "store/WkAkLesen.h"
+
+using db::FieldType;
+
+namespace {
+
+struct Tabelle {
+    db::TableDef def;
+    std::vector<jet::Row> zeilen;
+
+    // A row from values by column name; texts not given are a single blank,
+    // anything else Null.
+    void zeile(const QVariantHash& werte) {
+        jet::Row r;
+        for (const db::ColumnDef& c : def.columns)
+            r.push_back(werte.contains(c.name)      ? werte.value(c.name)
+                        : c.type == FieldType::Text ? QVariant(QStringLiteral(" "))
+                                                    : QVariant());
+        zeilen.push_back(r);
+    }
+};
+
+// The stand-in: the tables of an old program's file, as the reader yields them.
+class Quelle : public jet::TableSource {
+  public:
+    explicit Quelle(std::vector<Tabelle> t) : tabellen_(std::move(t)) {}
+    std::vector<db::TableDef> tables() override {
+        std::vector<db::TableDef> d;
+        for (const Tabelle& t : tabellen_) d.push_back(t.def);
+        return d;
+    }
+    void readRows(const db::TableDef& def, const jet::RowSink& sink) override {
+        for (const Tabelle& t : tabellen_)
+            if (t.def.name == def.name)
+                for (const jet::Row& r : t.zeilen) sink(r);
+    }
+
+  private:
+    std::vector<Tabelle> tabellen_;
+};
+
+void quelleSetzen(const std::vector<Tabelle>& tabellen) {
+    jet::openSource = [tabellen](const QString&) { return std::make_unique<Quelle>(tabellen); };
+}
+
+// A file that begins as the old engine's files do.
+QByteArray jetDatei(const QString& pfad) {
+    QByteArray b("\0\1\0\0Standard Jet DB\0", 20);
+    b += "Inhalt von " + QFileInfo(pfad).fileName().toUtf8();
+    QFile f(pfad);
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(b);
+    return b;
+}
+
+QByteArray inhalt(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList dateien(const QString& ordner) {
+    return QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Club tables at an older level (1, 2, 3, 8; 0 is level 1 without rows) or
+// the current one (99).
+std::vector<Tabelle> vereinsTabellen(int ebene, int schützen = 2) {
+    std::vector<Tabelle> t;
+    if (ebene == 99) {
+        for (const db::TableDef& d : kol::clubTables()) t.push_back({d, {}});
+        t[0].zeile({{"VereinsID", 5},
+                    {"Ort", "Adorf "},
+                    {"Vereinsname", "SV Adorf "},
+                    {"VereinsAbk", "SVA "},
+                    {"VNummer", "4711"}});
+        t[1].zeile({{"M_ID", 7},
+                    {"M_Vorname", "Anna "},
+                    {"M_Name", "Berg "},
+                    {"M_GebDat", QDate(1880, 5, 1)},
+                    {"M_Weiblich", true},
+                    {"M_Hochmeld", "0 "},
+                    {"M_update", false}});
+        t[2].zeile({{"Mgl_ID", 9},
+                    {"Mgl_Schütze_ID", 7},
+                    {"Mgl_Verein_ID", 5},
+                    {"Mgl_Eintritt", QDate(2001, 2, 3)},
+                    {"Mgl_Stamm", true},
+                    {"Mgl_Pass", false},
+                    {"Mgl_update", false}});
+        return t;
+    }
+    Tabelle v{{"Vereinsliste", {{"VereinsID", FieldType::AutoNumber}}, {}}, {}};
+    for (const char* c :
+         {"Ort", "Vereinsname", "VereinsAbk", "Vorsitzender", "GStraße", "GPlz", "GOrt", "GTel",
+          "GeMail", "GHomePage", "AName", "AFunktion", "AStraße", "APlz", "AOrt", "ATel", "AeMail"})
+        v.def.columns.push_back({c, FieldType::Text, 72});
+    if (ebene >= 2) v.def.columns.push_back({"VNummer", FieldType::Text, 22});
+    if (ebene >= 8) v.def.columns.push_back({"GName", FieldType::Text, 42});
+    if (ebene > 0) {
+        v.zeile({{"VereinsID", 3},
+                 {"Ort", "Adorf"},
+                 {"Vereinsname", "SV  Adorf"},
+                 {"VereinsAbk", "SVA"},
+                 {"VNummer", "4711"}});
+        v.zeile({{"VereinsID", 4},
+                 {"Ort", "Bdorf"},
+                 {"Vereinsname", "SG Bdorf"},
+                 {"VereinsAbk", "SGB"},
+                 {"VNummer", "4712"}});
+    }
+    t.push_back(v);
+    if (ebene < 3) return t;
+    Tabelle s{{"Schuetzendaten",
+               {{"M_ID", FieldType::AutoNumber},
+                {"M_Verein", FieldType::Long},
+                {"M_Titel", FieldType::Text, 30},
+                {"M_Vorname", FieldType::Text, 30},
+                {"M_Name", FieldType::Text, 30},
+                {"M_GebDat", FieldType::Date},
+                {"M_Weiblich", FieldType::YesNo}},
+               {}},
+              {}};
+    for (const char* c : {"M_Straße", "M_Plz", "M_Ort", "M_Tel", "M_Mail", "M_Bemerk"})
+        s.def.columns.push_back({c, FieldType::Text, 42});
+    if (ebene >= 8)
+        s.def.columns.insert(s.def.columns.end(), {{"M_Hochmeld", FieldType::Text, 22},
+                                                   {"M_Bild", FieldType::Text, 255},
+                                                   {"Mgl_Nummer", FieldType::Text, 21},
+                                                   {"M_Eintritt", FieldType::Date}});
+    // The same person in both clubs, then one more per club.
+    for (int i = 0; i < schützen; ++i)
+        s.zeile({{"M_ID", i + 1},
+                 {"M_Verein", 3 + i % 2},
+                 {"M_Vorname", "Anna"},
+                 {"M_Name", i < 2 ? QString("Berg") : QString("Berg%1").arg(i)},
+                 {"M_GebDat", QDate(1890, 5, 1)},
+                 {"M_Weiblich", true},
+                 {"Mgl_Nummer", QString::number(i)},
+                 {"M_Eintritt", QDate(1999, 2, 3)}});
+    t.push_back(s);
+    return t;
+}
+
+// What the main window would show, in order.
+struct Anzeige : kol::UmwandelnAnzeige {
+    QStringList ablauf;
+    void hinweisBeginnen(const QString& zeile1) override { ablauf << "beginnen " + zeile1; }
+    void hinweisBeenden() override { ablauf << "beenden"; }
+};
+
+}  // namespace
+
+class TestJetUmwandeln : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> ordner;
+    QString pfad;
+
+    int anzahl(const QString& tabelle) {
+        return db::Connection::open(pfad)
+            ->scalar(QString("SELECT count(*) FROM \"%1\"").arg(tabelle))
+            .toInt();
+    }
+
+  private slots:
+    void init() {
+        ordner = std::make_unique<QTemporaryDir>();
+        pfad = ordner->filePath("vereine.kol");
+    }
+    void cleanup() {
+        jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
+        jet::stepHook = nullptr;
+        kol::umwandelnFaultHook = nullptr;
+        ::chmod(QFile::encodeName(ordner->path()).constData(), 0700);
+    }
+
+    // Every level of a club database ends in the current layout under the
+    // original's name; the original stays as it was under "<name>.jet".
+    void vereinsdatei_data() {
+        QTest::addColumn<int>("ebene");
+        QTest::addColumn<int>("vereine");
+        QTest::addColumn<int>("schuetzen");
+        QTest::addColumn<int>("mitgliedschaften");
+        QTest::newRow("no club") << 0 << 0 << 0 << 0;
+        QTest::newRow("level 1") << 1 << 2 << 0 << 0;
+        QTest::newRow("level 2") << 2 << 2 << 0 << 0;
+        QTest::newRow("level 3") << 3 << 2 << 1 << 2;
+        QTest::newRow("level 8") << 8 << 2 << 1 << 2;
+        QTest::newRow("current layout") << 99 << 1 << 1 << 1;
+    }
+    void vereinsdatei() {
+        QFETCH(int, ebene);
+        QFETCH(int, vereine);
+        QFETCH(int, schuetzen);
+        QFETCH(int, mitgliedschaften);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(ebene));
+        ui::ScriptedDialogs dialoge;
+        if (ebene == 0) dialoge.answerMessage(ui::Answer::Ok);
+        Anzeige anzeige;
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
+        QCOMPARE(name, pfad);
+        QCOMPARE(anzeige.ablauf.value(0), QString("beginnen Datei umwandeln"));
+        if (ebene == 0) QCOMPARE(dialoge.messages(), QStringList{"Die Datei enthält keine Daten!"});
+
+        QVERIFY(!jet::isJetFile(pfad));
+        auto c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        for (const db::TableDef& t : kol::clubTables()) {
+            QStringList soll;
+            for (const db::ColumnDef& s : t.columns) soll << s.name;
+            QCOMPARE(c->columns(t.name), soll);
+        }
+        c->close();
+        QCOMPARE(anzahl("Vereinsliste"), vereine);
+        QCOMPARE(anzahl("Schuetzendaten"), schuetzen);
+        QCOMPARE(anzahl("Mitgliedschaft"), mitgliedschaften);
+        QCOMPARE(inhalt(pfad + ".jet"), original);
+        QCOMPARE(dateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+    }
+
+    // A file in the current layout passes straight through: the same rows
+    // and keys, and the schema a new file of this program has.
+    void aktuellesFormat() {
+        jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(99));
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
+        const QString neu = ordner->filePath("neu.kol");
+        DatenbankErstellen(neu);
+        auto schema = [](const QString& datei) {
+            QStringList s;
+            db::Query q(*db::Connection::open(datei),
+                        "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL ORDER BY name");
+            while (q.next()) s << q.value(0).toString();
+            return s;
+        };
+        QCOMPARE(schema(pfad), schema(neu));
+        auto c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        QCOMPARE(c->scalar("SELECT M_ID || ' ' || M_GebDat FROM Schuetzendaten").toString(),
+                 QString("7 1880-05-01"));
+        c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Cdorf ')");
+        QCOMPARE(c->lastInsertId(), 6);
+    }
+
+    // Nothing is written when the file is no club database, cannot be read,
+    // or cannot be converted where it lies.
+    void nichtsGeschrieben_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("disciplines file")
+            << "fremd" << int(kol::Umwandlung::KeineVereinsdatei) << QString();
+        QTest::newRow("unreadable") << "unlesbar" << int(kol::Umwandlung::Fehlgeschlagen)
+                                    << "\r\n3049 - Die Datei '%1' ist eine Datenbank des alten "
+                                       "Programms, die nicht gelesen werden kann";
+        QTest::newRow("read-only file")
+            << "schreibgeschützt" << int(kol::Umwandlung::Fehlgeschlagen)
+            << "\r\n3027 - Die Datei '%1' ist eine Datenbank des alten Programms und kann dort "
+               "nicht umgewandelt werden";
+        QTest::newRow("read-only folder")
+            << "ordner" << int(kol::Umwandlung::Fehlgeschlagen)
+            << "\r\n3027 - Die Datei '%1' ist eine Datenbank des alten Programms und kann dort "
+               "nicht umgewandelt werden";
+        QTest::newRow("older layout that fails")
+            << "fehler" << int(kol::Umwandlung::Fehlgeschlagen) << QString();
+    }
+    void nichtsGeschrieben() {
+        QFETCH(QString, fall);
+        QFETCH(int, ergebnis);
+        QFETCH(QString, meldung);
+        if (fall == "ordner" && ::geteuid() == 0) QSKIP("root writes into any folder");
+        const QByteArray original = jetDatei(pfad);
+        if (fall == "fremd") {
+            quelleSetzen(
+                {{ZelModul::DisziplinenTabelle(), {}}, {ZelModul::AltersklassenTabelle(), {}}});
+        } else if (fall == "unlesbar") {
+            jet::openSource = [](const QString& p) -> std::unique_ptr<jet::TableSource> {
+                throw jet::unreadableError(p, "Kopf der Datei");
+            };
+        } else if (fall == "fehler") {
+            // A name too long for the current layout makes the conversion fail.
+            std::vector<Tabelle> t = vereinsTabellen(8);
+            t[1].zeilen[0][4] = QString(25, u'x');
+            quelleSetzen(t);
+        } else {
+            quelleSetzen(vereinsTabellen(8));
+        }
+        if (fall == "schreibgeschützt") QFile::setPermissions(pfad, QFile::ReadOwner);
+        if (fall == "ordner") ::chmod(QFile::encodeName(ordner->path()).constData(), 0500);
+        ui::ScriptedDialogs dialoge;
+        if (ergebnis == int(kol::Umwandlung::Fehlgeschlagen)) dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(int(DateiUmwandeln(name)), ergebnis);
+        QCOMPARE(name, QString());
+        if (!meldung.isEmpty())
+            QVERIFY2(dialoge.messages().value(0).startsWith(
+                         "Datei >" + pfad + "< konnte nicht geöffnet werden!" + meldung.arg(pfad)),
+                     qPrintable(dialoge.messages().value(0)));
+        if (fall == "fehler")
+            QVERIFY(dialoge.messages().value(0).startsWith(
+                "Beim Konvertieren der Datei ist ein Fehler aufgetreten!"));
+        QCOMPARE(inhalt(pfad), original);
+        QCOMPARE(dateien(ordner->path()), QStringList{"vereine.kol"});
+    }
+
+    // A name ".jet" that holds another file is left alone.
+    void belegterName() {
+        const QByteArray original = jetDatei(pfad);
+        const QByteArray anderer = jetDatei(pfad + ".jet");
+        quelleSetzen(vereinsTabellen(2));
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
+        QCOMPARE(inhalt(pfad + ".jet"), anderer);
+        QCOMPARE(inhalt(pfad + ".2.jet"), original);
+    }
+
+    // A run killed at any moment leaves the original reachable, and the next
+    // opening does the work: the same result as a run that was not killed.
+    void abgebrochen_data() {
+        QTest::addColumn<QString>("moment");
+        for (const char* m :
+             {"copying", "rows", "copied", "ersetzen", "converted", "kept", "replaced"})
+            QTest::newRow(m) << QString(m);
+    }
+    void abgebrochen() {
+        QFETCH(QString, moment);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        const pid_t kind = fork();
+        if (kind == 0) {
+            const QByteArray m = moment.toUtf8();
+            jet::stepHook = [m](const char* schritt) {
+                if (m != schritt) return;
+                // In the reading child: the program dies with it.
+                if (m == "rows") ::kill(getppid(), SIGKILL);
+                ::raise(SIGKILL);
+            };
+            kol::umwandelnFaultHook = [m](const QString& schritt) {
+                if (schritt == QString::fromUtf8(m)) ::raise(SIGKILL);
+            };
+            QString name = pfad;
+            DateiUmwandeln(name);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed");
+        QVERIFY(inhalt(pfad) == original || inhalt(pfad + ".jet") == original);
+
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
+        QCOMPARE(anzahl("Vereinsliste"), 2);
+        QCOMPARE(anzahl("Schuetzendaten"), 599);
+        QCOMPARE(anzahl("Mitgliedschaft"), 600);
+        QCOMPARE(inhalt(pfad + ".jet"), original);
+        QCOMPARE(dateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+    }
+
+    // "Datei anhängen" reads a copy; the source is left as it is.
+    void anhaengen() {
+        const QString quelle = ordner->filePath("alt.kol");
+        const QByteArray original = jetDatei(quelle);
+        quelleSetzen(vereinsTabellen(8));
+        const QString ziel = ordner->filePath("ziel.kol");
+        DatenbankErstellen(ziel);
+        auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
+        Anzeige anzeige;
+        QString name = quelle;
+        const kol::AnhaengenZähler z = kol::DateiAnhaengen(name, *c, anzeige);
+        QCOMPARE(z.vereine, 2);
+        QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft").toInt(), 2);
+        QCOMPARE(anzeige.ablauf.value(0), QString("beginnen Datei umwandeln"));
+        c->close();
+        QCOMPARE(inhalt(quelle), original);
+        QCOMPARE(dateien(ordner->path()), (QStringList{"alt.kol", "ziel.kol"}));
+    }
+
+    // A disciplines file of an older layout: copied, then rewritten by the
+    // load as a file of this program's own older layout would be.
+    void voreinstellung() {
+        const QString datei = ordner->filePath("wkak.pro");
+        const QByteArray original = jetDatei(datei);
+        Tabelle d{ZelModul::DisziplinenTabelle(), {}};
+        // Older: no targets, calibre and tenths.
+        d.def.columns.erase(d.def.columns.begin() + 27, d.def.columns.end());
+        const QVariantHash werte{
+            {"Name", "Luftgewehr "}, {"Serienanzahl", 4}, {"SchußProSerie", 10},
+            {"WertungsOption", 0},   {"Finale", false},   {"FinalTeilnehmer", 8},
+            {"FinalSchüsse", 10},    {"ZwSuNachSer", 0},  {"SpoNr", "1.10 "}};
+        d.zeile(werte);
+        Tabelle k{{"Altersklassen",
+                   {{"Name", FieldType::Text, 30}, {"KlassenNr", FieldType::Integer}},
+                   {}},
+                  {}};
+        k.zeile({{"Name", "Schüler "}, {"KlassenNr", 10}});
+        k.zeile({{"Name", "Jugend "}, {"KlassenNr", 20}});
+        quelleSetzen({d, k});
+        QString name = datei;
+        ZelModul::WkAkLesen(name, ordner->path(), [](auto&&...) { return ui::Answer::Ok; });
+        QCOMPARE(ZelModul::DisziplinenAnzahl, 1);
+        QCOMPARE(int(ZelModul::Disziplinen[0].ScheibeNr1), 1);
+        QCOMPARE(ZelModul::KlassenAnzahl, 2);
+        QCOMPARE(ZelModul::Klassen[1].KlassenNr, QString("20"));
+        QCOMPARE(ZelModul::Klassen[1].KlassenRang, 1);
+        QCOMPARE(inhalt(datei + ".jet"), original);
+        auto c = db::Connection::open(datei, db::FileKind::Disciplines);
+        QCOMPARE(c->columns("Disziplinen").size(), ZelModul::DisziplinenTabelle().columns.size());
+        QCOMPARE(c->scalar("SELECT Kaliber FROM Disziplinen").toFloat(), 4.5f);
+        c->close();
+        // The load's own backup holds the copy in the older layout.
+        QCOMPARE(db::Connection::open(ordner->filePath("wkak.alt"), db::FileKind::Disciplines)
+                     ->columns("Disziplinen")
+                     .size(),
+                 27);
+        QCOMPARE(dateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
+    }
+
+    // Layouts: a file in the current format is read as it is; a certificate
+    // file in the old format goes through the conversion of old layouts.
+    void layout_data() {
+        QTest::addColumn<int>("art");
+        QTest::addColumn<bool>("alt");
+        QTest::newRow("ID card") << 4 << false;
+        QTest::newRow("old certificate") << 1 << true;
+    }
+    void layout() {
+        QFETCH(int, art);
+        QFETCH(bool, alt);
+        const QString datei = ordner->filePath("karte.lay");
+        const QByteArray original = jetDatei(datei);
+        std::vector<Tabelle> t;
+        for (const char* name :
+             alt ? std::vector<const char*>{"Einzelurkunde", "Mannschaftsurkunde", "Vereinsurkunde"}
+                 : std::vector<const char*>{"Layout"}) {
+            Tabelle tab{LayoutTabelle(name), {}};
+            if (alt) tab.def.columns.erase(tab.def.columns.begin());
+            t.push_back(tab);
+        }
+        t[0].zeile({{"Typ", 9},
+                    {"XPos", 11906},
+                    {"YPos", 16838},
+                    {"Font", "hinter.bmp "},
+                    {"Text", alt ? "hinter.bmp " : "Ausweis"},
+                    {"Fontsize", 0},
+                    {"Forecolor", 0},
+                    {"Bindung", 0},
+                    {"Anker", 0},
+                    {"Ausrichtung", 0},
+                    {"Fontbold", false},
+                    {"Fontitalic", false}});
+        t[0].zeile({{"Typ", 0},
+                    {"XPos", 100},
+                    {"YPos", 200},
+                    {"Font", "Arial "},
+                    {"Text", "Hallo "},
+                    {"Fontsize", 12},
+                    {"Forecolor", 0},
+                    {"Bindung", 0},
+                    {"Anker", 1},
+                    {"Ausrichtung", 0},
+                    {"Fontbold", true},
+                    {"Fontitalic", false}});
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        LayoutFeldListe felder(1);
+        QString name = datei;
+        QVERIFY(DateiLesen(name, art, false, felder));
+        QCOMPARE(name, datei);
+        QCOMPARE(felder.size(), size_t(2));
+        QCOMPARE(felder[1].Text, QString("Hallo"));
+        QCOMPARE(felder[1].FontBold, true);
+        QCOMPARE(inhalt(datei + ".jet"), original);
+        QStringList soll{"karte.lay", "karte.lay.jet"};
+        if (alt) soll.prepend("karte.alt");
+        QCOMPARE(dateien(ordner->path()), soll);
+    }
+};
+
+QTEST_MAIN(TestJetUmwandeln)
+#include "tst_jetumwandeln.moc"
