@@ -4,6 +4,9 @@
 #include <glib.h>
 #include <mdbtools.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -85,9 +88,20 @@ int jetBenchmark(const QString& datei) {
         for (const db::TableDef& t : r.tables())
             r.readRows(t, [&](const jet::Row& z) { n += long(z.size()); });
     };
-    // Each side in turn. The copies through a child process run last: after
-    // a fork every page the parent writes costs it a fault once more.
-    std::vector<double> kopie, hier, leser, roh;
+    // Each side in turn. The runs through a child process come last: after
+    // a fork every page the parent writes costs it a fault once more. The
+    // copy reads in a child, so it is set against libmdb alone in a child.
+    auto imKind = [&](const std::function<void()>& arbeit) {
+        return zeit([&] {
+            const pid_t kind = ::fork();
+            if (kind == 0) {
+                arbeit();
+                ::_exit(0);
+            }
+            ::waitpid(kind, nullptr, 0);
+        });
+    };
+    std::vector<double> kopie, hier, leser, roh, rohKind;
     hierKopieren();
     lesen();
     libmdbLesen(pfad);
@@ -97,15 +111,21 @@ int jetBenchmark(const QString& datei) {
         roh.push_back(zeit([&] { libmdbLesen(pfad); }));
     }
     kopieren();
-    for (int i = 0; i < 15; ++i) kopie.push_back(zeit(kopieren));
-    const double r = median(roh);
-    auto zeile = [r](const QString& was, const std::vector<double>& t) {
+    for (int i = 0; i < 15; ++i) {
+        kopie.push_back(zeit(kopieren));
+        rohKind.push_back(imKind([&] { libmdbLesen(pfad); }));
+    }
+    auto zeile = [](const QString& was, const std::vector<double>& t,
+                    const std::vector<double>& bezug) {
+        const double r = median(bezug);
         std::printf("| %s | %.2f | %.2f | %.2f |\n", qPrintable(was), median(t), r, median(t) / r);
     };
     const QString name = QFileInfo(quelle).fileName();
     std::printf("\n| operation | ours (ms) | libmdb alone (ms) | ratio |\n|---|---:|---:|---:|\n");
-    zeile("copy " + name + " into this program's format (reading in a child process)", kopie);
-    zeile("the same copy in this process", hier);
-    zeile("the reader alone, every value", leser);
+    zeile("copy " + name +
+              " into this program's format, as opening does it (both reading in a child process)",
+          kopie, rohKind);
+    zeile("the same copy in this process (libmdb in this process)", hier, roh);
+    zeile("the reader alone, every value (libmdb in this process)", leser, roh);
     return 0;
 }

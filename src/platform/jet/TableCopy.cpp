@@ -60,6 +60,9 @@ void copyTables(TableSource& source, const QString& target, db::FileKind kind,
         // it needs no journal; the caller writes it to disk before using it.
         c->execute(QStringLiteral("PRAGMA journal_mode = OFF"));
         c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        // Pages go to the file as they fill: a small cache keeps the memory
+        // the reading child touches, and so its page faults, few.
+        c->execute(QStringLiteral("PRAGMA cache_size = 50"));
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {
             if (progress) progress();
