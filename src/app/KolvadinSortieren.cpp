@@ -13,7 +13,7 @@ using namespace kol::listen;
 
 namespace {
 
-constexpr int Kopf = 20;
+constexpr int SortierKopf = 20;
 constexpr qint16 RechteTaste = 2;
 
 // A press on a list row: the right button over a data row opens the list's
@@ -21,12 +21,12 @@ constexpr qint16 RechteTaste = 2;
 // or -1 for a data row or the head row's background.
 int kopfZelle(Kolvadin* k, qint16 Index, qint16 Button, float X,
               void (Kolvadin::*popupZeigen)(int, float)) {
-    if (Index < Kopf && Button == RechteTaste) {
+    if (Index < SortierKopf && Button == RechteTaste) {
         (k->*popupZeigen)(Index, X);
         return -1;
     }
     k->KontextmenuesAusblenden();
-    if (Index < Kopf) return -1;
+    if (Index < SortierKopf) return -1;
     return (X == 0 || X == 1 || X == 2) ? int(X) : -1;
 }
 
@@ -68,7 +68,7 @@ void Kolvadin::Vl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float&
         return;
     }
     SortNach = spalte;
-    Vl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
+    Vl_Zeile[SortierKopf]->Sp_Aktiv(qint16(zelle));
     if (!ZelModul::DatenbankOffen) return;
     DateiSchließen();
     DateiÖffnen();
@@ -84,7 +84,7 @@ void Kolvadin::Sl_Zeile_MouseDown(qint16& Index, qint16& Button, qint16&, float&
     const QString spalte = kol::schuetzenSortSpalte(zelle);
     if (sSortNach != spalte) {
         sSortNach = spalte;
-        Sl_Zeile[Kopf]->Sp_Aktiv(qint16(zelle));
+        Sl_Zeile[SortierKopf]->Sp_Aktiv(qint16(zelle));
         if (ZelModul::DatenbankOffen && sListeOffen) {
             STabSchließen();
             STabÖffnen();

@@ -26,7 +26,7 @@ using namespace ZelModul;
 namespace {
 
 // The colours by the window's index, which is not the order of the file.
-const std::array<qint32*, 9>& farben() {
+const std::array<qint32*, 9>& farbZeiger() {
     static const std::array<qint32*, 9> f{&FarbeSchrift, &FarbeHintergrund,   &FarbeTabelle,
                                           &FarbeKopf,    &FarbeMarkiert,      &FarbeProblem,
                                           &FarbeMenue,   &FarbeMenueMarkiert, &FarbeInaktiv};
@@ -64,7 +64,7 @@ void faerben(QWidget* w, qint32 hinten, qint32 schrift) {
     w->setPalette(p);
 }
 
-void schriftSetzen(QWidget* w, const QString& name) {
+void schriftVersuchen(QWidget* w, const QString& name) {
     QFont f = w->font();
     f.setFamily(name);
     w->setFont(f);
@@ -194,7 +194,7 @@ ZelFarben::ZelFarben()
 
 void ZelFarben::StandardFarben(bool Windows) {
     const auto& werte = Windows ? windowsStandard : zelvonStandard;
-    for (size_t i = 0; i < farben().size(); ++i) *farben()[i] = werte[i];
+    for (size_t i = 0; i < farbZeiger().size(); ++i) *farbZeiger()[i] = werte[i];
     SchriftName = Standard::SchriftName;
 }
 
@@ -202,10 +202,10 @@ void ZelFarben::FarbtestAnzeigen() {
     for (int i = 0; i < 9; ++i) {
         AnzFarbe_[i]->setAutoFillBackground(true);
         QPalette p = AnzFarbe_[i]->palette();
-        p.setColor(QPalette::Window, ui::vbColor(*farben()[size_t(i)]));
+        p.setColor(QPalette::Window, ui::vbColor(*farbZeiger()[size_t(i)]));
         AnzFarbe_[i]->setPalette(p);
     }
-    schriftSetzen(AnzSchriftart_, SchriftName);
+    schriftVersuchen(AnzSchriftart_, SchriftName);
     AnzSchriftart_->setText(SchriftName);
 
     setAutoFillBackground(true);
@@ -217,7 +217,7 @@ void ZelFarben::FarbtestAnzeigen() {
     faerben(Testrahmen_, FarbeHintergrund, FarbeSchrift);
 
     const auto zelle = [](QLabel* z, qint32 hinten) {
-        schriftSetzen(z, SchriftName);
+        schriftVersuchen(z, SchriftName);
         faerben(z, hinten, FarbeSchrift);
     };
     for (QLabel* z : Kopfzeile_) zelle(z, FarbeKopf);
@@ -254,8 +254,8 @@ void ZelFarben::Form_KeyDown(int& KeyCode, int) {
 }
 
 void ZelFarben::CmdFarbe_Click(int Index) {
-    if (Index < 0 || Index >= int(farben().size())) return;
-    qint32& farbe = *farben()[size_t(Index)];
+    if (Index < 0 || Index >= int(farbZeiger().size())) return;
+    qint32& farbe = *farbZeiger()[size_t(Index)];
     // The dialog knows no system colour references: it starts on the colour
     // the reference stands for now.
     long gewaehlt = ui::toVbColor(ui::vbColor(farbe));

@@ -1,5 +1,6 @@
 #include "disciplines/WkAkListe.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>

@@ -29,7 +29,7 @@ constexpr int kLinks[6] = {120, 720, 3960, 4560, 5160, 5760};
 constexpr int kBreiten[6] = {615, 3255, 615, 615, 615, 615};
 constexpr int kMaxLänge[6] = {5, 25, 3, 3, 0, 4};
 
-int zeilenOben(int zeile) { return 840 + 360 * zeile; }
+int klassenZeileOben(int zeile) { return 840 + 360 * zeile; }
 
 void hintergrund(QWidget* w, qint32 farbe) {
     w->setAutoFillBackground(true);
@@ -60,13 +60,13 @@ void WkAkListe::KlassenSeiteAufbauen() {
         for (int s = 0; s < 6; ++s) {
             auto* zelle = new Zelle(r, QStringLiteral("%1_%2").arg(namen[s]).arg(z),
                                     s == SpName ? Qt::AlignLeft : Qt::AlignHCenter);
-            zelle->setGeometry(twips(kLinks[s], zeilenOben(z), kBreiten[s], 375));
+            zelle->setGeometry(twips(kLinks[s], klassenZeileOben(z), kBreiten[s], 375));
             connect(zelle, &Zelle::Click, this, [this, z, s] { KlassenFeldAktivieren(z, s); });
             *spalten[s] << zelle;
         }
         auto* box = new QCheckBox(r);
         box->setObjectName(QStringLiteral("ChkWbl_%1").arg(z));
-        box->setGeometry(twips(5400, zeilenOben(z) + 120, 255, 225));
+        box->setGeometry(twips(5400, klassenZeileOben(z) + 120, 255, 225));
         box->raise();
         connect(box, &QCheckBox::clicked, this, [this, z] { ChkWbl_Click(z); });
         tastenLeiten(box, [this, z](int& code, int shift) { ChkWbl_KeyDown(z, code, shift); });

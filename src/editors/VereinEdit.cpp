@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Feld {
+struct VereinFeld {
     const char* anzeige;
     const char* spalte;
     int laenge;
@@ -25,33 +25,33 @@ struct Feld {
 };
 
 constexpr int Zeile = 285;
-constexpr int L = 2220;      // left edge of the cells
+constexpr int ZellenLinks = 2220;      // left edge of the cells
 constexpr int Breit = 6930;  // a full-width cell
 
-int oben(int zeile) { return 120 + zeile * 360; }
+int zeileOben(int zeile) { return 120 + zeile * 360; }
 
 // Fields 1..19: cell, column, greatest typed length, design place.
-const Feld felder[VereinEdit::FeldAnzahl + 1] = {
+const VereinFeld vereinFelder[VereinEdit::FeldAnzahl + 1] = {
     {"", "", 0, {}},
-    {"AnzOrt", "Ort", 40, {L, oben(0), Breit, Zeile}},
-    {"AnzVerein", "Vereinsname", 70, {L, oben(1), Breit, Zeile}},
-    {"AnzVereinAbk", "VereinsAbk", 25, {L, oben(2), 2880, Zeile}},
-    {"AnzVNummer", "VNummer", 20, {6900, oben(2), 2250, Zeile}},
-    {"AnzVorsitzender", "Vorsitzender", 40, {L, oben(3), Breit, Zeile}},
-    {"AnzGName", "GName", 40, {L, oben(4) + 120, Breit, Zeile}},
-    {"AnzGStraße", "GStraße", 40, {L, oben(5) + 120, Breit, Zeile}},
-    {"AnzGPlz", "GPlz", 10, {L, oben(6) + 120, 1200, Zeile}},
-    {"AnzGOrt", "GOrt", 40, {4140, oben(6) + 120, 5010, Zeile}},
-    {"AnzGTel", "GTel", 60, {L, oben(7) + 120, Breit, Zeile}},
-    {"AnzGeMail", "GeMail", 60, {L, oben(8) + 120, Breit, Zeile}},
-    {"AnzHomePage", "GHomePage", 60, {L, oben(9) + 120, Breit, Zeile}},
-    {"AnzAName", "AName", 40, {L, oben(11), Breit, Zeile}},
-    {"AnzAFunktion", "AFunktion", 40, {L, oben(12), Breit, Zeile}},
-    {"AnzAStraße", "AStraße", 40, {L, oben(13), Breit, Zeile}},
-    {"AnzAPlz", "APlz", 10, {L, oben(14), 1200, Zeile}},
-    {"AnzAOrt", "AOrt", 40, {4140, oben(14), 5010, Zeile}},
-    {"AnzATel", "ATel", 60, {L, oben(15), Breit, Zeile}},
-    {"AnzAeMail", "AeMail", 40, {L, oben(16), Breit, Zeile}},
+    {"AnzOrt", "Ort", 40, {ZellenLinks, zeileOben(0), Breit, Zeile}},
+    {"AnzVerein", "Vereinsname", 70, {ZellenLinks, zeileOben(1), Breit, Zeile}},
+    {"AnzVereinAbk", "VereinsAbk", 25, {ZellenLinks, zeileOben(2), 2880, Zeile}},
+    {"AnzVNummer", "VNummer", 20, {6900, zeileOben(2), 2250, Zeile}},
+    {"AnzVorsitzender", "Vorsitzender", 40, {ZellenLinks, zeileOben(3), Breit, Zeile}},
+    {"AnzGName", "GName", 40, {ZellenLinks, zeileOben(4) + 120, Breit, Zeile}},
+    {"AnzGStraße", "GStraße", 40, {ZellenLinks, zeileOben(5) + 120, Breit, Zeile}},
+    {"AnzGPlz", "GPlz", 10, {ZellenLinks, zeileOben(6) + 120, 1200, Zeile}},
+    {"AnzGOrt", "GOrt", 40, {4140, zeileOben(6) + 120, 5010, Zeile}},
+    {"AnzGTel", "GTel", 60, {ZellenLinks, zeileOben(7) + 120, Breit, Zeile}},
+    {"AnzGeMail", "GeMail", 60, {ZellenLinks, zeileOben(8) + 120, Breit, Zeile}},
+    {"AnzHomePage", "GHomePage", 60, {ZellenLinks, zeileOben(9) + 120, Breit, Zeile}},
+    {"AnzAName", "AName", 40, {ZellenLinks, zeileOben(11), Breit, Zeile}},
+    {"AnzAFunktion", "AFunktion", 40, {ZellenLinks, zeileOben(12), Breit, Zeile}},
+    {"AnzAStraße", "AStraße", 40, {ZellenLinks, zeileOben(13), Breit, Zeile}},
+    {"AnzAPlz", "APlz", 10, {ZellenLinks, zeileOben(14), 1200, Zeile}},
+    {"AnzAOrt", "AOrt", 40, {4140, zeileOben(14), 5010, Zeile}},
+    {"AnzATel", "ATel", 60, {ZellenLinks, zeileOben(15), Breit, Zeile}},
+    {"AnzAeMail", "AeMail", 40, {ZellenLinks, zeileOben(16), Breit, Zeile}},
 };
 
 struct Beschriftung {
@@ -60,13 +60,13 @@ struct Beschriftung {
     bool links = false;
 };
 
-QRect vor(int feld) {
-    const QRect& z = felder[feld].platz;
-    return {120, z.y(), L - 180, Zeile};
+QRect vorZelle(int feld) {
+    const QRect& z = vereinFelder[feld].platz;
+    return {120, z.y(), ZellenLinks - 180, Zeile};
 }
 // A caption between two cells of one row.
 QRect zwischen(int feld, int breite) {
-    const QRect& z = felder[feld].platz;
+    const QRect& z = vereinFelder[feld].platz;
     return {z.x() - breite - 60, z.y(), breite, Zeile};
 }
 
@@ -74,7 +74,7 @@ bool leer(const QLabel* l) { return l->text().trimmed().isEmpty(); }
 
 }  // namespace
 
-QString VereinEdit::spalte(int feld) { return QString::fromUtf8(felder[feld].spalte); }
+QString VereinEdit::spalte(int feld) { return QString::fromUtf8(vereinFelder[feld].spalte); }
 
 VereinEdit::VereinEdit(EditorAufruf* aufruf)
     : EditorFenster(aufruf, QStringLiteral("VereinEdit"), QStringLiteral("Verein Detail"),
@@ -83,23 +83,23 @@ VereinEdit::VereinEdit(EditorAufruf* aufruf)
                     {&ZelModul::VereinAbfrage, &ZelModul::VereinPos, &ZelModul::VereinAnzahl}) {
     CmdNeu->setToolTip(QStringLiteral("Neuen Datensatz anlegen"));
     const Beschriftung texte[20] = {
-        {"Ort: ", vor(1)},
-        {"Vereinsname: ", vor(2)},
-        {"Vereinsabkürzung: ", vor(3)},
-        {"Vorsitzender: ", vor(5)},
-        {"Geschäftsadresse: ", vor(6)},
-        {"Straße, Nummer: ", vor(7)},
-        {"PLZ: ", vor(8)},
-        {"Telefon: ", vor(10)},
-        {"e-Mail: ", vor(11)},
-        {"Homepage: ", vor(12)},
-        {"Name: ", vor(13)},
-        {"Funktion: ", vor(14)},
-        {"Straße, Nummer: ", vor(15)},
-        {"PLZ: ", vor(16)},
-        {"Telefon: ", vor(18)},
-        {"e-Mail: ", vor(19)},
-        {"Ansprechpartner für Wettkämpfe: ", {120, oben(10) + 120, 5000, Zeile}, true},
+        {"Ort: ", vorZelle(1)},
+        {"Vereinsname: ", vorZelle(2)},
+        {"Vereinsabkürzung: ", vorZelle(3)},
+        {"Vorsitzender: ", vorZelle(5)},
+        {"Geschäftsadresse: ", vorZelle(6)},
+        {"Straße, Nummer: ", vorZelle(7)},
+        {"PLZ: ", vorZelle(8)},
+        {"Telefon: ", vorZelle(10)},
+        {"e-Mail: ", vorZelle(11)},
+        {"Homepage: ", vorZelle(12)},
+        {"Name: ", vorZelle(13)},
+        {"Funktion: ", vorZelle(14)},
+        {"Straße, Nummer: ", vorZelle(15)},
+        {"PLZ: ", vorZelle(16)},
+        {"Telefon: ", vorZelle(18)},
+        {"e-Mail: ", vorZelle(19)},
+        {"Ansprechpartner für Wettkämpfe: ", {120, zeileOben(10) + 120, 5000, Zeile}, true},
         {"Vereinsnummer: ", zwischen(4, 1680)},
         {"Ort: ", zwischen(9, 600)},
         {"Ort: ", zwischen(17, 600)},
@@ -113,7 +113,7 @@ VereinEdit::VereinEdit(EditorAufruf* aufruf)
     }
     for (int n = 1; n <= FeldAnzahl; ++n) {
         AnzeigeFeld* f =
-            anzeige(QString::fromUtf8(felder[n].anzeige), felder[n].platz, ZelModul::FarbeTabelle);
+            anzeige(QString::fromUtf8(vereinFelder[n].anzeige), vereinFelder[n].platz, ZelModul::FarbeTabelle);
         connect(f, &AnzeigeFeld::Click, this, [this, n] { FeldBearbeiten(qint16(n)); });
         Anz[size_t(n)] = f;
     }
@@ -188,7 +188,7 @@ void VereinEdit::FeldBearbeiten(qint16 n) {
     }
     AktFeld = n;
     if (n >= 1 && n <= FeldAnzahl)
-        eingabeOeffnen(Anz[size_t(n)], felder[n].laenge, Anz[size_t(n)]->text());
+        eingabeOeffnen(Anz[size_t(n)], vereinFelder[n].laenge, Anz[size_t(n)]->text());
     else
         Eingabefeld->hide();
 }

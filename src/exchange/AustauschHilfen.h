@@ -7,13 +7,13 @@
 #include "platform/vb/Text.h"
 #include "store/DateiUmwandeln.h"
 #include "store/KolSchema.h"
+#include "text/TextHelfer.h"
 
 // Pieces the append and the selection save share.
 namespace kol::austausch {
 
-// A text as the club database stores it: trimmed plus one blank, a single
-// blank for an empty or missing value.
-inline QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+// A text as the club database stores it; a single blank for a missing value.
+using ZelModul::gespeichert;
 inline QString gespeichert(const QVariant& wert) { return gespeichert(wert.toString()); }
 // The same for a column of `länge` characters: a value whose stored form
 // would not fit keeps its text as it was (`alt`).

@@ -60,7 +60,7 @@ db::Params textWerte(const Spalte (&spalten)[N], const std::vector<int>& längen
 // "INSERT INTO t (text columns, extra) VALUES (...)": a text column not
 // written gets the single blank of an empty text.
 template <size_t N>
-QString einfügenSql(const char* tabelle, const Spalte (&spalten)[N], const QStringList& extra) {
+QString einfügenOderBlankSql(const char* tabelle, const Spalte (&spalten)[N], const QStringList& extra) {
     QStringList namen, platz;
     for (const Spalte& s : spalten) {
         namen << QString::fromUtf8(s.name);
@@ -184,7 +184,7 @@ class Lauf {
             ziel_.execute(sql, werte);
             zielVerein_ = gefunden;
         } else {
-            static const QString sql = einfügenSql("Vereinsliste", kVereinSpalten, extra);
+            static const QString sql = einfügenOderBlankSql("Vereinsliste", kVereinSpalten, extra);
             werte.emplace_back(false);
             ziel_.execute(sql, werte);
             zielVerein_ = ziel_.lastInsertId();
@@ -229,7 +229,7 @@ class Lauf {
             werte.emplace_back(id);
             ziel_.execute(sql, werte);
         } else {
-            static const QString sql = einfügenSql("Schuetzendaten", kSchützenSpalten, extra);
+            static const QString sql = einfügenOderBlankSql("Schuetzendaten", kSchützenSpalten, extra);
             ziel_.execute(sql, werte);
             id = ziel_.lastInsertId();
             if (vergleichbar) schützen_.insert(k, id);

@@ -112,7 +112,7 @@ QString getrimmt(const Zeilen& q, int i) {
     return vb::Trim(gespeichert(q, i));
 }
 
-bool beginntMitZiffer(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
+bool mitZifferVorn(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
 
 }  // namespace
 
@@ -136,7 +136,7 @@ Zaehler VereineExportieren(Lauf& l) {
         },
         [&](const db::Query& q, Datensatz& d) {
             const QString vNummer = gespeichert(q, nummer);
-            if (!beginntMitZiffer(vNummer)) return;
+            if (!mitZifferVorn(vNummer)) return;
             const QString abkGespeichert = gespeichert(q, abk);
             QString gStrasse = getrimmt(q, strasse), gPlz = getrimmt(q, plz),
                     gOrt = getrimmt(q, ort);
@@ -191,7 +191,7 @@ Zaehler MitgliederExportieren(Lauf& l) {
                 vereinAbk = da ? getrimmt(verein, 1) : QString();
             }
             const QString mglNr = gespeichert(q, sp.mglNr);
-            if (!beginntMitZiffer(mglNr)) return;
+            if (!mitZifferVorn(mglNr)) return;
             const QString vorname = gespeichert(q, sp.vorname), name = gespeichert(q, sp.name);
             const QString person = vorname + name, personNr = vorname + name + mglNr;
             if (vereinCode.isEmpty())

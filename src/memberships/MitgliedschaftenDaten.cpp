@@ -1,13 +1,13 @@
 #include "memberships/MitgliedschaftenDaten.h"
 
 #include "platform/vb/Text.h"
+#include "text/TextHelfer.h"
 
 namespace kol::mitglieder {
 
 namespace {
 
-// Texts are stored trimmed with one trailing blank, so none is empty.
-QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+using ZelModul::gespeichert;
 
 constexpr int StBBezLaenge = 40;  // StB_SpO_Bez, the blank included
 

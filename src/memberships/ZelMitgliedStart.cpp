@@ -36,7 +36,7 @@ namespace {
 constexpr double DesignBreite = 11040, DesignHoehe = 4425;
 constexpr int MinBreite = 11160, MinHoehe = 4935;
 
-const QString hilfeSeite = QStringLiteral("Mitgliedschaften_Startberecht.html");
+const QString startHilfeSeite = QStringLiteral("Mitgliedschaften_Startberecht.html");
 
 // Places a control at a design rectangle (twips) times the factors.
 void platz(QWidget* w, double fx, double fy, double links, double oben, double breite,
@@ -341,10 +341,10 @@ void ZelMitgliedStart::Form_Resize() {
 void ZelMitgliedStart::Form_KeyDown(int& KeyCode, int) {
     if (KeyCode != ui::vk::F1) return;
     KeyCode = 0;
-    ZelModul::HilfeZeigen(hilfeSeite);
+    ZelModul::HilfeZeigen(startHilfeSeite);
 }
 
-void ZelMitgliedStart::CmdHelp_Click() { ZelModul::HilfeZeigen(hilfeSeite); }
+void ZelMitgliedStart::CmdHelp_Click() { ZelModul::HilfeZeigen(startHilfeSeite); }
 
 void ZelMitgliedStart::CmdEnde_Click() { close(); }
 

@@ -1,5 +1,6 @@
 #include "platform/EventLoop.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace platform {

@@ -53,7 +53,7 @@ void KopfMehrfachMgl(Seitenlauf& s) {
     z.setFontBold(false);
 }
 
-void rumpf(Seitenlauf& s, bool alle) {
+void mehrfachRumpf(Seitenlauf& s, bool alle) {
     db::Connection& c = *Verbindung;
     db::Recordset schuetzen;
     const QString spalten = QStringLiteral("SELECT M_ID, M_Titel, M_Vorname, M_Name, M_GebDat ");
@@ -111,7 +111,7 @@ void rumpf(Seitenlauf& s, bool alle) {
 void ListeMehrfachMgl(QWidget* hauptfenster, bool zielDrucker, bool alle) {
     HauptListe liste;
     liste.breite = [] { return BreiteName + BreiteVereinsAbk + BreiteMglNr + 3 * BreiteDatum; };
-    liste.rumpf = [alle](Seitenlauf& s) { rumpf(s, alle); };
+    liste.rumpf = [alle](Seitenlauf& s) { mehrfachRumpf(s, alle); };
     RahmenDrucken(hauptfenster, zielDrucker, liste);
 }
 

@@ -55,7 +55,7 @@ QString hochmeldung(const QString& h) {
                : QString();
 }
 
-QString klasse(const QDate& geb, bool weiblich) {
+QString spaltenKlasse(const QDate& geb, bool weiblich) {
     QString nr, name;
     ZelModul::KlasseErmitteln(geb, weiblich, nr, name, ZelModul::Heute().year());
     return nr + QStringLiteral(" - ") + name;
@@ -200,7 +200,7 @@ Zelle SchuetzenZelle(int inhalt, db::Recordset& r) {
         case 3:
             return {DatumText(r.value("M_GebDat")), std::nullopt};
         case 4:
-            return gleich(klasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool()));
+            return gleich(spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool()));
         case 5: {
             const QString h = r.text("M_Hochmeld");
             const QString t = hochmeldung(h);
@@ -314,7 +314,7 @@ std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& r) {
         if (!name.isEmpty() && !vorname.isEmpty()) e.Name += u' ';
         e.Name += name;
         e.GebDat = geb;
-        e.Wettkampfklasse = klasse(geb, r.value("M_Weiblich").toBool());
+        e.Wettkampfklasse = spaltenKlasse(geb, r.value("M_Weiblich").toBool());
         e.Hochmeldung = hochmeldung(r.text("M_Hochmeld"));
         e.Eintritt = r.value("Mgl_Eintritt").toDate();
         e.Anschrift = anschrift(r.text("M_Plz"), r.text("M_Ort"), r.text("M_Straße"));

@@ -154,7 +154,7 @@ struct LesezeichenHalter {
     }
 };
 
-void rumpf(Seitenlauf& s, int umfang) {
+void statistikRumpf(Seitenlauf& s, int umfang) {
     db::Connection& c = *Verbindung;
     LesezeichenHalter halter(VereinAbfrage.get());
 
@@ -224,7 +224,7 @@ void StatistikDrucken(QWidget* hauptfenster, bool zielDrucker, int umfang) {
         BreiteVorname = vb::CInt(1.3 * BreiteVorname);
         return BreiteVNr + BreiteVereinsAbk + 3 * C();
     };
-    liste.rumpf = [umfang](Seitenlauf& s) { rumpf(s, umfang); };
+    liste.rumpf = [umfang](Seitenlauf& s) { statistikRumpf(s, umfang); };
     RahmenDrucken(hauptfenster, zielDrucker, liste);
 }
 

@@ -32,7 +32,7 @@ int schritt(int maximum, int teiler) {
     return q < 2 ? 1 : q;
 }
 
-void farben(QWidget* w, qint32 hinten, qint32 schrift) {
+void vorschauFarben(QWidget* w, qint32 hinten, qint32 schrift) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, ui::vbColor(hinten));
     p.setColor(QPalette::Base, ui::vbColor(hinten));
@@ -66,7 +66,7 @@ ZelVorschau::ZelVorschau()
     setWindowTitle(QStringLiteral("Zelvon - Seitenansicht"));
     setMinimumSize(ui::twipsToPixels(QSize(4800, 3675)));
     resize(ui::twipsToPixels(QSize(9000, 5535)));
-    farben(this, ZelModul::FarbeHintergrund, ZelModul::FarbeSchrift);
+    vorschauFarben(this, ZelModul::FarbeHintergrund, ZelModul::FarbeSchrift);
     setFont(QFont(ZelModul::SchriftName));
     flaeche_->setObjectName(QStringLiteral("Seitenflaeche"));
 
@@ -74,7 +74,7 @@ ZelVorschau::ZelVorschau()
     AnzSeite->setAlignment(Qt::AlignCenter);
     AnzSeite->setText(QStringLiteral("0 / 0"));
     AnzSeite->setToolTip(QStringLiteral("Seite Nr. / von Anzahl Seiten"));
-    farben(AnzSeite, ZelModul::FarbeTabelle, ZelModul::FarbeSchrift);
+    vorschauFarben(AnzSeite, ZelModul::FarbeTabelle, ZelModul::FarbeSchrift);
     AnzSeite->setReadOnly(true);
     AnzSeite->installEventFilter(this);
     CmdHoch->setObjectName(QStringLiteral("CmdHoch"));

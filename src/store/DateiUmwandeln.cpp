@@ -82,7 +82,7 @@ std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
     return Ebene::Aktuell;
 }
 
-QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+using ZelModul::gespeichert;
 
 // The cleaned text stored when it fits the new file's column `spalte`,
 // else the old text as it was.

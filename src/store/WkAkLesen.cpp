@@ -74,7 +74,7 @@ std::int16_t integerWert(const QVariant& v, const QString& spalte) {
 
 bool jaNein(const QVariant& v, const QString& spalte) { return zahl(v, spalte) != 0; }
 
-float singleWert(const QVariant& v, const QString& spalte) {
+float gelesenerSingle(const QVariant& v, const QString& spalte) {
     const double d = zahl(v, spalte);
     if (!(std::fabs(d) <= FLT_MAX))
         throw DbError(6, QStringLiteral("Überlauf (Spalte %1)").arg(spalte));
@@ -199,7 +199,7 @@ std::vector<DisziplinSatz> disziplinenLesen(db::Connection& c, Befund& befund) {
         } else {
             d.ScheibeNr1 = byteWert(wert(sScheibe1, nScheibe1), nScheibe1);
             d.ScheibeNr2 = byteWert(wert(sScheibe2, nScheibe2), nScheibe2);
-            d.Kaliber = singleWert(wert(sKaliber, nKaliber), nKaliber);
+            d.Kaliber = gelesenerSingle(wert(sKaliber, nKaliber), nKaliber);
         }
         zeilen.push_back(std::move(d));
     }

@@ -119,4 +119,6 @@ QString LeerzeichenBereinigen(const QString& text) {
     return ergebnis;
 }
 
+QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
+
 }  // namespace ZelModul

@@ -45,4 +45,8 @@ QString BindestrichBereinigen(const QString& text);
 // Every run of blanks cut to one blank. Not trimmed.
 QString LeerzeichenBereinigen(const QString& text);
 
+// A text as the club database stores it: trimmed plus one blank, so that
+// none is empty.
+QString gespeichert(const QString& text);
+
 }  // namespace ZelModul

@@ -1,6 +1,7 @@
 // Every window of the program on a small screen: whose it is, that it lies
 // inside the screen, and what Escape does in it. A new window joins the
 // table.
+#include <QPushButton>
 #include <QAbstractButton>
 #include <QFile>
 #include <QKeyEvent>
@@ -339,7 +340,7 @@ class TestFensterregeln : public QObject {
 };
 
 // A screen of 1024 x 768 pixels, with window frames.
-int main(int argc, char* argv[]) {
+static int fensterregelnLauf(int argc, char* argv[]) {
     QTemporaryDir ort;
     const QString datei = ort.filePath("schirm.json");
     QFile f(datei);
@@ -352,5 +353,6 @@ int main(int argc, char* argv[]) {
     TestFensterregeln t;
     return QTest::qExec(&t, argc, argv);
 }
+KOL_TEST_LAUF(fensterregelnLauf)
 
 #include "tst_fensterregeln.moc"

@@ -20,12 +20,12 @@ using namespace ZelModul;
 
 namespace {
 
-QByteArray lesen(const QString& pfad) {
+QByteArray startLesen(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void schreiben(const QString& pfad, const QByteArray& inhalt) {
+void startSchreiben(const QString& pfad, const QByteArray& inhalt) {
     QDir().mkpath(QFileInfo(pfad).path());
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -58,11 +58,11 @@ class TestStart : public QObject {
     void initTestCase() {
         // A program folder with a help folder, a club database and one of
         // the default disciplines files.
-        schreiben(programm.filePath("vereine.kol"), "db");
+        startSchreiben(programm.filePath("vereine.kol"), "db");
         QString pro = programm.filePath("wkakAllgem.pro");
         QVERIFY(WkAkAnlegen(pro, programm.path()));
-        schreiben(programm.filePath("Zelvon.sad"), "sad");
-        schreiben(programm.filePath("zelvon.chm/Kolvadinwerk.html"), "<html></html>");
+        startSchreiben(programm.filePath("Zelvon.sad"), "sad");
+        startSchreiben(programm.filePath("zelvon.chm/Kolvadinwerk.html"), "<html></html>");
         ProgrammOrdnerSetzen(programm.path());
         einstell =
             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Zelvon9";
@@ -78,17 +78,17 @@ class TestStart : public QObject {
         QCOMPARE(EinstellPfad, einstell);
         QCOMPARE(DatenPfad, daten);
         QCOMPARE(startDatei, daten + "/vereine.kol");
-        QCOMPARE(lesen(daten + "/vereine.kol"), QByteArray("db"));
-        QCOMPARE(lesen(daten + "/wkakAllgem.pro"), lesen(programm.filePath("wkakAllgem.pro")));
-        QCOMPARE(lesen(einstell + "/Zelvon.sad"), QByteArray("sad"));
+        QCOMPARE(startLesen(daten + "/vereine.kol"), QByteArray("db"));
+        QCOMPARE(startLesen(daten + "/wkakAllgem.pro"), startLesen(programm.filePath("wkakAllgem.pro")));
+        QCOMPARE(startLesen(einstell + "/Zelvon.sad"), QByteArray("sad"));
         QVERIFY(!ExportDateiVorhanden);
-        QCOMPARE(lesen(einstell + "/Zelvon.col"),
+        QCOMPARE(startLesen(einstell + "/Zelvon.col"),
                  QByteArray(" 16776960\r\n 16777215\r\n 16777152\r\n 65535\r\n 12632256\r\n"
                             " 12648447\r\n 14737632\r\n 16744576\r\n 0\r\nArial\r\n"));
         const QByteArray erwartet = "\r\n\r\n\r\n" + programm.filePath("zelvon.chm").toUtf8() +
                                     "\r\n" + daten.toUtf8() + "/vereine.kol\r\n" + daten.toUtf8() +
                                     "/wkakAllgem.pro\r\n\r\n 0\r\n0\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
-        QCOMPARE(lesen(verzDatei()), erwartet);
+        QCOMPARE(startLesen(verzDatei()), erwartet);
 
         // A second start finds everything in place and writes nothing.
         const QDateTime alt = QDateTime::currentDateTime().addDays(-1);
@@ -101,7 +101,7 @@ class TestStart : public QObject {
         startDatei.clear();
         QVERIFY(EinstellungenBeimStart(startDatei));
         QCOMPARE(startDatei, daten + "/vereine.kol");
-        QCOMPARE(lesen(verzDatei()), erwartet);
+        QCOMPARE(startLesen(verzDatei()), erwartet);
         for (const QString& f : {verzDatei(), einstell + "/Zelvon.col", daten + "/vereine.kol"})
             QCOMPARE(QFileInfo(f).lastModified(), alt);
         QCOMPARE(HilfeDatei, programm.filePath("zelvon.chm"));
@@ -112,14 +112,14 @@ class TestStart : public QObject {
     }
 
     void vorhandeneDateienBleiben() {
-        schreiben(einstell + "/Zelvon.col",
+        startSchreiben(einstell + "/Zelvon.col",
                   "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nCourier\r\n");
-        schreiben(daten + "/vereine.kol", "eigene");
+        startSchreiben(daten + "/vereine.kol", "eigene");
         neuerLauf();
         QString startDatei = "/anders/x.kol";
         QVERIFY(EinstellungenBeimStart(startDatei));
         QCOMPARE(startDatei, QString("/anders/x.kol"));
-        QCOMPARE(lesen(daten + "/vereine.kol"), QByteArray("eigene"));
+        QCOMPARE(startLesen(daten + "/vereine.kol"), QByteArray("eigene"));
         QCOMPARE(FarbeMenue, 7);
         QCOMPARE(SchriftName, QString("Courier"));
         QVERIFY(FarbDateiStandardSchreiben(einstell + "/Zelvon.col"));
@@ -176,7 +176,7 @@ class TestStart : public QObject {
         QFETCH(QString, startDatei);
         QFETCH(QString, wkak);
         QVERIFY(ZeilenSchreiben(verzDatei(), zeilen));
-        const QByteArray vorher = lesen(verzDatei());
+        const QByteArray vorher = startLesen(verzDatei());
         neuerLauf();
         QString start;
         QVERIFY(EinstellungenBeimStart(start));
@@ -185,7 +185,7 @@ class TestStart : public QObject {
         const auto nachher = ZeilenLesen(verzDatei());
         QVERIFY(nachher);
         if (!neuGeschrieben) {
-            QCOMPARE(lesen(verzDatei()), vorher);
+            QCOMPARE(startLesen(verzDatei()), vorher);
             return;
         }
         QCOMPARE(nachher->size(), 15);
@@ -202,12 +202,12 @@ class TestStart : public QObject {
         QString start;
         QVERIFY(EinstellungenBeimStart(start));
         QFile::setPermissions(verzDatei(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        QCOMPARE(lesen(verzDatei()), QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
+        QCOMPARE(startLesen(verzDatei()), QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
         QCOMPARE(start, daten + "/vereine.kol");
     }
 
     void exportDateiWirdErkannt() {
-        schreiben(einstell + "/ZelMDM.txt", "1\r\n");
+        startSchreiben(einstell + "/ZelMDM.txt", "1\r\n");
         neuerLauf();
         QString start;
         QVERIFY(EinstellungenBeimStart(start));

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Links = 1, Rechts = 2, Strg = 2;
+constexpr int MausLinks = 1, MausRechts = 2, MausStrg = 2;
 
 struct MausFixture : DesignerFixture {
     // Builds the page from the fields at the zoom.
@@ -22,21 +22,21 @@ struct MausFixture : DesignerFixture {
     bool text(int k) { return feld(k).Typ == 0; }
     FeldSteuerung& c(int k) { return *Steuerung(d, qint16(k)); }
 
-    void druecken(int k, int button = Links, int shift = 0, float x = 5, float y = 5) {
+    void druecken(int k, int button = MausLinks, int shift = 0, float x = 5, float y = 5) {
         text(k) ? TextFeld_MouseDown(d, index(k), button, shift, x, y)
                 : BildFeld_MouseDown(d, index(k), button, shift, x, y);
     }
     // A move to x, y inside field k's control as it stands.
-    void bewegen(int k, float x, float y, int button = Links) {
+    void bewegen(int k, float x, float y, int button = MausLinks) {
         text(k) ? TextFeld_MouseMove(d, index(k), button, 0, x, y)
                 : BildFeld_MouseMove(d, index(k), button, 0, x, y);
     }
-    void loslassen(int k, int button = Links) {
+    void loslassen(int k, int button = MausLinks) {
         text(k) ? TextFeld_MouseUp(d, index(k), button, 0, 5, 5)
                 : BildFeld_MouseUp(d, index(k), button, 0, 5, 5);
     }
     void klick(int k, int shift = 0) {
-        druecken(k, Links, shift);
+        druecken(k, MausLinks, shift);
         loslassen(k);
         text(k) ? TextFeld_Click(d, index(k)) : BildFeld_Click(d, index(k));
     }
@@ -59,9 +59,9 @@ struct MausFixture : DesignerFixture {
     // A rubber band on the page from (x1, y1) to (x2, y2).
     void band(float x1, float y1, float x2, float y2) {
         Urkunde_MouseMove(d, 0, 0, x1, y1);
-        Urkunde_MouseDown(d, Links, 0, x1, y1);
-        Urkunde_MouseMove(d, Links, 0, x2, y2);
-        Urkunde_MouseUp(d, Links, 0, x2, y2);
+        Urkunde_MouseDown(d, MausLinks, 0, x1, y1);
+        Urkunde_MouseMove(d, MausLinks, 0, x2, y2);
+        Urkunde_MouseUp(d, MausLinks, 0, x2, y2);
     }
 };
 
@@ -84,18 +84,18 @@ class TestDesignMaus : public QObject {
         f.klick(2);
         QCOMPARE(f.auswahl(), QList<qint16>{2});
         QVERIFY(!f.d.MehrfachAuswahl);
-        f.klick(3, Strg);
-        f.klick(1, Strg);
+        f.klick(3, MausStrg);
+        f.klick(1, MausStrg);
         QCOMPARE(f.auswahl(), (QList<qint16>{2, 3, 1}));
         QVERIFY(f.d.MehrfachAuswahl && f.d.AuswahlGemischt);
         QCOMPARE(f.c(1).BackColor, ZelModul::FarbeMarkiert);
         QCOMPARE(f.d.AktFeld, 1);
         // Out again one by one; the last one out leaves nothing marked.
-        f.klick(2, Strg);
-        f.klick(3, Strg);
+        f.klick(2, MausStrg);
+        f.klick(3, MausStrg);
         QCOMPARE(f.auswahl(), QList<qint16>{1});
         QVERIFY(!f.d.MehrfachAuswahl && !f.d.AuswahlGemischt);
-        f.klick(1, Strg);
+        f.klick(1, MausStrg);
         QCOMPARE(f.d.AuswahlAnzahl, 0);
         QCOMPARE(f.markierte(), 0);
         QCOMPARE(f.d.AktFeld, 1);
@@ -116,8 +116,8 @@ class TestDesignMaus : public QObject {
     void gruppeZiehenUndAufgeben() {
         MausFixture f;
         f.seite({t(1000, 1000), b(3000, 1000), t(5000, 5000)}, 2);
-        f.klick(1, Strg);
-        f.klick(2, Strg);
+        f.klick(1, MausStrg);
+        f.klick(2, MausStrg);
         QVERIFY(f.d.MehrfachAuswahl);
         const double links2 = f.c(2).Left;
         f.druecken(2);
@@ -143,8 +143,8 @@ class TestDesignMaus : public QObject {
     void randHaeltEinMitglied() {
         MausFixture f;
         f.seite({t(600, 3000), t(3000, 3000)});
-        f.klick(1, Strg);
-        f.klick(2, Strg);
+        f.klick(1, MausStrg);
+        f.klick(2, MausStrg);
         f.druecken(2);
         f.bewegen(2, 5 - 100, 5 + 40);
         QCOMPARE(f.feld(1).XPos, 600);
@@ -162,8 +162,8 @@ class TestDesignMaus : public QObject {
         QCOMPARE(f.feld(1).XPos, 567);
         QCOMPARE(f.feld(1).YPos, 3100);
         // A group drag started on it moves nobody sideways.
-        f.klick(1, Strg);
-        f.klick(2, Strg);
+        f.klick(1, MausStrg);
+        f.klick(2, MausStrg);
         f.ziehen(1, 300, 100);
         QCOMPARE(f.feld(2).XPos, 3000);
         QCOMPARE(f.feld(2).YPos, 3100);
@@ -198,22 +198,22 @@ class TestDesignMaus : public QObject {
         MausFixture f;
         f.seite({t(1000, 1000), b(11000, 8500, 400, 400)});
         // A text: at the label's bottom-right corner.
-        f.druecken(1, Rechts);
+        f.druecken(1, MausRechts);
         QVERIFY(f.d.KontextFeld);
         QCOMPARE(f.d.KontextFeldOrt.Left, double(gerundet(f.c(1).Left + f.c(1).Width)));
         QCOMPARE(f.d.KontextFeldOrt.Top, double(gerundet(f.c(1).Top + f.c(1).Height)));
         QVERIFY(!f.d.FeldZiehen);
         // A picture near the right and bottom edges: pulled in to end
         // 255 twips before the inner edges (12255 x 9255).
-        f.druecken(2, Rechts, 0, 10, 10);
+        f.druecken(2, MausRechts, 0, 10, 10);
         QCOMPARE(f.d.KontextFeldOrt.Left, 12000 - KontextFeldBreite);
         QCOMPARE(f.d.KontextFeldOrt.Top, 9000 - KontextFeldHoehe);
         // Scrolled: the window's place, not the canvas's.
         f.d.VScroll.Value = 1000;
-        f.druecken(2, Rechts, 0, 10, 10);
+        f.druecken(2, MausRechts, 0, 10, 10);
         QCOMPARE(f.d.KontextFeldOrt.Top, 9000 - KontextFeldHoehe);
         f.d.VScroll.Value = 8000;
-        f.druecken(2, Rechts, 0, 10, 10);
+        f.druecken(2, MausRechts, 0, 10, 10);
         QCOMPARE(f.d.KontextFeldOrt.Top, 510.0);
     }
 
@@ -227,8 +227,8 @@ class TestDesignMaus : public QObject {
         kette.Bindung = 13;
         kette.Text = QStringLiteral("Kette");
         f.seite({foto, name, kette, t(1000, 1000)});
-        f.klick(4, Strg);
-        f.klick(2, Strg);
+        f.klick(4, MausStrg);
+        f.klick(2, MausStrg);
         BildFeld_DblClick(f.d, f.index(1));
         QCOMPARE(f.d.AuswahlAnzahl, 0);
         QVERIFY(!f.d.MehrfachAuswahl);
@@ -306,7 +306,7 @@ class TestDesignMaus : public QObject {
         p.FontBold = prop;
         f.seite({p});
         f.d.MousePointer = zone;
-        f.druecken(1, Links, 0, 990, 790);
+        f.druecken(1, MausLinks, 0, 990, 790);
         QVERIFY(f.d.GroesseZiehen);
         QVERIFY(!f.d.FeldZiehen);
         f.bewegen(1, x, y);
@@ -328,14 +328,14 @@ class TestDesignMaus : public QObject {
         f.seite({b(3000, 3000)}, 2);
         // Ctrl held in a zone: nothing.
         f.d.MousePointer = 9;
-        f.druecken(1, Links, Strg, 1990, 10);
+        f.druecken(1, MausLinks, MausStrg, 1990, 10);
         QVERIFY(!f.d.GroesseZiehen);
         // The right button resizes too; the menu stays shut.
-        f.druecken(1, Rechts, 0, 1990, 10);
+        f.druecken(1, MausRechts, 0, 1990, 10);
         QVERIFY(f.d.GroesseZiehen);
         QVERIFY(!f.d.KontextFeld);
         // Released without a move: the box of the press.
-        f.loslassen(1, Rechts);
+        f.loslassen(1, MausRechts);
         QCOMPARE(f.feld(1).FontSize, 1000);
         QCOMPARE(f.feld(1).ForeColor, 800);
         QVERIFY(f.d.Geaendert);
@@ -422,7 +422,7 @@ class TestDesignMaus : public QObject {
         QVERIFY(f.d.MehrfachAuswahl && !f.d.AuswahlNurBilder);
         QVERIFY(!f.d.Geaendert);
         // A right click clears the flags and keeps the list and its marks.
-        Urkunde_MouseDown(f.d, Rechts, 0, 3000, 3000);
+        Urkunde_MouseDown(f.d, MausRechts, 0, 3000, 3000);
         QVERIFY(!f.d.MehrfachAuswahl);
         QCOMPARE(f.auswahl(), QList<qint16>{2});
         QVERIFY(f.c(2).markiert);
@@ -475,11 +475,11 @@ class TestDesignMaus : public QObject {
         f.seite({t(3000, 3000), t(3000, 16000)}, zoom);
         Urkunde_MouseMove(f.d, 0, 0, vonX, vonY);
         QVERIFY(f.d.RandLinie != 5);
-        Urkunde_MouseDown(f.d, Links, 0, vonX, vonY);
+        Urkunde_MouseDown(f.d, MausLinks, 0, vonX, vonY);
         QVERIFY(f.d.RandZiehen);
-        Urkunde_MouseMove(f.d, Links, 0, nachX == 0 ? vonX : nachX, nachY == 0 ? vonY : nachY);
+        Urkunde_MouseMove(f.d, MausLinks, 0, nachX == 0 ? vonX : nachX, nachY == 0 ? vonY : nachY);
         QVERIFY(f.d.Geaendert);
-        Urkunde_MouseUp(f.d, Links, 0, 0, 0);
+        Urkunde_MouseUp(f.d, MausLinks, 0, 0, 0);
         QVERIFY(!f.d.RandZiehen);
         QCOMPARE(f.d.RandLinie, 5);
         const LayoutFeld& s = ZelModul::LayoutFelder[0];
@@ -499,7 +499,7 @@ class TestDesignMaus : public QObject {
         f.seite({});
         f.d.SeitenansichtAktiv = true;
         f.d.KontextUrkunde = true;
-        Urkunde_MouseDown(f.d, Links, 0, 100, 100);
+        Urkunde_MouseDown(f.d, MausLinks, 0, 100, 100);
         QVERIFY(!f.d.KontextUrkunde);
         QVERIFY(!f.d.RahmenZiehen);
         Urkunde_MouseMove(f.d, 0, 0, 567, 100);

@@ -53,10 +53,10 @@ struct BefehlFixture : DesignerFixture {
     }
 };
 
-LayoutFeld t(const char* text, qint32 x = 1000, qint32 y = 1000) {
+LayoutFeld befehlT(const char* text, qint32 x = 1000, qint32 y = 1000) {
     return LayoutFixture::text(QString::fromUtf8(text), x, y);
 }
-LayoutFeld b(const char* name, qint32 x = 3000, qint32 y = 3000) {
+LayoutFeld befehlB(const char* name, qint32 x = 3000, qint32 y = 3000) {
     LayoutFeld f = LayoutFixture::bild(QString(), 1000, 800, x, y);
     f.Text = QString::fromUtf8(name);  // a name to follow it by
     return f;
@@ -74,7 +74,7 @@ class TestFeldBefehle : public QObject {
 
     void neueFelder() {
         BefehlFixture f;
-        f.seite({t("A"), b("P")}, 2);
+        f.seite({befehlT("A"), befehlB("P")}, 2);
         f.waehlen({1, 2});
         f.d.MausX = 1001;
         f.d.MausY = 600;
@@ -110,7 +110,7 @@ class TestFeldBefehle : public QObject {
 
     void loeschen() {
         BefehlFixture f;
-        f.seite({t("1"), t("2"), b("3"), t("4"), b("5"), t("6")});
+        f.seite({befehlT("1"), befehlT("2"), befehlB("3"), befehlT("4"), befehlB("5"), befehlT("6")});
         f.waehlen({2, 5, 3});
         FelderLoeschen(f.d);
         QCOMPARE(f.texte(), (QStringList{"1", "4", "6"}));
@@ -126,7 +126,7 @@ class TestFeldBefehle : public QObject {
         QCOMPARE(f.texte(), (QStringList{"1", "4"}));
         QCOMPARE(f.d.AuswahlAnzahl, 0);
         // The only field: an empty page.
-        f.seite({t("allein")});
+        f.seite({befehlT("allein")});
         FelderLoeschen(f.d);
         QCOMPARE(ZelModul::FeldAnzahl(), 0);
         QCOMPARE(ZelModul::TextFeldAnzahl, 0);
@@ -139,11 +139,11 @@ class TestFeldBefehle : public QObject {
 
     void kopierenEinfuegen() {
         BefehlFixture f;
-        LayoutFeld name = t("[Name]", 2000, 2500);
+        LayoutFeld name = befehlT("[Name]", 2000, 2500);
         name.Bindung = 22;
         name.ForeColor = 0xFF;
         name.Anker = 5;
-        f.seite({name, b("P", 4000, 5000), t("C", 11906, 20000)});
+        f.seite({name, befehlB("P", 4000, 5000), befehlT("C", 11906, 20000)});
         QVERIFY(!Eintrag(f.d, QStringLiteral("MenüBearbEinfüg")).enabled);
         // One field: its format only, at the mouse, "Text n", no binding.
         f.d.AktFeld = 1;
@@ -190,7 +190,7 @@ class TestFeldBefehle : public QObject {
     void hoechstensFelder() {
         // The counters are 16-bit: at 32767 fields new and paste do nothing.
         BefehlFixture f;
-        f.seite({t("A")});
+        f.seite({befehlT("A")});
         MenüBearbKopie_Click(f.d);
         ZelModul::LayoutFelder.resize(32768, f.feld(1));
         MenüNeuText_Click(f.d);
@@ -204,7 +204,7 @@ class TestFeldBefehle : public QObject {
         f.seite({});
         MenüBearbAlles_Click(f.d);
         QCOMPARE(f.d.AuswahlAnzahl, 0);
-        f.seite({t("T"), b("P1"), b("P2")});
+        f.seite({befehlT("T"), befehlB("P1"), befehlB("P2")});
         MenüBearbAlles_Click(f.d);
         QCOMPARE(f.auswahl(), (QList<qint16>{1, 2, 3}));
         QVERIFY(f.d.MehrfachAuswahl && f.d.AuswahlGemischt);
@@ -232,7 +232,7 @@ class TestFeldBefehle : public QObject {
         QFETCH(double, left);
         QFETCH(double, width);
         BefehlFixture f;
-        f.seite({t("A")}, zoom);
+        f.seite({befehlT("A")}, zoom);
         FeldSteuerung& c = f.c(1);
         c.Left = left, c.Top = 400, c.Width = width, c.Height = 240;
         AnkerSetzen(f.d, qint16(anker));
@@ -245,7 +245,7 @@ class TestFeldBefehle : public QObject {
 
     void ankerUndPositionGruppe() {
         BefehlFixture f;
-        f.seite({t("A", 2000, 1000), t("B", 3000, 2000), b("P", 4000, 3000), t("D", 5000, 4000)});
+        f.seite({befehlT("A", 2000, 1000), befehlT("B", 3000, 2000), befehlB("P", 4000, 3000), befehlT("D", 5000, 4000)});
         f.waehlen({3, 1, 2});
         AnkerSetzen(f.d, 6);
         for (int k : {1, 2, 3}) QCOMPARE(f.feld(k).Anker, qint16(6));
@@ -298,7 +298,7 @@ class TestFeldBefehle : public QObject {
         QFETCH(int, eintrag);
         BefehlFixture f;
         f.d.LayoutNummer = qint16(art);
-        f.seite({t("fest")});
+        f.seite({befehlT("fest")});
         MenüFeldBindung_Click(f.d);
         const BindungsMenue tafel = *BindungsTafelFuer(false, art);
         QVERIFY(TafelSichtbar(f.d, tafel));
@@ -329,7 +329,7 @@ class TestFeldBefehle : public QObject {
         // Kinds 10 to 12 grey six entries; kind 1 enables them again.
         BefehlFixture f;
         f.d.LayoutNummer = 11;
-        f.seite({t("fest"), t("zwei")});
+        f.seite({befehlT("fest"), befehlT("zwei")});
         BindungsMenueZeigen(f.d, 10, 20);
         for (int i = 0; i <= 16; ++i) {
             const bool grau = QList<int>{5, 6, 7, 8, 10, 13}.contains(i);
@@ -397,7 +397,7 @@ class TestFeldBefehle : public QObject {
         QFETCH(QList<qint16>, auswahl);
         QFETCH(int, akt);
         BefehlFixture f;
-        f.seite({t("1"), t("2"), b("3"), t("4"), b("5")});
+        f.seite({befehlT("1"), befehlT("2"), befehlB("3"), befehlT("4"), befehlB("5")});
         f.d.AuswahlFelder.assign(1, 0);
         for (qint16 k : auswahl) f.d.AuswahlFelder.push_back(k);
         f.d.AuswahlAnzahl = qint16(auswahl.size());
@@ -416,7 +416,7 @@ class TestFeldBefehle : public QObject {
 
     void bilderNachHinten() {
         BefehlFixture f;
-        f.seite({t("T1"), b("P2"), t("T3"), b("P4"), t("T5")});
+        f.seite({befehlT("T1"), befehlB("P2"), befehlT("T3"), befehlB("P4"), befehlT("T5")});
         f.waehlen({1, 2});
         MenüFeldEbeneBilderHinter_Click(f.d);
         QCOMPARE(f.texte(), (QStringList{"P2", "P4", "T1", "T3", "T5"}));
@@ -431,11 +431,11 @@ class TestFeldBefehle : public QObject {
 
     void textEingeben() {
         BefehlFixture f;
-        LayoutFeld name = t("[Name]");
+        LayoutFeld name = befehlT("[Name]");
         name.Bindung = 22;
-        LayoutFeld kette = t("Kette 1. Pl.", 1000, 3000);
+        LayoutFeld kette = befehlT("Kette 1. Pl.", 1000, 3000);
         kette.Bindung = 13;
-        LayoutFeld rechts = t("fest", 3000, 5000);
+        LayoutFeld rechts = befehlT("fest", 3000, 5000);
         rechts.Ausrichtung = 2;
         rechts.Anker = 5;
         f.seite({name, kette, rechts}, 1.5);
@@ -474,7 +474,7 @@ class TestFeldBefehle : public QObject {
 
     void farbe() {
         BefehlFixture f;
-        f.seite({t("A"), b("P"), t("C")});
+        f.seite({befehlT("A"), befehlB("P"), befehlT("C")});
         f.dialoge.cancelColor();
         f.d.AktFeld = 1;
         MenüTextFarbe_Click(f.d);
@@ -500,7 +500,7 @@ class TestFeldBefehle : public QObject {
     void schrift() {
         QFETCH(double, groesse);
         BefehlFixture f;
-        f.seite({t("A"), b("P"), t("C")}, 1.5);
+        f.seite({befehlT("A"), befehlB("P"), befehlT("C")}, 1.5);
         f.waehlen({3, 2, 1});
         f.d.AktFeld = 2;
         ui::FontChoice wahl;

@@ -1,3 +1,4 @@
+#include <QGroupBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>

@@ -1,3 +1,4 @@
+#include <QGroupBox>
 #include <QDir>
 #include <QPointer>
 #include <QtTest>

@@ -17,7 +17,7 @@
 
 namespace {
 
-const QDate kGeb(1980, 5, 1);
+const QDate kGebAnhang(1980, 5, 1);
 
 // A club database of an older layout: no membership table, every shooter
 // carries his one club.
@@ -45,7 +45,7 @@ void alteDatei(const QString& pfad) {
     c->execute(
         "INSERT INTO Schuetzendaten (M_Verein, M_Vorname, M_Name, M_GebDat) "
         "VALUES (1, ?, ?, ?)",
-        {"Jan ", "Kern ", kGeb});
+        {"Jan ", "Kern ", kGebAnhang});
     c->close();
 }
 
@@ -132,9 +132,9 @@ class TestDateiAnhaengen : public QObject {
         QFETCH(int, vereine);
         QFETCH(int, schützen);
         const int zv = ziel->verein("Adorf", teile(zielVerein)[1], "1", teile(zielVerein)[0]);
-        ziel->mitglied(ziel->schuetze(teile(zielSchütze)[1], teile(zielSchütze)[0], kGeb), zv);
+        ziel->mitglied(ziel->schuetze(teile(zielSchütze)[1], teile(zielSchütze)[0], kGebAnhang), zv);
         const int qv = quelle->verein("Adorf", teile(quellVerein)[1], "1", teile(quellVerein)[0]);
-        quelle->mitglied(quelle->schuetze(teile(quellSchütze)[1], teile(quellSchütze)[0], kGeb),
+        quelle->mitglied(quelle->schuetze(teile(quellSchütze)[1], teile(quellSchütze)[0], kGebAnhang),
                          qv);
         const kol::AnhaengenZähler z = anhängen();
         QCOMPARE(ziel->anzahl("Vereinsliste"), vereine);
@@ -154,7 +154,7 @@ class TestDateiAnhaengen : public QObject {
         ziel->setzen("Vereinsliste", zv, "GTel", "0123 45 ");
         ziel->setzen("Vereinsliste", zv, "Vorsitzender", "Alt ");
         ziel->setzen("Vereinsliste", zv, "V_update", true);
-        const int zs = ziel->schuetze("Berg", "Anna", kGeb);
+        const int zs = ziel->schuetze("Berg", "Anna", kGebAnhang);
         ziel->setzen("Schuetzendaten", zs, "M_Straße", "Weg 1 ");
         ziel->setzen("Schuetzendaten", zs, "M_Tel", "040 1 ");
         ziel->mitglied(zs, zv);
@@ -162,7 +162,7 @@ class TestDateiAnhaengen : public QObject {
         const int qv = quelle->verein(" ", "sve", " ", "sv  eiche");
         quelle->setzen("Vereinsliste", qv, "Vorsitzender", "  Neu - Mann ");
         quelle->setzen("Vereinsliste", qv, "ATel", "(0421) / 12-34 ");
-        const int qs = quelle->schuetze("BERG", "anna", kGeb);
+        const int qs = quelle->schuetze("BERG", "anna", kGebAnhang);
         quelle->setzen("Schuetzendaten", qs, "M_Weiblich", true);
         quelle->setzen("Schuetzendaten", qs, "M_Tel", "0421 / 5 ");
         quelle->mitglied(qs, qv);
@@ -207,8 +207,8 @@ class TestDateiAnhaengen : public QObject {
         const int a = quelle->verein("Adorf", "SVA", "1", "SV Adorf");
         const int b = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
         quelle->verein("Cdorf", "SVC", "3", "SV Cdorf");  // no members: not taken over
-        const int s = quelle->schuetze("Berg", "Anna", kGeb);
-        const int leer = quelle->schuetze(" ", " ", kGeb);
+        const int s = quelle->schuetze("Berg", "Anna", kGebAnhang);
+        const int leer = quelle->schuetze(" ", " ", kGebAnhang);
         const int m = quelle->mitglied(s, a, "  A-1  ");
         quelle->setzen("Mitgliedschaft", m, "Mgl_Eintritt", QDate(2001, 2, 3));
         quelle->setzen("Mitgliedschaft", m, "Mgl_Pass", true);
@@ -267,11 +267,11 @@ class TestDateiAnhaengen : public QObject {
         QFETCH(int, inSva);
         const int sva = ziel->verein("Adorf", "SVA", "1", "SV Adorf");
         const int svb = ziel->verein("Bdorf", "SVB", "2", "SV Bdorf");
-        const int s = ziel->schuetze("Berg", "Anna", kGeb);
+        const int s = ziel->schuetze("Berg", "Anna", kGebAnhang);
         const int ma = ziel->mitglied(s, sva, "T-1");
         const int mb = ziel->mitglied(s, svb);
         if (!zielIn.isEmpty()) ziel->startrecht(zielIn == "SVA" ? ma : mb, zielNr);
-        const int qm = quelle->mitglied(quelle->schuetze("Berg", "Anna", kGeb),
+        const int qm = quelle->mitglied(quelle->schuetze("Berg", "Anna", kGebAnhang),
                                         quelle->verein("Adorf", "SVA", "1", "SV Adorf"), "Q-9");
         quelle->startrecht(qm, quellNr);
 
@@ -300,11 +300,11 @@ class TestDateiAnhaengen : public QObject {
     // A shooter keeps one home club: the target's.
     void heimatverein() {
         const int svb = ziel->verein("Bdorf", "SVB", "2", "SV Bdorf");
-        const int mb = ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), svb);
+        const int mb = ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang), svb);
         ziel->setzen("Mitgliedschaft", mb, "Mgl_Stamm", true);
         const int sva = quelle->verein("Adorf", "SVA", "1", "SV Adorf");
         for (const char* vorname : {"Anna", "Eva"}) {
-            const int m = quelle->mitglied(quelle->schuetze("Berg", vorname, kGeb), sva);
+            const int m = quelle->mitglied(quelle->schuetze("Berg", vorname, kGebAnhang), sva);
             quelle->setzen("Mitgliedschaft", m, "Mgl_Stamm", true);
         }
         anhängen();
@@ -327,12 +327,12 @@ class TestDateiAnhaengen : public QObject {
     void fehler() {
         QFETCH(QString, fall);
         QFETCH(long, nummer);
-        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb),
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang),
                        ziel->verein("Adorf", "SVA", "1", "SV Adorf"));
         const int a = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
         const int b = quelle->verein("Cdorf", "SVC", "3", "SV Cdorf");
-        quelle->startrecht(quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb), a), "1.10");
-        const int s = quelle->schuetze("Kern", "Eva", kGeb);
+        quelle->startrecht(quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang), a), "1.10");
+        const int s = quelle->schuetze("Kern", "Eva", kGebAnhang);
         if (fall == "verein") quelle->mitglied(s, 999);
         if (fall == "vorname") quelle->setzen("Schuetzendaten", s, "M_Vorname", QVariant());
         if (fall == "geburt") quelle->setzen("Schuetzendaten", s, "M_GebDat", QVariant());
@@ -443,11 +443,11 @@ class TestDateiAnhaengen : public QObject {
         QFETCH(QString, fall);
         QFETCH(QString, meldung);
         QFETCH(QString, titel);
-        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), ziel->verein("Adorf", "SVA"));
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang), ziel->verein("Adorf", "SVA"));
         ziel->verein("Bdorf", "SVB");
-        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb),
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang),
                          quelle->verein("Cdorf", "SVC", "3", "SV Cdorf"));
-        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGeb), 999);
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang), 999);
         quelle->c->close();
         QString pfad = quellPfad;
         if (fall == "abbrechen") pfad.clear();
@@ -492,7 +492,7 @@ class TestDateiAnhaengen : public QObject {
     // A source of an older layout is appended from a converted copy; the
     // file itself stays as it was. The lists show the result.
     void menueAltesFormat() {
-        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGeb), ziel->verein("Adorf", "SVA"));
+        ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang), ziel->verein("Adorf", "SVA"));
         quelle.reset();
         QFile::remove(quellPfad);
         alteDatei(quellPfad);

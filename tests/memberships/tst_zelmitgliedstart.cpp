@@ -64,7 +64,7 @@ QString knoepfe(ZelMitgliedStart* w) {
     return s;
 }
 
-int markiert(ZelMitgliedStart* w) {
+int startMarkiert(ZelMitgliedStart* w) {
     int n = 0;
     for (int r = 1; r <= 10; ++r)
         if (w->MglZeile[r]->BackColor() == ZelModul::FarbeMarkiert) n = n ? 99 : r;
@@ -274,7 +274,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->MglAnzahl(), 13);
         QCOMPARE(w->MglPos(), 13);
         QCOMPARE(w->MglTop(), 4);
-        QCOMPARE(markiert(w), 10);
+        QCOMPARE(startMarkiert(w), 10);
         QCOMPARE(w->MglScroll->value(), 13);
         QCOMPARE(w->MglZeile[10]->Verein(), QString("Z"));
         QCOMPARE(w->MglZeile[10]->Stamm(), QString());
@@ -501,7 +501,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->MglTop(), 2);
         QCOMPARE(w->MglZeile[10]->Verein(), QString("M10"));
         QCOMPARE(w->MglZeile[1]->Verein(), QString("M01"));
-        QCOMPARE(markiert(w), 10);
+        QCOMPARE(startMarkiert(w), 10);
         QCOMPARE(w->MglScroll->value(), 11);
         taste(1, 40);
         taste(1, 40);  // Down on the last: nothing
@@ -514,7 +514,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->MglTop(), 2);
         QCOMPARE(spalte(w, 0), (QStringList{"M01", "M02", "M03", "M04", "M05", "M06", "M07", "M08",
                                             "M09", "M10"}));
-        QCOMPARE(markiert(w), 1);
+        QCOMPARE(startMarkiert(w), 1);
         QCOMPARE(stbSpalte(w), QStringList{"1.10"});
         // Left and Right go over to the start rights only when there are any.
         taste(1, 39);
@@ -532,7 +532,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->MglTop(), 3);
         QCOMPARE(w->MglZeile[1]->Verein(), QString("M02"));
         QCOMPARE(w->MglZeile[10]->Verein(), QString("M11"));
-        QCOMPARE(markiert(w), 10);
+        QCOMPARE(startMarkiert(w), 10);
         w->MglZeile_Click(1, spalte);
         QCOMPARE(w->MglPos(), 3);
         QCOMPARE(w->MglScroll->value(), 3);

@@ -14,7 +14,7 @@ using namespace vb;
 
 // Runs f and returns the VB error number it raised, 0 when none.
 template <class F>
-long errorOf(F f) {
+long vbErrorOf(F f) {
     try {
         f();
     } catch (const VbError& e) {
@@ -57,7 +57,7 @@ class TstVb : public QObject {
 
     void valHuge() {
         QVERIFY(std::isinf(Val(QString(400, u'9'))));
-        QCOMPARE(errorOf([] { CInt(Val(QString(400, u'9'))); }), err::Overflow);
+        QCOMPARE(vbErrorOf([] { CInt(Val(QString(400, u'9'))); }), vb::err::Overflow);
     }
 
     void rounding_data() {
@@ -73,14 +73,14 @@ class TstVb : public QObject {
         QTest::newRow("cm to twips 1.50") << 1.5 * 567 << 850 << 0L << qint64(850) << 0L;
         QTest::newRow("cm to twips 2.50") << 2.5 * 567 << 1418 << 0L << qint64(1418) << 0L;
         QTest::newRow("int top") << 32767.4 << 32767 << 0L << qint64(32767) << 0L;
-        QTest::newRow("int top half") << 32767.5 << 0 << err::Overflow << qint64(32768) << 0L;
+        QTest::newRow("int top half") << 32767.5 << 0 << vb::err::Overflow << qint64(32768) << 0L;
         QTest::newRow("int bottom half") << -32768.5 << -32768 << 0L << qint64(-32768) << 0L;
-        QTest::newRow("int below") << -32769.0 << 0 << err::Overflow << qint64(-32769) << 0L;
+        QTest::newRow("int below") << -32769.0 << 0 << vb::err::Overflow << qint64(-32769) << 0L;
         QTest::newRow("long top half")
-            << 2147483647.5 << 0 << err::Overflow << qint64(0) << err::Overflow;
+            << 2147483647.5 << 0 << vb::err::Overflow << qint64(0) << vb::err::Overflow;
         QTest::newRow("long bottom")
-            << -2147483648.0 << 0 << err::Overflow << qint64(-2147483648LL) << 0L;
-        QTest::newRow("nan") << std::nan("") << 0 << err::Overflow << qint64(0) << err::Overflow;
+            << -2147483648.0 << 0 << vb::err::Overflow << qint64(-2147483648LL) << 0L;
+        QTest::newRow("nan") << std::nan("") << 0 << vb::err::Overflow << qint64(0) << vb::err::Overflow;
     }
     void rounding() {
         QFETCH(double, value);
@@ -88,8 +88,8 @@ class TstVb : public QObject {
         QFETCH(long, cintError);
         QFETCH(qint64, clng);
         QFETCH(long, clngError);
-        QCOMPARE(errorOf([&] { QCOMPARE(CInt(value), cint); }), cintError);
-        QCOMPARE(errorOf([&] { QCOMPARE(CLng(value), clng); }), clngError);
+        QCOMPARE(vbErrorOf([&] { QCOMPARE(CInt(value), cint); }), cintError);
+        QCOMPARE(vbErrorOf([&] { QCOMPARE(CLng(value), clng); }), clngError);
     }
 
     void numberTexts() {
@@ -99,7 +99,7 @@ class TstVb : public QObject {
         QCOMPARE(CInt("2,5"), qint16(2));
         QVERIFY(!IsNumeric(""));
         QVERIFY(!IsNumeric("abc"));
-        QCOMPARE(errorOf([] { CDbl("12 Uhr"); }), err::TypeMismatch);
+        QCOMPARE(vbErrorOf([] { CDbl("12 Uhr"); }), vb::err::TypeMismatch);
     }
 
     void strAndDivision() {
@@ -109,7 +109,7 @@ class TstVb : public QObject {
         QCOMPARE(IntDiv(15360 * 3, 4), 11520);
         QCOMPARE(IntDiv(-7, 2), -3);
         QCOMPARE(IntDiv(7, -2), -3);
-        QCOMPARE(errorOf([] { IntDiv(1, 0); }), err::DivisionByZero);
+        QCOMPARE(vbErrorOf([] { IntDiv(1, 0); }), vb::err::DivisionByZero);
     }
 
     void dateSerial_data() {
@@ -142,8 +142,8 @@ class TstVb : public QObject {
         QFETCH(int, d);
         QFETCH(QDate, expected);
         QDate got;
-        const long e = errorOf([&] { got = DateSerial(y, m, d); });
-        QCOMPARE(e, expected.isValid() ? 0L : err::InvalidCall);
+        const long e = vbErrorOf([&] { got = DateSerial(y, m, d); });
+        QCOMPARE(e, expected.isValid() ? 0L : vb::err::InvalidCall);
         QCOMPARE(got, expected);
     }
 
@@ -232,7 +232,7 @@ class TstVb : public QObject {
         QCOMPARE(in.readValue(), QString("3"));
         QCOMPARE(in.readValue(), QString("4"));
         QVERIFY(in.atEnd());
-        QCOMPARE(errorOf([&] { in.readValue(); }), err::PastEndOfFile);
+        QCOMPARE(vbErrorOf([&] { in.readValue(); }), vb::err::PastEndOfFile);
     }
 
     void inputOpenQuoteEndsWithLine() {
@@ -250,7 +250,7 @@ class TstVb : public QObject {
         QCOMPARE(in.readLine(), QString("d"));
         QCOMPARE(in.readLine(), QString("e"));
         QVERIFY(in.atEnd());
-        QCOMPARE(errorOf([&] { in.readLine(); }), err::PastEndOfFile);
+        QCOMPARE(vbErrorOf([&] { in.readLine(); }), vb::err::PastEndOfFile);
     }
 
     void cp1252RoundTrip() {

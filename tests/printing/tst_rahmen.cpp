@@ -19,15 +19,15 @@ namespace {
 
 // The recording printer as the program's printer, A4 portrait, with its
 // page metrics read.
-struct Drucker {
+struct RahmenDrucker {
     print::RecordingPrinter p;
-    explicit Drucker(double breite = 0) {
+    explicit RahmenDrucker(double breite = 0) {
         if (breite > 0) p.setWidth(breite);
         print::setPrinter(&p);
         ZelModul::DruckerLesen();
         p.setFontSize(10);
     }
-    ~Drucker() { print::setPrinter(nullptr); }
+    ~RahmenDrucker() { print::setPrinter(nullptr); }
 };
 
 QLabel* fortschrittsZeile() {
@@ -83,14 +83,14 @@ void TestRahmen::schriftAnpassung() {
     // The sheet is exactly as wide as the table at 5.8 points needs (or one twip less).
     double breite = 0;
     if (!a4) {
-        Drucker messen;
+        RahmenDrucker messen;
         messen.p.setFontName("Arial");
         float letzte = 11.2f;  // the last size the fit tries
         for (int i = 0; i < 27; ++i) letzte = float(double(letzte) - 0.2);
         ZelModul::SpaltenBreiten(letzte, false);
         breite = zehnNamen() + 1000 + zuschlag;
     }
-    Drucker d(breite);
+    RahmenDrucker d(breite);
     d.p.setOrientation(1);
     ui::ScriptedDialogs dialoge;
     if (groesse == 0) dialoge.answerMessage(ui::Answer::Ok);
@@ -123,7 +123,7 @@ void TestRahmen::schriftAnpassung() {
 }
 
 void TestRahmen::fortschrittUndKopf() {
-    Drucker d;
+    RahmenDrucker d;
     QWidget haupt;
     QStringList x;
     HauptListe liste;
@@ -166,7 +166,7 @@ void TestRahmen::fehlerMittenImLauf_data() {
 
 void TestRahmen::fehlerMittenImLauf() {
     QFETCH(bool, drucker);
-    Drucker d;
+    RahmenDrucker d;
     ui::ScriptedDialogs dialoge;
     dialoge.answerMessage(ui::Answer::Ok);
     QWidget haupt;
@@ -203,7 +203,7 @@ void TestRahmen::keineLeereLetzteSeite() {
     QFETCH(int, zeilen);
     QFETCH(int, seiten);
     for (bool drucker : {true, false}) {
-        Drucker d;
+        RahmenDrucker d;
         QWidget haupt;
         HauptListe liste;
         liste.breite = [] { return qint32(5000); };

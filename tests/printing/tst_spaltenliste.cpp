@@ -25,7 +25,7 @@ using namespace ZelModul;
 
 namespace {
 
-QVariant text(const QString& t) { return t.trimmed() + u' '; }
+QVariant spaltenText(const QString& t) { return t.trimmed() + u' '; }
 
 struct Schuetze {
     QString titel, name, vorname, plz, ort, strasse, hochmeld, bemerk;
@@ -48,10 +48,10 @@ namespace {
 
 // One club with the given shooters as the main window's shooter list, in
 // insertion order.
-struct Datei {
+struct SpaltenDatei {
     QTemporaryDir dir;
     db::ConnectionPtr c;
-    explicit Datei(const QList<Schuetze>& schuetzen) {
+    explicit SpaltenDatei(const QList<Schuetze>& schuetzen) {
         const QString pfad = dir.filePath("t.kol");
         DatenbankErstellen(pfad);
         c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
@@ -62,8 +62,8 @@ struct Datei {
             c->execute(
                 "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_Plz, M_Ort, "
                 "M_Straße, M_Hochmeld, M_Bemerk, M_GebDat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {text(s.titel), text(s.name), text(s.vorname), text(s.plz), text(s.ort),
-                 text(s.strasse), text(s.hochmeld.isEmpty() ? "0" : s.hochmeld), text(s.bemerk),
+                {spaltenText(s.titel), spaltenText(s.name), spaltenText(s.vorname), spaltenText(s.plz), spaltenText(s.ort),
+                 spaltenText(s.strasse), spaltenText(s.hochmeld.isEmpty() ? "0" : s.hochmeld), spaltenText(s.bemerk),
                  s.geb.isValid() ? QVariant(s.geb) : QVariant()});
             c->execute(
                 "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
@@ -77,23 +77,23 @@ struct Datei {
             "ORDER BY Mgl_ID");
         VereinAbfrage = std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste");
     }
-    ~Datei() {
+    ~SpaltenDatei() {
         SchuetzenAbfrage.reset();
         VereinAbfrage.reset();
         Verbindung.reset();
     }
 };
 
-struct Drucker {
+struct SpaltenDrucker {
     print::RecordingPrinter p;
-    explicit Drucker(double breite = 0, double hoehe = 0) {
+    explicit SpaltenDrucker(double breite = 0, double hoehe = 0) {
         if (breite > 0) p.setWidth(breite);
         if (hoehe > 0) p.setHeight(hoehe);
         print::setPrinter(&p);
         DruckerLesen();
         p.setFontSize(10);
     }
-    ~Drucker() { print::setPrinter(nullptr); }
+    ~SpaltenDrucker() { print::setPrinter(nullptr); }
     QList<QStringList> seiten() const {
         QList<QStringList> s;
         for (const auto& seite : p.jobs().value(0)) {
@@ -227,10 +227,10 @@ void TestSpaltenliste::wiederOeffnen() {
 }
 
 void TestSpaltenliste::oeffnerStelltZeileWieder() {
-    Datei f({{"", "A", "a"}, {"", "B", "b"}, {"", "C", "c"}});
+    SpaltenDatei f({{"", "A", "a"}, {"", "B", "b"}, {"", "C", "c"}});
     SchuetzenAbfrage->moveNext();
     const int vorher = SchuetzenAbfrage->value("M_ID").toInt();
-    Drucker d;
+    SpaltenDrucker d;
     QWidget haupt;
     QTimer::singleShot(0, [&] {
         DruckOpt* w = DruckOpt::geladen(DruckOpt::Art::Schuetzen);
@@ -260,17 +260,17 @@ void TestSpaltenliste::anpassung() {
     QFETCH(int, zuschlag);
     QFETCH(int, groesse);
     QFETCH(double, gedruckt);
-    Datei f({{"", "A", "a", "", "", "", "", lang}});
+    SpaltenDatei f({{"", "A", "a", "", "", "", "", lang}});
     double breite = 40000;
     if (zuschlag != 99999) {
-        Drucker m;
+        SpaltenDrucker m;
         m.p.setFontName("Arial");
         float letzte = 13.2f;  // the last size the automatic fit tries
         for (int i = 0; i < 37; ++i) letzte = float(double(letzte) - 0.2);
         m.p.setFontSize(letzte);
         breite = vb::CInt(m.p.TextWidth(lang)) + 1000 + zuschlag;
     }
-    Drucker d(breite, breite);  // square: the orientation leaves the width
+    SpaltenDrucker d(breite, breite);  // square: the orientation leaves the width
     Ausrichtung = 1;
     ui::ScriptedDialogs dialoge;
     if (gedruckt == 0) dialoge.answerMessage(ui::Answer::Ok);
@@ -312,8 +312,8 @@ void TestSpaltenliste::texte_data() {
 
 void TestSpaltenliste::texte() {
     QFETCH(Schuetze, s);
-    Datei f({s});
-    Drucker d;
+    SpaltenDatei f({s});
+    SpaltenDrucker d;
     druck::Spalten sp;
     spalten(sp, {2, 7, 5});
     qint16 abstand = 0;
@@ -335,13 +335,13 @@ void TestSpaltenliste::seitenumbruch() {
     QFETCH(int, zeilen);
     QList<Schuetze> liste;
     for (int i = 0; i < zeilen; ++i) liste << Schuetze{"", QString("N%1").arg(i), "v"};
-    Datei f(liste);
-    Drucker m;
+    SpaltenDatei f(liste);
+    SpaltenDrucker m;
     m.p.setFontName("Arial");
     m.p.setFontSize(13.0f);
     const int lh = vb::CInt(m.p.TextHeight("Hq"));
     // Head row at 700, rows from 700 + 2 lh; after three rows y passes H - 5 lh.
-    Drucker d(0, 700 + 2 * lh + 3 * lh + 5 * lh - 1);
+    SpaltenDrucker d(0, 700 + 2 * lh + 3 * lh + 5 * lh - 1);
     druck::Spalten sp;
     spalten(sp, {1});
     qint16 abstand = 0;
@@ -355,12 +355,12 @@ void TestSpaltenliste::seitenumbruch() {
 }
 
 void TestSpaltenliste::geburtstage() {
-    Datei f({{"", "Erster", "Max", "", "", "", "", "", QDate(1990, 3, 17)},
+    SpaltenDatei f({{"", "Erster", "Max", "", "", "", "", "", QDate(1990, 3, 17)},
              {"Dr.", "Zweiter", "Eva", "", "", "", "", "", QDate(1985, 3, 2)},
              {"", "Dritter", "Udo", "", "", "", "", "", QDate(1970, 3, 17)},
              {"", "Ohne", "Datum", "", "", "", "", "", QDate()},
              {"", "Alt", "", "", "", "", "", "", QDate(1900, 1, 1)}});
-    Drucker d;
+    SpaltenDrucker d;
     druck::Spalten sp;
     spalten(sp, {2, 3, 11});
     qint16 abstand = 0;
@@ -390,13 +390,13 @@ void TestSpaltenliste::geburtstagsMonatLaeuftWeiter() {
     QList<Schuetze> liste;
     for (int i = 1; i <= 5; ++i)
         liste << Schuetze{"", QString("N%1").arg(i), "", "", "", "", "", "", QDate(1980, 5, i)};
-    Datei f(liste);
-    Drucker m;
+    SpaltenDatei f(liste);
+    SpaltenDrucker m;
     m.p.setFontName("Arial");
     m.p.setFontSize(13.0f);
     const int lh = vb::CInt(m.p.TextHeight("Hq"));
     // Heading at 700 + lh, head row, then rows from 700 + 4 lh; three rows fit.
-    Drucker d(0, 700 + 4 * lh + 3 * lh + 3 * lh - 1);
+    SpaltenDrucker d(0, 700 + 4 * lh + 3 * lh + 3 * lh - 1);
     druck::Spalten sp;
     spalten(sp, {2});
     qint16 abstand = 0;

@@ -41,7 +41,7 @@ QVariantMap disziplin(const QString& name, const QString& spoNr, int serien = 4,
     return z;
 }
 
-QVariantMap klasse(const QVariant& nr, int rang, bool weibl = false, const QString& name = {}) {
+QVariantMap wkakKlasse(const QVariant& nr, int rang, bool weibl = false, const QString& name = {}) {
     return {{"Name", name.isEmpty() ? "Klasse " + nr.toString().trimmed() + " " : name},
             {"KlassenNr", nr},
             {"KlasseVon", 21},
@@ -92,7 +92,7 @@ QStringList spaltenNamen(const db::TableDef& t) {
     return out;
 }
 
-QByteArray inhalt(const QString& pfad) {
+QByteArray wkakInhalt(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -141,9 +141,9 @@ class TestWkAk : public QObject {
         datei(f, DisziplinenTabelle(),
               {disziplin("Luftgewehr", "1.10", 10, 4), disziplin("Sportpistole", "2.40", 10, 5)},
               AltersklassenTabelle(),
-              {klasse("0 ", 50), klasse(" 7 ", 100), klasse("8 ", 101), klasse("9 ", -5),
-               klasse("12 ", -4), klasse("21 ", 30, true), klasse("22 ", 30, true),
-               klasse("23 ", 40, true)});
+              {wkakKlasse("0 ", 50), wkakKlasse(" 7 ", 100), wkakKlasse("8 ", 101), wkakKlasse("9 ", -5),
+               wkakKlasse("12 ", -4), wkakKlasse("21 ", 30, true), wkakKlasse("22 ", 30, true),
+               wkakKlasse("23 ", 40, true)});
         laden(f);
 
         QCOMPARE(DisziplinenAnzahl, 2);
@@ -243,11 +243,11 @@ class TestWkAk : public QObject {
             if (fall == "ohneBez")
                 dt = abgewandelt(
                     dt, {"BezZwSu6", "SpoNr", "ScheibeNr1", "ScheibeNr2", "Kaliber", "Zehntel"});
-            QVariantMap k = klasse("10 ", 0);
+            QVariantMap k = wkakKlasse("10 ", 0);
             if (fall == "alter") k["KlasseBis"] = 40000;
             datei(f, dt, {d}, kt, {k});
         }
-        const QByteArray vorher = inhalt(f);
+        const QByteArray vorher = wkakInhalt(f);
         vorigeListen();
 
         // Yes and OK: the damaged file is kept under the name the question gives.
@@ -261,7 +261,7 @@ class TestWkAk : public QObject {
         QVERIFY(texte()[2].startsWith("Achtung! Soll die vorhandene Datei " + f +
                                       " überschrieben werden?"));
         QVERIFY(texte()[2].contains(pfad("wkak_defekt.pro")));
-        QCOMPARE(inhalt(pfad("wkak_defekt.pro")), vorher);
+        QCOMPARE(wkakInhalt(pfad("wkak_defekt.pro")), vorher);
         QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
         QTEST(int(DisziplinenAnzahl), "disziplinen");
         QCOMPARE(KlassenAnzahl, 0);
@@ -297,7 +297,7 @@ class TestWkAk : public QObject {
         QFETCH(QString, meldung);
         const QString f = pfad("wkak.pro");
         QVariantMap d = disziplin("LG", "1.10");
-        QVariantMap k = klasse("10 ", 0);
+        QVariantMap k = wkakKlasse("10 ", 0);
         db::TableDef kt = AltersklassenTabelle();
         const QString text(laenge, u'x');
         if (spalte.startsWith("Klasse.")) {
@@ -307,14 +307,14 @@ class TestWkAk : public QObject {
             d[spalte] = text;
         }
         datei(f, DisziplinenTabelle(), {d}, kt, {k});
-        const QByteArray vorher = inhalt(f);
+        const QByteArray vorher = wkakInhalt(f);
         if (!meldung.isEmpty()) antworten({ui::Answer::Ok, ui::Answer::No});
         laden(f);
         QCOMPARE(texte().value(0), meldung);
         // The disciplines are read before the classes.
         QCOMPARE(int(spalte.startsWith("Klasse.") ? KlassenAnzahl : DisziplinenAnzahl),
                  meldung.isEmpty() ? 1 : 0);
-        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
     }
 
@@ -329,11 +329,11 @@ class TestWkAk : public QObject {
         QVariantMap d = disziplin("LG", "1.10");
         d["Serienanzahl"] = 300;
         datei(f, DisziplinenTabelle(), {d}, AltersklassenTabelle(), {});
-        const QByteArray vorher = inhalt(f);
+        const QByteArray vorher = wkakInhalt(f);
         QFETCH(QList<ui::Answer>, folge);
         antworten(folge);
         laden(f);
-        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
     }
 
@@ -347,7 +347,7 @@ class TestWkAk : public QObject {
         QFETCH(QString, fall);
         const QString f = pfad("wkak.pro");
         db::TableDef dt = DisziplinenTabelle(), kt = AltersklassenTabelle();
-        QList<QVariantMap> klassen{klasse("10 ", 50), klasse("11 ", 40, true), klasse("12 ", 40)};
+        QList<QVariantMap> klassen{wkakKlasse("10 ", 50), wkakKlasse("11 ", 40, true), wkakKlasse("12 ", 40)};
         if (fall == "alt") {
             dt = abgewandelt(dt, {"ScheibeNr1", "ScheibeNr2", "Kaliber", "Zehntel"});
             kt = abgewandelt(kt, {"KlasseVon", "KlasseBis", "KlasseWeibl", "KlassenRang"});
@@ -355,17 +355,17 @@ class TestWkAk : public QObject {
         if (fall == "zehntel") dt = abgewandelt(dt, {"Zehntel"});
         if (fall == "numerisch") {
             kt = abgewandelt(kt, {}, "KlassenNr", FieldType::Integer);
-            klassen = {klasse(0, 50), klasse(11, 40, true), klasse(12, 40)};
+            klassen = {wkakKlasse(0, 50), wkakKlasse(11, 40, true), wkakKlasse(12, 40)};
         }
         // A class without a name is loaded but left out of the new file.
-        klassen << klasse("13 ", 30, false, " ");
+        klassen << wkakKlasse("13 ", 30, false, " ");
         datei(f, dt, {disziplin("LG", "1.10"), disziplin("ZF", "2.45"), disziplin("X", "3.10")}, kt,
               klassen);
         // An earlier backup is replaced.
         QFile alt(pfad("wkak.alt"));
         QVERIFY(alt.open(QIODevice::WriteOnly));
         alt.close();
-        const QByteArray vorher = inhalt(f);
+        const QByteArray vorher = wkakInhalt(f);
 
         laden(f);
         QCOMPARE(DisziplinenAnzahl, 3);
@@ -392,7 +392,7 @@ class TestWkAk : public QObject {
 
         // The file read is the backup; the new one has the current layout
         // and loads the same without another rewrite.
-        QCOMPARE(inhalt(pfad("wkak.alt")), vorher);
+        QCOMPARE(wkakInhalt(pfad("wkak.alt")), vorher);
         QCOMPARE(spalten(f, "Disziplinen"), spaltenNamen(DisziplinenTabelle()));
         QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
         const DisziplinSatz zweite = Disziplinen[1];
@@ -410,7 +410,7 @@ class TestWkAk : public QObject {
         // The disciplines test needs a row; the classes keep their own ages.
         const QString f = pfad("wkak.pro");
         datei(f, abgewandelt(DisziplinenTabelle(), {"ScheibeNr1", "ScheibeNr2", "Kaliber"}), {},
-              AltersklassenTabelle(), {klasse("10 ", 50, true)});
+              AltersklassenTabelle(), {wkakKlasse("10 ", 50, true)});
         laden(f);
         QCOMPARE(Klassen[0].KlasseVon, 21);
         QVERIFY(Klassen[0].KlasseWeibl);
@@ -423,11 +423,11 @@ class TestWkAk : public QObject {
         const QString f = pfad("wkak.pro");
         QVERIFY(QDir().mkpath(pfad("wkak.alt/innen")));
         datei(f, abgewandelt(DisziplinenTabelle(), {"Zehntel"}), {disziplin("LG", "1.10")},
-              AltersklassenTabelle(), {klasse("10 ", 0)});
-        const QByteArray vorher = inhalt(f);
+              AltersklassenTabelle(), {wkakKlasse("10 ", 0)});
+        const QByteArray vorher = wkakInhalt(f);
         laden(f);
         QCOMPARE(KlassenAnzahl, 1);
-        QCOMPARE(inhalt(f), vorher);
+        QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
         QVERIFY(QDir(pfad("wkak.alt")).removeRecursively());
     }
@@ -506,7 +506,7 @@ class TestWkAk : public QObject {
         QFETCH(QString, änderung);
         const QString f = pfad("wkak.pro");
         datei(f, DisziplinenTabelle(), {disziplin("Luftgewehr", "1.10")}, AltersklassenTabelle(),
-              {klasse("1 ", 10)});
+              {wkakKlasse("1 ", 10)});
         QThread::msleep(60);  // long enough after the write for the read to be kept
         laden(f);
         QCOMPARE(Disziplinen[0].Name, QString("Luftgewehr"));
@@ -522,7 +522,7 @@ class TestWkAk : public QObject {
             WkAkTabellenSchreiben(*db::Connection::open(f));
         } else if (änderung == "ersetzt") {
             datei(pfad("neu.pro"), DisziplinenTabelle(), {disziplin("Armbrust", "5.10")},
-                  AltersklassenTabelle(), {klasse("1 ", 10)});
+                  AltersklassenTabelle(), {wkakKlasse("1 ", 10)});
             QCOMPARE(::rename(QFile::encodeName(pfad("neu.pro")).constData(), name.constData()), 0);
         } else if (änderung == "fremd") {
             sqlite3* h = nullptr;

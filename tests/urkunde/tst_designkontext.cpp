@@ -15,7 +15,7 @@ namespace {
 
 QPoint px(double x, double y) { return QPoint(ui::twipsToPixelsX(x), ui::twipsToPixelsY(y)); }
 
-void bild(ZelUrkunde* w, const char* name) {
+void kontextBild(ZelUrkunde* w, const char* name) {
     const QString ordner = qEnvironmentVariable("KOL_BILDER");
     if (ordner.isEmpty()) return;
     QCoreApplication::processEvents();
@@ -82,7 +82,7 @@ class TestDesignKontext : public QObject {
         QVERIFY(!f.eintrag("KontextFeld", 18)->isEnabled());
         QVERIFY(f.eintrag("KontextFeld", 13)->isEnabled());
         QVERIFY(!f.w->findChild<QWidget*>(QStringLiteral("AnzProp"))->isVisible());
-        bild(f.w, "feldmenue");
+        kontextBild(f.w, "feldmenue");
 
         // Hover: the marking follows the mouse and stays when it leaves;
         // "Anker" is never marked.
@@ -140,7 +140,7 @@ class TestDesignKontext : public QObject {
         QCOMPARE(sdb->pos(), ort);
         QCOMPARE(f.eintrag("KontextSDb", 16)->text(), QStringLiteral("Datum (heute)"));
         bewegen(f.eintrag("KontextSDb", 2));
-        bild(f.w, "schuetzenbindung");
+        kontextBild(f.w, "schuetzenbindung");
         QTest::mouseClick(f.eintrag("KontextSDb", 2), Qt::LeftButton);
         QVERIFY(!sdb->isVisible());
         QCOMPARE(ZelModul::LayoutFelder[1].Bindung, 22);
@@ -175,7 +175,7 @@ class TestDesignKontext : public QObject {
         QTest::keyClicks(box, QStringLiteral("Vereinsmeister"));
         QCOMPARE(ZelModul::LayoutFelder[1].Text, QStringLiteral("Vereinsmeister"));
         QVERIFY(f.w->modell.Geaendert);
-        bild(f.w, "texteingabe");
+        kontextBild(f.w, "texteingabe");
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(!box->isVisible());
         QCOMPARE(ZelModul::LayoutFelder[1].Text, QStringLiteral("Vereinsmeister"));

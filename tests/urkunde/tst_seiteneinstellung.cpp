@@ -29,7 +29,7 @@ void imDialog(std::function<void(SeitenEinstellung*)> schritte, bool* gesehen) {
     t->start();
 }
 
-ZelUrkunde* designer() {
+ZelUrkunde* seitenDesigner() {
     ZelUrkunde* w = ZelUrkunde::laden();
     ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
     ZelModul::LayoutFelder.push_back(LayoutFixture::text("Name", 3000, 3000));
@@ -55,7 +55,7 @@ class TestSeitenEinstellung : public QObject {
 
     void uebernehmen() {
         LayoutFixture f;
-        ZelUrkunde* w = designer();
+        ZelUrkunde* w = seitenDesigner();
         bool gesehen = false;
         imDialog(
             [&](SeitenEinstellung* s) {
@@ -120,7 +120,7 @@ class TestSeitenEinstellung : public QObject {
     void abbrechenUndSchliessfeld() {
         QFETCH(bool, schliessfeld);
         LayoutFixture f;
-        ZelUrkunde* w = designer();
+        ZelUrkunde* w = seitenDesigner();
         bool gesehen = false;
         imDialog(
             [&](SeitenEinstellung* s) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int Links = 1, Rechts = 2, ShiftStrg = 2;
+constexpr int Links = 1, Rechts = 2;
 constexpr qint32 Mindestmass = 20;      // a picture side, page twips
 constexpr qint32 SpalteGrenze = 32767;  // top and bottom margins are 16-bit
 

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int TasteF1 = 112, TasteStrg = 17;
 constexpr int TasteLinks = 37, TasteHoch = 38, TasteRechts = 39, TasteRunter = 40;
-constexpr int ShiftStrg = 2;
 
 bool kontextOffen(const Designer& d) {
     return d.KontextUrkunde || d.KontextFeld || d.EingabeFeld || d.KontextBindung || d.KontextSDb ||

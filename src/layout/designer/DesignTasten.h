@@ -3,6 +3,9 @@
 
 // Keyboard, scrolling and mouse wheel of the designer window.
 
+// The Ctrl bit of a key or mouse event's shift state.
+inline constexpr int ShiftStrg = 2;
+
 // What the window still has to do after a key.
 struct TastenFolge {
     QString hilfe;  // open this help page (F1)

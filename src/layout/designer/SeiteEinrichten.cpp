@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double TwipsJeCm = 567;
+constexpr double TwipsProCm = 567;
 constexpr double HoechstMassCm = 62;
 constexpr qint32 HoechstRandOU = 32767;  // the bottom margin is a 16-bit member
 
@@ -81,12 +81,12 @@ int PapierPosition(qint32 Typ) {
     return PapierBenutzerdefiniert;
 }
 
-QString cmText(double twips) { return vb::Format(twips / TwipsJeCm, QStringLiteral("0.00")); }
+QString cmText(double twips) { return vb::Format(twips / TwipsProCm, QStringLiteral("0.00")); }
 
 bool twipsAusText(const QString& text, qint32& twips) {
     if (!vb::IsNumeric(text)) return false;
     try {
-        twips = vb::CLng(vb::CDbl(text) * TwipsJeCm);
+        twips = vb::CLng(vb::CDbl(text) * TwipsProCm);
         return true;
     } catch (const vb::VbError&) {
         return false;

@@ -20,7 +20,7 @@ std::vector<qint16> textZiele(const Designer& d) {
     return z;
 }
 
-void platzieren(Designer& d) {
+void eingabePlatzieren(Designer& d) {
     AusrichtungAnwenden(d);
     if (textFeld(d.AktFeld))
         TextFeldPlatzieren(d, d.AktFeld, Felder()[size_t(d.AktFeld)].FeldIndex);
@@ -48,7 +48,7 @@ void EingabeFeld_Change(Designer& d, const QString& text) {
 void EingabeFeld_Ende(Designer& d) {
     d.EingabeFeld = false;
     d.Eingabe.Visible = false;
-    platzieren(d);
+    eingabePlatzieren(d);
 }
 
 void MenüTextFarbe_Click(Designer& d) {

@@ -5,12 +5,13 @@
 
 #include "platform/print/PrintErrors.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Twips.h"
 
 namespace print {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
+using ui::TwipsPerInch;
 constexpr double MaxFontSize = 2160.0;
 
 QStringList linesOf(const QString& text) {

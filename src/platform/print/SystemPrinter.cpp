@@ -9,12 +9,13 @@
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/Twips.h"
 
 namespace print {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
+using ui::TwipsPerInch;
 constexpr double TwipsPerPoint = 20.0;
 
 QString defaultDevice() {

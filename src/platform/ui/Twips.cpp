@@ -8,7 +8,7 @@ namespace ui {
 
 namespace {
 
-constexpr double TwipsPerInch = 1440.0;
+using ui::TwipsPerInch;
 constexpr double DefaultDpi = 96.0;
 
 QScreen* screen() {

@@ -6,6 +6,8 @@
 // screen's logical DPI.
 namespace ui {
 
+inline constexpr double TwipsPerInch = 1440.0;
+
 double twipsPerPixelX();
 double twipsPerPixelY();
 

@@ -26,7 +26,7 @@ namespace {
 
 QPointer<ZelDrucker> einziges;
 
-constexpr int Papiere[3] = {8, 9, 11};  // A3, A4, A5
+constexpr int DruckerPapiere[3] = {8, 9, 11};  // A3, A4, A5
 
 template <class W>
 W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
@@ -142,7 +142,7 @@ void ZelDrucker::Activate() {
     DruckerListe->setCurrentIndex(DruckerNr);
     DruckerListe->setEnabled(true);
     for (int i = 0; i < 3; ++i)
-        if (DruckerPapier == Papiere[i]) OptGröße[i]->setChecked(true);
+        if (DruckerPapier == DruckerPapiere[i]) OptGröße[i]->setChecked(true);
     OptAusrichtung[DruckerAusrichtung == 2 ? 1 : 0]->setChecked(true);
 }
 
@@ -177,9 +177,9 @@ void ZelDrucker::anwenden() {
     };
     versuch([&] { drucker.setOrientation(OptAusrichtung[0]->isChecked() ? 1 : 2); });
     versuch([&] {
-        drucker.setPaperSize(OptGröße[0]->isChecked()   ? Papiere[0]
-                             : OptGröße[1]->isChecked() ? Papiere[1]
-                                                        : Papiere[2]);
+        drucker.setPaperSize(OptGröße[0]->isChecked()   ? DruckerPapiere[0]
+                             : OptGröße[1]->isChecked() ? DruckerPapiere[1]
+                                                        : DruckerPapiere[2]);
     });
     versuch([] { ZelModul::DruckerLesen(); });
     if (!verweigert) return;

@@ -36,7 +36,7 @@
 
 namespace {
 
-QPointer<ZelUrkunde> einziges;
+QPointer<ZelUrkunde> einzigeUrkunde;
 
 // The canvas: the recorded page, and the tooltip of the field under the
 // mouse (fields are painted, not widgets).
@@ -65,11 +65,11 @@ class Leinwand : public print::PreviewPage {
 
 }  // namespace
 
-ZelUrkunde* ZelUrkunde::geladen() { return einziges.data(); }
+ZelUrkunde* ZelUrkunde::geladen() { return einzigeUrkunde.data(); }
 
 ZelUrkunde* ZelUrkunde::laden() {
-    if (!einziges) einziges = new ZelUrkunde();
-    return einziges.data();
+    if (!einzigeUrkunde) einzigeUrkunde = new ZelUrkunde();
+    return einzigeUrkunde.data();
 }
 
 ZelUrkunde::ZelUrkunde() {
