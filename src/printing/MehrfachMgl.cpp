@@ -34,7 +34,7 @@ std::vector<Mitgliedschaft> mitgliedschaften(db::Connection& c, qint32 schuetze)
 
 // Left edges of the columns after the name, from the table's left edge.
 qint32 spalteGeb() { return BreiteName; }
-qint32 spalteVerein() { return BreiteName + BreiteDatum; }
+qint32 mehrfachSpalteVerein() { return BreiteName + BreiteDatum; }
 qint32 spalteEintritt() { return BreiteName + BreiteDatum + BreiteVereinsAbk; }
 qint32 spalteNummer() { return BreiteName + 2 * BreiteDatum + BreiteVereinsAbk; }
 qint32 spalteStamm() { return BreiteName + 2 * BreiteDatum + BreiteVereinsAbk + BreiteMglNr; }
@@ -44,8 +44,8 @@ void KopfMehrfachMgl(Seitenlauf& s) {
     print::Surface& z = s.Ziel();
     z.setFontBold(true);
     s.Text(s.x, s.y, QStringLiteral("Name, Vorname"), ZellenEnde(s, spalteGeb()));
-    s.Text(s.x + spalteGeb(), s.y, QStringLiteral("Geb."), ZellenEnde(s, spalteVerein()));
-    s.Text(s.x + spalteVerein(), s.y, QStringLiteral("Verein"), ZellenEnde(s, spalteEintritt()));
+    s.Text(s.x + spalteGeb(), s.y, QStringLiteral("Geb."), ZellenEnde(s, mehrfachSpalteVerein()));
+    s.Text(s.x + mehrfachSpalteVerein(), s.y, QStringLiteral("Verein"), ZellenEnde(s, spalteEintritt()));
     s.Text(s.x + spalteEintritt(), s.y, QStringLiteral("Eintritt"), ZellenEnde(s, spalteNummer()));
     s.Text(s.x + spalteNummer(), s.y, QStringLiteral("Mgl-Nr"), ZellenEnde(s, spalteStamm()));
     s.Text(s.x + spalteStamm(), s.y, QStringLiteral("Stamm-V."), ZellenEnde(s, s.W));
@@ -85,11 +85,11 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
                                 schuetzen.text("M_Vorname")),
                        ZellenEnde(s, spalteGeb()));
                 s.Text(s.x + spalteGeb(), s.y, DatumText(schuetzen.value(4)),
-                       ZellenEnde(s, spalteVerein()));
+                       ZellenEnde(s, mehrfachSpalteVerein()));
                 nameOffen = false;
             }
             const Mitgliedschaft& m = liste[i];
-            s.Text(s.x + spalteVerein(), s.y, m.verein, ZellenEnde(s, spalteEintritt()));
+            s.Text(s.x + mehrfachSpalteVerein(), s.y, m.verein, ZellenEnde(s, spalteEintritt()));
             s.Text(s.x + spalteEintritt(), s.y, m.eintritt, ZellenEnde(s, spalteNummer()));
             s.Text(s.x + spalteNummer(), s.y, m.nummer, ZellenEnde(s, spalteStamm()));
             if (m.stamm)

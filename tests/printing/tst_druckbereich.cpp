@@ -24,7 +24,7 @@ namespace {
 
 // A text column's longest value: its size less the blank every stored text
 // ends in, made of `wort` repeated.
-QString lang(int zeichen, const QString& wort) {
+QString langerText(int zeichen, const QString& wort) {
     QString t;
     while (t.size() < zeichen) t += wort;
     return t.left(zeichen);
@@ -35,12 +35,12 @@ QVariant gespeichert(const QString& t) { return t + u' '; }
 // A club database whose texts are as long as its columns allow: two clubs,
 // two shooters with memberships in both, one of them with ten start rights
 // of 35-character disciplines.
-struct Datei {
+struct BereichDatei {
     QTemporaryDir dir;
     db::ConnectionPtr c;
     QString foto;
 
-    Datei() {
+    BereichDatei() {
         const QString pfad = dir.filePath("lang.kol");
         DatenbankErstellen(pfad);
         c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
@@ -61,8 +61,8 @@ struct Datei {
         for (int i = 0; i < 10; ++i)
             c->execute(
                 "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) VALUES (?, ?, ?)",
-                {zweit, gespeichert(lang(19, QStringLiteral("ST.10.1%1.").arg(i))),
-                 gespeichert(lang(35, QStringLiteral("Kleinkaliber Sportgewehr %1 ").arg(i)))});
+                {zweit, gespeichert(langerText(19, QStringLiteral("ST.10.1%1.").arg(i))),
+                 gespeichert(langerText(35, QStringLiteral("Kleinkaliber Sportgewehr %1 ").arg(i)))});
         Verbindung = c;
         VereinAbfrage =
             std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste ORDER BY VereinsID");
@@ -72,7 +72,7 @@ struct Datei {
             "WHERE Mgl_Verein_ID = ? ORDER BY Mgl_ID",
             db::Params{b});
     }
-    ~Datei() {
+    ~BereichDatei() {
         SchuetzenAbfrage.reset();
         VereinAbfrage.reset();
         Verbindung.reset();
@@ -89,7 +89,7 @@ struct Datei {
         for (const auto& [spalte, zeichen] : texte) {
             spalten << QString::fromUtf8(spalte);
             werte << QStringLiteral("?");
-            p.push_back(gespeichert(lang(zeichen, wort)));
+            p.push_back(gespeichert(langerText(zeichen, wort)));
         }
         c->execute("INSERT INTO Vereinsliste (" + spalten.join(", ") + ") VALUES (" +
                        werte.join(", ") + ")",
@@ -101,28 +101,28 @@ struct Datei {
             "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_GebDat, M_Straße, M_Plz, "
             "M_Ort, M_Tel, M_Mail, M_Hochmeld, M_Bemerk, M_Bild) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-            {gespeichert(lang(20, QStringLiteral("Prof. Dr. Dr. h.c. "))),
-             gespeichert(lang(20, name)), gespeichert(lang(20, vorname)), QDate(1945, 6, 29),
-             gespeichert(lang(41, QStringLiteral("Wilhelm-Müller-Weg "))),
-             gespeichert(lang(11, QStringLiteral("98765-"))),
-             gespeichert(lang(41, QStringLiteral("Mömbris-Wüstenwöhlsdorf "))),
-             gespeichert(lang(61, QStringLiteral("0049 (0)6029 987654-"))),
-             gespeichert(lang(61, QStringLiteral("wilhelmine.wachsmuth@"))),
-             gespeichert(lang(21, QStringLiteral("WWMW"))),
-             gespeichert(lang(51, QStringLiteral("Wiedereintritt "))), gespeichert(foto)});
+            {gespeichert(langerText(20, QStringLiteral("Prof. Dr. Dr. h.c. "))),
+             gespeichert(langerText(20, name)), gespeichert(langerText(20, vorname)), QDate(1945, 6, 29),
+             gespeichert(langerText(41, QStringLiteral("Wilhelm-Müller-Weg "))),
+             gespeichert(langerText(11, QStringLiteral("98765-"))),
+             gespeichert(langerText(41, QStringLiteral("Mömbris-Wüstenwöhlsdorf "))),
+             gespeichert(langerText(61, QStringLiteral("0049 (0)6029 987654-"))),
+             gespeichert(langerText(61, QStringLiteral("wilhelmine.wachsmuth@"))),
+             gespeichert(langerText(21, QStringLiteral("WWMW"))),
+             gespeichert(langerText(51, QStringLiteral("Wiedereintritt "))), gespeichert(foto)});
         return int(c->lastInsertId());
     }
     int mitglied(int schuetze, int verein, bool stamm) {
         c->execute(
             "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, Mgl_Eintritt, "
             "Mgl_Stamm) VALUES (?, ?, ?, ?, ?)",
-            {schuetze, verein, gespeichert(lang(20, QStringLiteral("23-003-9999-"))),
+            {schuetze, verein, gespeichert(langerText(20, QStringLiteral("23-003-9999-"))),
              QDate(1999, 12, 31), stamm});
         return int(c->lastInsertId());
     }
 };
 
-LayoutFeld text(qint32 bindung, qint32 x, qint32 y, qint32 groesse, qint16 anker = 1,
+LayoutFeld textFeld(qint32 bindung, qint32 x, qint32 y, qint32 groesse, qint16 anker = 1,
                 const QString& fest = QString()) {
     LayoutFeld f;
     f.Font = QStringLiteral("Arial");
@@ -149,40 +149,40 @@ LayoutFeld seite(qint16 typ, qint32 breite, qint32 hoehe, qint32 rand) {
 // by side on a line, a passport photo beside lines of text and the
 // start-right list and table.
 LayoutFeldListe ausweis() {
-    LayoutFeld foto = text(61, 4553, 1300, 1000, 5);
+    LayoutFeld foto = textFeld(61, 4553, 1300, 1000, 5);
     foto.Typ = 1;
     foto.ForeColor = 1300;
     return {seite(0, 4853, 3061, 300),
-            text(0, 300, 300, 12, 1, QStringLiteral("Schützenausweis")),
-            text(24, 300, 700, 10),
-            text(27, 3000, 700, 10),
-            text(32, 300, 1000, 9),
-            text(26, 4553, 1000, 9, 5),
+            textFeld(0, 300, 300, 12, 1, QStringLiteral("Schützenausweis")),
+            textFeld(24, 300, 700, 10),
+            textFeld(27, 3000, 700, 10),
+            textFeld(32, 300, 1000, 9),
+            textFeld(26, 4553, 1000, 9, 5),
             foto,
-            text(37, 300, 1350, 8),
-            text(38, 300, 1650, 8),
-            text(39, 300, 2100, 7)};
+            textFeld(37, 300, 1350, 8),
+            textFeld(38, 300, 1650, 8),
+            textFeld(39, 300, 2100, 7)};
 }
 
 LayoutFeldListe wettkampfpass() {
-    return {seite(11, 11906, 8391, 400), text(0, 5953, 500, 16, 3, QStringLiteral("Wettkampfpass")),
-            text(25, 400, 1200, 12),     text(27, 8000, 1200, 12),
-            text(31, 400, 1700, 12),     text(33, 8000, 1700, 12),
-            text(35, 400, 2200, 10),     text(34, 11506, 2200, 10, 5),
-            text(39, 400, 3000, 11),     text(0, 9000, 3600, 10, 1, QStringLiteral("Stempel")),
-            text(38, 400, 7600, 10, 2)};
+    return {seite(11, 11906, 8391, 400), textFeld(0, 5953, 500, 16, 3, QStringLiteral("Wettkampfpass")),
+            textFeld(25, 400, 1200, 12),     textFeld(27, 8000, 1200, 12),
+            textFeld(31, 400, 1700, 12),     textFeld(33, 8000, 1700, 12),
+            textFeld(35, 400, 2200, 10),     textFeld(34, 11506, 2200, 10, 5),
+            textFeld(39, 400, 3000, 11),     textFeld(0, 9000, 3600, 10, 1, QStringLiteral("Stempel")),
+            textFeld(38, 400, 7600, 10, 2)};
 }
 
 LayoutFeldListe adresseSchuetze() {
-    return {seite(0, 5040, 2160, 200), text(25, 200, 200, 11),   text(30, 200, 600, 11),
-            text(28, 200, 1000, 11),   text(29, 1000, 1000, 11), text(38, 200, 1400, 8),
-            text(39, 200, 1700, 8)};
+    return {seite(0, 5040, 2160, 200), textFeld(25, 200, 200, 11),   textFeld(30, 200, 600, 11),
+            textFeld(28, 200, 1000, 11),   textFeld(29, 1000, 1000, 11), textFeld(38, 200, 1400, 8),
+            textFeld(39, 200, 1700, 8)};
 }
 
 LayoutFeldListe adresseVerein() {
-    return {seite(0, 5040, 2160, 200), text(41, 200, 200, 11),  text(44, 200, 600, 11),
-            text(48, 200, 1000, 11),   text(46, 200, 1400, 11), text(47, 1000, 1400, 11),
-            text(43, 4840, 1900, 8, 6)};
+    return {seite(0, 5040, 2160, 200), textFeld(41, 200, 200, 11),  textFeld(44, 200, 600, 11),
+            textFeld(48, 200, 1000, 11),   textFeld(46, 200, 1400, 11), textFeld(47, 1000, 1400, 11),
+            textFeld(43, 4840, 1900, 8, 6)};
 }
 
 // The border the test printer cannot print on, as in portrait.
@@ -255,9 +255,9 @@ void pruefen(const print::RecordingPrinter& p) {
         }
 }
 
-using Druck = std::function<void(Datei&)>;
+using Druck = std::function<void(BereichDatei&)>;
 
-void blatt(Datei& d, LayoutFeldListe felder, bool schuetze) {
+void blatt(BereichDatei& d, LayoutFeldListe felder, bool schuetze) {
     StartrechtZeilenSatz zeilen;
     db::Recordset& satz = *SchuetzenAbfrage;
     satz.moveFirst();
@@ -324,7 +324,7 @@ void TestDruckbereich::einpassen_data() {
 // One line into a room beside it: as it is, smaller with its anchor point
 // in place, or at 80 % and cut after the last whole character that fits.
 void TestDruckbereich::einpassen() {
-    QFETCH(QString, text);
+    QFETCH(QString, textFeld);
     QFETCH(double, anteil);
     QFETCH(int, anker);
     QFETCH(double, groesse);
@@ -333,7 +333,7 @@ void TestDruckbereich::einpassen() {
     c.setWidth(20000);
     c.setHeight(5000);
     c.setFontSize(10);
-    const QRectF natuerlich(1000, 1000, c.TextWidth(text), c.TextHeight(text));
+    const QRectF natuerlich(1000, 1000, c.TextWidth(textFeld), c.TextHeight(textFeld));
     const auto a = print::Anchor(anker);
     // The room ends where the text's fixed point leaves it space for the share.
     const double platz = natuerlich.width() * anteil;
@@ -341,7 +341,7 @@ void TestDruckbereich::einpassen() {
                          : a == print::Anchor::Right ? natuerlich.right() - platz
                                                      : natuerlich.center().x() - platz / 2;
     const QRectF raum(links, 0, platz, 5000);
-    const QRectF box = print::printInRoom(c, text, natuerlich.x(), natuerlich.y(), raum, a);
+    const QRectF box = print::printInRoom(c, textFeld, natuerlich.x(), natuerlich.y(), raum, a);
 
     QCOMPARE(c.FontSize(), 10.0);  // the surface keeps its size
     QCOMPARE(c.ops().size(), 1);
@@ -354,35 +354,35 @@ void TestDruckbereich::einpassen() {
     if (a == print::Anchor::Right) QVERIFY(qAbs(box.right() - natuerlich.right()) < 0.01);
     if (a == print::Anchor::Centre)
         QVERIFY(qAbs(box.center().x() - natuerlich.center().x()) < 0.01);
-    QCOMPARE(op.text == text, ganz);
+    QCOMPARE(op.text == textFeld, ganz);
     if (!ganz) {
-        QVERIFY(text.startsWith(op.text));
-        QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, text);
+        QVERIFY(textFeld.startsWith(op.text));
+        QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, textFeld);
         grenzen.setPosition(op.text.size());
         QVERIFY(grenzen.isAtBoundary());
         // One more character would not have fitted.
         grenzen.toNextBoundary();
         c.setFontSize(op.font.size);
-        QVERIFY(c.TextWidth(text.left(grenzen.position())) > platz + print::RoomSlack);
+        QVERIFY(c.TextWidth(textFeld.left(grenzen.position())) > platz + print::RoomSlack);
     }
 }
 
 // Running text that does not fit at 80 % wraps at a blank; each line as
 // large as the others, one step lower, and nothing of the text lost.
 void TestDruckbereich::umbrechen() {
-    const QString text = QStringLiteral(
+    const QString textFeld = QStringLiteral(
         "Um die Wettkampfprotokolle richtig erstellen und Ausschreibungen und Protokolle");
     print::Canvas c;
     c.setWidth(20000);
     c.setHeight(5000);
     c.setFontSize(14);
     c.setFontBold(true);
-    const double w = c.TextWidth(text);
-    QCOMPARE(print::printWrapped(c, text, 1000, 500, 340, QRectF(0, 0, 1000 + 0.95 * w, 5000)), 1);
+    const double w = c.TextWidth(textFeld);
+    QCOMPARE(print::printWrapped(c, textFeld, 1000, 500, 340, QRectF(0, 0, 1000 + 0.95 * w, 5000)), 1);
     QVERIFY(c.ops().first().font.size < 14 && c.ops().first().font.size > 13);
     c.Cls();
     const QRectF raum(0, 0, 1000 + 0.6 * w, 5000);
-    QCOMPARE(print::printWrapped(c, text, 1000, 500, 340, raum), 2);
+    QCOMPARE(print::printWrapped(c, textFeld, 1000, 500, 340, raum), 2);
     QStringList zeilen;
     for (const DrawOp& op : c.ops()) {
         QVERIFY(qAbs(op.font.size - 14 * print::SmallestShare) < 0.001);
@@ -390,38 +390,38 @@ void TestDruckbereich::umbrechen() {
         QVERIFY(print::insideRoom(box(op), raum));
         zeilen << op.text;
     }
-    QCOMPARE(zeilen.join(u' '), text);
+    QCOMPARE(zeilen.join(u' '), textFeld);
     QCOMPARE(c.FontSize(), 14.0);
 }
 
 void TestDruckbereich::seiten_data() {
     QTest::addColumn<Druck>("druck");
     QTest::newRow("Mehrfachmitgliedschaften")
-        << Druck([](Datei&) { druck::ListeMehrfachMgl(nullptr, true, true); });
+        << Druck([](BereichDatei&) { druck::ListeMehrfachMgl(nullptr, true, true); });
     QTest::newRow("Startberechtigungen")
-        << Druck([](Datei&) { druck::ListeStartrechte(nullptr, true, true); });
-    QTest::newRow("Statistik") << Druck([](Datei&) { druck::StatistikDrucken(nullptr, true, 3); });
+        << Druck([](BereichDatei&) { druck::ListeStartrechte(nullptr, true, true); });
+    QTest::newRow("Statistik") << Druck([](BereichDatei&) { druck::StatistikDrucken(nullptr, true, 3); });
     QTest::newRow("Fragebogen Verein")
-        << Druck([](Datei&) { druck::FragebogenLeer(QStringLiteral("Arial")); });
+        << Druck([](BereichDatei&) { druck::FragebogenLeer(QStringLiteral("Arial")); });
     QTest::newRow("Vereinsangaben")
-        << Druck([](Datei&) { druck::FragebogenVerein(QStringLiteral("Arial")); });
-    QTest::newRow("Schützenliste hoch") << Druck([](Datei&) {
+        << Druck([](BereichDatei&) { druck::FragebogenVerein(QStringLiteral("Arial")); });
+    QTest::newRow("Schützenliste hoch") << Druck([](BereichDatei&) {
         spaltenliste(true, false, {2, 3, 9});
     });
-    QTest::newRow("Schützenliste quer") << Druck([](Datei&) {
+    QTest::newRow("Schützenliste quer") << Druck([](BereichDatei&) {
         spaltenliste(true, true, {1, 2, 3, 7, 11});
     });
-    QTest::newRow("Vereinsliste hoch") << Druck([](Datei&) { spaltenliste(false, false, {1, 3}); });
-    QTest::newRow("Vereinsliste quer") << Druck([](Datei&) {
+    QTest::newRow("Vereinsliste hoch") << Druck([](BereichDatei&) { spaltenliste(false, false, {1, 3}); });
+    QTest::newRow("Vereinsliste quer") << Druck([](BereichDatei&) {
         spaltenliste(false, true, {2, 4, 6});
     });
-    QTest::newRow("Geburtstagsliste") << Druck([](Datei&) {
+    QTest::newRow("Geburtstagsliste") << Druck([](BereichDatei&) {
         spaltenliste(true, true, {2, 3, 4, 7, 11}, true);
     });
-    QTest::newRow("Ausweis") << Druck([](Datei& d) { blatt(d, ausweis(), true); });
-    QTest::newRow("Wettkampfpass") << Druck([](Datei& d) { blatt(d, wettkampfpass(), true); });
-    QTest::newRow("Adresse Schütze") << Druck([](Datei& d) { blatt(d, adresseSchuetze(), true); });
-    QTest::newRow("Adresse Verein") << Druck([](Datei& d) { blatt(d, adresseVerein(), false); });
+    QTest::newRow("Ausweis") << Druck([](BereichDatei& d) { blatt(d, ausweis(), true); });
+    QTest::newRow("Wettkampfpass") << Druck([](BereichDatei& d) { blatt(d, wettkampfpass(), true); });
+    QTest::newRow("Adresse Schütze") << Druck([](BereichDatei& d) { blatt(d, adresseSchuetze(), true); });
+    QTest::newRow("Adresse Verein") << Druck([](BereichDatei& d) { blatt(d, adresseVerein(), false); });
 }
 
 void TestDruckbereich::seiten() {
@@ -432,7 +432,7 @@ void TestDruckbereich::seiten() {
     print::setPrinter(&p);
     DruckerLesen();
     {
-        Datei d;
+        BereichDatei d;
         druck(d);
     }
     print::setPrinter(nullptr);
