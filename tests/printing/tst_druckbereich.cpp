@@ -324,7 +324,7 @@ void TestDruckbereich::einpassen_data() {
 // One line into a room beside it: as it is, smaller with its anchor point
 // in place, or at 80 % and cut after the last whole character that fits.
 void TestDruckbereich::einpassen() {
-    QFETCH(QString, textFeld);
+    QFETCH(QString, text);
     QFETCH(double, anteil);
     QFETCH(int, anker);
     QFETCH(double, groesse);
@@ -333,7 +333,7 @@ void TestDruckbereich::einpassen() {
     c.setWidth(20000);
     c.setHeight(5000);
     c.setFontSize(10);
-    const QRectF natuerlich(1000, 1000, c.TextWidth(textFeld), c.TextHeight(textFeld));
+    const QRectF natuerlich(1000, 1000, c.TextWidth(text), c.TextHeight(text));
     const auto a = print::Anchor(anker);
     // The room ends where the text's fixed point leaves it space for the share.
     const double platz = natuerlich.width() * anteil;
@@ -341,7 +341,7 @@ void TestDruckbereich::einpassen() {
                          : a == print::Anchor::Right ? natuerlich.right() - platz
                                                      : natuerlich.center().x() - platz / 2;
     const QRectF raum(links, 0, platz, 5000);
-    const QRectF box = print::printInRoom(c, textFeld, natuerlich.x(), natuerlich.y(), raum, a);
+    const QRectF box = print::printInRoom(c, text, natuerlich.x(), natuerlich.y(), raum, a);
 
     QCOMPARE(c.FontSize(), 10.0);  // the surface keeps its size
     QCOMPARE(c.ops().size(), 1);
@@ -354,16 +354,16 @@ void TestDruckbereich::einpassen() {
     if (a == print::Anchor::Right) QVERIFY(qAbs(box.right() - natuerlich.right()) < 0.01);
     if (a == print::Anchor::Centre)
         QVERIFY(qAbs(box.center().x() - natuerlich.center().x()) < 0.01);
-    QCOMPARE(op.text == textFeld, ganz);
+    QCOMPARE(op.text == text, ganz);
     if (!ganz) {
-        QVERIFY(textFeld.startsWith(op.text));
-        QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, textFeld);
+        QVERIFY(text.startsWith(op.text));
+        QTextBoundaryFinder grenzen(QTextBoundaryFinder::Grapheme, text);
         grenzen.setPosition(op.text.size());
         QVERIFY(grenzen.isAtBoundary());
         // One more character would not have fitted.
         grenzen.toNextBoundary();
         c.setFontSize(op.font.size);
-        QVERIFY(c.TextWidth(textFeld.left(grenzen.position())) > platz + print::RoomSlack);
+        QVERIFY(c.TextWidth(text.left(grenzen.position())) > platz + print::RoomSlack);
     }
 }
 
