@@ -80,12 +80,12 @@ QByteArray jetDatei(const QString& pfad) {
     return b;
 }
 
-QByteArray inhalt(const QString& pfad) {
+QByteArray jetInhalt(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-QStringList dateien(const QString& ordner) {
+QStringList jetDateien(const QString& ordner) {
     return QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name);
 }
 
@@ -169,7 +169,7 @@ std::vector<Tabelle> vereinsTabellen(int ebene, int schützen = 2) {
 }
 
 // What the main window would show, in order.
-struct Anzeige : kol::UmwandelnAnzeige {
+struct JetAnzeige : kol::UmwandelnAnzeige {
     QStringList ablauf;
     void hinweisBeginnen(const QString& zeile1) override { ablauf << "beginnen " + zeile1; }
     void hinweisBeenden() override { ablauf << "beenden"; }
@@ -223,7 +223,7 @@ class TestJetUmwandeln : public QObject {
         quelleSetzen(vereinsTabellen(ebene));
         ui::ScriptedDialogs dialoge;
         if (ebene == 0) dialoge.answerMessage(ui::Answer::Ok);
-        Anzeige anzeige;
+        JetAnzeige anzeige;
         QString name = pfad;
         QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
         QCOMPARE(name, pfad);
@@ -241,8 +241,8 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(anzahl("Vereinsliste"), vereine);
         QCOMPARE(anzahl("Schuetzendaten"), schuetzen);
         QCOMPARE(anzahl("Mitgliedschaft"), mitgliedschaften);
-        QCOMPARE(inhalt(pfad + ".jet"), original);
-        QCOMPARE(dateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+        QCOMPARE(jetInhalt(pfad + ".jet"), original);
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
     }
 
     // A file in the current layout passes straight through: the same rows
@@ -326,8 +326,8 @@ class TestJetUmwandeln : public QObject {
         if (fall == "fehler")
             QVERIFY(dialoge.messages().value(0).startsWith(
                 "Beim Konvertieren der Datei ist ein Fehler aufgetreten!"));
-        QCOMPARE(inhalt(pfad), original);
-        QCOMPARE(dateien(ordner->path()), QStringList{"vereine.kol"});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }
 
     // A name ".jet" that holds another file is left alone.
@@ -337,8 +337,8 @@ class TestJetUmwandeln : public QObject {
         quelleSetzen(vereinsTabellen(2));
         QString name = pfad;
         QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
-        QCOMPARE(inhalt(pfad + ".jet"), anderer);
-        QCOMPARE(inhalt(pfad + ".2.jet"), original);
+        QCOMPARE(jetInhalt(pfad + ".jet"), anderer);
+        QCOMPARE(jetInhalt(pfad + ".2.jet"), original);
     }
 
     // A run killed at any moment leaves the original reachable, and the next
@@ -372,15 +372,15 @@ class TestJetUmwandeln : public QObject {
         int status = 0;
         QCOMPARE(waitpid(kind, &status, 0), kind);
         QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed");
-        QVERIFY(inhalt(pfad) == original || inhalt(pfad + ".jet") == original);
+        QVERIFY(jetInhalt(pfad) == original || jetInhalt(pfad + ".jet") == original);
 
         QString name = pfad;
         QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
         QCOMPARE(anzahl("Vereinsliste"), 2);
         QCOMPARE(anzahl("Schuetzendaten"), 599);
         QCOMPARE(anzahl("Mitgliedschaft"), 600);
-        QCOMPARE(inhalt(pfad + ".jet"), original);
-        QCOMPARE(dateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+        QCOMPARE(jetInhalt(pfad + ".jet"), original);
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
     }
 
     // "Datei anhängen" reads a copy; the source is left as it is.
@@ -391,15 +391,15 @@ class TestJetUmwandeln : public QObject {
         const QString ziel = ordner->filePath("ziel.kol");
         DatenbankErstellen(ziel);
         auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
-        Anzeige anzeige;
+        JetAnzeige anzeige;
         QString name = quelle;
         const kol::AnhaengenZähler z = kol::DateiAnhaengen(name, *c, anzeige);
         QCOMPARE(z.vereine, 2);
         QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft").toInt(), 2);
         QCOMPARE(anzeige.ablauf.value(0), QString("beginnen Datei umwandeln"));
         c->close();
-        QCOMPARE(inhalt(quelle), original);
-        QCOMPARE(dateien(ordner->path()), (QStringList{"alt.kol", "ziel.kol"}));
+        QCOMPARE(jetInhalt(quelle), original);
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"alt.kol", "ziel.kol"}));
     }
 
     // A disciplines file of an older layout: copied, then rewritten by the
@@ -429,7 +429,7 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(ZelModul::KlassenAnzahl, 2);
         QCOMPARE(ZelModul::Klassen[1].KlassenNr, QString("20"));
         QCOMPARE(ZelModul::Klassen[1].KlassenRang, 1);
-        QCOMPARE(inhalt(datei + ".jet"), original);
+        QCOMPARE(jetInhalt(datei + ".jet"), original);
         auto c = db::Connection::open(datei, db::FileKind::Disciplines);
         QCOMPARE(c->columns("Disziplinen").size(), ZelModul::DisziplinenTabelle().columns.size());
         QCOMPARE(c->scalar("SELECT Kaliber FROM Disziplinen").toFloat(), 4.5f);
@@ -439,7 +439,7 @@ class TestJetUmwandeln : public QObject {
                      ->columns("Disziplinen")
                      .size(),
                  27);
-        QCOMPARE(dateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
     }
 
     // Layouts: a file in the current format is read as it is; a certificate
@@ -496,10 +496,10 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(felder.size(), size_t(2));
         QCOMPARE(felder[1].Text, QString("Hallo"));
         QCOMPARE(felder[1].FontBold, true);
-        QCOMPARE(inhalt(datei + ".jet"), original);
+        QCOMPARE(jetInhalt(datei + ".jet"), original);
         QStringList soll{"karte.lay", "karte.lay.jet"};
         if (alt) soll.prepend("karte.alt");
-        QCOMPARE(dateien(ordner->path()), soll);
+        QCOMPARE(jetDateien(ordner->path()), soll);
     }
 };
 
