@@ -3,8 +3,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
+#include "AustauschRoh.h"
 #include "Listen.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
@@ -16,25 +20,58 @@
 
 namespace {
 
-double sekunden(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-void zeile(const char* was, double s, const QString& ergebnis) {
-    std::printf("| %s | %.2f | %s |\n", was, s, qPrintable(ergebnis));
-}
-
-void anhängen(const char* was, const QString& region, const QString& ziel) {
-    auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
-    kol::UmwandelnAnzeige still;
-    QString pfad = region;
+double sekunden(const std::function<void()>& arbeit) {
     QElapsedTimer t;
     t.start();
-    const kol::AnhaengenZähler z = kol::DateiAnhaengen(pfad, *c, still);
-    zeile(was, sekunden(t),
-          QStringLiteral("%1 clubs, %2 shooters, %3 memberships added")
-              .arg(z.vereine)
-              .arg(z.schützen)
-              .arg(z.mitgliedschaften));
-    c->close();
+    arbeit();
+    return double(t.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void zeile(const char* was, double unser, double roh, const QString& ergebnis) {
+    std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", was, unser, roh, unser / roh,
+                qPrintable(ergebnis));
+}
+
+QString zählung(int vereine, int schützen, int mitgliedschaften) {
+    return QStringLiteral("%1 clubs, %2 shooters, %3 memberships")
+        .arg(vereine)
+        .arg(schützen)
+        .arg(mitgliedschaften);
+}
+
+// Our run and the sqlite3 run in turn, each on a fresh copy of `ziel0`.
+void anhängen(const char* was, int läufe, const QString& region, const QString& ziel0,
+              const QString& ordner) {
+    const QString ziel = ordner + QStringLiteral("/ziel.kol");
+    std::vector<double> unser, roh;
+    QString ergebnis, rohErgebnis;
+    for (int i = 0; i < läufe; ++i) {
+        db::copyDatabase(ziel0, ziel);
+        {
+            auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
+            kol::UmwandelnAnzeige still;
+            QString pfad = region;
+            kol::AnhaengenZähler z;
+            unser.push_back(sekunden([&] { z = kol::DateiAnhaengen(pfad, *c, still); }));
+            ergebnis = zählung(z.vereine, z.schützen, z.mitgliedschaften);
+            c->close();
+        }
+        db::copyDatabase(ziel0, ziel);
+        RohZaehler r;
+        roh.push_back(sekunden(
+            [&] { r = rohAnhaengen(region, ziel, ordner + QStringLiteral("/quelle.kol")); }));
+        rohErgebnis = zählung(r.vereine, r.schützen, r.mitgliedschaften);
+    }
+    zeile(was, median(unser), median(roh),
+          ergebnis +
+              (ergebnis == rohErgebnis ? QString()
+                                       : QStringLiteral(" (sqlite3: %1)").arg(rohErgebnis)) +
+              QStringLiteral(" added"));
 }
 
 }  // namespace
@@ -43,33 +80,50 @@ void austauschMessen(const QString& region) {
     static ui::SilentDialogs still;
     ui::setDialogs(&still);
     QTemporaryDir tmp;
-    std::printf("\n| exchange run (one transaction) | seconds | result |\n|---|---:|---|\n");
-
-    const QString kopie = tmp.filePath("kopie.kol");
-    db::copyDatabase(region, kopie);
-    anhängen("region appended into a copy of itself", region, kopie);
+    // A region of more than one region's shooters runs each side once.
+    int läufe = 3;
+    {
+        auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
+        if (c->scalar("SELECT count(*) FROM Schuetzendaten").toInt() > 150000) läufe = 1;
+    }
+    std::printf(
+        "\n| exchange run (one transaction) | ours (s) | sqlite3 (s) | ratio | result "
+        "|\n|---|---:|---:|---:|---|\n");
 
     const QString leer = tmp.filePath("leer.kol");
     DatenbankErstellen(leer);
-    anhängen("region appended into an empty database", region, leer);
+    anhängen("region appended into a copy of itself", läufe, region, region, tmp.path());
+    anhängen("region appended into an empty database", läufe, region, leer, tmp.path());
 
     {
-        auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
-        auto liste = kol::vereinListeÖffnen(*c, QString(), {}, kol::vereinSortSpalte(0));
-        kol::UmwandelnAnzeige still;
-        QElapsedTimer t;
-        t.start();
-        const qint32 n = kol::AuswahlSpeichern(*liste, *c, tmp.filePath("auswahl.kol"), still);
-        const double s = sekunden(t);
-        auto neu = db::Connection::open(tmp.filePath("auswahl.kol"), db::FileKind::ClubDatabase);
-        zeile("all clubs saved as a selection", s,
-              QStringLiteral("%1 clubs; %2 shooters, %3 memberships, %4 start rights written")
-                  .arg(n)
-                  .arg(neu->scalar("SELECT count(*) FROM Schuetzendaten").toInt())
-                  .arg(neu->scalar("SELECT count(*) FROM Mitgliedschaft").toInt())
-                  .arg(neu->scalar("SELECT count(*) FROM StartBerecht").toInt()));
-        liste.reset();
-        c->close();
+        std::vector<double> unser, roh;
+        QString ergebnis, rohErgebnis;
+        const QString ziel = tmp.filePath("auswahl.kol");
+        for (int i = 0; i < läufe; ++i) {
+            auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
+            auto liste = kol::vereinListeÖffnen(*c, QString(), {}, kol::vereinSortSpalte(0));
+            kol::UmwandelnAnzeige anzeige;
+            qint32 n = 0;
+            QFile::remove(ziel);
+            unser.push_back(
+                sekunden([&] { n = kol::AuswahlSpeichern(*liste, *c, ziel, anzeige); }));
+            {
+                auto neu = db::Connection::open(ziel, db::FileKind::ClubDatabase);
+                ergebnis = zählung(n, neu->scalar("SELECT count(*) FROM Schuetzendaten").toInt(),
+                                   neu->scalar("SELECT count(*) FROM Mitgliedschaft").toInt());
+            }
+            liste.reset();
+            c->close();
+            QFile::remove(ziel);
+            RohZaehler r;
+            roh.push_back(sekunden([&] { r = rohAuswahl(region, leer, ziel); }));
+            rohErgebnis = zählung(r.vereine, r.schützen, r.mitgliedschaften);
+        }
+        zeile("all clubs saved as a selection", median(unser), median(roh),
+              ergebnis +
+                  (ergebnis == rohErgebnis ? QString()
+                                           : QStringLiteral(" (sqlite3: %1)").arg(rohErgebnis)) +
+                  QStringLiteral(" written"));
     }
     ui::setDialogs(nullptr);
 }

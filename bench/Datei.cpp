@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Listen.h"
+#include "Speicher.h"
 #include "app/Kolvadin.h"
 #include "platform/db/Connection.h"
 #include "state/ZelModulDaten.h"
@@ -39,7 +40,8 @@ void rohVakuumInto(const QString& datei, const QString& ziel) {
 
 }  // namespace
 
-std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int runs) {
+std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int runs,
+                                       std::vector<SpeicherZeile>& speicher) {
     Kolvadin* k = benchFenster();
     k->DateiAbschließen();
     ZelModul::Verbindung.reset();
@@ -59,7 +61,8 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
     oeffnen();  // warm-up; a first clean-up change is compacted away here
     k->DateiAbschließen();
 
-    std::vector<double> auf, rohAuf, zu, zuNach, rohVakuum;
+    std::vector<double> auf, rohAuf, zu, zuNach, zuFrei, rohVakuum;
+    double spitzeNach = 0, spitzeFrei = 0, basis = 0;
     for (int i = 0; i < runs; ++i) {
         auf.push_back(ms(oeffnen));
         // The backup's way to the disk is not timed, but must not slow the
@@ -77,14 +80,34 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
         ZelModul::Verbindung->execute(
             QStringLiteral("UPDATE Vereinsliste SET V_update = 0 WHERE VereinsID = ?"),
             {ersterOrt});
+        spitzeZuruecksetzen();
+        basis = residentMiB();
         zuNach.push_back(ms([k] { k->DateiAbschließen(); }));
+        spitzeNach = std::max(spitzeNach, spitzeMiB());
+
+        // 20 MiB given back: the closing compacts.
+        oeffnen();
+        kol::sicherungAbwarten();
+        for (const char* sql :
+             {"CREATE TABLE Ballast (x)", "INSERT INTO Ballast VALUES (zeroblob(20971520))",
+              "DROP TABLE Ballast"})
+            ZelModul::Verbindung->execute(QString::fromLatin1(sql));
+        spitzeZuruecksetzen();
+        zuFrei.push_back(ms([k] { k->DateiAbschließen(); }));
+        spitzeFrei = std::max(spitzeFrei, spitzeMiB());
         rohVakuum.push_back(ms([&] { rohVakuumInto(datei, vakuum); }));
         QFile::remove(vakuum);
     }
+    speicher.push_back({"file: resident before closing", basis});
+    speicher.push_back({"file: peak while closing after a change", spitzeNach});
+    speicher.push_back({"file: peak while closing with 20 MiB free (compacts)", spitzeFrei});
     return {
         {"file: open as the program does, lists on their first page (vs cp + the lists' queries)",
          median(auf), median(rohAuf)},
         {"file: close without a change (target under 50 ms; no raw side)", median(zu), 0},
-        {"file: close after a change (vs VACUUM INTO)", median(zuNach), median(rohVakuum)},
+        {"file: close after a change (target under 100 ms when compacting gains nothing)",
+         median(zuNach), 0},
+        {"file: close with 20 MiB free, compacted (vs VACUUM INTO)", median(zuFrei),
+         median(rohVakuum)},
     };
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <vector>
 
+#include "Speicher.h"
+
 // Opening and closing a club database through the main window's routines,
 // against the plain file work: a copy plus the lists' queries, and
 // sqlite3's VACUUM INTO.
@@ -13,4 +15,6 @@ struct DateiZeile {
 };
 
 // `roh` is an open sqlite3 handle on `datei` with the collation registered.
-std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int runs);
+// Memory peaks of the closings go to `speicher`.
+std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int runs,
+                                       std::vector<SpeicherZeile>& speicher);

@@ -5,8 +5,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <memory>
 
+#include "Speicher.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
@@ -33,18 +36,27 @@ void vorschauWeg() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The texts of a recorded job drawn at their places straight into a PDF.
+// The texts and lines of a recorded job drawn at their places straight
+// into a PDF.
 void direktPdf(const print::RecordingPrinter::Job& job) {
     QPdfWriter w(pdfDatei);
     w.setResolution(1440);
     w.setPageSize(QPageSize(QPageSize::A4));
     w.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (!job.isEmpty())
+        w.setPageOrientation(job.first().setup.orientation == 2 ? QPageLayout::Landscape
+                                                                : QPageLayout::Portrait);
     QPainter p(&w);
     bool erste = true;
     for (const auto& seite : job) {
         if (!erste) w.newPage();
         erste = false;
         for (const auto& op : seite.ops) {
+            if (op.kind == print::DrawOp::Kind::Line) {
+                p.setPen(QPen(op.color, op.penTwips));
+                p.drawLine(op.from, op.to);
+                continue;
+            }
             QFont f(op.font.name);
             f.setPointSizeF(op.font.size);
             f.setBold(op.font.bold);
@@ -53,6 +65,45 @@ void direktPdf(const print::RecordingPrinter::Job& job) {
             p.drawText(QPointF(op.from.x(), op.from.y() + QFontMetricsF(f, &w).ascent()), op.text);
         }
     }
+}
+
+// At n times the region the lists of all clubs cover every nth shooter (the
+// multiple memberships) or club (the statistics), through a temporary view
+// in place of the table on both handles: their pages stay those of one
+// region, and the run ends in minutes.
+enum class Sicht { Alles, Schuetzen, Vereine };
+int teiler = 1;
+Sicht sicht = Sicht::Alles;
+sqlite3* rohGriff = nullptr;
+
+void zeigen(Sicht neu) {
+    if (teiler <= 1 || neu == sicht) return;
+    auto beide = [](const QString& sql) {
+        ZelModul::Verbindung->execute(sql);
+        sqlite3_exec(rohGriff, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    };
+    if (sicht == Sicht::Schuetzen) beide(QStringLiteral("DROP VIEW temp.Schuetzendaten"));
+    if (sicht == Sicht::Vereine) beide(QStringLiteral("DROP VIEW temp.Vereinsliste"));
+    if (neu == Sicht::Schuetzen)
+        beide(QStringLiteral("CREATE TEMP VIEW Schuetzendaten AS SELECT * FROM main.Schuetzendaten "
+                             "WHERE M_ID % %1 = 0")
+                  .arg(teiler));
+    if (neu == Sicht::Vereine)
+        beide(QStringLiteral("CREATE TEMP VIEW Vereinsliste AS SELECT * FROM main.Vereinsliste "
+                             "WHERE VereinsID % %1 = 1")
+                  .arg(teiler));
+    sicht = neu;
+}
+
+void spaltenlisteDrucken() {
+    druck::Spalten sp;
+    for (int i = 1; i <= 10; ++i) sp[i].Inhalt = qint16(i);
+    qint16 abstand = 0;
+    druck::SpaltenlisteAuftrag a;
+    a.drucker = true;
+    a.schrift = QStringLiteral("Arial");
+    a.quer = true;
+    druck::SpaltenlisteDrucken(a, sp, abstand);
 }
 
 // The statistics' queries, one per club, membership and other membership.
@@ -116,47 +167,83 @@ std::vector<ListenMessung> druckMessungen(const QString& datei, sqlite3* roh) {
     ZelModul::DruckerLesen();
     ZelModul::DruckSchrift = QStringLiteral("Arial");
     haupt = std::make_unique<QWidget>();
+    teiler = std::max(
+        1, qRound(ZelModul::Verbindung->scalar("SELECT count(*) FROM Schuetzendaten").toDouble() /
+                  100000));
+    sicht = Sicht::Alles;
+    rohGriff = roh;
 
-    // The list once on the recording printer: its pages and their texts.
-    auto aufnahme = std::make_shared<print::RecordingPrinter>();
-    print::setPrinter(aufnahme.get());
-    ZelModul::DruckerLesen();
-    druck::ListeMehrfachMgl(haupt.get(), true, true);
-    print::setPrinter(pdf.get());
-    ZelModul::DruckerLesen();
-    const int seiten = aufnahme->jobs().isEmpty() ? 0 : int(aufnahme->jobs()[0].size());
-    std::printf("multiple-memberships list: %d pages\n", seiten);
+    // Each list once on the recording printer: its pages and their texts.
+    auto aufnehmen = [](const std::function<void()>& drucken) {
+        auto aufnahme = std::make_shared<print::RecordingPrinter>();
+        print::setPrinter(aufnahme.get());
+        ZelModul::DruckerLesen();
+        drucken();
+        print::setPrinter(pdf.get());
+        ZelModul::DruckerLesen();
+        return aufnahme;
+    };
+    zeigen(Sicht::Schuetzen);
+    auto mehrfach = aufnehmen([] { druck::ListeMehrfachMgl(haupt.get(), true, true); });
+    zeigen(Sicht::Alles);
+    auto spalten = aufnehmen(spaltenlisteDrucken);
+    const auto seiten = [](const print::RecordingPrinter& r) {
+        return r.jobs().isEmpty() ? 0 : int(r.jobs()[0].size());
+    };
+    std::printf("multiple-memberships list: %d pages%s\n", seiten(*mehrfach),
+                teiler > 1 ? qPrintable(QStringLiteral(" (every %1th shooter)").arg(teiler)) : "");
+    std::printf("column list of the largest club: %d pages\n", seiten(*spalten));
 
     std::vector<ListenMessung> m;
     m.push_back({"print: multiple memberships, all clubs, to PDF (vs QPdfWriter)",
-                 [] { druck::ListeMehrfachMgl(haupt.get(), true, true); },
-                 [aufnahme] { direktPdf(aufnahme->jobs()[0]); }});
+                 [] {
+                     zeigen(Sicht::Schuetzen);
+                     druck::ListeMehrfachMgl(haupt.get(), true, true);
+                 },
+                 [mehrfach] { direktPdf(mehrfach->jobs()[0]); }});
     m.push_back({"print: multiple memberships, all clubs, into the preview (vs QPdfWriter)",
                  [] {
+                     zeigen(Sicht::Schuetzen);
                      druck::ListeMehrfachMgl(haupt.get(), false, true);
                      vorschauWeg();
                  },
-                 [aufnahme] { direktPdf(aufnahme->jobs()[0]); }});
+                 [mehrfach] { direktPdf(mehrfach->jobs()[0]); }});
     m.push_back({"print: statistics of all clubs (vs its SELECTs through sqlite3)",
-                 [] { druck::StatistikDrucken(haupt.get(), true, 3); },
-                 [roh] { rohStatistik(roh); }});
-    m.push_back({"print: shooter column list of the largest club, 10 columns, auto, landscape",
                  [] {
-                     druck::Spalten sp;
-                     for (int i = 1; i <= 10; ++i) sp[i].Inhalt = qint16(i);
-                     qint16 abstand = 0;
-                     druck::SpaltenlisteAuftrag a;
-                     a.drucker = true;
-                     a.schrift = QStringLiteral("Arial");
-                     a.quer = true;
-                     druck::SpaltenlisteDrucken(a, sp, abstand);
+                     zeigen(Sicht::Vereine);
+                     druck::StatistikDrucken(haupt.get(), true, 3);
                  },
-                 [] {}});
+                 [roh] {
+                     zeigen(Sicht::Vereine);
+                     rohStatistik(roh);
+                 }});
+    m.push_back(
+        {"print: shooter column list of the largest club, 10 columns, auto, landscape (vs "
+         "QPdfWriter)",
+         [] {
+             zeigen(Sicht::Alles);
+             spaltenlisteDrucken();
+         },
+         [spalten] { direktPdf(spalten->jobs()[0]); }});
     return m;
+}
+
+std::vector<SpeicherZeile> druckSpeicher() {
+    zeigen(Sicht::Schuetzen);
+    vorschauWeg();
+    spitzeZuruecksetzen();
+    const double vorher = residentMiB();
+    druck::ListeMehrfachMgl(haupt.get(), false, true);
+    QApplication::processEvents();
+    const double gehalten = residentMiB() - vorher, spitze = spitzeMiB() - vorher;
+    vorschauWeg();
+    return {{"preview of the multiple-memberships list: held while open (growth)", gehalten},
+            {"preview of the multiple-memberships list: peak while made (growth)", spitze}};
 }
 
 void druckEnde() {
     vorschauWeg();
+    zeigen(Sicht::Alles);
     print::setPrinter(nullptr);
     pdf.reset();
     haupt.reset();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Listen.h"
+#include "Speicher.h"
 
 // The printed lists on the region database: the multiple-memberships list
 // to the "PDF-Datei" printer (against the same texts drawn straight with
@@ -12,4 +13,6 @@
 // the same SELECTs through sqlite3), and the shooter column list of the
 // largest club.
 std::vector<ListenMessung> druckMessungen(const QString& datei, sqlite3* roh);
+// The memory the preview of the multiple-memberships list takes.
+std::vector<SpeicherZeile> druckSpeicher();
 void druckEnde();

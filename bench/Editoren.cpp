@@ -53,13 +53,14 @@ std::vector<ListenMessung> vereinEditorMessungen(Kolvadin* k, sqlite3* roh) {
         return vereinEditor.data();
     };
     std::vector<ListenMessung> m;
+    // Building a window has no counterpart in reading its row: time alone.
     m.push_back({"club editor: open on the first club (load, first display)",
                  [k] {
                      QPointer<VereinEdit> e = VereinEdit::öffnen(k, false);
                      QApplication::processEvents();
                      delete e.data();
                  },
-                 [roh, ids] { nachSchluessel(roh, vereinNachID, {ids.front()}); }});
+                 {}});
     m.push_back({"club editor: \">\" through all clubs, cells filled",
                  [editor] {
                      VereinEdit* e = editor();
@@ -148,7 +149,7 @@ std::vector<ListenMessung> schuetzenEditorMessungen(Kolvadin* k, sqlite3* roh) {
                      QApplication::processEvents();
                      delete e.data();
                  },
-                 [roh, ids] { nachSchluessel(roh, zeileNachID, {ids.front()}); }});
+                 {}});
     m.push_back({"shooter editor: 100 x \">\" with the row shown",
                  [offen] {
                      SEdit* e = offen();

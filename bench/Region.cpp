@@ -53,8 +53,15 @@ void generateRegion(const QString& path, int scale) {
     std::uniform_int_distribution<int> name(0, int(kNamen.size()) - 1),
         vor(0, int(kVornamen.size()) - 1);
     std::uniform_int_distribution<int> day(0, 365 * 70);
-    std::geometric_distribution<int> skew(0.01 / scale);
-    auto clubOf = [&] { return 1 + std::min(skew(rng), clubs - 1); };
+    // Clubs keep their sizes at any scale: a shooter's clubs lie in one of
+    // `scale` blocks of 400, each skewed alike.
+    constexpr int block = 400;
+    std::geometric_distribution<int> skew(0.01);
+    std::uniform_int_distribution<int> blockOf(0, scale - 1);
+    auto clubOf = [&] {
+        const int first = scale > 1 ? blockOf(rng) * block : 0;
+        return first + 1 + std::min(skew(rng), block - 1);
+    };
     int mgl = 0;
     for (int s = 1; s <= shooters; ++s) {
         c->execute(
@@ -69,7 +76,7 @@ void generateRegion(const QString& path, int scale) {
         int n = (s % 2 == 0) ? 2 : 1;
         int first = clubOf();
         for (int k = 0; k < n; ++k) {
-            int club = k == 0 ? first : (first % clubs) + 1;
+            int club = k == 0 ? first : first % block == 0 ? first - block + 1 : first + 1;
             c->execute(
                 "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
                 "Mgl_Eintritt, "

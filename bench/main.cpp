@@ -31,6 +31,7 @@
 #include "Listen.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
+#include "Speicher.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
@@ -50,7 +51,8 @@ double median(std::vector<double> t) {
 }
 
 // Runs both sides in turn, so that warm caches and a busy machine weigh on
-// both alike, and takes the median time of each.
+// both alike, and takes the median time of each. Without a raw side the
+// line shows our time alone.
 Line compare(const char* what, int runs, const std::function<void()>& ours,
              const std::function<void()>& raw, const std::function<void()>& settle = {}) {
     std::vector<double> a, b;
@@ -62,13 +64,13 @@ Line compare(const char* what, int runs, const std::function<void()>& ours,
     };
     ours();  // warm-up
     if (settle) settle();
-    raw();
+    if (raw) raw();
     for (int i = 0; i < runs; ++i) {
         a.push_back(time(ours));
         if (settle) settle();
-        b.push_back(time(raw));
+        if (raw) b.push_back(time(raw));
     }
-    return {what, median(a), median(b)};
+    return {what, median(a), raw ? median(b) : 0};
 }
 
 // Steps a statement to its end, touching every column as a reader would.
@@ -147,6 +149,7 @@ int main(int argc, char* argv[]) {
     std::printf("largest club %d has %d memberships\n", largest, members);
 
     std::vector<Line> lines;
+    std::vector<SpeicherZeile> speicher;
     // "kolbench file N" runs only operation N (for profiling).
     int only = args.size() > 2 ? args[2].toInt() : -1;
     auto want = [&](int n) { return only < 0 || only == n; };
@@ -241,6 +244,7 @@ int main(int argc, char* argv[]) {
     if (want(5)) {
         for (const ListenMessung& m : druckMessungen(file, raw))
             lines.push_back(compare(m.was, 3, m.unser, m.roh));
+        for (const SpeicherZeile& z : druckSpeicher()) speicher.push_back(z);
         druckEnde();
     }
     if (want(6)) {
@@ -257,7 +261,7 @@ int main(int argc, char* argv[]) {
             lines.push_back(compare(m.was, 5, m.unser, m.roh));
     // Last: closing after a change compacts the file into a new one.
     if (want(7)) {
-        for (const DateiZeile& z : dateiMessungen(file, raw, 7))
+        for (const DateiZeile& z : dateiMessungen(file, raw, 7, speicher))
             lines.push_back({z.was, z.unser, z.roh});
         listenEnde();
     }
@@ -268,6 +272,10 @@ int main(int argc, char* argv[]) {
             std::printf("| %s | %.2f | %.2f | %.2f |\n", l.what, l.ours, l.raw, l.ours / l.raw);
         else
             std::printf("| %s | %.2f | – | – |\n", l.what, l.ours);
+    if (!speicher.empty()) {
+        std::printf("\n| memory | MiB |\n|---|---:|\n");
+        for (const SpeicherZeile& z : speicher) std::printf("| %s | %.1f |\n", z.was, z.mib);
+    }
     sqlite3_close(raw);
     if (want(9)) disziplinenMessen();
     if (want(10)) austauschMessen(file);
