@@ -152,6 +152,58 @@ class TestDb : public QObject {
         c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString(20, QChar(0xE4))});
     }
 
+    // A recordset gives each value as a query reads it: every declared kind,
+    // Null, a large number, a fraction, bytes, an empty blob, a time.
+    void recordsetReadsAsAQuery() {
+        auto c = Connection::create(path("kinds.kol"), FileKind::Any);
+        c->execute(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b DATE, c YESNO, d INT, "
+            "e REAL, f BLOB, g)");
+        c->execute(
+            "INSERT INTO t (a, b, c, d, e, f, g) VALUES "
+            "('x', '2020-01-02', 1, 5, 1.5, x'00ff', NULL), "
+            "(NULL, '2020-01-02 10:11:12', 0, 9000000000, NULL, x'', 'frei'), "
+            "(42, 'kein Datum', 'ja', '7', 2.5, NULL, 3.25), "
+            "('', '2020-02-30', NULL, -1, 0, 'Text', x'41')");
+        Recordset rs(*c, "SELECT * FROM t ORDER BY id");
+        Query q(*c, "SELECT * FROM t ORDER BY id");
+        for (; q.next(); rs.moveNext())
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QVariant a = rs.value(i), b = q.value(i);
+                QCOMPARE(a.typeId(), b.typeId());
+                QCOMPARE(a, b);
+            }
+        QVERIFY(rs.eof());
+    }
+
+    // A row read again by key after a write keeps the values of the join's
+    // other table, whether its new text is longer, shorter or missing.
+    void rowReadAgainKeepsTheOtherTable_data() {
+        QTest::addColumn<QVariant>("name");
+        QTest::newRow("longer") << QVariant("Müller-Lüdenscheidt");
+        QTest::newRow("shorter") << QVariant("M");
+        QTest::newRow("missing") << QVariant();
+    }
+    void rowReadAgainKeepsTheOtherTable() {
+        QFETCH(QVariant, name);
+        auto c = fixture(QString("again-%1.kol").arg(QTest::currentDataTag()));
+        Recordset rs(*c,
+                     "SELECT *, 1 + Mgl_Verein_ID AS Folge FROM Mitglied INNER JOIN Person ON "
+                     "Person.M_ID = Mitglied.Mgl_Schütze_ID ORDER BY Mgl_ID");
+        QCOMPARE(rs["M_Name"].toString(), QString("MÜLLER"));
+        c->execute("UPDATE Person SET M_Name = ? WHERE M_ID = 1", {name});
+        c->execute("UPDATE Mitglied SET Mgl_Verein_ID = 2 WHERE Mgl_ID = 1");
+        QCOMPARE(rs["M_Name"], name);
+        QCOMPARE(rs["Mgl_Verein_ID"].toInt(), 2);
+        QCOMPARE(rs["M_GebDat"].toDate(), QDate(1970, 5, 3));
+        QCOMPARE(rs["M_Weiblich"].toBool(), true);
+        QCOMPARE(rs["Folge"].toInt(), 2);  // computed at opening, not read again
+        rs.moveNext();
+        QCOMPARE(rs["M_Name"].toString(), QString("Schmidt"));
+        rs.movePrevious();
+        QCOMPARE(rs["M_Name"], name);
+    }
+
     void openingNeverCreates_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("makeFile");

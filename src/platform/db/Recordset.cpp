@@ -1,6 +1,7 @@
 #include "platform/db/Recordset.h"
 
 #include <QStringList>
+#include <cstring>
 #include <utility>
 
 namespace db {
@@ -17,6 +18,67 @@ QByteArray quoteIdent(const QString& s) {
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));
     return ('"' + q + '"').toUtf8();
+}
+
+// A cell packed into a row: its kind, then eight bytes of number, or a
+// four-byte length and the bytes of a text.
+void pack(std::vector<char>& out, const Cell& c) {
+    const auto add = [&out](const void* p, size_t n) {
+        const char* b = static_cast<const char*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    out.push_back(char(c.kind));
+    switch (c.kind) {
+        case Cell::Null:
+            return;
+        case Cell::Bool:
+        case Cell::Int:
+            add(&c.number, sizeof c.number);
+            return;
+        case Cell::Real:
+            add(&c.real, sizeof c.real);
+            return;
+        case Cell::Text:
+        case Cell::DateText:
+        case Cell::Bytes: {
+            const quint32 n = quint32(c.size);
+            add(&n, sizeof n);
+            add(c.data, n);
+            return;
+        }
+    }
+}
+
+Cell unpack(const char* p, size_t* length = nullptr) {
+    Cell c;
+    c.kind = Cell::Kind(*p++);
+    size_t n = 1;
+    switch (c.kind) {
+        case Cell::Null:
+            break;
+        case Cell::Bool:
+        case Cell::Int:
+            std::memcpy(&c.number, p, sizeof c.number);
+            n += sizeof c.number;
+            break;
+        case Cell::Real:
+            std::memcpy(&c.real, p, sizeof c.real);
+            n += sizeof c.real;
+            break;
+        case Cell::Text:
+        case Cell::DateText:
+        case Cell::Bytes: {
+            quint32 size = 0;
+            std::memcpy(&size, p, sizeof size);
+            c.size = int(size);
+            // An empty blob reads as the engine gives it: without bytes.
+            c.data = c.kind == Cell::Bytes && size == 0 ? nullptr : p + sizeof size;
+            n += sizeof size + size;
+            break;
+        }
+    }
+    if (length) *length = n;
+    return c;
 }
 
 }  // namespace
@@ -40,7 +102,9 @@ Recordset& Recordset::operator=(Recordset&& o) noexcept {
     tables_ = std::move(o.tables_);
     names_ = std::move(o.names_);
     rows_ = std::move(o.rows_);
-    values_ = std::move(o.values_);
+    cells_ = std::move(o.cells_);
+    forgetDecoded();
+    o.forgetDecoded();
     pos_ = o.pos_;
     afterDelete_ = o.afterDelete_;
     nextId_ = o.nextId_;
@@ -128,12 +192,11 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
     }
 
     quint64 version = Connection::writeVersion();
-    values_.reserve(size_t(n) * 512);
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         Row r;
-        r.base = values_.size();
-        for (int i = 0; i < n; ++i) values_.push_back(readColumn(st, i, cols_[size_t(i)].type));
+        r.base = cells_.size();
+        for (int i = 0; i < n; ++i) pack(cells_, readCell(st, i, cols_[size_t(i)].type));
         r.id = nextId_++;
         r.version = version;
         rows_.push_back(std::move(r));
@@ -142,6 +205,7 @@ void Recordset::open(Connection& c, const QString& sql, const Params& params) {
         // Not given back: finalizing keeps the engine's message for raise().
         sqlite3_finalize(std::exchange(st, nullptr));
         rows_.clear();
+        cells_.clear();
         cols_.clear();
         tables_.clear();
         names_.clear();
@@ -157,7 +221,10 @@ void Recordset::close() {
     detach();
     conn_ = nullptr;
     rows_.clear();
-    values_.clear();
+    cells_.clear();
+    forgetDecoded();
+    decoded_.clear();
+    isDecoded_.clear();
     cols_.clear();
     tables_.clear();
     names_.clear();
@@ -250,21 +317,67 @@ void Recordset::requireCurrent() const {
     if (!conn_ || bof() || eof() || afterDelete_) noCurrent();
 }
 
+void Recordset::cellStarts(size_t base, std::vector<size_t>& starts) const {
+    starts.resize(cols_.size());
+    size_t at = base;
+    for (size_t i = 0; i < cols_.size(); ++i) {
+        starts[i] = at;
+        size_t n = 0;
+        unpack(&cells_[at], &n);
+        at += n;
+    }
+}
+
+QVariant Recordset::cellValue(size_t base, int column) const {
+    size_t at = base;
+    for (int i = 0; i < column; ++i) {
+        size_t n = 0;
+        unpack(&cells_[at], &n);
+        at += n;
+    }
+    return unpack(&cells_[at]).toVariant();
+}
+
+// The decoded values are read again at the next value(); they stay in
+// their places, so a reference given out still refers to a value.
+void Recordset::forgetDecoded() { decodedBase_ = SIZE_MAX; }
+
 void Recordset::refresh(Row& r) {
     quint64 v = Connection::writeVersion();
     if (r.version == v || r.deleted) return;
     for (BaseTable& bt : tables_) {
         if (bt.keyColumn < 0) continue;
-        const QVariant& key = values_[r.base + size_t(bt.keyColumn)];
+        const QVariant key = cellValue(r.base, bt.keyColumn);
         if (key.isNull()) continue;  // outer join without a row of this table
         sqlite3_stmt* st = conn_->prepareUtf8(bt.refreshSql);
         bindValue(st, 1, key);
         int rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
-            for (size_t k = 0; k < bt.columns.size(); ++k) {
-                int ci = bt.columns[k];
-                values_[r.base + size_t(ci)] = readColumn(st, int(k), cols_[size_t(ci)].type);
+            // The row packed anew: this table's cells from the engine, the
+            // others as they were; in its old place when it fits there.
+            std::vector<size_t> starts;
+            cellStarts(r.base, starts);
+            std::vector<char> neu;
+            size_t k = 0, alt = 0;
+            for (size_t ci = 0; ci < cols_.size(); ++ci) {
+                size_t n = 0;
+                unpack(&cells_[starts[ci]], &n);
+                alt += n;
+                if (k < bt.columns.size() && bt.columns[k] == int(ci)) {
+                    pack(neu, readCell(st, int(k), cols_[ci].type));
+                    ++k;
+                } else {
+                    neu.insert(neu.end(), cells_.begin() + qsizetype(starts[ci]),
+                               cells_.begin() + qsizetype(starts[ci] + n));
+                }
             }
+            if (neu.size() <= alt) {
+                std::copy(neu.begin(), neu.end(), cells_.begin() + qsizetype(r.base));
+            } else {
+                r.base = cells_.size();
+                cells_.insert(cells_.end(), neu.begin(), neu.end());
+            }
+            forgetDecoded();
         } else if (rc == SQLITE_DONE) {
             r.deleted = true;
         } else {
@@ -296,7 +409,17 @@ const QVariant& Recordset::value(int i) {
     if (r.deleted)
         throw DbError(err::RowDeleted,
                       QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
-    return values_[r.base + size_t(i)];
+    if (r.base != decodedBase_) {
+        decodedBase_ = r.base;
+        cellStarts(r.base, decodedStarts_);
+        decoded_.assign(cols_.size(), QVariant());
+        isDecoded_.assign(cols_.size(), false);
+    }
+    if (!isDecoded_[size_t(i)]) {
+        decoded_[size_t(i)] = unpack(&cells_[decodedStarts_[size_t(i)]]).toVariant();
+        isDecoded_[size_t(i)] = true;
+    }
+    return decoded_[size_t(i)];
 }
 
 void Recordset::addNew() {
@@ -379,13 +502,20 @@ void Recordset::update() {
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) conn_->raise();
         Connection::noteWrite();
+        // Only the key is kept: the row is read again by it before any
+        // value is shown (the engine may have converted what was set).
         Row r;
-        r.base = values_.size();
-        values_.resize(values_.size() + cols_.size());
-        for (auto& [ci, v] : pending_) values_[r.base + size_t(ci)] = v;
-        values_[r.base + size_t(bt.keyColumn)] = QVariant(int(conn_->lastInsertId()));
+        r.base = cells_.size();
+        for (size_t ci = 0; ci < cols_.size(); ++ci) {
+            Cell c;
+            if (int(ci) == bt.keyColumn) {
+                c.kind = Cell::Int;
+                c.number = int(conn_->lastInsertId());
+            }
+            pack(cells_, c);
+        }
         r.id = nextId_++;
-        r.version = 0;  // values the engine may have converted are read again
+        r.version = 0;
         rows_.push_back(std::move(r));
         pending_.clear();
         adding_ = false;
@@ -409,7 +539,7 @@ void Recordset::update() {
         sqlite3_stmt* st = conn_->prepareUtf8(sql);
         int k = 1;
         for (int ci : colsOfTable) bindValue(st, k++, *pending_.find(ci));
-        bindValue(st, k, values_[row.base + size_t(bt.keyColumn)]);
+        bindValue(st, k, cellValue(row.base, bt.keyColumn));
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) conn_->raise();
@@ -444,7 +574,7 @@ void Recordset::deleteCurrent(const QString& table) {
     QByteArray sql = "DELETE FROM " + quoteIdent(bt.name) + " WHERE " +
                      quoteIdent(cols_[size_t(bt.keyColumn)].origin) + " = ?";
     sqlite3_stmt* st = conn_->prepareUtf8(sql);
-    bindValue(st, 1, values_[rows_[size_t(pos_)].base + size_t(bt.keyColumn)]);
+    bindValue(st, 1, cellValue(rows_[size_t(pos_)].base, bt.keyColumn));
     int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) conn_->raise();

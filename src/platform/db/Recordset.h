@@ -54,6 +54,8 @@ class Recordset {
     QString fieldName(int i) const { return cols_[size_t(i)].name; }
     FieldType fieldType(int i) const { return cols_[size_t(i)].type; }
     int fieldIndex(const QString& name) const;  // -1 when missing
+    // The same, DbError when missing (as value(name) raises it).
+    int columnIndex(const QString& name) const { return requireIndex(name); }
 
     // The reference stays valid until the recordset moves or changes.
     const QVariant& value(int i);
@@ -92,7 +94,7 @@ class Recordset {
         QByteArray refreshSql;
     };
     struct Row {
-        size_t base = 0;  // index of the row's first value in values_
+        size_t base = 0;  // where the row's cells begin in cells_
         qint64 id = 0;
         quint64 version = 0;
         bool deleted = false;
@@ -104,6 +106,10 @@ class Recordset {
     void locate();
     int insertTable() const;
     void detach();
+    // The cells of a row, each where it begins in cells_.
+    void cellStarts(size_t base, std::vector<size_t>& starts) const;
+    QVariant cellValue(size_t base, int column) const;
+    void forgetDecoded();
 
     Connection* conn_ = nullptr;
     QString sql_;
@@ -112,7 +118,15 @@ class Recordset {
     std::vector<BaseTable> tables_;
     QHash<QString, int> names_;
     std::vector<Row> rows_;
-    std::vector<QVariant> values_;  // all rows' values, one block per row
+    // The rows' values as the columns read them, packed one row after
+    // another: a kind byte per cell, then its number or its length and bytes.
+    // A row becomes QVariants only when it is read, and only the cells read.
+    std::vector<char> cells_;
+    // The current row's values, decoded as they are asked for.
+    size_t decodedBase_ = SIZE_MAX;
+    std::vector<size_t> decodedStarts_;
+    std::vector<QVariant> decoded_;
+    std::vector<bool> isDecoded_;
     int pos_ = -1;
     bool afterDelete_ = false;  // current row was deleted through this recordset
     qint64 nextId_ = 1;

@@ -125,19 +125,30 @@ Pattern compilePattern(const unsigned char* p, int n, char32_t esc, bool hasEsc)
 }
 
 bool matchPattern(const Pattern& pat, const unsigned char* s, int n) {
+    // The text is folded only as far as the match looks at it: most names
+    // fail at their first letters.
     thread_local std::vector<char32_t> text;
     text.clear();
     const unsigned char* end = s + n;
-    while (s < end) text.push_back(foldCase(nextCodePoint(s, end)));
-    const char32_t* t = text.data();
-    size_t tn = text.size(), pn = pat.units.size();
+    const auto at = [&](size_t i, char32_t& c) {
+        while (text.size() <= i) {
+            if (s >= end) return false;
+            text.push_back(foldCase(nextCodePoint(s, end)));
+        }
+        c = text[i];
+        return true;
+    };
+    size_t pn = pat.units.size();
     const char32_t* pu = pat.units.data();
     size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
-    while (ti < tn) {
+    char32_t c;
+    while (at(ti, c)) {
         if (pi < pn && pu[pi] == Pattern::Any) {
+            // A last "%" takes whatever text is left.
+            if (pi + 1 == pn) return true;
             starP = pi++;
             starT = ti;
-        } else if (pi < pn && (pu[pi] == Pattern::One || pu[pi] == t[ti])) {
+        } else if (pi < pn && (pu[pi] == Pattern::One || pu[pi] == c)) {
             ++pi;
             ++ti;
         } else if (starP != SIZE_MAX) {

@@ -8,18 +8,29 @@ namespace db {
 
 FieldType fieldTypeFromDecl(const char* declType) {
     if (!declType) return FieldType::Unknown;
-    QByteArray d = QByteArray(declType).toUpper();
-    if (d.contains("AUTOINCREMENT") || d == "COUNTER") return FieldType::AutoNumber;
-    if (d.startsWith("TINYINT") || d == "BYTE") return FieldType::Byte;
-    if (d.startsWith("SMALLINT")) return FieldType::Integer;
-    if (d.startsWith("INT")) return FieldType::Long;
-    if (d.startsWith("REAL") || d.startsWith("SINGLE") || d.startsWith("FLOAT"))
-        return FieldType::Single;
-    if (d.startsWith("DOUBLE")) return FieldType::Double;
-    if (d.startsWith("VARCHAR")) return FieldType::Text;
-    if (d.startsWith("TEXT") || d.startsWith("MEMO")) return FieldType::Memo;
-    if (d.startsWith("DATE")) return FieldType::Date;
-    if (d.startsWith("BOOL") || d == "YESNO") return FieldType::YesNo;
+    // Compared in any case without a copy: every query asks for each column.
+    const size_t n = std::strlen(declType);
+    const auto startsWith = [&](const char* p) {
+        const size_t k = std::strlen(p);
+        return n >= k && qstrnicmp(declType, p, k) == 0;
+    };
+    const auto is = [&](const char* p) { return qstricmp(declType, p) == 0; };
+    const auto contains = [&](const char* p) {
+        const size_t k = std::strlen(p);
+        for (size_t i = 0; i + k <= n; ++i)
+            if (qstrnicmp(declType + i, p, k) == 0) return true;
+        return false;
+    };
+    if (contains("AUTOINCREMENT") || is("COUNTER")) return FieldType::AutoNumber;
+    if (startsWith("TINYINT") || is("BYTE")) return FieldType::Byte;
+    if (startsWith("SMALLINT")) return FieldType::Integer;
+    if (startsWith("INT")) return FieldType::Long;
+    if (startsWith("REAL") || startsWith("SINGLE") || startsWith("FLOAT")) return FieldType::Single;
+    if (startsWith("DOUBLE")) return FieldType::Double;
+    if (startsWith("VARCHAR")) return FieldType::Text;
+    if (startsWith("TEXT") || startsWith("MEMO")) return FieldType::Memo;
+    if (startsWith("DATE")) return FieldType::Date;
+    if (startsWith("BOOL") || is("YESNO")) return FieldType::YesNo;
     return FieldType::Unknown;
 }
 
@@ -103,52 +114,80 @@ static QVariant dateFromText(const char* t, int len) {
     return QString::fromUtf8(t, len);
 }
 
-QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
-    int st = sqlite3_column_type(stmt, col);
-    if (st == SQLITE_NULL) return QVariant();
+Cell readCell(sqlite3_stmt* stmt, int col, FieldType type) {
+    Cell c;
+    const int st = sqlite3_column_type(stmt, col);
+    if (st == SQLITE_NULL) return c;
+    auto text = [&](Cell::Kind kind) {
+        c.kind = kind;
+        c.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+        c.size = sqlite3_column_bytes(stmt, col);
+        return c;
+    };
     switch (type) {
         case FieldType::YesNo:
-            return QVariant(sqlite3_column_int64(stmt, col) != 0);
+            c.kind = Cell::Bool;
+            c.number = sqlite3_column_int64(stmt, col) != 0;
+            return c;
         case FieldType::Date:
-            if (st == SQLITE_TEXT)
-                return dateFromText(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                                    sqlite3_column_bytes(stmt, col));
+            if (st == SQLITE_TEXT) return text(Cell::DateText);
             break;
         case FieldType::Byte:
         case FieldType::Integer:
         case FieldType::Long:
         case FieldType::AutoNumber:
-            if (st == SQLITE_INTEGER) {
-                qint64 v = sqlite3_column_int64(stmt, col);
-                if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
-                return QVariant(qlonglong(v));
-            }
             break;
         case FieldType::Text:
         case FieldType::Memo:
-            if (st != SQLITE_BLOB)
-                return QString::fromUtf8(
-                    reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                    sqlite3_column_bytes(stmt, col));
+            if (st != SQLITE_BLOB) return text(Cell::Text);
             break;
         default:
             break;
     }
     switch (st) {
-        case SQLITE_INTEGER: {
-            qint64 v = sqlite3_column_int64(stmt, col);
-            if (v >= INT_MIN && v <= INT_MAX) return QVariant(int(v));
-            return QVariant(qlonglong(v));
-        }
+        case SQLITE_INTEGER:
+            c.kind = Cell::Int;
+            c.number = sqlite3_column_int64(stmt, col);
+            return c;
         case SQLITE_FLOAT:
-            return QVariant(sqlite3_column_double(stmt, col));
+            c.kind = Cell::Real;
+            c.real = sqlite3_column_double(stmt, col);
+            return c;
         case SQLITE_BLOB:
-            return QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(stmt, col)),
-                              sqlite3_column_bytes(stmt, col));
+            c.kind = Cell::Bytes;
+            c.data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
+            c.size = sqlite3_column_bytes(stmt, col);
+            return c;
         default:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, col)),
-                                     sqlite3_column_bytes(stmt, col));
+            return text(Cell::Text);
     }
+}
+
+QString Cell::toText() const {
+    if (kind == Null) return QString();
+    if (kind == Text) return QString::fromUtf8(data, size);
+    return toVariant().toString();
+}
+
+QVariant Cell::toVariant() const {
+    switch (kind) {
+        case Null:
+            return QVariant();
+        case Bool:
+            return QVariant(number != 0);
+        case Int:
+            if (number >= INT_MIN && number <= INT_MAX) return QVariant(int(number));
+            return QVariant(qlonglong(number));
+        case Real:
+            return QVariant(real);
+        case Text:
+            return QString::fromUtf8(data, size);
+        case DateText:
+            return dateFromText(data, size);
+        case Bytes:
+            return QByteArray(data, size);
+    }
+    return QVariant();
 }
 
 }  // namespace db

@@ -29,8 +29,25 @@ FieldType fieldTypeFromDecl(const char* declType);
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& value);
 void bindParams(sqlite3_stmt* stmt, const Params& params);
 
+// One stored value as the column's declared kind reads it, before it
+// becomes a QVariant; text and bytes point into the statement's row.
+struct Cell {
+    enum Kind : unsigned char { Null, Bool, Int, Real, Text, DateText, Bytes };
+    Kind kind = Null;
+    qint64 number = 0;  // Bool, Int
+    double real = 0;
+    const char* data = nullptr;  // Text, DateText, Bytes
+    int size = 0;
+    QVariant toVariant() const;
+    // toVariant().toString(), empty for Null; a text without the QVariant.
+    QString toText() const;
+};
+Cell readCell(sqlite3_stmt* stmt, int col, FieldType type);
+
 // Reads column `col` of the current row, typed by the column's declared kind.
-QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type);
+inline QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
+    return readCell(stmt, col, type).toVariant();
+}
 
 // Text for a date as the files store it.
 QString dateToStorage(const QDate& d);
