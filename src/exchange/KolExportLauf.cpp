@@ -104,8 +104,7 @@ struct Spalten {
 // The value as stored (untrimmed; empty for Null).
 template <typename Zeilen>
 QString gespeichert(const Zeilen& q, int i) {
-    const QVariant v = q.value(i);
-    return v.isNull() ? QString() : v.toString();
+    return q.text(i);
 }
 template <typename Zeilen>
 QString getrimmt(const Zeilen& q, int i) {
@@ -113,6 +112,19 @@ QString getrimmt(const Zeilen& q, int i) {
 }
 
 bool mitZifferVorn(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
+
+// "dd.MM.yyyy", written digit by digit: a date for every member.
+QString tagText(const QDate& tag) {
+    const int jahr = tag.year();
+    if (jahr < 1000 || jahr > 9999) return tag.toString(QStringLiteral("dd.MM.yyyy"));
+    const auto ziffer = [](int n) { return QChar(char16_t(u'0' + n)); };
+    const QChar text[10] = {
+        ziffer(tag.day() / 10),   ziffer(tag.day() % 10),   u'.',
+        ziffer(tag.month() / 10), ziffer(tag.month() % 10), u'.',
+        ziffer(jahr / 1000),      ziffer(jahr / 100 % 10),  ziffer(jahr / 10 % 10),
+        ziffer(jahr % 10)};
+    return QString(text, 10);
+}
 
 }  // namespace
 
@@ -193,23 +205,24 @@ Zaehler MitgliederExportieren(Lauf& l) {
             const QString mglNr = gespeichert(q, sp.mglNr);
             if (!mitZifferVorn(mglNr)) return;
             const QString vorname = gespeichert(q, sp.vorname), name = gespeichert(q, sp.name);
-            const QString person = vorname + name, personNr = vorname + name + mglNr;
+            // Only a problem line names the member.
+            const auto personNr = [&] { return vorname + name + mglNr; };
             if (vereinCode.isEmpty())
-                d.problem(QStringLiteral("keine Vereinsnummer für ") + person);
+                d.problem(QStringLiteral("keine Vereinsnummer für ") + vorname + name);
             const QVariant gebDat = q.value(sp.gebDat);
             QString geboren;
             if (!gebDat.isNull()) {
                 const QDate tag = gebDat.toDate();
                 if (tag == ohneDatum)
-                    d.problem(QStringLiteral("kein Geburtsdatum für ") + personNr);
+                    d.problem(QStringLiteral("kein Geburtsdatum für ") + personNr());
                 else if (tag.isValid())
-                    geboren = tag.toString(QStringLiteral("dd.MM.yyyy"));
+                    geboren = tagText(tag);
             }
             const QString strasse = getrimmt(q, sp.strasse), plz = getrimmt(q, sp.plz),
                           ort = getrimmt(q, sp.ort);
-            if (strasse.isEmpty()) d.problem(QStringLiteral("keine Straße für ") + personNr);
-            if (plz.isEmpty()) d.problem(QStringLiteral("keine Postleitzahl für ") + personNr);
-            if (ort.isEmpty()) d.problem(QStringLiteral("kein Ort für ") + personNr);
+            if (strasse.isEmpty()) d.problem(QStringLiteral("keine Straße für ") + personNr());
+            if (plz.isEmpty()) d.problem(QStringLiteral("keine Postleitzahl für ") + personNr());
+            if (ort.isEmpty()) d.problem(QStringLiteral("kein Ort für ") + personNr());
             const QString titel = getrimmt(q, sp.titel);
             const QString hochmeld = getrimmt(q, sp.hochmeld);
             d.zeile(

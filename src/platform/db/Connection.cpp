@@ -288,6 +288,7 @@ int Query::columnCount() const { return sqlite3_column_count(stmt_); }
 QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
 QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
 QVariant Query::value(const QString& name) const { return value(columnIndex(name)); }
+QString Query::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
 
 int Query::columnIndex(const QString& name) const {
     if (names_.isEmpty())

@@ -141,6 +141,9 @@ class Query {
     QString columnName(int i) const;
     QVariant value(int i) const;
     QVariant value(const QString& name) const;
+    // The value as text, empty for Null (value(i).toString() without the
+    // QVariant, for readers of many fields).
+    QString text(int i) const;
     // The position of a column by its name in any case; DbError when the
     // query has no such column.
     int columnIndex(const QString& name) const;

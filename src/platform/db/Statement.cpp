@@ -28,6 +28,9 @@ bool Statement::next() {
     c_.raise();
 }
 
+void Statement::reset() { sqlite3_reset(stmt_); }
+
 QVariant Statement::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
+QString Statement::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
 
 }  // namespace db

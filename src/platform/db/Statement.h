@@ -19,7 +19,11 @@ class Statement {
     // Starts again from the first row with these values.
     void run(const Params& params);
     bool next();
+    // Lets go of the rows of the run: a read holds the file until then.
+    void reset();
     QVariant value(int i) const;
+    // The value as text, empty for Null.
+    QString text(int i) const;
 
   private:
     Connection& c_;

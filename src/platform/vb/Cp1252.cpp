@@ -36,21 +36,28 @@ QString fromCp1252(const QByteArray& bytes) {
 }
 
 void appendCp1252(QByteArray& out, QStringView text) {
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
-        const char16_t c = text[i].unicode();
+    // One byte at most for each unit, written in place: report files have
+    // millions of fields.
+    const qsizetype start = out.size(), n = text.size();
+    out.resize(start + n);
+    char* p = out.data() + start;
+    const char16_t* u = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = u[i];
         if (c < 0x80) {
-            out += char(c);
+            *p++ = char(c);
             continue;
         }
         // A pair of surrogates is one character outside the code page.
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text[i + 1].isLowSurrogate()) {
-            out += '?';
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
+            *p++ = '?';
             ++i;
             continue;
         }
         const int b = byteOf(c);
-        out += b < 0 ? '?' : char(b);
+        *p++ = b < 0 ? '?' : char(b);
     }
+    out.resize(p - out.constData());
 }
 
 QByteArray toCp1252(const QString& text) {

@@ -14,6 +14,11 @@ QString RTrim(const QString& text) {
     return text.left(n);
 }
 
-QString Trim(const QString& text) { return LTrim(RTrim(text)); }
+QString Trim(const QString& text) {
+    qsizetype von = 0, bis = text.size();
+    while (bis > 0 && text[bis - 1] == u' ') --bis;
+    while (von < bis && text[von] == u' ') ++von;
+    return von == 0 && bis == text.size() ? text : text.mid(von, bis - von);
+}
 
 }  // namespace vb
