@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QHash>
+#include <array>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
 #include "platform/jet/MdbReader.h"
@@ -41,20 +43,30 @@ QString bereinigt(const QString& text, Regel regel) {
 }
 
 // The stored texts of one copy, by column; Null where the column keeps the
-// target's value.
+// target's value. `index` holds each column's place in the source row.
 template <size_t N, typename Quelle>
-db::Params textWerte(const Spalte (&spalten)[N], const std::vector<int>& längen, Quelle& quelle) {
+db::Params textWerte(const Spalte (&spalten)[N], const std::array<int, N>& index,
+                     const std::vector<int>& längen, Quelle& quelle) {
     db::Params werte;
-    werte.reserve(N);
+    werte.reserve(N + 4);
     for (size_t i = 0; i < N; ++i) {
         const Spalte& s = spalten[i];
-        const QString text = quelle.value(QString::fromUtf8(s.name)).toString();
+        const QString text = quelle.value(index[i]).toString();
         if (!s.immer && vb::Trim(text).isEmpty())
             werte.emplace_back();
         else
             werte.emplace_back(gespeichert(bereinigt(text, s.regel), text, längen[i]));
     }
     return werte;
+}
+
+// Where each column of a copy stands in a source row, looked up once.
+template <size_t N, typename Quelle>
+std::array<int, N> spaltenIndex(const Spalte (&spalten)[N], const Quelle& quelle) {
+    std::array<int, N> index{};
+    for (size_t i = 0; i < N; ++i)
+        index[i] = quelle.columnIndex(QString::fromUtf8(spalten[i].name));
+    return index;
 }
 
 // "INSERT INTO t (text columns, extra) VALUES (...)": a text column not
@@ -120,10 +132,17 @@ class Lauf {
                                                "Mitgliedschaft ON Schuetzendaten.M_ID = "
                                                "Mitgliedschaft.Mgl_Schütze_ID "
                                                "ORDER BY Mgl_Verein_ID, Mgl_ID"));
+        const auto s = [&pass](const char* name) {
+            return pass.columnIndex(QString::fromUtf8(name));
+        };
+        sp_ = {s("Mgl_Verein_ID"), s("M_Vorname"),  s("M_Name"),    s("M_GebDat"),
+               s("M_ID"),          s("M_Weiblich"), s("Mgl_Stamm"), s("Mgl_MglNr"),
+               s("Mgl_Eintritt"),  s("Mgl_Pass"),   s("Mgl_ID")};
+        schützenIndex_ = spaltenIndex(kSchützenSpalten, pass);
         qint64 quellVerein = 0;
         bool ersterVerein = true;
         while (pass.next()) {
-            const qint64 verein = pass.value(QStringLiteral("Mgl_Verein_ID")).toLongLong();
+            const qint64 verein = pass.value(sp_.verein).toLongLong();
             if (ersterVerein || verein != quellVerein) {
                 VereinAnhaengen(verein);
                 quellVerein = verein;
@@ -173,7 +192,8 @@ class Lauf {
         const bool vergleichbar = !vName.isEmpty() || !vAbk.isEmpty();
         const QString k = vergleichbar ? schlüssel({vName, vAbk}) : QString();
 
-        db::Params werte = textWerte(kVereinSpalten, vereinLängen_, verein);
+        db::Params werte =
+            textWerte(kVereinSpalten, spaltenIndex(kVereinSpalten, verein), vereinLängen_, verein);
         const qint64 gefunden = vergleichbar ? vereine_.value(k, 0) : 0;
         static const QStringList extra = {QStringLiteral("V_update")};
         if (gefunden) {
@@ -201,14 +221,14 @@ class Lauf {
     }
 
     qint64 schützeAnhaengen(db::Query& zeile) {
-        const QVariant vorname = zeile.value(QStringLiteral("M_Vorname"));
-        const QVariant name = zeile.value(QStringLiteral("M_Name"));
-        const QVariant gebDat = zeile.value(QStringLiteral("M_GebDat"));
+        const QVariant vorname = zeile.value(sp_.vorname);
+        const QVariant name = zeile.value(sp_.name);
+        const QVariant gebDat = zeile.value(sp_.gebDat);
         if (vorname.isNull() || name.isNull() || gebDat.isNull())
             vb::raise(vb::err::InvalidUseOfNull);
         // The same source shooter in another club is the shooter of before,
         // also when his names are blank; his values were copied then.
-        const qint64 quellId = zeile.value(QStringLiteral("M_ID")).toLongLong();
+        const qint64 quellId = zeile.value(sp_.id).toLongLong();
         if (auto it = ausQuelle_.constFind(quellId); it != ausQuelle_.cend()) return *it;
 
         const QString vVorname = vb::Trim(ZelModul::BindestrichBereinigen(vorname.toString()));
@@ -217,9 +237,9 @@ class Lauf {
         const QString k =
             vergleichbar ? schlüssel({vVorname, vName, datumsText(gebDat)}) : QString();
 
-        db::Params werte = textWerte(kSchützenSpalten, schützenLängen_, zeile);
+        db::Params werte = textWerte(kSchützenSpalten, schützenIndex_, schützenLängen_, zeile);
         werte.push_back(gebDat);
-        werte.push_back(zeile.value(QStringLiteral("M_Weiblich")));
+        werte.push_back(zeile.value(sp_.weiblich));
         werte.emplace_back(false);
         static const QStringList extra = {QStringLiteral("M_GebDat"), QStringLiteral("M_Weiblich"),
                                           QStringLiteral("M_update")};
@@ -240,31 +260,27 @@ class Lauf {
     }
 
     qint64 mitgliedschaftAnhaengen(db::Query& zeile, qint64 schütze) {
-        const QVariant vorhanden = ziel_.scalar(
-            QStringLiteral("SELECT min(Mgl_ID) FROM Mitgliedschaft WHERE Mgl_Schütze_ID = ? AND "
-                           "+Mgl_Verein_ID = ?"),
-            {schütze, zielVerein_});
+        mitgliedschaftDa_.run({schütze, zielVerein_});
+        const QVariant vorhanden =
+            mitgliedschaftDa_.next() ? mitgliedschaftDa_.value(0) : QVariant();
+        mitgliedschaftDa_.reset();
         // An existing membership stays as it is. (The shooter's index finds
         // it: "+" keeps the engine off the club's, which can be large.)
         if (!vorhanden.isNull()) return vorhanden.toLongLong();
 
-        QVariant stamm = zeile.value(QStringLiteral("Mgl_Stamm"));
+        QVariant stamm = zeile.value(sp_.stamm);
         // One home club per shooter: the target's stays.
-        if (stamm.toBool() &&
-            ziel_
-                .scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Mitgliedschaft WHERE "
-                                       "Mgl_Schütze_ID = ? AND Mgl_Stamm <> 0)"),
-                        {schütze})
-                .toBool())
-            stamm = false;
+        if (stamm.toBool()) {
+            stammDa_.run({schütze});
+            if (stammDa_.next() && stammDa_.value(0).toBool()) stamm = false;
+            stammDa_.reset();
+        }
         ziel_.execute(
             QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
                            "Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
                            "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-            {schütze, zielVerein_,
-             gespeichert(zeile.value(QStringLiteral("Mgl_MglNr")), mglNrLänge_),
-             zeile.value(QStringLiteral("Mgl_Eintritt")), stamm,
-             zeile.value(QStringLiteral("Mgl_Pass"))});
+            {schütze, zielVerein_, gespeichert(zeile.value(sp_.mglNr), mglNrLänge_),
+             zeile.value(sp_.eintritt), stamm, zeile.value(sp_.pass)});
         hinweis_.zeile(3, ++zähler.mitgliedschaften, QStringLiteral("Mitgliedschaften"));
         return ziel_.lastInsertId();
     }
@@ -272,34 +288,28 @@ class Lauf {
     // One start right per shooter and discipline (the number compared
     // exactly, case included) over all his memberships in the target.
     void startrechteAnhaengen(db::Query& zeile, qint64 schütze, qint64 mitgliedschaft) {
-        db::Query rechte(quelle_,
-                         QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM StartBerecht WHERE "
-                                        "StB_Mgl_ID = ? ORDER BY StB_ID"),
-                         {zeile.value(QStringLiteral("Mgl_ID"))});
-        while (rechte.next()) {
-            const QVariant nrWert = rechte.value(0), bezWert = rechte.value(1);
+        rechte_.run({zeile.value(sp_.mglId)});
+        while (rechte_.next()) {
+            const QVariant nrWert = rechte_.value(0), bezWert = rechte_.value(1);
             const QString nr = vb::Trim(nrWert.toString());
             const QString bez = vb::Trim(bezWert.toString());
-            db::Query vorhanden(
-                ziel_,
-                QStringLiteral("SELECT StB_ID, StB_Mgl_ID FROM Mitgliedschaft INNER JOIN "
-                               "StartBerecht ON Mitgliedschaft.Mgl_ID = StartBerecht.StB_Mgl_ID "
-                               "WHERE Mgl_Schütze_ID = ? AND trim(StB_SpO_Nr, ' ') = ? "
-                               "ORDER BY StB_ID LIMIT 1"),
-                {schütze, nr});
-            if (!vorhanden.next()) {
+            db::Statement& vorhanden = rechtDa_;
+            vorhanden.run({schütze, nr});
+            const bool da = vorhanden.next();
+            const qint64 stbId = da ? vorhanden.value(0).toLongLong() : 0;
+            const qint64 stbMgl = da ? vorhanden.value(1).toLongLong() : 0;
+            vorhanden.reset();
+            if (!da) {
                 ziel_.execute(QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
                                              "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
                               {mitgliedschaft, gespeichert(nrWert, nrLänge_),
                                gespeichert(bezWert, bezLänge_)});
                 continue;
             }
-            if (vorhanden.value(1).toLongLong() == mitgliedschaft) continue;
-            const qint64 stbId = vorhanden.value(0).toLongLong();
+            if (stbMgl == mitgliedschaft) continue;
             const QString frage =
-                QStringLiteral("Für den Schützen ") +
-                vb::Trim(zeile.value(QStringLiteral("M_Name")).toString()) + QStringLiteral(", ") +
-                vb::Trim(zeile.value(QStringLiteral("M_Vorname")).toString()) +
+                QStringLiteral("Für den Schützen ") + vb::Trim(zeile.value(sp_.name).toString()) +
+                QStringLiteral(", ") + vb::Trim(zeile.value(sp_.vorname).toString()) +
                 QStringLiteral(" ist bereits eine Startberechtigung für die Disziplin \r\n") + nr +
                 QStringLiteral(" - ") + bez +
                 QStringLiteral(" eingetragen.\r\nSoll diese auf den Verein ") + zielAbk_ +
@@ -310,11 +320,31 @@ class Lauf {
                     QStringLiteral("UPDATE StartBerecht SET StB_Mgl_ID = ? WHERE StB_ID = ?"),
                     {mitgliedschaft, stbId});
         }
+        rechte_.reset();
     }
 
     db::Connection& ziel_;
     db::Connection& quelle_;
     austausch::HinweisLauf& hinweis_;
+    // The look-ups of every membership, prepared once.
+    db::Statement mitgliedschaftDa_{ziel_, QStringLiteral("SELECT min(Mgl_ID) FROM Mitgliedschaft "
+                                                          "WHERE Mgl_Schütze_ID = ? AND "
+                                                          "+Mgl_Verein_ID = ?")};
+    db::Statement stammDa_{ziel_, QStringLiteral("SELECT EXISTS (SELECT 1 FROM Mitgliedschaft "
+                                                 "WHERE Mgl_Schütze_ID = ? AND Mgl_Stamm <> 0)")};
+    db::Statement rechte_{quelle_, QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM "
+                                                  "StartBerecht WHERE StB_Mgl_ID = ? ORDER BY "
+                                                  "StB_ID")};
+    db::Statement rechtDa_{
+        ziel_, QStringLiteral("SELECT StB_ID, StB_Mgl_ID FROM Mitgliedschaft INNER JOIN "
+                              "StartBerecht ON Mitgliedschaft.Mgl_ID = "
+                              "StartBerecht.StB_Mgl_ID WHERE Mgl_Schütze_ID = ? AND "
+                              "trim(StB_SpO_Nr, ' ') = ? ORDER BY StB_ID LIMIT 1")};
+    // Places of the pass's columns.
+    struct {
+        int verein, vorname, name, gebDat, id, weiblich, stamm, mglNr, eintritt, pass, mglId;
+    } sp_{};
+    std::array<int, std::size(kSchützenSpalten)> schützenIndex_{};
     QHash<QString, qint64> vereine_;
     QHash<QString, qint64> schützen_;
     QHash<qint64, qint64> ausQuelle_;  // source M_ID -> target M_ID
