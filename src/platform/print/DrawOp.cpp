@@ -1,31 +1,47 @@
 #include "platform/print/DrawOp.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+#include <deque>
 
 namespace print {
 
 QImage withoutWhite(const QImage& image) {
+    // The last pictures made see-through, by the picture they came from: a
+    // run of sheets draws the same photo on each, and a printer writing PDF
+    // keeps one copy of a picture it is given again.
+    struct Made {
+        qint64 from;
+        QImage image;
+    };
+    static std::deque<Made> made;
+    for (const Made& m : made)
+        if (m.from == image.cacheKey()) return m.image;
     QImage out = image.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < out.height(); ++y) {
+    const int width = out.width(), height = out.height();
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if ((line[x] & 0x00FFFFFFu) == 0x00FFFFFFu) line[x] = 0;
     }
+    if (made.size() >= 4) made.pop_back();
+    made.push_front({image.cacheKey(), out});
     return out;
+}
+
+void paintText(QPainter& painter, const QPointF& from, const QString& text, const TextFont& font,
+               const QColor& color, double sx, double sy) {
+    const FontOnDevice& f = fontOn(font, painter.device());
+    const double ascent = f.metrics.ascent();
+    painter.setFont(f.font);
+    painter.setPen(color);
+    painter.drawText(QPointF(from.x() * sx, from.y() * sy + ascent), text);
 }
 
 void paintOp(QPainter& painter, const DrawOp& op, double sx, double sy) {
     switch (op.kind) {
-        case DrawOp::Kind::Text: {
-            const QFont font = qtFont(op.font);
-            const QFontMetricsF metrics(font, painter.device());
-            painter.setFont(font);
-            painter.setPen(op.color);
-            painter.drawText(QPointF(op.from.x() * sx, op.from.y() * sy + metrics.ascent()),
-                             op.text);
+        case DrawOp::Kind::Text:
+            paintText(painter, op.from, op.text, op.font, op.color, sx, sy);
             break;
-        }
         case DrawOp::Kind::Line: {
             QPen pen(op.color);
             pen.setWidthF(op.penTwips * sx);

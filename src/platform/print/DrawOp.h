@@ -29,6 +29,9 @@ struct DrawOp {
 
 // Paints a step on a device whose pixels are the given fractions of a twip.
 void paintOp(QPainter& painter, const DrawOp& op, double pixelsPerTwipX, double pixelsPerTwipY);
+// The same for the parts of a text step.
+void paintText(QPainter& painter, const QPointF& from, const QString& text, const TextFont& font,
+               const QColor& color, double pixelsPerTwipX, double pixelsPerTwipY);
 
 // The picture with its pure white pixels see-through.
 QImage withoutWhite(const QImage& image);

@@ -1,6 +1,8 @@
 #include "platform/print/Fonts.h"
 
 #include <QFontDatabase>
+#include <QHash>
+#include <QPaintDevice>
 #include <QSet>
 
 namespace print {
@@ -43,6 +45,38 @@ QString installedFamily(const QString& name) {
 bool fontAvailable(const QString& name) {
     const QString family = installedFamily(name);
     return !family.isEmpty() && installedFamilies().contains(family.toLower());
+}
+
+namespace {
+
+struct FontKey {
+    TextFont font;
+    int dpi;
+    bool operator==(const FontKey& o) const {
+        return dpi == o.dpi && font.size == o.font.size && font.bold == o.font.bold &&
+               font.italic == o.font.italic && font.underline == o.font.underline &&
+               font.strikeout == o.font.strikeout && font.name == o.font.name;
+    }
+};
+
+size_t qHash(const FontKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.font.name, k.font.size, k.dpi,
+                      int(k.font.bold) | int(k.font.italic) << 1 | int(k.font.underline) << 2 |
+                          int(k.font.strikeout) << 3);
+}
+
+}  // namespace
+
+const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device) {
+    // Metrics depend on the device only through its vertical resolution.
+    static QHash<FontKey, FontOnDevice> made;
+    FontKey key{font, device->logicalDpiY()};
+    auto it = made.constFind(key);
+    if (it != made.cend()) return *it;
+    if (made.size() >= 256) made.clear();
+    QFont f = qtFont(font);
+    QFontMetricsF m(f, device);
+    return *made.insert(key, FontOnDevice{std::move(f), m});
 }
 
 QFont qtFont(const TextFont& font) {

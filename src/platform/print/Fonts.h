@@ -1,6 +1,9 @@
 #pragma once
 #include <QFont>
+#include <QFontMetricsF>
 #include <QString>
+
+class QPaintDevice;
 
 namespace print {
 
@@ -25,5 +28,14 @@ struct TextFont {
 // that widths scale with the size and agree on every device, as the
 // printer's widths did.
 QFont qtFont(const TextFont& font);
+
+// The Qt font and its metrics on a device, made once for each font and
+// resolution: texts are measured and drawn by the thousand. The reference
+// holds until the next call.
+struct FontOnDevice {
+    QFont font;
+    QFontMetricsF metrics;
+};
+const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device);
 
 }  // namespace print

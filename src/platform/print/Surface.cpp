@@ -14,7 +14,12 @@ namespace {
 using ui::TwipsPerInch;
 constexpr double MaxFontSize = 2160.0;
 
+bool oneLine(const QString& text) {
+    return !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+}
+
 QStringList linesOf(const QString& text) {
+    if (oneLine(text)) return {text};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -61,23 +66,24 @@ const QPaintDevice* Surface::measureDevice() const { return &twipsDevice(); }
 
 double Surface::lineHeight() const {
     const QPaintDevice* device = measureDevice();
-    return QFontMetricsF(qtFont(font_), device).height() * TwipsPerInch / device->logicalDpiY();
+    return fontOn(font_, device).metrics.height() * TwipsPerInch / device->logicalDpiY();
 }
 
 double Surface::lineWidth(const QString& line) const {
     const QPaintDevice* device = measureDevice();
-    return QFontMetricsF(qtFont(font_), device).horizontalAdvance(line) * TwipsPerInch /
+    return fontOn(font_, device).metrics.horizontalAdvance(line) * TwipsPerInch /
            device->logicalDpiX();
 }
 
 double Surface::TextWidth(const QString& text) const {
+    if (oneLine(text)) return std::max(0.0, lineWidth(text));
     double widest = 0;
     for (const QString& line : linesOf(text)) widest = std::max(widest, lineWidth(line));
     return widest;
 }
 
 double Surface::TextHeight(const QString& text) const {
-    return lineHeight() * double(linesOf(text).size());
+    return lineHeight() * double(oneLine(text) ? 1 : linesOf(text).size());
 }
 
 void Surface::Print(const QString& text, bool newLine) {
