@@ -8,6 +8,7 @@
 
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
+#include "platform/print/Picture.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/print/SystemPrinter.h"
@@ -52,6 +53,7 @@ class TestPrint : public QObject {
     void refusedSettings();
     void previewPageKeepsItsDrawing();
     void transparentPictureLeavesOutPureWhite();
+    void keptPictureIsReadAgainWhenItsFileChanges();
     void pdfPrinterWritesOneFilePerJob();
 };
 
@@ -277,6 +279,26 @@ void TestPrint::transparentPictureLeavesOutPureWhite() {
     page.replay(again, 0.1, 0.1);
     again.end();
     QCOMPARE(out.pixel(2, 5), qRgb(255, 255, 255));
+}
+
+void TestPrint::keptPictureIsReadAgainWhenItsFileChanges() {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("foto.png"));
+    const auto write = [&file](Qt::GlobalColor colour) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        QVERIFY(picture.save(file));
+        QTest::qWait(60);  // the file's times a clock tick back
+    };
+    write(Qt::red);
+    const QImage first = LoadPictureKept(file);
+    QCOMPARE(first.pixel(0, 0), qRgb(255, 0, 0));
+    // The same picture again, not read anew.
+    QCOMPARE(LoadPictureKept(file).cacheKey(), first.cacheKey());
+    write(Qt::blue);
+    QCOMPARE(LoadPictureKept(file).pixel(0, 0), qRgb(0, 0, 255));
+    QVERIFY(QFile::remove(file));
+    QVERIFY(LoadPictureKept(file).isNull());
 }
 
 void TestPrint::pdfPrinterWritesOneFilePerJob() {

@@ -6,9 +6,9 @@
 void Bildausgabe(AusgabeRahmen& r, const LayoutFeld& f) {
     if (f.Font.trimmed().isEmpty()) return;
     if (!ZelModul::Dateisystem.FileExists(f.Font)) return;
-    // A fresh load for every field: a file that cannot be read draws
+    // Read again whenever the file changed: a file that cannot be read draws
     // nothing, never the picture drawn before it.
-    const QImage bild = print::LoadPicture(f.Font);
+    const QImage bild = print::LoadPictureKept(f.Font);
     if (bild.isNull()) return;
     const qint32 w = f.FontSize;
     const qint32 h = f.ForeColor;

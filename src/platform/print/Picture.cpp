@@ -1,9 +1,13 @@
 #include "platform/print/Picture.h"
 
+#include <sys/stat.h>
+
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <ctime>
+#include <deque>
 
 namespace print {
 
@@ -169,6 +173,43 @@ QImage LoadPicture(const QString& path, QString* error, long* number) {
         return failed(InvalidPicture,
                       QStringLiteral("Die Datei ist kein lesbares Bild (sie ist unvollständig "
                                      "oder beschädigt)."));
+    return image;
+}
+
+QImage LoadPictureKept(const QString& path) {
+    struct Kept {
+        QString path;
+        dev_t device;
+        ino_t inode;
+        off_t size;
+        timespec modified, changed;
+        QImage image;
+        bool same(const struct stat& st) const {
+            return device == st.st_dev && inode == st.st_ino && size == st.st_size &&
+                   modified.tv_sec == st.st_mtim.tv_sec && modified.tv_nsec == st.st_mtim.tv_nsec &&
+                   changed.tv_sec == st.st_ctim.tv_sec && changed.tv_nsec == st.st_ctim.tv_nsec;
+        }
+    };
+    static std::deque<Kept> kept;
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return LoadPicture(path);
+    for (auto it = kept.begin(); it != kept.end(); ++it)
+        if (it->path == path) {
+            if (it->same(st)) return it->image;
+            kept.erase(it);
+            break;
+        }
+    QImage image = LoadPicture(path);
+    // Kept only when its times lie a clock tick back: a write in the same
+    // tick could leave them as they are.
+    const auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    constexpr qint64 tick = 50'000'000;
+    if (image.isNull() || ns(st.st_mtim) > ns(now) - tick || ns(st.st_ctim) > ns(now) - tick)
+        return image;
+    if (kept.size() >= 8) kept.pop_back();
+    kept.push_front({path, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, image});
     return image;
 }
 

@@ -17,4 +17,10 @@ constexpr qint64 MaxPicturePixels = 30000000;
 // (53 no file, 75 not a file, 481 not a readable picture), 0 on success.
 QImage LoadPicture(const QString& path, QString* error = nullptr, long* number = nullptr);
 
+// The same for pictures drawn again and again (a photo on every sheet of a
+// run): a file read lately is not read again while it stays as it was (the
+// same file, size and times). The same picture comes back each time, so a
+// printer writing PDF keeps one copy of it.
+QImage LoadPictureKept(const QString& path);
+
 }  // namespace print
