@@ -1,6 +1,7 @@
 #include "platform/print/Canvas.h"
 
 #include <QPainter>
+#include <functional>
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
@@ -32,20 +33,81 @@ void Canvas::setBackColor(qint32 color) {
 }
 
 void Canvas::Cls() {
-    ops_.clear();
+    steps_.clear();
+    texts_.clear();
+    fonts_.clear();
+    colors_.clear();
+    others_.clear();
     setCurrentX(0);
     setCurrentY(0);
     changed();
 }
 
+namespace {
+
+// The number of a value in a short table, added when it is new.
+template <typename T, typename Gleich>
+quint16 nummer(QList<T>& tabelle, const T& wert, Gleich gleich) {
+    for (qsizetype i = tabelle.size() - 1; i >= 0; --i)
+        if (gleich(tabelle[i], wert)) return quint16(i);
+    tabelle.append(wert);
+    return quint16(tabelle.size() - 1);
+}
+
+bool gleicheSchrift(const TextFont& a, const TextFont& b) {
+    return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
+           a.underline == b.underline && a.strikeout == b.strikeout;
+}
+
+}  // namespace
+
 void Canvas::draw(const DrawOp& op) {
-    ops_.append(op);
+    Step s;
+    s.from = op.from;
+    // Texts are what Print makes of them: place, characters, font, colour.
+    if (op.kind == DrawOp::Kind::Text && fonts_.size() < 0xFFFF && colors_.size() < 0xFFFF) {
+        s.text = true;
+        s.start = qint32(texts_.size());
+        s.length = qint32(op.text.size());
+        s.font = nummer(fonts_, op.font, gleicheSchrift);
+        s.color = nummer(colors_, op.color, std::equal_to<QColor>());
+        texts_ += op.text;
+    } else {
+        s.start = qint32(others_.size());
+        others_.append(op);
+    }
+    steps_.push_back(s);
     changed();
+}
+
+QList<DrawOp> Canvas::ops() const {
+    QList<DrawOp> ops;
+    ops.reserve(qsizetype(steps_.size()));
+    for (const Step& s : steps_) {
+        if (!s.text) {
+            ops.append(others_[s.start]);
+            continue;
+        }
+        DrawOp op;
+        op.kind = DrawOp::Kind::Text;
+        op.from = s.from;
+        op.text = texts_.mid(s.start, s.length);
+        op.font = fonts_[s.font];
+        op.color = colors_[s.color];
+        ops.append(op);
+    }
+    return ops;
 }
 
 void Canvas::replay(QPainter& painter, double sx, double sy) const {
     painter.fillRect(QRectF(0, 0, width_ * sx, height_ * sy), ui::vbColor(backColor_));
-    for (const DrawOp& op : ops_) paintOp(painter, op, sx, sy);
+    for (const Step& s : steps_) {
+        if (s.text)
+            paintText(painter, s.from, QString::fromRawData(texts_.constData() + s.start, s.length),
+                      fonts_[s.font], colors_[s.color], sx, sy);
+        else
+            paintOp(painter, others_[s.start], sx, sy);
+    }
 }
 
 }  // namespace print

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <vector>
 
 #include "platform/print/Surface.h"
 
@@ -30,7 +31,8 @@ class Canvas : public Surface {
     // Erases the drawing; the position returns to the top-left corner.
     void Cls();
 
-    const QList<DrawOp>& ops() const { return ops_; }
+    // The steps drawn, in their order.
+    QList<DrawOp> ops() const;
     // Paints background and drawing on any device, e.g. a printer.
     void replay(QPainter& painter, double pixelsPerTwipX, double pixelsPerTwipY) const;
 
@@ -42,10 +44,26 @@ class Canvas : public Surface {
     virtual void resized() {}
 
   private:
+    // A step kept small, as a preview holds thousands of pages: a text keeps
+    // its place, its characters in the canvas's one text and its font and
+    // colour as numbers into the canvas's few. A line or picture keeps its
+    // whole step in others_.
+    struct Step {
+        QPointF from;
+        qint32 start = 0;   // text: first character in texts_; else: index in others_
+        qint32 length = 0;  // text: characters
+        quint16 font = 0, color = 0;
+        bool text = false;
+    };
+
     double width_ = 0;
     double height_ = 0;
     qint32 backColor_;
-    QList<DrawOp> ops_;
+    std::vector<Step> steps_;
+    QString texts_;
+    QList<TextFont> fonts_;
+    QList<QColor> colors_;
+    QList<DrawOp> others_;
 };
 
 }  // namespace print
