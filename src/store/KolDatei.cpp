@@ -122,6 +122,10 @@ int cleanUpClubs(db::Connection& c) {
     return written;
 }
 
+bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize) {
+    return freePages > 0 && (freePages * 10 >= pages || freePages * pageSize > (16 << 20));
+}
+
 std::optional<db::DbError> compactDatabase(const QString& path) {
     // A write-protected file is never replaced by a compacted copy.
     if (path.isEmpty() || db::lockedByOther(path) || db::writeProtected(path)) return std::nullopt;
@@ -129,9 +133,9 @@ std::optional<db::DbError> compactDatabase(const QString& path) {
     // cannot be removed, the compaction ends silently.
     QString side = compactionPath(path);
     if (QFileInfo::exists(side) && !QFile::remove(side)) return std::nullopt;
-    // Nothing written since opening and no free pages: nothing to compact,
-    // the file stays as it is.
-    if (!db::takeWritten(path) && db::freePages(path) == 0) return std::nullopt;
+    const std::optional<db::PageCount> seiten = db::pageCount(path);
+    if (!seiten || !compactionGains(seiten->pages, seiten->free, seiten->pageSize))
+        return std::nullopt;
     try {
         db::compactFile(path, side);
     } catch (const db::DbError& e) {

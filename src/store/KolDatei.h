@@ -55,11 +55,15 @@ int cleanUpClubs(db::Connection& c);
 
 // Compacts the closed database file unless another program has it open or
 // it is write-protected.
-// A stale compaction copy is removed first. A file that nothing wrote to
-// since it was last compacted (or since the program started) and that has
-// no free pages is left as it is. Returns the error when the compaction
-// failed; the file is then untouched.
+// A stale compaction copy is removed first. Only a file whose free pages
+// are worth giving back (compactionGains) is compacted; any other stays as
+// the engine committed it. Returns the error when the compaction failed;
+// the file is then untouched.
 std::optional<db::DbError> compactDatabase(const QString& path);
+
+// Whether compacting gives back enough: free pages of at least a tenth of
+// the file, or more than 16 MiB.
+bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize);
 
 // The error part of a message (see ui::errorSuffix).
 using ui::errorSuffix;

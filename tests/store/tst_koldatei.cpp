@@ -42,7 +42,6 @@ class TestKolDatei : public QObject {
         }
         t.commit();
         c->close();
-        db::takeWritten(p);
         return p;
     }
 
@@ -101,53 +100,80 @@ class TestKolDatei : public QObject {
         QCOMPARE(bytes(kol::backupPath(p)), database);
     }
 
-    // Opening through the main window, an optional change, closing.
-    void closingCompactsOnlyWhatNeedsIt_data() {
-        QTest::addColumn<bool>("change");
-        QTest::addColumn<bool>("freePages");
+    // Opening through the main window, an optional change, closing: the
+    // file is replaced by a compacted copy only when a tenth of it is free.
+    void closingCompactsOnlyWhenItGains_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("inWindow");
         QTest::addColumn<bool>("staleSideFile");
-        QTest::newRow("nothing written") << false << false << false;
-        QTest::newRow("a change") << true << false << false;
-        QTest::newRow("free pages only") << false << true << false;
-        QTest::newRow("killed compaction, nothing written") << false << false << true;
-        QTest::newRow("killed compaction, a change") << true << false << true;
+        QTest::addColumn<bool>("compacts");
+        const QString frees = "DELETE FROM Mitgliedschaft; DELETE FROM Schuetzendaten";
+        const QString small = "UPDATE Vereinsliste SET V_update = 1 WHERE VereinsID = 7";
+        QTest::newRow("nothing written") << ""
+                                         << "" << false << false;
+        QTest::newRow("a small change") << "" << small << false << false;
+        QTest::newRow("freed before opening") << frees << "" << false << true;
+        QTest::newRow("freed in the window") << "" << frees << false << true;
+        QTest::newRow("killed compaction, nothing written") << ""
+                                                            << "" << true << false;
+        QTest::newRow("killed compaction, freed") << "" << frees << true << true;
     }
-    void closingCompactsOnlyWhatNeedsIt() {
-        QFETCH(bool, change);
-        QFETCH(bool, freePages);
+    void closingCompactsOnlyWhenItGains() {
+        QFETCH(QString, before);
+        QFETCH(QString, inWindow);
         QFETCH(bool, staleSideFile);
+        QFETCH(bool, compacts);
+        const auto run = [](db::Connection& c, const QString& sql) {
+            for (const QString& s : sql.split(u';', Qt::SkipEmptyParts)) c.execute(s.trimmed());
+        };
         QString p = clubFile();
-        if (freePages) {
-            db::Connection::open(p)->execute("DELETE FROM Schuetzendaten WHERE M_ID > 50");
-            db::takeWritten(p);
-            QVERIFY(db::freePages(p) > 0);
-        }
+        if (!before.isEmpty()) run(*db::Connection::open(p), before);
         if (staleSideFile) {
             QFile side(kol::compactionPath(p));
             QVERIFY(side.open(QIODevice::WriteOnly));
             side.write(bytes(p).left(3000));
         }
-        const QByteArray before = bytes(p);
+        const QByteArray unchanged = bytes(p);
+        const quint64 inode = db::fileStamp(p)->inode;
 
         ui::ScriptedDialogs dialoge;
         Kolvadin fenster(dir.filePath("keine.kol"));
         fenster.DateiName = p;
         QVERIFY(fenster.DateiConnect());
         fenster.DateiÖffnen();
-        if (change)
-            ZelModul::Verbindung->execute("DELETE FROM Mitgliedschaft WHERE Mgl_Verein_ID > 20");
+        if (!inWindow.isEmpty()) run(*ZelModul::Verbindung, inWindow);
         const QStringList expected = rows(p);
+        const std::optional<db::PageCount> pages = db::pageCount(p);
+        QVERIFY(pages);
+        QCOMPARE(kol::compactionGains(pages->pages, pages->free, pages->pageSize), compacts);
         fenster.DateiAbschließen();
 
         QVERIFY(!QFile::exists(kol::compactionPath(p)));
         QCOMPARE(rows(p), expected);
-        if (change || freePages) {
-            QVERIFY(bytes(p) != before);
+        QCOMPARE(db::fileStamp(p)->inode != inode, compacts);
+        if (compacts) {
             QCOMPARE(db::freePages(p), 0LL);
             db::verifyDatabase(p, QString(), db::Check::Quick);
-        } else {
-            QCOMPARE(bytes(p), before);
+        } else if (before.isEmpty() && inWindow.isEmpty()) {
+            QCOMPARE(bytes(p), unchanged);
         }
+    }
+
+    void compactionGainsATenthOrMoreThan16MiB_data() {
+        QTest::addColumn<qint64>("pages");
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<bool>("gains");
+        QTest::newRow("nothing free") << qint64(10) << qint64(0) << false;
+        QTest::newRow("just under a tenth") << qint64(1000) << qint64(99) << false;
+        QTest::newRow("a tenth") << qint64(1000) << qint64(100) << true;
+        QTest::newRow("16 MiB of a large file") << qint64(100000) << qint64(4096) << false;
+        QTest::newRow("more than 16 MiB") << qint64(100000) << qint64(4097) << true;
+    }
+    void compactionGainsATenthOrMoreThan16MiB() {
+        QFETCH(qint64, pages);
+        QFETCH(qint64, free);
+        QFETCH(bool, gains);
+        QCOMPARE(kol::compactionGains(pages, free, 4096), gains);
     }
 };
 

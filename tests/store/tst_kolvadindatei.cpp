@@ -309,6 +309,11 @@ class TestKolvadinDatei : public QObject {
         QString p = clubFile({"Kiel ", "Ulm "});
         fenster.DateiName = p;
         QVERIFY(fenster.DateiConnect());
+        // Pages given back, so that the closing compacts.
+        for (const char* sql :
+             {"CREATE TABLE Ballast (x)", "INSERT INTO Ballast VALUES (zeroblob(200000))",
+              "DROP TABLE Ballast"})
+            ZelModul::Verbindung->execute(sql);
         db::faultHook = [](const char* stage) {
             if (QByteArray(stage) == "compact-written") throw db::DbError(13, "Datenträger voll");
         };

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -28,14 +27,8 @@ namespace {
 
 constexpr long kDiskError = 3043;  // a file could not be read or written
 
-// Files written through a connection that has closed since; never
-// destroyed, as connections held in globals close during static
+// Never destroyed, as connections held in globals close during static
 // destruction.
-QSet<QString>& writtenFiles() {
-    static auto* s = new QSet<QString>;
-    return *s;
-}
-
 QHash<QString, quint64>& writeCounts() {
     static auto* s = new QHash<QString, quint64>;
     return *s;
@@ -143,12 +136,13 @@ class RawHandle {
     int rc_ = SQLITE_OK;
 };
 
-// Checks the file and returns its application id. The pages are mapped,
-// not copied into a cache: the check reads each of them once.
+// Checks the file and returns its application id. The pages go through
+// the engine's small cache: the check reads each of them once, and a
+// mapping of the whole file would count a region's size against the
+// program's memory.
 int checkedAppId(const QString& path, Check check) {
     RawHandle h(path, SQLITE_OPEN_READONLY);
     if (!h.ok()) h.raise();
-    h.exec("PRAGMA mmap_size = 2147418112");
     const QString result =
         h.first(check == Check::Quick ? "PRAGMA quick_check" : "PRAGMA integrity_check");
     const int appId = h.first("PRAGMA application_id").toInt();
@@ -289,15 +283,7 @@ void verifyDatabase(const QString& path, const QString& reference, Check check) 
     }
 }
 
-void noteWritten(const QString& path) {
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    writtenFiles().insert(absolute);
-    ++writeCounts()[absolute];
-}
-
-bool takeWritten(const QString& path) {
-    return writtenFiles().remove(QFileInfo(path).absoluteFilePath());
-}
+void noteWritten(const QString& path) { ++writeCounts()[QFileInfo(path).absoluteFilePath()]; }
 
 std::optional<FileStamp> fileStamp(const QString& path) {
     struct stat st {};
@@ -322,15 +308,26 @@ bool FileStamp::settledBefore(qint64 readStart) const {
 }
 
 long long freePages(const QString& path) {
+    const std::optional<PageCount> n = pageCount(path);
+    return n ? n->free : -1;
+}
+
+std::optional<PageCount> pageCount(const QString& path) {
     RawHandle h(path, SQLITE_OPEN_READONLY);
-    if (!h.ok()) return -1;
-    sqlite3_stmt* st = nullptr;
-    long long n = -1;
-    if (sqlite3_prepare_v2(h.get(), "PRAGMA freelist_count", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        n = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return n;
+    if (!h.ok()) return std::nullopt;
+    const auto pragma = [&h](const char* sql) -> qint64 {
+        sqlite3_stmt* st = nullptr;
+        qint64 n = -1;
+        if (sqlite3_prepare_v2(h.get(), sql, -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    PageCount c{pragma("PRAGMA page_count"), pragma("PRAGMA freelist_count"),
+                pragma("PRAGMA page_size")};
+    if (c.pages < 0 || c.free < 0 || c.pageSize < 0) return std::nullopt;
+    return c;
 }
 
 void compactFile(const QString& path, const QString& sideFile) {

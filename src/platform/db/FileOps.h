@@ -30,11 +30,9 @@ enum class Check { Full, Quick };
 void verifyDatabase(const QString& path, const QString& reference = QString(),
                     Check check = Check::Full);
 
-// Whether anything was written to a database file since it was last asked:
-// each connection notes at its close that it changed rows of its file;
-// takeWritten answers for the file and forgets it.
+// Each connection notes at its close that it changed rows of its file; the
+// count goes into the file's stamp (fileStamp).
 void noteWritten(const QString& path);
-bool takeWritten(const QString& path);
 
 // What changes whenever a file is written or replaced: its device and
 // inode, size, the times of its last write and status change to the
@@ -57,6 +55,13 @@ qint64 fileClock();
 
 // Free pages of the database file, or -1 when they cannot be read.
 long long freePages(const QString& path);
+
+// The pages of a database file, how many of them are free, and their size;
+// nullopt when they cannot be read.
+struct PageCount {
+    qint64 pages = 0, free = 0, pageSize = 0;
+};
+std::optional<PageCount> pageCount(const QString& path);
 
 // Puts `from` in the place of `to` in one step (rename), after writing it
 // to disk; an existing `to` is replaced. DbError when it cannot.
