@@ -1,6 +1,8 @@
 #include "disciplines/Sortieren.h"
 
 #include <QString>
+#include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -64,7 +66,28 @@ std::vector<QString> disziplinSchlüssel(Feld feld) {
     return s;
 }
 
-bool nichtLeer(const QString& s) { return !s.isEmpty(); }
+// The disciplines in a stable order of their keys, moved once each: the
+// order the exchanges of neighbours gave, without moving whole records
+// again and again. A nameless entry in `trennt` splits the table; both sides
+// sort apart.
+template <typename Vor>
+void disziplinenOrdnen(const std::vector<QString>& s, bool trennt, Vor vor) {
+    std::vector<int> folge(s.size());
+    std::iota(folge.begin(), folge.end(), 0);
+    const auto nach = [&](int a, int b) { return vor(s[size_t(a)], s[size_t(b)]); };
+    auto von = folge.begin();
+    while (von != folge.end()) {
+        auto bis =
+            trennt ? std::find_if(von, folge.end(), [&](int i) { return s[size_t(i)].isEmpty(); })
+                   : folge.end();
+        std::stable_sort(von, bis, nach);
+        von = bis == folge.end() ? bis : bis + 1;
+    }
+    std::vector<DisziplinSatz> neu;
+    neu.reserve(folge.size());
+    for (int i : folge) neu.push_back(std::move(Disziplinen[size_t(i)]));
+    std::move(neu.begin(), neu.end(), Disziplinen.begin());
+}
 
 }  // namespace
 
@@ -89,20 +112,15 @@ void KlassenSortRang() {
 }
 
 void DisziplinenSortNummer() {
-    bubble(
-        disziplinSchlüssel([](const DisziplinSatz& d) { return d.SpoNr; }), nichtLeer,
-        [](const QString& b, const QString& a) { return a.isEmpty() || kleiner(b, a); },
-        DisziplinenTauschen);
+    disziplinenOrdnen(disziplinSchlüssel([](const DisziplinSatz& d) { return d.SpoNr; }), false,
+                      [](const QString& b, const QString& a) {
+                          return !b.isEmpty() && (a.isEmpty() || kleiner(b, a));
+                      });
 }
 
 void DisziplinenSortNamen() {
-    bubble(
-        disziplinSchlüssel([](const DisziplinSatz& d) { return d.Name; }), nichtLeer,
-        [](const QString& b, const QString& a) { return kleiner(b, a); }, DisziplinenTauschen);
-}
-
-void DisziplinenTauschen(int a, int b) {
-    std::swap(Disziplinen[size_t(a)], Disziplinen[size_t(b)]);
+    disziplinenOrdnen(disziplinSchlüssel([](const DisziplinSatz& d) { return d.Name; }), true,
+                      kleiner);
 }
 
 }  // namespace kol::wkak

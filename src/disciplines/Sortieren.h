@@ -1,9 +1,9 @@
 #pragma once
 
-// Sorting the shared tables of classes and disciplines in place. Bubble
-// sorts: a pair is exchanged only on a strict comparison, so equal keys
-// keep their order; texts compare trimmed, by character code. The last
-// placeholder class and nameless entries never move towards the start.
+// Sorting the shared tables of classes and disciplines in place. Stable:
+// equal keys keep their order; texts compare trimmed, by character code.
+// The last placeholder class and nameless entries never move towards the
+// start.
 namespace kol::wkak {
 
 void KlassenSortNummer();
@@ -14,8 +14,5 @@ void KlassenSortRang();
 void DisziplinenSortNummer();
 // A discipline without a name splits the table: both sides sort apart.
 void DisziplinenSortNamen();
-
-// Exchanges two disciplines of the shared table, all members.
-void DisziplinenTauschen(int a, int b);
 
 }  // namespace kol::wkak

@@ -362,6 +362,12 @@ class TestDisziplinSeite : public QObject {
         QTest::newRow("discipline names split")
             << "DisziplinenSortNamen" << QStringList{"|b", "|a", "|", "|d", "|c"}
             << QStringList{"|a", "|b", "|", "|c", "|d"};
+        QTest::newRow("equal discipline names keep order")
+            << "DisziplinenSortNamen" << QStringList{"1|b", "2|a", "3|b", "4|a", "5|B"}
+            << QStringList{"5|B", "2|a", "4|a", "1|b", "3|b"};
+        QTest::newRow("equal numbers keep order")
+            << "DisziplinenSortNummer" << QStringList{"2|x", "1|y", "|w", "2|z", "1|v"}
+            << QStringList{"1|y", "1|v", "2|x", "2|z", "|w"};
     }
     void sortieren() {
         QFETCH(QString, art);
