@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <algorithm>
+#include <cstdlib>
 
 #include "lists/ListenAbfragen.h"
 #include "lists/ListenHilfen.h"
@@ -97,6 +98,53 @@ void zeileRunter(Liste& l) {
     nachSchritt(l);
 }
 
+// A long way of the mark in one go, ending as the row steps end: the mark
+// on its row, the rows shifted as often as the page would shift, each text
+// shown once. A text that moved with the page went through the copy of a
+// step (texteKopieren), the last one filled is shown as filled. Only where
+// every record on the way is there and the list agrees with its recordset;
+// false leaves the way to the row steps.
+namespace {
+bool sprung(Liste& l, qint32 ziel) {
+    db::Recordset& rs = *l.abfrage;
+    const int daten = int(l.zeilen.size());
+    if (std::abs(ziel - l.pos) < 2 || ziel < 1 || ziel > rs.recordCount() || rs.eof() || rs.bof() ||
+        rs.absolutePosition() != l.pos || l.markZeile < 1 || l.markZeile > daten ||
+        l.bsStart != l.pos - l.markZeile + 1)
+        return false;
+    const qint32 schritte = ziel - l.pos;
+    const qint32 alteMarke = l.markZeile;
+    const qint32 marke = std::clamp(alteMarke + schritte, 1, daten);
+    const qint32 verschoben = alteMarke + schritte - marke;  // > 0 down, < 0 up
+    const qint32 start = l.bsStart + verschoben;
+    auto füllen = [&](int zeile, bool kopiert) {
+        rs.setAbsolutePosition(start + zeile);
+        l.füllen(l.zeilen[size_t(zeile)], rs, false);
+        if (kopiert) texteKopieren(l.zeilen[size_t(zeile)], l.zeilen[size_t(zeile)]);
+    };
+    if (verschoben > 0) {
+        const int neu = std::min(daten, verschoben);
+        for (int i = 0; i < daten - neu; ++i)
+            texteKopieren(l.zeilen[size_t(i + verschoben)], l.zeilen[size_t(i)]);
+        for (int i = daten - neu; i < daten; ++i) füllen(i, i < daten - 1);
+    } else if (verschoben < 0) {
+        const int neu = std::min(daten, -verschoben);
+        for (int i = daten - 1; i >= neu; --i)
+            texteKopieren(l.zeilen[size_t(i + verschoben)], l.zeilen[size_t(i)]);
+        for (int i = neu - 1; i >= 0; --i) füllen(i, i > 0);
+    }
+    for (int z = std::min(alteMarke, marke); z <= std::max(alteMarke, marke); ++z)
+        l.zeilen[size_t(z - 1)]->setBackColor(ZelModul::FarbeTabelle);
+    l.zeilen[size_t(marke - 1)]->setBackColor(ZelModul::FarbeMarkiert);
+    rs.setAbsolutePosition(ziel);
+    l.markZeile = marke;
+    l.bsStart = start;
+    l.pos = ziel;
+    nachSchritt(l);
+    return true;
+}
+}  // namespace
+
 void scrollSetzen(Liste& l, qint32 wert) {
     l.scrollEn = false;
     l.scroll->setValue(wert);
@@ -105,6 +153,7 @@ void scrollSetzen(Liste& l, qint32 wert) {
 
 void zumScrollWert(Liste& l, bool kappen) {
     QScrollBar* s = l.scroll;
+    if (!(kappen && l.pos > s->maximum())) sprung(l, s->value());
     while (s->value() != l.pos) {
         if (kappen && l.pos > s->maximum()) l.pos = s->maximum();
         const qint32 vorher = l.pos;

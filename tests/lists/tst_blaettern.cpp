@@ -120,6 +120,50 @@ class TestBlaettern : public QObject {
         pruefeVereinsliste(*f);
     }
 
+    // A page click ends where the row steps of the arrow keys end: the same
+    // texts cell by cell (a long place cut where a whole page was filled,
+    // whole where a step filled the row), the same colours, the same mark.
+    void seitenKlickEndetWieZeilenSchritte() {
+        ListenDatei d(neuerPfad());
+        d.c->begin();
+        for (int i = 1; i <= 300; ++i)
+            d.verein(QString("Ort %1 mit einem sehr langen Namen").arg(i, 3, 10, QChar('0')),
+                     QString("V%1").arg(i), QString::number(i));
+        d.c->commit();
+        auto stand = [](Kolvadin& f) {
+            QStringList s{QString::number(VereinPos), QString::number(f.BsStart),
+                          QString::number(f.MarkZeile), VereinAbfrage->value("Ort").toString()};
+            for (int i = 0; i < 20; ++i) {
+                for (ZeilenZelle* z : f.Vl_Zeile[i]->zellen()) s << z->text();
+                s << QString::number(f.Vl_Zeile[i]->BackColor());
+            }
+            return s;
+        };
+        // Page steps of 30 rows: within the page, across it, and back.
+        const int schritte[] = {30, 30, 30, -30, -30, -30};
+        QList<QStringList> geklickt, geschritten;
+        {
+            auto f = zeigen(d);
+            QVERIFY(f);
+            for (int n : schritte) {
+                f->VScroll->triggerAction(n > 0 ? QAbstractSlider::SliderPageStepAdd
+                                                : QAbstractSlider::SliderPageStepSub);
+                geklickt << stand(*f);
+            }
+        }
+        modulLeeren();
+        {
+            auto f = zeigen(d);
+            QVERIFY(f);
+            for (int n : schritte) {
+                for (int i = 0; i < std::abs(n); ++i)
+                    taste(f->Vl_Zeile[0], n > 0 ? Qt::Key_Down : Qt::Key_Up);
+                geschritten << stand(*f);
+            }
+        }
+        QCOMPARE(geklickt, geschritten);
+    }
+
     void klickAufLeereZeileNimmtDieLetzte() {
         ListenDatei d(neuerPfad());
         d.vereine(5);
