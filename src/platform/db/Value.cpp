@@ -34,7 +34,27 @@ FieldType fieldTypeFromDecl(const char* declType) {
     return FieldType::Unknown;
 }
 
-QString dateToStorage(const QDate& d) { return d.toString(Qt::ISODate); }
+namespace {
+
+// "YYYY-MM-DD" written digit by digit: a copy binds a date in every row.
+// Returns the length, 0 for a date outside the years 0 to 9999.
+int isoDate(const QDate& d, char (&out)[10]) {
+    int y = 0, m = 0, t = 0;
+    d.getDate(&y, &m, &t);
+    if (!d.isValid() || y < 0 || y > 9999) return 0;
+    const int digits[] = {y / 1000, y / 100 % 10, y / 10 % 10, y % 10, -1,
+                          m / 10,   m % 10,       -1,          t / 10, t % 10};
+    for (int i = 0; i < 10; ++i) out[i] = digits[i] < 0 ? '-' : char('0' + digits[i]);
+    return 10;
+}
+
+}  // namespace
+
+QString dateToStorage(const QDate& d) {
+    char t[10];
+    const int n = isoDate(d, t);
+    return n ? QString::fromLatin1(t, n) : d.toString(Qt::ISODate);
+}
 
 void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
@@ -63,8 +83,13 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
             sqlite3_bind_double(stmt, i, v.toDouble());
             return;
         case QMetaType::QDate: {
-            QByteArray t = dateToStorage(v.toDate()).toUtf8();
-            sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
+            char t[10];
+            if (const int n = isoDate(v.toDate(), t)) {
+                sqlite3_bind_text(stmt, i, t, n, SQLITE_TRANSIENT);
+                return;
+            }
+            const QByteArray b = dateToStorage(v.toDate()).toUtf8();
+            sqlite3_bind_text(stmt, i, b.constData(), b.size(), SQLITE_TRANSIENT);
             return;
         }
         case QMetaType::QDateTime: {
