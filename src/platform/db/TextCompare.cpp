@@ -126,29 +126,33 @@ Pattern compilePattern(const unsigned char* p, int n, char32_t esc, bool hasEsc)
 
 bool matchPattern(const Pattern& pat, const unsigned char* s, int n) {
     // The text is folded only as far as the match looks at it: most names
-    // fail at their first letters.
-    thread_local std::vector<char32_t> text;
+    // fail at their first letters. A pattern opening with "%" looks at the
+    // letters up to its match anyway; they are folded in one go.
+    thread_local std::vector<char32_t> folded;
+    std::vector<char32_t>& text = folded;  // the thread's buffer looked up once
     text.clear();
     const unsigned char* end = s + n;
-    const auto at = [&](size_t i, char32_t& c) {
-        while (text.size() <= i) {
-            if (s >= end) return false;
-            text.push_back(foldCase(nextCodePoint(s, end)));
-        }
-        c = text[i];
-        return true;
-    };
     size_t pn = pat.units.size();
     const char32_t* pu = pat.units.data();
+    if (pn > 0 && pu[0] == Pattern::Any)
+        while (s < end) text.push_back(foldCase(nextCodePoint(s, end)));
+    const char32_t* t = text.data();
+    size_t tn = text.size();
     size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
-    char32_t c;
-    while (at(ti, c)) {
+    for (;;) {
+        // The match moves on by one letter at most, so one more is enough.
+        if (ti == tn) {
+            if (s >= end) break;
+            text.push_back(foldCase(nextCodePoint(s, end)));
+            t = text.data();
+            tn = text.size();
+        }
         if (pi < pn && pu[pi] == Pattern::Any) {
             // A last "%" takes whatever text is left.
             if (pi + 1 == pn) return true;
             starP = pi++;
             starT = ti;
-        } else if (pi < pn && (pu[pi] == Pattern::One || pu[pi] == c)) {
+        } else if (pi < pn && (pu[pi] == Pattern::One || pu[pi] == t[ti])) {
             ++pi;
             ++ti;
         } else if (starP != SIZE_MAX) {
