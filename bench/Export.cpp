@@ -91,13 +91,11 @@ ExportMessung exportMessung(db::Connection& c, sqlite3* roh) {
         // A folder per run: every run finds its file numbers from 0.
         const QString o = ordner->filePath(QString::number(++*lauf)) + u'/';
         QDir().mkpath(o);
-        kol::meldung::Protokoll log(o + QStringLiteral("Export.log"));
         kol::meldung::Lauf l;
         l.verbindung = &c;
         l.ordner = o;
         l.einstellung = {QStringLiteral("SND"), QStringLiteral("21")};
         l.datum = ZelModul::Heute().toString(QStringLiteral("yyyy.MM.dd"));
-        l.protokoll = &log;
         // As the export window: pending events every few milliseconds.
         QElapsedTimer uhr;
         uhr.start();
@@ -106,11 +104,9 @@ ExportMessung exportMessung(db::Connection& c, sqlite3* roh) {
             QApplication::processEvents();
             uhr.restart();
         };
-        log.start();
-        kol::meldung::VereineExportieren(l);
-        kol::meldung::MitgliederExportieren(l);
-        kol::meldung::StartrechteExportieren(l);
-        log.ende();
+        // The run as the export window starts it: log, three parts, names.
+        kol::meldung::ExportLaufen(
+            l, [](int) { return true; }, [](int, const kol::meldung::Zaehler&) {});
     };
     return {"export: clubs, members and start rights into report files (vs the SELECTs)",
             [unser] { unser(); }, [roh] { rohExport(roh); }};
