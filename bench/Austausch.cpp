@@ -1,4 +1,5 @@
 #include "Austausch.h"
+#include "Messen.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,11 +26,6 @@ double sekunden(const std::function<void()>& arbeit) {
     t.start();
     arbeit();
     return double(t.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 void zeile(const char* was, double unser, double roh, const QString& ergebnis) {

@@ -1,4 +1,5 @@
 #include "Datei.h"
+#include "Messen.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,18 +17,6 @@
 #include "store/KolDatei.h"
 
 namespace {
-
-double ms(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // A handle of its own: the compaction has put a new file under the name.
 void rohVakuumInto(const QString& datei, const QString& ziel) {
@@ -64,16 +53,16 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
     std::vector<double> auf, rohAuf, zu, zuNach, zuFrei, rohVakuum;
     double spitzeNach = 0, spitzeFrei = 0, basis = 0;
     for (int i = 0; i < runs; ++i) {
-        auf.push_back(ms(oeffnen));
+        auf.push_back(zeit(oeffnen));
         // The backup's way to the disk is not timed, but must not slow the
         // side it is compared with either.
         kol::sicherungAbwarten();
-        rohAuf.push_back(ms([&] {
+        rohAuf.push_back(zeit([&] {
             QProcess::execute(QStringLiteral("cp"), {datei, kopie});
             rohListenOeffnen(datei, ersterOrt);
         }));
         QFile::remove(kopie);
-        zu.push_back(ms([k] { k->DateiAbschließen(); }));
+        zu.push_back(zeit([k] { k->DateiAbschließen(); }));
 
         oeffnen();
         kol::sicherungAbwarten();
@@ -82,7 +71,7 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
             {ersterOrt});
         spitzeZuruecksetzen();
         basis = residentMiB();
-        zuNach.push_back(ms([k] { k->DateiAbschließen(); }));
+        zuNach.push_back(zeit([k] { k->DateiAbschließen(); }));
         spitzeNach = std::max(spitzeNach, spitzeMiB());
 
         // 20 MiB given back: the closing compacts.
@@ -93,9 +82,9 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
               "DROP TABLE Ballast"})
             ZelModul::Verbindung->execute(QString::fromLatin1(sql));
         spitzeZuruecksetzen();
-        zuFrei.push_back(ms([k] { k->DateiAbschließen(); }));
+        zuFrei.push_back(zeit([k] { k->DateiAbschließen(); }));
         spitzeFrei = std::max(spitzeFrei, spitzeMiB());
-        rohVakuum.push_back(ms([&] { rohVakuumInto(datei, vakuum); }));
+        rohVakuum.push_back(zeit([&] { rohVakuumInto(datei, vakuum); }));
         QFile::remove(vakuum);
     }
     speicher.push_back({"file: resident before closing", basis});

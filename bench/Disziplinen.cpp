@@ -3,6 +3,7 @@
 // rewrite, compaction, reload), the file work also done directly through
 // sqlite3.
 #include "Disziplinen.h"
+#include "Messen.h"
 
 #include <sqlite3.h>
 
@@ -26,18 +27,6 @@
 #include "store/WkAkDatei.h"
 
 namespace {
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-double zeit(const std::function<void()>& arbeit) {
-    QElapsedTimer uhr;
-    uhr.start();
-    arbeit();
-    return double(uhr.nsecsElapsed()) / 1e6;
-}
 
 // Median of `läufe` runs, each after its own untimed preparation.
 double messen(int läufe, const std::function<void()>& vorher, const std::function<void()>& arbeit) {

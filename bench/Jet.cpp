@@ -1,4 +1,5 @@
 #include "Jet.h"
+#include "Messen.h"
 
 // glib first: mdbtools.h includes it inside extern "C".
 #include <glib.h>
@@ -22,18 +23,6 @@
 #include "platform/jet/TableCopy.h"
 
 namespace {
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-double zeit(const std::function<void()>& arbeit) {
-    QElapsedTimer uhr;
-    uhr.start();
-    arbeit();
-    return double(uhr.nsecsElapsed()) / 1e6;
-}
 
 // Every value of every table as libmdb gives it: each column bound, each
 // row fetched.

@@ -1,4 +1,5 @@
 #include "Layout.h"
+#include "Messen.h"
 
 #include <sqlite3.h>
 
@@ -24,18 +25,6 @@
 #include "state/ZelModulDrucker.h"
 
 namespace {
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
-
-double zeit(const std::function<void()>& arbeit) {
-    QElapsedTimer t;
-    t.start();
-    arbeit();
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 // Both sides in turn, the median of each.
 std::pair<double, double> vergleich(int laeufe, const std::function<void()>& unser,

@@ -7,6 +7,7 @@
 //   kolbench designer                          the layout designer's page build
 //   kolbench jet [file.mdb]                    copying a Jet file against libmdb alone
 #include <sqlite3.h>
+#include "Messen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -44,11 +45,6 @@ struct Line {
     const char* what;
     double ours, raw;
 };
-
-double median(std::vector<double> t) {
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
 
 // Runs both sides in turn, so that warm caches and a busy machine weigh on
 // both alike, and takes the median time of each. Without a raw side the

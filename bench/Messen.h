@@ -1,0 +1,19 @@
+#pragma once
+// Timing helpers every part of the benchmark shares.
+#include <QElapsedTimer>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+inline double median(std::vector<double> t) {
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// Milliseconds one call of `arbeit` takes.
+inline double zeit(const std::function<void()>& arbeit) {
+    QElapsedTimer uhr;
+    uhr.start();
+    arbeit();
+    return double(uhr.nsecsElapsed()) / 1e6;
+}
