@@ -258,6 +258,15 @@ class TestDb : public QObject {
                                     << "%o'neil%" << true;
         QTest::newRow("sharp s") << "Straße"
                                  << "%STRASSE%" << false;
+        // Letters before the first wildcard are matched one for one.
+        QTest::newRow("prefix umlaut") << "MÜLLER" << "mü%" << true;
+        QTest::newRow("prefix longer than text") << "Mü" << "müller%" << false;
+        QTest::newRow("prefix then more") << "Müllerin" << "mü%in" << true;
+        QTest::newRow("prefix then more fails") << "Müllerin" << "mü%ix" << false;
+        QTest::newRow("whole text") << "Mann" << "MANN" << true;
+        QTest::newRow("whole text, longer value") << "Manns" << "mann" << false;
+        QTest::newRow("empty pattern") << "" << "" << true;
+        QTest::newRow("empty pattern, a value") << "a" << "" << false;
     }
     void likeFoldsCaseAndEscapes() {
         QFETCH(QString, value);

@@ -23,27 +23,44 @@ QByteArray quoteIdent(const QString& s) {
 // A cell packed into a row: its kind, then eight bytes of number, or a
 // four-byte length and the bytes of a text.
 void pack(std::vector<char>& out, const Cell& c) {
-    const auto add = [&out](const void* p, size_t n) {
-        const char* b = static_cast<const char*>(p);
-        out.insert(out.end(), b, b + n);
-    };
-    out.push_back(char(c.kind));
+    size_t n = 0;
+    switch (c.kind) {
+        case Cell::Null:
+            break;
+        case Cell::Bool:
+        case Cell::Int:
+            n = sizeof c.number;
+            break;
+        case Cell::Real:
+            n = sizeof c.real;
+            break;
+        case Cell::Text:
+        case Cell::DateText:
+        case Cell::Bytes:
+            n = sizeof(quint32) + size_t(c.size);
+            break;
+    }
+    // One growth per cell (amortized), then the bytes copied in place.
+    const size_t at = out.size();
+    out.resize(at + 1 + n);
+    char* p = out.data() + at;
+    *p++ = char(c.kind);
     switch (c.kind) {
         case Cell::Null:
             return;
         case Cell::Bool:
         case Cell::Int:
-            add(&c.number, sizeof c.number);
+            std::memcpy(p, &c.number, sizeof c.number);
             return;
         case Cell::Real:
-            add(&c.real, sizeof c.real);
+            std::memcpy(p, &c.real, sizeof c.real);
             return;
         case Cell::Text:
         case Cell::DateText:
         case Cell::Bytes: {
-            const quint32 n = quint32(c.size);
-            add(&n, sizeof n);
-            add(c.data, n);
+            const quint32 size = quint32(c.size);
+            std::memcpy(p, &size, sizeof size);
+            if (size) std::memcpy(p + sizeof size, c.data, size);
             return;
         }
     }

@@ -125,15 +125,26 @@ Pattern compilePattern(const unsigned char* p, int n, char32_t esc, bool hasEsc)
 }
 
 bool matchPattern(const Pattern& pat, const unsigned char* s, int n) {
-    // The text is folded only as far as the match looks at it: most names
-    // fail at their first letters. A pattern opening with "%" looks at the
-    // letters up to its match anyway; they are folded in one go.
-    thread_local std::vector<char32_t> folded;
-    std::vector<char32_t>& text = folded;  // the thread's buffer looked up once
-    text.clear();
     const unsigned char* end = s + n;
     size_t pn = pat.units.size();
     const char32_t* pu = pat.units.data();
+    // The letters before the first wildcard match one for one, without a
+    // buffer: a name search ("Mü%") is decided here for nearly every row.
+    while (pn > 0 && pu[0] < Pattern::Any) {
+        if (s >= end) return false;
+        const char32_t c = *s < 0x80 ? foldCase(*s++) : foldCase(nextCodePoint(s, end));
+        if (c != pu[0]) return false;
+        ++pu;
+        --pn;
+    }
+    if (pn == 0) return s >= end;
+    if (pn == 1 && pu[0] == Pattern::Any) return true;
+    // The rest is folded only as far as the match looks at it. A pattern
+    // opening with "%" looks at the letters up to its match anyway; they are
+    // folded in one go.
+    thread_local std::vector<char32_t> folded;
+    std::vector<char32_t>& text = folded;  // the thread's buffer looked up once
+    text.clear();
     if (pn > 0 && pu[0] == Pattern::Any)
         while (s < end) text.push_back(foldCase(nextCodePoint(s, end)));
     const char32_t* t = text.data();
