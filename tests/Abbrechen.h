@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QList>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -73,5 +74,45 @@ inline QList<qint64> zeitpunkte(qint64 dauerUs, int anzahl) {
     for (int i = 0; i < 5; ++i) t << dauerUs * (90 + 2 * i) / 100;
     return t;
 }
+
+// The moments of a kill matrix, until at least `mindestens` runs were really
+// killed: first `zeitpunkte` over the run as measured; a run measured on a
+// busy machine can last longer than the runs that follow, so that late kills
+// find them ended, and then further spreads follow over the time the killed
+// runs lasted (four rounds at most).
+class Zeitplan {
+  public:
+    Zeitplan(qint64 dauerUs, int anzahl, int mindestens)
+        : anzahl_(anzahl), mindestens_(mindestens), runde_(zeitpunkte(dauerUs, anzahl)) {}
+    // The next moment; false when enough runs were killed or the rounds are over.
+    bool weiter(qint64& nachUs) {
+        if (i_ == runde_.size()) {
+            if (getötet_ >= mindestens_ || ++runden_ == 4) return false;
+            // Over the moments that killed (a tenth of before when none did).
+            const qint64 bis = spätester_ > 0 ? spätester_ * 100 / 95 : runde_.last() / 10;
+            runde_ = zeitpunkte(std::max<qint64>(bis, 1), anzahl_);
+            i_ = 0;
+            spätester_ = 0;
+        }
+        nachUs = runde_[i_++];
+        return true;
+    }
+    // Whether the run at the last moment was killed; true when it was.
+    bool ergebnis(bool getötet) {
+        if (getötet) {
+            ++getötet_;
+            spätester_ = std::max(spätester_, runde_[i_ - 1]);
+        }
+        return getötet;
+    }
+    int getötet() const { return getötet_; }
+
+  private:
+    int anzahl_, mindestens_;
+    QList<qint64> runde_;
+    qsizetype i_ = 0;
+    int runden_ = 0, getötet_ = 0;
+    qint64 spätester_ = 0;
+};
 
 }  // namespace abbrechen

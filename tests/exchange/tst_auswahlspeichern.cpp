@@ -195,15 +195,15 @@ class TestAuswahlSpeichern : public QObject {
         QFile::remove(neu());
 
         const qint64 dauer = abbrechen::dauer(speichern);
-        int abgebrochen = 0;
-        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+        abbrechen::Zeitplan plan(dauer, 30, 20);
+        for (qint64 nach = 0; plan.weiter(nach);) {
             QFile::remove(neu());
             {
                 QFile f(neu());
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(vorher);
             }
-            if (abbrechen::imKind(speichern, nach)) ++abgebrochen;
+            plan.ergebnis(abbrechen::imKind(speichern, nach));
             const QByteArray jetzt = dateiBytes(neu());
             QVERIFY(jetzt == vorher || AustauschDatei::anzahlen(neu()) == ganz);
             for (const QString& f : dateien())
@@ -216,7 +216,7 @@ class TestAuswahlSpeichern : public QObject {
                          .entryList(QDir::Files),
                      QStringList());
         }
-        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
+        QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
     }
 
     // Through the menu entry of the main window: the questions, the closing

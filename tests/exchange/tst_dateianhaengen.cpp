@@ -401,10 +401,10 @@ class TestDateiAnhaengen : public QObject {
             zurück();
             anhängen();
         });
-        int abgebrochen = 0;
-        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+        abbrechen::Zeitplan plan(dauer, 30, 20);
+        for (qint64 nach = 0; plan.weiter(nach);) {
             zurück();
-            if (abbrechen::imKind(anhängen, nach)) ++abgebrochen;
+            plan.ergebnis(abbrechen::imKind(anhängen, nach));
             const QString jetzt = AustauschDatei::anzahlen(zielPfad);
             QVERIFY(jetzt == alt || jetzt == ganz);
             zurück();
@@ -412,7 +412,7 @@ class TestDateiAnhaengen : public QObject {
             QCOMPARE(AustauschDatei::anzahlen(zielPfad), ganz);
             QCOMPARE(übrig(), QStringList());
         }
-        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
+        QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
     }
 
     // Through the menu entry of the main window, where nothing is appended:

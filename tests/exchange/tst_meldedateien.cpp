@@ -308,10 +308,10 @@ class TestMeldedateien : public QObject {
         };
         leeren();
         const qint64 dauer = abbrechen::dauer([&] { lauf(datei, o); });
-        int abgebrochen = 0;
-        for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+        abbrechen::Zeitplan plan(dauer, 30, 20);
+        for (qint64 nach = 0; plan.weiter(nach);) {
             leeren();
-            if (abbrechen::imKind([&] { lauf(datei, o); }, nach)) ++abgebrochen;
+            plan.ergebnis(abbrechen::imKind([&] { lauf(datei, o); }, nach));
             const QRegularExpression bericht("^SND\\.([VMZ])\\.2024\\.03\\.09\\.0\\.txt$");
             for (const QString& f : QDir(o).entryList(QDir::Files)) {
                 const auto m = bericht.match(f);
@@ -353,7 +353,7 @@ class TestMeldedateien : public QObject {
                          .entryList(QDir::Files),
                      QStringList());
         }
-        QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
+        QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
     }
 
     void partsWithoutLines_data() {

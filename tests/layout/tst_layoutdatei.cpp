@@ -553,21 +553,21 @@ void TestLayoutDatei::speichernUnterAbgebrochen() {
     const QByteArray altBytes = fx.inhalt(p);
 
     const qint64 dauer = abbrechen::dauer([&] { schreiben(neu); });
-    int abgebrochen = 0;
-    for (qint64 nach : abbrechen::zeitpunkte(dauer, 30)) {
+    abbrechen::Zeitplan plan(dauer, 30, 20);
+    for (qint64 nach = 0; plan.weiter(nach);) {
         {
             QFile f(p);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(altBytes);
         }
-        if (abbrechen::imKind([&] { schreiben(neu); }, nach)) ++abgebrochen;
+        plan.ergebnis(abbrechen::imKind([&] { schreiben(neu); }, nach));
         const QString jetzt = inhalt(p);
         QVERIFY2(jetzt == altInhalt || jetzt == neuInhalt, qPrintable(jetzt));
         QVERIFY(schreiben(alt));
         QCOMPARE(inhalt(p), altInhalt);
         QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files), QStringList{"U.lay"});
     }
-    QVERIFY2(abgebrochen >= 20, qPrintable(QString::number(abgebrochen)));
+    QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
 }
 
 QTEST_MAIN(TestLayoutDatei)
