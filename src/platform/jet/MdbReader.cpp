@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -82,6 +83,8 @@ struct MdbReader::File {
         for (MdbTableDef* t : std::as_const(tables)) mdb_free_tabledef(t);
         if (mdb) mdb_close(mdb);
     }
+
+    bool readCatalog();
 
     QString text(const unsigned char* p, int length) const {
         if (jet3)
@@ -250,13 +253,60 @@ MdbColumn* column(MdbTableDef* t, unsigned i) {
 
 }  // namespace
 
+// The file's list of tables as libmdb's catalog holds it, without the
+// property lists libmdb reads with it: it gives every property value a
+// buffer of 16 KB, and touching that much memory is most of what opening a
+// file costs a fresh process.
+bool MdbReader::File::readCatalog() {
+    if (mdb->catalog) mdb_free_catalog(mdb);
+    mdb->catalog = g_ptr_array_new();
+    mdb->num_catalog = 0;
+    MdbCatalogEntry objects{};
+    objects.mdb = mdb;
+    objects.object_type = MDB_TABLE;
+    objects.table_pg = 2;
+    std::strcpy(objects.object_name, "MSysObjects");
+    MdbTableDef* t = mdb_read_table(&objects);
+    if (!t) return false;
+    const auto done = qScopeGuard([t] { mdb_free_tabledef(t); });
+    if (!mdb_read_columns(t)) return false;
+    const MdbColumn *id = nullptr, *name = nullptr, *type = nullptr, *flags = nullptr;
+    for (unsigned c = 0; c < t->num_cols; ++c) {
+        const MdbColumn* col = column(t, c);
+        for (auto [want, found] : {std::pair{"Id", &id}, {"Name", &name}, {"Type", &type},
+                                   {"Flags", &flags}})
+            if (!g_ascii_strcasecmp(col->name, want)) *found = col;
+    }
+    if (!id || !name || !type || !flags) return false;
+    const QString table = QString::fromLatin1(objects.object_name);
+    mdb_rewind_table(t);
+    while (mdb_fetch_row(t)) {
+        const int kind = value(table, *type).toInt();
+        if (kind != MDB_TABLE) continue;
+        QByteArray utf8 = value(table, *name).toString().toUtf8();
+        // Cut where the entry's name ends, at a character's start.
+        qsizetype cut = std::min<qsizetype>(utf8.size(), MDB_MAX_OBJ_NAME);
+        while (cut > 0 && cut < utf8.size() && (uchar(utf8[cut]) & 0xC0) == 0x80) --cut;
+        utf8.truncate(cut);
+        auto* entry = g_new0(MdbCatalogEntry, 1);
+        entry->mdb = mdb;
+        std::memcpy(entry->object_name, utf8.constData(), size_t(utf8.size()));
+        entry->object_type = kind & 0x7F;
+        entry->table_pg = quint32(value(table, *id).toInt()) & 0x00FFFFFFu;
+        entry->flags = value(table, *flags).toInt();
+        g_ptr_array_add(mdb->catalog, entry);
+        ++mdb->num_catalog;
+    }
+    return true;
+}
+
 MdbReader::MdbReader(const QString& path) : file_(std::make_unique<File>()) {
     file_->path = path;
     file_->fileSize = QFileInfo(path).size();
     file_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!file_->mdb) throw unreadableError(path, QStringLiteral("Kopf der Datei"));
     file_->jet3 = file_->mdb->f->jet_version == MDB_VER_JET3;
-    if (!mdb_read_catalog(file_->mdb, MDB_TABLE))
+    if (!file_->readCatalog())
         throw unreadableError(path, QStringLiteral("Verzeichnis der Tabellen"));
 }
 
