@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/db/DbError.h"
 #include "platform/vb/Cp1252.h"
@@ -53,6 +55,21 @@ bool isJetFile(const QString& path) {
     return name == QByteArray(kJet, sizeof kJet) || name == QByteArray(kAce, sizeof kAce);
 }
 
+namespace {
+
+// CP1252 as UTF-16, taken from the code page's one conversion.
+const std::array<char16_t, 256>& cp1252Units() {
+    static const std::array<char16_t, 256> units = [] {
+        std::array<char16_t, 256> u{};
+        for (int b = 0; b < 256; ++b)
+            u[size_t(b)] = vb::fromCp1252(QByteArray(1, char(b))).at(0).unicode();
+        return u;
+    }();
+    return units;
+}
+
+}  // namespace
+
 QVariant dateFromDays(double days) {
     // The old engine stores the years 100 to 9999; far beyond is no date.
     if (!std::isfinite(days) || days < -700000.0 || days > 3000000.0) return QVariant();
@@ -86,34 +103,63 @@ struct MdbReader::File {
 
     bool readCatalog();
 
-    QString text(const unsigned char* p, int length) const {
-        if (jet3)
-            return vb::fromCp1252(
-                QByteArray::fromRawData(reinterpret_cast<const char*>(p), length));
-        // Jet 4: UCS-2, or after FF FE runs of one byte per character,
-        // switched to two bytes and back by a zero byte.
+    // Hands each UTF-16 unit of a stored text to `unit`. Jet 3 stores code
+    // page 1252; Jet 4 UCS-2, or after FF FE runs of one byte per character,
+    // switched to two bytes and back by a zero byte.
+    template <class Unit>
+    void units(const unsigned char* p, int length, Unit unit) const {
+        if (jet3) {
+            const auto& cp = cp1252Units();
+            for (int i = 0; i < length; ++i) unit(cp[p[i]]);
+            return;
+        }
         if (length >= 2 && p[0] == 0xFF && p[1] == 0xFE) {
-            QString s;
-            s.reserve(length);
             bool compressed = true;
             for (int i = 2; i < length;) {
                 if (p[i] == 0) {
                     compressed = !compressed;
                     ++i;
                 } else if (compressed) {
-                    s += QChar(char16_t(p[i++]));
+                    unit(char16_t(p[i++]));
                 } else if (i + 1 < length) {
-                    s += QChar(char16_t(p[i] | (p[i + 1] << 8)));
+                    unit(char16_t(p[i] | (p[i + 1] << 8)));
                     i += 2;
                 } else {
                     break;
                 }
             }
-            return s;
+            return;
         }
-        QString s(length / 2, Qt::Uninitialized);
-        for (int i = 0; i < length / 2; ++i) s[i] = QChar(at<quint16>(p, 2 * i));
+        for (int i = 0; i < length / 2; ++i) unit(char16_t(at<quint16>(p, 2 * i)));
+    }
+
+    QString text(const unsigned char* p, int length) const {
+        QString s;
+        s.reserve(length);
+        units(p, length, [&](char16_t u) { s.append(QChar(u)); });
         return s;
+    }
+
+    // The text as UTF-8 into `out`, as QString::toUtf8 writes it.
+    void utf8(const unsigned char* p, int length, std::string& out) const {
+        out.clear();
+        bool surrogate = false;
+        units(p, length, [&](char16_t u) {
+            if (u < 0x80) {
+                out += char(u);
+            } else if (u < 0x800) {
+                out += char(0xC0 | (u >> 6));
+                out += char(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(u)) {
+                surrogate = true;
+            } else {
+                out += char(0xE0 | (u >> 12));
+                out += char(0x80 | ((u >> 6) & 0x3F));
+                out += char(0x80 | (u & 0x3F));
+            }
+        });
+        // Pairs and strays are rare: Qt encodes them.
+        if (surrogate) out = text(p, length).toStdString();
     }
 
     // A memo or OLE value: inline after its header, in one row of another
@@ -157,60 +203,101 @@ struct MdbReader::File {
         return value;
     }
 
-    QVariant value(const QString& table, const MdbColumn& col) {
+    // The column's value in the current row, handed to `out` as what it
+    // is: the row's QVariant or a statement's parameter is made of it.
+    template <class Out>
+    void decode(const QString& table, const MdbColumn& col, Out& out) {
         const unsigned char* page = mdb->pg_buf;
         const int start = col.cur_value_start, size = col.cur_value_len;
         // A Yes/No value lives in the row's null mask: set means Yes.
-        if (col.col_type == MDB_BOOL) return QVariant(size == 0);
-        if (size == 0) return QVariant();
+        if (col.col_type == MDB_BOOL) return out.boolean(size == 0);
+        if (size == 0) return out.null();
         if (start < 0 || size < 0 || start + size > int(mdb->fmt->pg_size) ||
             (mdb_is_fixed_col(const_cast<MdbColumn*>(&col)) && size < col.col_size))
             throw unreadable(path, table);
         switch (col.col_type) {
             case MDB_BYTE:
-                return QVariant(int(page[start]));
+                return out.integer(page[start]);
             case MDB_INT:
-                return QVariant(int(at<qint16>(page, start)));
+                return out.integer(at<qint16>(page, start));
             case MDB_LONGINT:
             case MDB_COMPLEX:
-                return QVariant(int(at<qint32>(page, start)));
+                return out.integer(at<qint32>(page, start));
             case MDB_MONEY:
                 // Ten-thousandths in a 64-bit integer.
-                return QVariant(double(at<qint64>(page, start)) / 10000.0);
+                return out.real(double(at<qint64>(page, start)) / 10000.0);
             case MDB_FLOAT:
-                return QVariant(double(at<float>(page, start)));
+                return out.real(double(at<float>(page, start)));
             case MDB_DOUBLE:
-                return QVariant(at<double>(page, start));
+                return out.real(at<double>(page, start));
             case MDB_DATETIME:
-                return dateFromDays(at<double>(page, start));
+                return out.date(at<double>(page, start));
             case MDB_TEXT:
-                return text(page + start, size);
+                return out.text(page + start, size);
             case MDB_MEMO: {
                 const QByteArray bytes = longValue(table, start, size);
-                if (bytes.isEmpty()) return QVariant();
-                return text(reinterpret_cast<const unsigned char*>(bytes.constData()),
-                            int(bytes.size()));
+                if (bytes.isEmpty()) return out.null();
+                return out.text(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                int(bytes.size()));
             }
             case MDB_OLE: {
                 QByteArray bytes = longValue(table, start, size);
-                if (bytes.isEmpty()) return QVariant();
-                return bytes;
+                if (bytes.isEmpty()) return out.null();
+                return out.bytes(std::move(bytes));
             }
             case MDB_NUMERIC: {
                 char* s = mdb_numeric_to_string(mdb, start, col.col_scale, col.col_prec);
                 const double d = QByteArray(s).toDouble();
                 g_free(s);
-                return QVariant(d);
+                return out.real(d);
             }
             case MDB_REPID: {
                 char* s = mdb_uuid_to_string(page, start);
-                const QString guid = QString::fromLatin1(s);
+                const QByteArray guid(s);
                 g_free(s);
-                return guid;
+                return out.latin1(guid);
             }
             default:
-                return QByteArray(reinterpret_cast<const char*>(page + start), size);
+                return out.bytes(QByteArray(reinterpret_cast<const char*>(page + start), size));
         }
+    }
+
+    QVariant value(const QString& table, const MdbColumn& col) {
+        struct {
+            const File& f;
+            QVariant v;
+            void null() { v = QVariant(); }
+            void boolean(bool b) { v = b; }
+            void integer(int i) { v = i; }
+            void real(double d) { v = d; }
+            void date(double days) { v = dateFromDays(days); }
+            void text(const unsigned char* p, int n) { v = f.text(p, n); }
+            void bytes(QByteArray b) { v = std::move(b); }
+            void latin1(const QByteArray& s) { v = QString::fromLatin1(s); }
+        } out{*this, {}};
+        decode(table, col, out);
+        return out.v;
+    }
+
+    // Calls `row` for every row of the table, its values at hand through
+    // decode; a table that ends before its count of rows is unreadable.
+    template <class Row>
+    void eachRow(const db::TableDef& table, Row row) {
+        MdbTableDef* t = tables.value(table.name);
+        if (!t || t->num_cols != table.columns.size()) throw unreadable(path, table.name);
+        mdb_rewind_table(t);
+        unsigned rows = 0;
+        while (mdb_fetch_row(t)) {
+            row(t);
+            ++rows;
+        }
+        // libmdb ends a damaged table early without saying so; the table's
+        // own count tells.
+        if (rows != t->num_rows)
+            throw unreadableError(path, QStringLiteral("Tabelle %1: %2 von %3 Zeilen")
+                                            .arg(table.name)
+                                            .arg(rows)
+                                            .arg(t->num_rows));
     }
 };
 
@@ -273,8 +360,8 @@ bool MdbReader::File::readCatalog() {
     const MdbColumn *id = nullptr, *name = nullptr, *type = nullptr, *flags = nullptr;
     for (unsigned c = 0; c < t->num_cols; ++c) {
         const MdbColumn* col = column(t, c);
-        for (auto [want, found] : {std::pair{"Id", &id}, {"Name", &name}, {"Type", &type},
-                                   {"Flags", &flags}})
+        for (auto [want, found] :
+             {std::pair{"Id", &id}, {"Name", &name}, {"Type", &type}, {"Flags", &flags}})
             if (!g_ascii_strcasecmp(col->name, want)) *found = col;
     }
     if (!id || !name || !type || !flags) return false;
@@ -357,23 +444,74 @@ std::vector<db::TableDef> MdbReader::tables() {
 }
 
 void MdbReader::readRows(const db::TableDef& table, const RowSink& sink) {
-    MdbTableDef* t = file_->tables.value(table.name);
-    if (!t || t->num_cols != table.columns.size()) throw unreadable(file_->path, table.name);
-    mdb_rewind_table(t);
     Row row(table.columns.size());
-    unsigned rows = 0;
-    while (mdb_fetch_row(t)) {
+    file_->eachRow(table, [&](MdbTableDef* t) {
         for (unsigned c = 0; c < t->num_cols; ++c) row[c] = file_->value(table.name, *column(t, c));
         sink(row);
-        ++rows;
-    }
-    // libmdb ends a damaged table early without saying so; the table's
-    // own count tells.
-    if (rows != t->num_rows)
-        throw unreadableError(file_->path, QStringLiteral("Tabelle %1: %2 von %3 Zeilen")
-                                               .arg(table.name)
-                                               .arg(rows)
-                                               .arg(t->num_rows));
+    });
+}
+
+void MdbReader::bindRows(const db::TableDef& table, sqlite3_stmt* statement,
+                         const std::function<void()>& bound) {
+    // The values are bound as the copy's statement stores them, from
+    // buffers of each column that live until the next row: no value is
+    // made twice.
+    struct Parameter {
+        const File& f;
+        sqlite3_stmt* st;
+        int i;
+        std::string& text8;
+        QByteArray& blob;
+        void null() { sqlite3_bind_null(st, i); }
+        void boolean(bool b) { sqlite3_bind_int(st, i, b ? 1 : 0); }
+        void integer(int v) { sqlite3_bind_int64(st, i, v); }
+        void real(double d) { sqlite3_bind_double(st, i, d); }
+        void date(double days) {
+            const QVariant v = dateFromDays(days);
+            // A time of day is rare: the common way writes it.
+            if (v.typeId() != QMetaType::QDate) return db::bindValue(st, i, v);
+            int y = 0, m = 0, d = 0;
+            v.toDate().getDate(&y, &m, &d);
+            const char t[10] = {char('0' + y / 1000),
+                                char('0' + y / 100 % 10),
+                                char('0' + y / 10 % 10),
+                                char('0' + y % 10),
+                                '-',
+                                char('0' + m / 10),
+                                char('0' + m % 10),
+                                '-',
+                                char('0' + d / 10),
+                                char('0' + d % 10)};
+            text8.assign(t, sizeof t);
+            bindText();
+        }
+        void text(const unsigned char* p, int n) {
+            f.utf8(p, n, text8);
+            bindText();
+        }
+        void latin1(const QByteArray& s) {
+            text8.assign(s.constData(), size_t(s.size()));
+            bindText();
+        }
+        void bytes(QByteArray b) {
+            blob = std::move(b);
+            sqlite3_bind_blob(st, i, blob.constData(), int(blob.size()), SQLITE_STATIC);
+        }
+        void bindText() {
+            sqlite3_bind_text(st, i, text8.data(), int(text8.size()), SQLITE_STATIC);
+        }
+    };
+    std::vector<std::string> texts(table.columns.size());
+    std::vector<QByteArray> blobs(table.columns.size());
+    // No binding outlives its buffer.
+    const auto unbind = qScopeGuard([statement] { sqlite3_clear_bindings(statement); });
+    file_->eachRow(table, [&](MdbTableDef* t) {
+        for (unsigned c = 0; c < t->num_cols; ++c) {
+            Parameter p{*file_, statement, int(c) + 1, texts[c], blobs[c]};
+            file_->decode(table.name, *column(t, c), p);
+        }
+        bound();
+    });
 }
 
 }  // namespace jet

@@ -37,6 +37,8 @@ class MdbReader final : public TableSource {
 
     std::vector<db::TableDef> tables() override;
     void readRows(const db::TableDef& table, const RowSink& sink) override;
+    void bindRows(const db::TableDef& table, sqlite3_stmt* statement,
+                  const std::function<void()>& bound) override;
 
   private:
     struct File;

@@ -39,8 +39,7 @@ void copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
     sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(quoted(t.name), names.join(u','), marks.join(u',')));
     int rows = 0;
-    source.readRows(t, [&](const Row& row) {
-        db::bindParams(st, row);
+    source.bindRows(t, st, [&] {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) c.raise();

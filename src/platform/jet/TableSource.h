@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/db/Schema.h"
+#include "platform/db/Value.h"
 
 namespace jet {
 
@@ -24,6 +25,16 @@ class TableSource {
     virtual std::vector<db::TableDef> tables() = 0;
     // Hands every row of the table to `sink`, in stored order.
     virtual void readRows(const db::TableDef& table, const RowSink& sink) = 0;
+    // Binds the values of each row to the parameters 1, 2, … of `statement`
+    // in the order of the table's columns and calls `bound`, stored values
+    // as readRows gives them; the bindings hold until `bound` returns.
+    virtual void bindRows(const db::TableDef& table, sqlite3_stmt* statement,
+                          const std::function<void()>& bound) {
+        readRows(table, [&](const Row& row) {
+            db::bindParams(statement, row);
+            bound();
+        });
+    }
 };
 
 }  // namespace jet
