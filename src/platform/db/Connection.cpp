@@ -85,7 +85,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     return std::shared_ptr<Connection>(new Connection(h, path));
 }
 
-std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind) {
+std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind,
+                                               const QStringList& settings) {
     if (QFileInfo::exists(path))
         throw DbError(err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(path));
@@ -95,6 +96,7 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
                       QStringLiteral("Der Ordner '%1' existiert nicht.").arg(fi.absolutePath()));
     sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     auto c = std::shared_ptr<Connection>(new Connection(h, path));
+    for (const QString& s : settings) c->execute(s);
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
     return c;
 }

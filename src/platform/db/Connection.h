@@ -47,7 +47,9 @@ class StatementPool {
 class Connection {
   public:
     static std::shared_ptr<Connection> open(const QString& path, FileKind expected = FileKind::Any);
-    static std::shared_ptr<Connection> create(const QString& path, FileKind kind);
+    // `settings` (pragmas) run before the first write, which stores `kind`.
+    static std::shared_ptr<Connection> create(const QString& path, FileKind kind,
+                                              const QStringList& settings = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

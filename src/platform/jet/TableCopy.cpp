@@ -53,15 +53,15 @@ void copyTables(TableSource& source, const QString& target, db::FileKind kind,
                 const std::function<void()>& progress) {
     std::vector<db::TableDef> tables = source.tables();
     uniqueIndexNames(tables);
-    auto c = db::Connection::create(target, kind);
+    // A file nobody knows yet: whatever a failure leaves is removed, so it
+    // needs no journal, from its first write on; the caller writes it to
+    // disk before using it. Pages go to the file as they fill: a small cache
+    // keeps the memory the reading child touches, and so its page faults, few.
+    auto c = db::Connection::create(target, kind,
+                                    {QStringLiteral("PRAGMA journal_mode = OFF"),
+                                     QStringLiteral("PRAGMA synchronous = OFF"),
+                                     QStringLiteral("PRAGMA cache_size = 50")});
     try {
-        // A file nobody knows yet: whatever a failure leaves is removed, so
-        // it needs no journal; the caller writes it to disk before using it.
-        c->execute(QStringLiteral("PRAGMA journal_mode = OFF"));
-        c->execute(QStringLiteral("PRAGMA synchronous = OFF"));
-        // Pages go to the file as they fill: a small cache keeps the memory
-        // the reading child touches, and so its page faults, few.
-        c->execute(QStringLiteral("PRAGMA cache_size = 50"));
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {
             if (progress) progress();
