@@ -498,7 +498,11 @@ void MdbReader::bindRows(const db::TableDef& table, sqlite3_stmt* statement,
             sqlite3_bind_blob(st, i, blob.constData(), int(blob.size()), SQLITE_STATIC);
         }
         void bindText() {
-            sqlite3_bind_text(st, i, text8.data(), int(text8.size()), SQLITE_STATIC);
+            // Told that the text ends in its zero, the engine checks a
+            // text's length without copying it first.
+            const bool ended = text8.find('\0') == std::string::npos;
+            sqlite3_bind_text(st, i, text8.c_str(), ended ? -1 : int(text8.size()),
+                              SQLITE_STATIC);
         }
     };
     std::vector<std::string> texts(table.columns.size());
