@@ -1,6 +1,7 @@
 #include "exchange/KolExportLauf.h"
 
 #include <QDate>
+#include <QHash>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -50,11 +51,18 @@ class Datensatz {
     }
     void zeile(const QStringList& felder) {
         datei_.zeile(felder);
-        ++z_.saetze;
-        l_.anzeigen(z_);
+        gezaehlt();
+    }
+    void zeile(const Meldezeile& z) {
+        datei_.zeile(z);
+        gezaehlt();
     }
 
   private:
+    void gezaehlt() {
+        ++z_.saetze;
+        l_.anzeigen(z_);
+    }
     Lauf& l_;
     Meldedatei& datei_;
     Zaehler& z_;
@@ -113,15 +121,84 @@ QString getrimmt(const Zeilen& q, int i) {
 
 bool mitZifferVorn(const QString& s) { return !s.isEmpty() && s[0] >= u'0' && s[0] <= u'9'; }
 
+// A stored text as the engine hands it out, UTF-8 without a copy (a value
+// of another kind as its text, Null empty). Trimming and tests for blank go
+// on the bytes; a text to work with is decoded as a whole, as before.
+class Roh {
+  public:
+    explicit Roh(const db::Cell& c) {
+        // Bytes read as text are decoded as UTF-8 as well.
+        if (c.kind == db::Cell::Text || c.kind == db::Cell::Bytes) {
+            utf8_ = QByteArrayView(c.data, c.size);
+        } else if (c.kind != db::Cell::Null) {
+            kopie_ = c.toText().toUtf8();
+            utf8_ = kopie_;
+        }
+    }
+    Roh(const Roh&) = delete;
+    Roh& operator=(const Roh&) = delete;
+    QByteArrayView utf8() const { return utf8_; }
+    QString text() const { return QString::fromUtf8(utf8_); }
+    // Blank once trimmed of blanks (vb::Trim(text()).isEmpty()).
+    bool leer() const { return getrimmt().isEmpty(); }
+    QByteArrayView getrimmt() const {
+        qsizetype von = 0, bis = utf8_.size();
+        while (bis > 0 && utf8_[bis - 1] == ' ') --bis;
+        while (von < bis && utf8_[von] == ' ') ++von;
+        return utf8_.sliced(von, bis - von);
+    }
+    bool mitZifferVorn() const { return !utf8_.isEmpty() && utf8_[0] >= '0' && utf8_[0] <= '9'; }
+
+  private:
+    QByteArray kopie_;
+    QByteArrayView utf8_;
+};
+
+// Whole numbers and Yes/No without the QVariant: one of each per record.
+qint64 zahl(const db::Cell& c) {
+    return c.kind == db::Cell::Int || c.kind == db::Cell::Bool ? c.number
+                                                               : c.toVariant().toLongLong();
+}
+bool ja(const db::Cell& c) {
+    return c.kind == db::Cell::Int || c.kind == db::Cell::Bool ? c.number != 0
+                                                               : c.toVariant().toBool();
+}
+
+// The bytes of a stored text in a buffer kept from record to record.
+void kopieren(QByteArray& nach, QByteArrayView von) {
+    nach.resize(0);
+    nach.append(von);
+}
+
+// Club numbers normalized once per stored number: every member and start
+// right carries one of a few hundred.
+class VereinsNummern {
+  public:
+    explicit VereinsNummern(const QString& praefix) : praefix_(praefix) {}
+    const QString& operator()(QByteArrayView gespeichert) {
+        const auto it =
+            normiert_.constFind(QByteArray::fromRawData(gespeichert.data(), gespeichert.size()));
+        if (it != normiert_.cend()) return *it;
+        return *normiert_.insert(
+            gespeichert.toByteArray(),
+            ZelModul::VereinsNrNormieren(praefix_, vb::Trim(QString::fromUtf8(gespeichert))));
+    }
+
+  private:
+    const QString praefix_;
+    QHash<QByteArray, QString> normiert_;
+};
+
 // "dd.MM.yyyy", written digit by digit: a date for every member.
 QString tagText(const QDate& tag) {
-    const int jahr = tag.year();
+    int jahr = 0, monat = 0, tagImMonat = 0;
+    tag.getDate(&jahr, &monat, &tagImMonat);
     if (jahr < 1000 || jahr > 9999) return tag.toString(QStringLiteral("dd.MM.yyyy"));
     const auto ziffer = [](int n) { return QChar(char16_t(u'0' + n)); };
     const QChar text[10] = {
-        ziffer(tag.day() / 10),   ziffer(tag.day() % 10),   u'.',
-        ziffer(tag.month() / 10), ziffer(tag.month() % 10), u'.',
-        ziffer(jahr / 1000),      ziffer(jahr / 100 % 10),  ziffer(jahr / 10 % 10),
+        ziffer(tagImMonat / 10), ziffer(tagImMonat % 10), u'.',
+        ziffer(monat / 10),      ziffer(monat % 10),      u'.',
+        ziffer(jahr / 1000),     ziffer(jahr / 100 % 10), ziffer(jahr / 10 % 10),
         ziffer(jahr % 10)};
     return QString(text, 10);
 }
@@ -172,8 +249,11 @@ Zaehler MitgliederExportieren(Lauf& l) {
                                                        "Vereinsliste WHERE VereinsID = ?"));
     // The club of the last look-up.
     qint64 vereinId = 0;
-    QString vereinCode, vereinAbk;
+    QString vereinCode;
+    QByteArray vereinAbk;  // as stored
+    VereinsNummern nummern(l.einstellung.praefix);
     const QDate ohneDatum(1900, 1, 1);
+    Meldezeile zeile;
     return teil(
         l, mitgliedTexte,
         [&] {
@@ -190,25 +270,24 @@ Zaehler MitgliederExportieren(Lauf& l) {
             return q;
         },
         [&](const db::Query& q, Datensatz& d) {
-            const qint64 id = q.value(sp.verein).toLongLong();
+            const qint64 id = zahl(q.cell(sp.verein));
             if (id != vereinId || vereinCode.isEmpty()) {
                 // A membership whose club is gone reads as a club without
                 // a number.
-                verein.run({id});
+                verein.run(id);
                 const bool da = verein.next();
                 vereinId = id;
-                vereinCode =
-                    da ? ZelModul::VereinsNrNormieren(l.einstellung.praefix, getrimmt(verein, 0))
-                       : QString();
-                vereinAbk = da ? getrimmt(verein, 1) : QString();
+                vereinCode = da ? nummern(Roh(verein.cell(0)).utf8()) : QString();
+                kopieren(vereinAbk, da ? Roh(verein.cell(1)).utf8() : QByteArrayView());
             }
-            const QString mglNr = gespeichert(q, sp.mglNr);
-            if (!mitZifferVorn(mglNr)) return;
-            const QString vorname = gespeichert(q, sp.vorname), name = gespeichert(q, sp.name);
+            const Roh mglNr(q.cell(sp.mglNr));
+            if (!mglNr.mitZifferVorn()) return;
+            const Roh vorname(q.cell(sp.vorname)), name(q.cell(sp.name));
             // Only a problem line names the member.
-            const auto personNr = [&] { return vorname + name + mglNr; };
+            const auto personNr = [&] { return vorname.text() + name.text() + mglNr.text(); };
             if (vereinCode.isEmpty())
-                d.problem(QStringLiteral("keine Vereinsnummer für ") + vorname + name);
+                d.problem(QStringLiteral("keine Vereinsnummer für ") + vorname.text() +
+                          name.text());
             const QVariant gebDat = q.value(sp.gebDat);
             QString geboren;
             if (!gebDat.isNull()) {
@@ -218,21 +297,36 @@ Zaehler MitgliederExportieren(Lauf& l) {
                 else if (tag.isValid())
                     geboren = tagText(tag);
             }
-            const QString strasse = getrimmt(q, sp.strasse), plz = getrimmt(q, sp.plz),
-                          ort = getrimmt(q, sp.ort);
-            if (strasse.isEmpty()) d.problem(QStringLiteral("keine Straße für ") + personNr());
-            if (plz.isEmpty()) d.problem(QStringLiteral("keine Postleitzahl für ") + personNr());
-            if (ort.isEmpty()) d.problem(QStringLiteral("kein Ort für ") + personNr());
-            const QString titel = getrimmt(q, sp.titel);
-            const QString hochmeld = getrimmt(q, sp.hochmeld);
-            d.zeile(
-                {l.einstellung.absender, vereinCode, vereinCode.isEmpty() ? QString() : vereinAbk,
-                 ZelModul::MitgliedsNrNormieren(vb::Trim(mglNr)),
-                 (titel.isEmpty() ? QString() : titel + u' ') + vb::Trim(name), vorname, geboren,
-                 q.value(sp.weiblich).toBool() ? QStringLiteral("w") : QStringLiteral("m"),
-                 QString(), hochmeld == QLatin1String("0") ? QString() : hochmeld,
-                 gespeichert(q, sp.hilfsmittel), QStringLiteral("0"), strasse, QString(), plz, ort,
-                 vb::Trim(ZelModul::TelefonFormatieren(gespeichert(q, sp.tel)))});
+            const Roh strasse(q.cell(sp.strasse)), plz(q.cell(sp.plz)), ort(q.cell(sp.ort));
+            if (strasse.leer()) d.problem(QStringLiteral("keine Straße für ") + personNr());
+            if (plz.leer()) d.problem(QStringLiteral("keine Postleitzahl für ") + personNr());
+            if (ort.leer()) d.problem(QStringLiteral("kein Ort für ") + personNr());
+            const Roh titel(q.cell(sp.titel)), hochmeld(q.cell(sp.hochmeld)),
+                hilfsmittel(q.cell(sp.hilfsmittel)), tel(q.cell(sp.tel));
+            // The line trims every value of blanks itself.
+            zeile.neu();
+            zeile.feld(l.einstellung.absender)
+                .feld(vereinCode)
+                .feldUtf8(vereinCode.isEmpty() ? QByteArrayView() : vereinAbk)
+                .feld(ZelModul::MitgliedsNrNormieren(vb::Trim(mglNr.text())));
+            if (titel.leer())
+                zeile.feldUtf8(name.utf8());
+            else
+                zeile.feld(vb::Trim(titel.text()) + u' ' + vb::Trim(name.text()));
+            zeile.feldUtf8(vorname.utf8())
+                .feld(geboren)
+                .feld(ja(q.cell(sp.weiblich)) ? u"w" : u"m")
+                .feld({})
+                .feldUtf8(hochmeld.getrimmt() == QByteArrayView("0") ? QByteArrayView()
+                                                                     : hochmeld.utf8())
+                .feldUtf8(hilfsmittel.utf8())
+                .feld(u"0")
+                .feldUtf8(strasse.utf8())
+                .feld({})
+                .feldUtf8(plz.utf8())
+                .feldUtf8(ort.utf8())
+                .feld(tel.leer() ? QString() : vb::Trim(ZelModul::TelefonFormatieren(tel.text())));
+            d.zeile(zeile);
         });
 }
 
@@ -245,13 +339,20 @@ Zaehler StartrechteExportieren(Lauf& l) {
     db::Statement rechte(*l.verbindung,
                          QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM StartBerecht "
                                         "WHERE StB_Mgl_ID = ? ORDER BY StB_ID"));
+    // A person's memberships, the list kept from person to person: most
+    // persons are members once and need none of the texts.
     struct Mitgliedschaft {
         qint64 id;
         bool stamm;
-        QString nummer, verein;  // trimmed
+        QByteArray nummer, verein;  // as stored, UTF-8
     };
     std::vector<Mitgliedschaft> liste;
+    const auto getrimmtUtf8 = [](const QByteArray& utf8) {
+        return vb::Trim(QString::fromUtf8(utf8));
+    };
+    Meldezeile kopf, zeile;
     const QString& praefix = l.einstellung.praefix;
+    VereinsNummern nummern(praefix);
     return teil(
         l, startrechtTexte,
         [&] {
@@ -260,36 +361,57 @@ Zaehler StartrechteExportieren(Lauf& l) {
                 QStringLiteral("SELECT M_ID, M_Name, M_Vorname FROM Schuetzendaten ORDER BY M_ID"));
         },
         [&](const db::Query& q, Datensatz& d) {
-            liste.clear();
-            mitgliedschaften.run({q.value(0)});
-            while (mitgliedschaften.next())
-                liste.push_back({mitgliedschaften.value(0).toLongLong(),
-                                 mitgliedschaften.value(1).toBool(), getrimmt(mitgliedschaften, 2),
-                                 getrimmt(mitgliedschaften, 3)});
-            if (liste.size() < 2) return;
-            const QString name = getrimmt(q, 1) + QStringLiteral(", ") + getrimmt(q, 2);
-            auto stamm = std::find_if(liste.begin(), liste.end(),
-                                      [](const Mitgliedschaft& m) { return m.stamm; });
-            if (stamm == liste.end()) {
-                d.problem(QStringLiteral("keinen Stammverein gefunden für ") + name);
+            size_t anzahl = 0;
+            mitgliedschaften.run(zahl(q.cell(0)));
+            while (mitgliedschaften.next()) {
+                if (anzahl == liste.size()) liste.emplace_back();
+                Mitgliedschaft& m = liste[anzahl++];
+                m.id = zahl(mitgliedschaften.cell(0));
+                m.stamm = ja(mitgliedschaften.cell(1));
+                kopieren(m.nummer, Roh(mitgliedschaften.cell(2)).utf8());
+                kopieren(m.verein, Roh(mitgliedschaften.cell(3)).utf8());
+            }
+            if (anzahl < 2) return;
+            const auto ende = liste.begin() + qsizetype(anzahl);
+            const auto name = [&] {
+                return getrimmt(q, 1) + QStringLiteral(", ") + getrimmt(q, 2);
+            };
+            auto stamm =
+                std::find_if(liste.begin(), ende, [](const Mitgliedschaft& m) { return m.stamm; });
+            if (stamm == ende) {
+                d.problem(QStringLiteral("keinen Stammverein gefunden für ") + name());
                 return;
             }
-            if (stamm->verein.isEmpty() || stamm->nummer.isEmpty()) {
-                if (stamm->verein.isEmpty())
-                    d.problem(QStringLiteral("keine Vereinsnummer für Stammverein für ") + name);
-                if (stamm->nummer.isEmpty())
-                    d.problem(QStringLiteral("keine Mitgliedsnummer im Stammverein für ") + name);
+            const QString stammVerein = getrimmtUtf8(stamm->verein),
+                          stammNummer = getrimmtUtf8(stamm->nummer);
+            if (stammVerein.isEmpty() || stammNummer.isEmpty()) {
+                if (stammVerein.isEmpty())
+                    d.problem(QStringLiteral("keine Vereinsnummer für Stammverein für ") + name());
+                if (stammNummer.isEmpty())
+                    d.problem(QStringLiteral("keine Mitgliedsnummer im Stammverein für ") + name());
                 return;
             }
-            const QString stammVerein = ZelModul::VereinsNrNormieren(praefix, stamm->verein);
-            const QString stammNummer = ZelModul::MitgliedsNrNormieren(stamm->nummer);
-            for (const Mitgliedschaft& m : liste) {
-                if (m.stamm) continue;
-                rechte.run({m.id});
-                while (rechte.next())
-                    d.zeile({l.einstellung.absender, stammVerein, stammNummer,
-                             ZelModul::VereinsNrNormieren(praefix, m.verein),
-                             ZelModul::MitgliedsNrNormieren(m.nummer), getrimmt(rechte, 0)});
+            const QString vereinStamm = ZelModul::VereinsNrNormieren(praefix, stammVerein);
+            const QString nummerStamm = ZelModul::MitgliedsNrNormieren(stammNummer);
+            for (auto m = liste.begin(); m != ende; ++m) {
+                if (m->stamm) continue;
+                rechte.run(m->id);
+                // The fields before the right, once for all rights of the membership.
+                bool kopfDa = false;
+                while (rechte.next()) {
+                    if (!kopfDa) {
+                        kopf.neu();
+                        kopf.feld(l.einstellung.absender)
+                            .feld(vereinStamm)
+                            .feld(nummerStamm)
+                            .feld(nummern(m->verein))
+                            .feld(ZelModul::MitgliedsNrNormieren(getrimmtUtf8(m->nummer)));
+                        kopfDa = true;
+                    }
+                    zeile.neu(kopf);
+                    zeile.feldUtf8(Roh(rechte.cell(0)).utf8());
+                    d.zeile(zeile);
+                }
             }
         });
 }

@@ -1,6 +1,7 @@
 #include "exchange/Meldedatei.h"
 
 #include <QFileInfo>
+#include <cstring>
 
 #include "platform/db/FileOps.h"
 #include "platform/vb/Cp1252.h"
@@ -37,7 +38,7 @@ void schliessen(QFile& datei) {
     if (!ok) zugriffsFehler(datei);
 }
 
-bool trennt(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+bool trennt(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
@@ -150,30 +151,78 @@ void Laufdateien::fertig() {
     temp_.reset();
 }
 
+qsizetype Meldezeile::trennen() {
+    if (felder_++) bytes_ += '\t';
+    return bytes_.size();
+}
+
+// On the bytes: in the code page, blanks, TAB, CR and LF are the bytes of
+// these characters and no other character's.
+void Meldezeile::bereinigen(qsizetype anfang) {
+    char* d = bytes_.data();
+    qsizetype von = anfang, bis = bytes_.size();
+    while (von < bis && trennt(d[von])) ++von;
+    while (bis > von && trennt(d[bis - 1])) --bis;
+    if (von > anfang) {
+        std::memmove(d + anfang, d + von, size_t(bis - von));
+        bis -= von - anfang;
+    }
+    for (qsizetype k = anfang; k < bis; ++k)
+        if (d[k] == '\t' || d[k] == '\r' || d[k] == '\n') d[k] = ' ';
+    if (bis < bytes_.size()) bytes_.resize(bis);
+}
+
+Meldezeile& Meldezeile::feld(QStringView wert) {
+    const qsizetype anfang = trennen();
+    vb::appendCp1252(bytes_, wert);
+    bereinigen(anfang);
+    return *this;
+}
+
+Meldezeile& Meldezeile::feldUtf8(QByteArrayView wert) {
+    const qsizetype anfang = trennen();
+    vb::appendCp1252Utf8(bytes_, wert);
+    bereinigen(anfang);
+    return *this;
+}
+
+void Meldezeile::neu() {
+    bytes_.resize(0);
+    felder_ = 0;
+}
+
+void Meldezeile::neu(const Meldezeile& kopf) {
+    bytes_.resize(0);
+    bytes_.append(QByteArrayView(kopf.bytes_));
+    felder_ = kopf.felder_;
+}
+
 Meldedatei::Meldedatei(const QString& pfad) : datei_(pfad) {
     if (!datei_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) zugriffsFehler(datei_);
 }
 
 void Meldedatei::zeile(const QStringList& felder) {
-    QByteArray bytes;
-    bytes.reserve(256);
-    for (qsizetype i = 0; i < felder.size(); ++i) {
-        if (i) bytes += '\t';
-        // TAB, CR and LF inside a value become blanks; blanks at both ends go.
-        const QStringView wert(felder[i]);
-        qsizetype von = 0, bis = wert.size();
-        while (von < bis && trennt(wert[von])) ++von;
-        while (bis > von && trennt(wert[bis - 1])) --bis;
-        const qsizetype anfang = bytes.size();
-        vb::appendCp1252(bytes, wert.mid(von, bis - von));
-        for (qsizetype k = anfang; k < bytes.size(); ++k)
-            if (bytes[k] == '\t' || bytes[k] == '\r' || bytes[k] == '\n') bytes[k] = ' ';
-    }
-    bytes += "\r\n";
-    if (datei_.write(bytes) != bytes.size()) zugriffsFehler(datei_);
+    Meldezeile z;
+    for (const QString& f : felder) z.feld(f);
+    zeile(z);
 }
 
-void Meldedatei::schliessen() { meldung::schliessen(datei_); }
+void Meldedatei::zeile(const Meldezeile& z) {
+    puffer_.append(QByteArrayView(z.bytes_));
+    puffer_.append("\r\n");
+    // Handed over in large pieces: a report has hundreds of thousands of lines.
+    if (puffer_.size() >= 64 * 1024) schreiben();
+}
+
+void Meldedatei::schreiben() {
+    if (datei_.write(puffer_) != puffer_.size()) zugriffsFehler(datei_);
+    puffer_.resize(0);
+}
+
+void Meldedatei::schliessen() {
+    if (datei_.isOpen()) schreiben();
+    meldung::schliessen(datei_);
+}
 
 Protokoll::Protokoll(const QString& pfad) : datei_(pfad) {
     if (!datei_.open(QIODevice::WriteOnly | QIODevice::Truncate)) zugriffsFehler(datei_);

@@ -61,17 +61,39 @@ class Laufdateien {
     std::unique_ptr<db::TempFiles> temp_;
 };
 
-// A report file, created new (an existing file is never replaced). Every
-// value is trimmed of blanks; TAB, CR and LF inside it become a blank, so
-// that every line keeps its fields.
+// One line of a report file, built field by field in CP1252. Every value
+// is trimmed of blanks; TAB, CR and LF inside it become a blank, so that
+// every line keeps its fields. Made once and used for line after line.
+class Meldezeile {
+  public:
+    Meldezeile& feld(QStringView wert);
+    // A value given as UTF-8, as the database hands it out.
+    Meldezeile& feldUtf8(QByteArrayView wert);
+    // Starts the line again with the fields of `kopf` (or none).
+    void neu();
+    void neu(const Meldezeile& kopf);
+
+  private:
+    friend class Meldedatei;
+    qsizetype trennen();
+    void bereinigen(qsizetype anfang);
+    QByteArray bytes_;
+    int felder_ = 0;
+};
+
+// A report file, created new (an existing file is never replaced), its
+// lines made as Meldezeile makes them.
 class Meldedatei {
   public:
     explicit Meldedatei(const QString& pfad);
     void zeile(const QStringList& felder);
+    void zeile(const Meldezeile& zeile);
     void schliessen();
 
   private:
+    void schreiben();
     QFile datei_;
+    QByteArray puffer_;  // lines not yet handed to the file
 };
 
 // "Export.log", made anew: CP1252 lines ended by CR LF, stamped with the

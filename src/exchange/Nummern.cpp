@@ -1,5 +1,7 @@
 #include "exchange/Nummern.h"
 
+#include <algorithm>
+
 #include "platform/vb/Text.h"
 
 namespace {
@@ -19,8 +21,12 @@ QString verbandsCode(const QString& paar) {
     return QStringLiteral("00");
 }
 
+// In one piece: a number for every member line.
 QString auffuellen(const QString& text, int n) {
-    return text.size() >= n ? text : QString(n - text.size(), u'0') + text;
+    if (text.size() >= n) return text;
+    QString s(n, u'0');
+    std::copy(text.cbegin(), text.cend(), s.begin() + (n - text.size()));
+    return s;
 }
 
 QString letzte(const QString& text, int n) { return text.size() > n ? text.right(n) : text; }

@@ -80,7 +80,8 @@ class TstVb : public QObject {
             << 2147483647.5 << 0 << vb::err::Overflow << qint64(0) << vb::err::Overflow;
         QTest::newRow("long bottom")
             << -2147483648.0 << 0 << vb::err::Overflow << qint64(-2147483648LL) << 0L;
-        QTest::newRow("nan") << std::nan("") << 0 << vb::err::Overflow << qint64(0) << vb::err::Overflow;
+        QTest::newRow("nan") << std::nan("") << 0 << vb::err::Overflow << qint64(0)
+                             << vb::err::Overflow;
     }
     void rounding() {
         QFETCH(double, value);
@@ -270,6 +271,31 @@ class TstVb : public QObject {
         const QString text = QString::fromUtf8("Ω-€-😀");
         QVERIFY(!fitsCp1252(text));
         QCOMPARE(toCp1252(text), QByteArray("?-\x80-?"));
+    }
+
+    // Straight from UTF-8, the bytes the way through QString gives: every
+    // pair of bytes after a letter, and longer and broken sequences.
+    void cp1252FromUtf8() {
+        QList<QByteArray> texte = {"",
+                                   "Stra\xC3\x9F"
+                                   "e 1",
+                                   "\xE2\x82\xAC 5",
+                                   "\xEF\xBB\xBF"
+                                   "a",
+                                   "\xC3\xA4\xEF\xBB\xBF",
+                                   "x\xF0\x9F\x98\x80y",
+                                   "\xC3",
+                                   "\xC0\xAF",
+                                   "\xE2\x82",
+                                   "\xC3\xBC\xC3(\xC3\xBC"};
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) texte << QByteArray("x") + char(a) + char(b);
+        for (const QByteArray& t : std::as_const(texte)) {
+            QByteArray erwartet = "ab", direkt = "ab";
+            appendCp1252(erwartet, QString::fromUtf8(t));
+            appendCp1252Utf8(direkt, t);
+            QCOMPARE(direkt, erwartet);
+        }
     }
 
     void settingsDecoding_data() {

@@ -291,6 +291,7 @@ QString Query::columnName(int i) const { return QString::fromUtf8(sqlite3_column
 QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
 QVariant Query::value(const QString& name) const { return value(columnIndex(name)); }
 QString Query::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
+Cell Query::cell(int i) const { return readCell(stmt_, i, types_[size_t(i)]); }
 
 int Query::columnIndex(const QString& name) const {
     if (names_.isEmpty())

@@ -146,6 +146,8 @@ class Query {
     // The value as text, empty for Null (value(i).toString() without the
     // QVariant, for readers of many fields).
     QString text(int i) const;
+    // The value as stored, text pointing into the row until next().
+    Cell cell(int i) const;
     // The position of a column by its name in any case; DbError when the
     // query has no such column.
     int columnIndex(const QString& name) const;

@@ -21,6 +21,12 @@ void Statement::run(const Params& params) {
     bindParams(stmt_, params);
 }
 
+void Statement::run(qint64 id) {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    sqlite3_bind_int64(stmt_, 1, id);
+}
+
 bool Statement::next() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -32,5 +38,6 @@ void Statement::reset() { sqlite3_reset(stmt_); }
 
 QVariant Statement::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
 QString Statement::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
+Cell Statement::cell(int i) const { return readCell(stmt_, i, types_[size_t(i)]); }
 
 }  // namespace db

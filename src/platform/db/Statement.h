@@ -18,12 +18,16 @@ class Statement {
 
     // Starts again from the first row with these values.
     void run(const Params& params);
+    // The same with one whole number, the look-up by id of every record.
+    void run(qint64 id);
     bool next();
     // Lets go of the rows of the run: a read holds the file until then.
     void reset();
     QVariant value(int i) const;
     // The value as text, empty for Null.
     QString text(int i) const;
+    // The value as stored, text pointing into the row until next().
+    Cell cell(int i) const;
 
   private:
     Connection& c_;

@@ -60,6 +60,31 @@ void appendCp1252(QByteArray& out, QStringView text) {
     out.resize(p - out.constData());
 }
 
+void appendCp1252Utf8(QByteArray& out, QByteArrayView utf8) {
+    // ASCII and two-byte letters (the umlauts) go straight across; a text
+    // with anything else goes through Qt's decoder as a whole, so that
+    // invalid bytes come out as they always have.
+    const qsizetype start = out.size(), n = utf8.size();
+    out.resize(start + n);
+    char* p = out.data() + start;
+    const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (b[i] < 0x80) {
+            *p++ = char(b[i]);
+            continue;
+        }
+        if (b[i] < 0xC2 || b[i] > 0xDF || i + 1 == n || (b[i + 1] & 0xC0) != 0x80) {
+            out.resize(start);
+            appendCp1252(out, QString::fromUtf8(utf8));
+            return;
+        }
+        const int c = byteOf(char32_t(((b[i] & 0x1F) << 6) | (b[i + 1] & 0x3F)));
+        *p++ = c < 0 ? '?' : char(c);
+        ++i;
+    }
+    out.resize(p - out.constData());
+}
+
 QByteArray toCp1252(const QString& text) {
     QByteArray bytes;
     bytes.reserve(text.size());
