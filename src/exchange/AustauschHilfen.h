@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -77,6 +78,15 @@ std::vector<int> spaltenLängen(db::Connection& ziel, const char* tabelle,
     std::vector<int> out;
     for (const Spalte& s : spalten) out.push_back(textLänge(längen, QString::fromUtf8(s.name)));
     return out;
+}
+
+// Where each column of a copy stands in a source row, looked up once.
+template <size_t N, typename Quelle>
+std::array<int, N> spaltenIndex(const Spalte (&spalten)[N], const Quelle& quelle) {
+    std::array<int, N> index{};
+    for (size_t i = 0; i < N; ++i)
+        index[i] = quelle.columnIndex(QString::fromUtf8(spalten[i].name));
+    return index;
 }
 
 // One column's size in a target table.

@@ -4,10 +4,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <array>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Statement.h"
 #include "platform/db/TempFiles.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
@@ -35,14 +37,14 @@ QString einfügenSql(const char* tabelle, const austausch::Spalte (&texte)[N],
         .arg(QString::fromUtf8(tabelle), namen.join(u", "), platz.join(u", "));
 }
 
+// The stored texts of a copy; `index` holds each column's place in the
+// source row.
 template <size_t N, typename Quelle>
-db::Params texte(const austausch::Spalte (&spalten)[N], const std::vector<int>& längen,
-                 Quelle& quelle) {
+db::Params texte(const std::array<int, N>& index, const std::vector<int>& längen, Quelle& quelle) {
     db::Params werte;
     werte.reserve(N + 4);
     for (size_t i = 0; i < N; ++i)
-        werte.emplace_back(
-            gespeichert(quelle.value(QString::fromUtf8(spalten[i].name)), längen[i]));
+        werte.emplace_back(gespeichert(quelle.value(index[i]), längen[i]));
     return werte;
 }
 
@@ -59,7 +61,16 @@ class Speicherung {
               austausch::spaltenLängen(ziel, "Schuetzendaten", austausch::kSchützenSpalten)),
           mglNrLänge_(austausch::spaltenLänge(ziel, "Mitgliedschaft", "Mgl_MglNr")),
           nrLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Nr")),
-          bezLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Bez")) {}
+          bezLänge_(austausch::spaltenLänge(ziel, "StartBerecht", "StB_SpO_Bez")) {
+        // The columns' places, looked up once in a query of the same text.
+        db::Query zeilen(quelle_, zeilenSql(), {0});
+        const auto s = [&zeilen](const char* name) {
+            return zeilen.columnIndex(QString::fromUtf8(name));
+        };
+        sp_ = {s("M_GebDat"),     s("M_Weiblich"), s("Mgl_Verein_ID"), s("Mgl_MglNr"),
+               s("Mgl_Eintritt"), s("Mgl_Stamm"),  s("Mgl_Pass"),      s("Mgl_ID")};
+        schützenIndex_ = austausch::spaltenIndex(austausch::kSchützenSpalten, zeilen);
+    }
 
     qint32 ausführen(db::Recordset& liste) {
         qint32 vereine = 0;
@@ -84,12 +95,19 @@ class Speicherung {
     }
 
   private:
+    static QString zeilenSql() {
+        return QStringLiteral(
+            "SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON "
+            "Schuetzendaten.M_ID = Mitgliedschaft.Mgl_Schütze_ID WHERE M_ID = ? ORDER BY Mgl_ID");
+    }
+
     qint64 vereinZiel(qint64 quellId) {
         if (auto it = vereine_.constFind(quellId); it != vereine_.cend()) return *it;
         // A membership whose club is missing finds no current record here.
         db::Recordset verein(
             quelle_, QStringLiteral("SELECT * FROM Vereinsliste WHERE VereinsID = ?"), {quellId});
-        db::Params werte = texte(austausch::kVereinSpalten, vereinLängen_, verein);
+        db::Params werte = texte(austausch::spaltenIndex(austausch::kVereinSpalten, verein),
+                                 vereinLängen_, verein);
         werte.emplace_back(false);
         static const QString sql =
             einfügenSql("Vereinsliste", austausch::kVereinSpalten, {QStringLiteral("V_update")});
@@ -102,17 +120,13 @@ class Speicherung {
     // The shooter with all his memberships; one that no longer exists has
     // no rows and is passed over.
     void schützeSchreiben(qint64 quellId) {
-        db::Query zeilen(quelle_,
-                         QStringLiteral("SELECT * FROM Schuetzendaten INNER JOIN Mitgliedschaft ON "
-                                        "Schuetzendaten.M_ID = Mitgliedschaft.Mgl_Schütze_ID "
-                                        "WHERE M_ID = ? ORDER BY Mgl_ID"),
-                         {quellId});
+        zeilen_.run(quellId);
         qint64 schütze = 0;
-        while (zeilen.next()) {
+        while (zeilen_.next()) {
             if (!schütze) {
-                db::Params werte = texte(austausch::kSchützenSpalten, schützenLängen_, zeilen);
-                werte.push_back(zeilen.value(QStringLiteral("M_GebDat")));
-                werte.push_back(zeilen.value(QStringLiteral("M_Weiblich")));
+                db::Params werte = texte(schützenIndex_, schützenLängen_, zeilen_);
+                werte.push_back(zeilen_.value(sp_.gebDat));
+                werte.push_back(zeilen_.value(sp_.weiblich));
                 werte.emplace_back(false);
                 static const QString sql =
                     einfügenSql("Schuetzendaten", austausch::kSchützenSpalten,
@@ -122,30 +136,26 @@ class Speicherung {
                 schütze = ziel_.lastInsertId();
                 hinweis_.zeile(2, ++schützen_, QStringLiteral("Schützen"));
             }
-            const qint64 verein =
-                vereinZiel(zeilen.value(QStringLiteral("Mgl_Verein_ID")).toLongLong());
+            const qint64 verein = vereinZiel(zeilen_.value(sp_.verein).toLongLong());
             ziel_.execute(
                 QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
                                "Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
                                "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {schütze, verein,
-                 gespeichert(zeilen.value(QStringLiteral("Mgl_MglNr")), mglNrLänge_),
-                 zeilen.value(QStringLiteral("Mgl_Eintritt")),
-                 zeilen.value(QStringLiteral("Mgl_Stamm")),
-                 zeilen.value(QStringLiteral("Mgl_Pass"))});
+                {schütze, verein, gespeichert(zeilen_.value(sp_.mglNr), mglNrLänge_),
+                 zeilen_.value(sp_.eintritt), zeilen_.value(sp_.stamm), zeilen_.value(sp_.pass)});
             const qint64 mitgliedschaft = ziel_.lastInsertId();
             hinweis_.zeile(3, ++mitgliedschaften_, QStringLiteral("Mitgliedschaften"));
 
-            db::Query rechte(quelle_,
-                             QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM StartBerecht "
-                                            "WHERE StB_Mgl_ID = ? ORDER BY StB_ID"),
-                             {zeilen.value(QStringLiteral("Mgl_ID"))});
-            while (rechte.next())
+            rechte_.run(zeilen_.value(sp_.mglId).toLongLong());
+            while (rechte_.next())
                 ziel_.execute(QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
                                              "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
-                              {mitgliedschaft, gespeichert(rechte.value(0), nrLänge_),
-                               gespeichert(rechte.value(1), bezLänge_)});
+                              {mitgliedschaft, gespeichert(rechte_.value(0), nrLänge_),
+                               gespeichert(rechte_.value(1), bezLänge_)});
         }
+        // Lets go of the source's rows.
+        zeilen_.reset();
+        rechte_.reset();
     }
 
     db::Connection& quelle_;
@@ -158,6 +168,15 @@ class Speicherung {
     // Sizes of the new file's text columns.
     const std::vector<int> vereinLängen_, schützenLängen_;
     const int mglNrLänge_, nrLänge_, bezLänge_;
+    // A shooter's rows and a membership's start rights, prepared once.
+    db::Statement zeilen_{quelle_, zeilenSql()};
+    db::Statement rechte_{quelle_, QStringLiteral("SELECT StB_SpO_Nr, StB_SpO_Bez FROM "
+                                                  "StartBerecht WHERE StB_Mgl_ID = ? "
+                                                  "ORDER BY StB_ID")};
+    struct {
+        int gebDat, weiblich, verein, mglNr, eintritt, stamm, pass, mglId;
+    } sp_{};
+    std::array<int, std::size(austausch::kSchützenSpalten)> schützenIndex_{};
 };
 
 // A file another program has open is never replaced.

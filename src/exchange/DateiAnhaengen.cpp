@@ -27,6 +27,7 @@ using austausch::kSchützenSpalten;
 using austausch::kVereinSpalten;
 using austausch::Regel;
 using austausch::Spalte;
+using austausch::spaltenIndex;
 
 QString bereinigt(const QString& text, Regel regel) {
     switch (regel) {
@@ -60,19 +61,11 @@ db::Params textWerte(const Spalte (&spalten)[N], const std::array<int, N>& index
     return werte;
 }
 
-// Where each column of a copy stands in a source row, looked up once.
-template <size_t N, typename Quelle>
-std::array<int, N> spaltenIndex(const Spalte (&spalten)[N], const Quelle& quelle) {
-    std::array<int, N> index{};
-    for (size_t i = 0; i < N; ++i)
-        index[i] = quelle.columnIndex(QString::fromUtf8(spalten[i].name));
-    return index;
-}
-
 // "INSERT INTO t (text columns, extra) VALUES (...)": a text column not
 // written gets the single blank of an empty text.
 template <size_t N>
-QString einfügenOderBlankSql(const char* tabelle, const Spalte (&spalten)[N], const QStringList& extra) {
+QString einfügenOderBlankSql(const char* tabelle, const Spalte (&spalten)[N],
+                             const QStringList& extra) {
     QStringList namen, platz;
     for (const Spalte& s : spalten) {
         namen << QString::fromUtf8(s.name);
@@ -249,7 +242,8 @@ class Lauf {
             werte.emplace_back(id);
             ziel_.execute(sql, werte);
         } else {
-            static const QString sql = einfügenOderBlankSql("Schuetzendaten", kSchützenSpalten, extra);
+            static const QString sql =
+                einfügenOderBlankSql("Schuetzendaten", kSchützenSpalten, extra);
             ziel_.execute(sql, werte);
             id = ziel_.lastInsertId();
             if (vergleichbar) schützen_.insert(k, id);
