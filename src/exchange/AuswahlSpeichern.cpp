@@ -22,8 +22,6 @@
 namespace kol {
 namespace {
 
-using austausch::gespeichert;
-
 // "INSERT INTO t (text columns, other columns) VALUES (?, ...)".
 template <size_t N>
 QString einfügenSql(const char* tabelle, const austausch::Spalte (&texte)[N],
@@ -37,14 +35,25 @@ QString einfügenSql(const char* tabelle, const austausch::Spalte (&texte)[N],
         .arg(QString::fromUtf8(tabelle), namen.join(u", "), platz.join(u", "));
 }
 
+// A source value's text (empty for Null); from a statement without the
+// QVariant, read for every column of every row.
+QString text(db::Recordset& quelle, int i) { return quelle.value(i).toString(); }
+QString text(const db::Statement& quelle, int i) { return quelle.text(i); }
+
+// The stored text of a column of `länge` characters.
+template <typename Quelle>
+QString gespeichert(Quelle& quelle, int i, int länge) {
+    const QString t = text(quelle, i);
+    return austausch::gespeichert(t, t, länge);
+}
+
 // The stored texts of a copy; `index` holds each column's place in the
 // source row.
 template <size_t N, typename Quelle>
 db::Params texte(const std::array<int, N>& index, const std::vector<int>& längen, Quelle& quelle) {
     db::Params werte;
     werte.reserve(N + 4);
-    for (size_t i = 0; i < N; ++i)
-        werte.emplace_back(gespeichert(quelle.value(index[i]), längen[i]));
+    for (size_t i = 0; i < N; ++i) werte.emplace_back(gespeichert(quelle, index[i], längen[i]));
     return werte;
 }
 
@@ -141,7 +150,7 @@ class Speicherung {
                 QStringLiteral("INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, "
                                "Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Pass, Mgl_update) "
                                "VALUES (?, ?, ?, ?, ?, ?, 0)"),
-                {schütze, verein, gespeichert(zeilen_.value(sp_.mglNr), mglNrLänge_),
+                {schütze, verein, gespeichert(zeilen_, sp_.mglNr, mglNrLänge_),
                  zeilen_.value(sp_.eintritt), zeilen_.value(sp_.stamm), zeilen_.value(sp_.pass)});
             const qint64 mitgliedschaft = ziel_.lastInsertId();
             hinweis_.zeile(3, ++mitgliedschaften_, QStringLiteral("Mitgliedschaften"));
@@ -150,8 +159,8 @@ class Speicherung {
             while (rechte_.next())
                 ziel_.execute(QStringLiteral("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, "
                                              "StB_SpO_Bez, StB_update) VALUES (?, ?, ?, 0)"),
-                              {mitgliedschaft, gespeichert(rechte_.value(0), nrLänge_),
-                               gespeichert(rechte_.value(1), bezLänge_)});
+                              {mitgliedschaft, gespeichert(rechte_, 0, nrLänge_),
+                               gespeichert(rechte_, 1, bezLänge_)});
         }
         // Lets go of the source's rows.
         zeilen_.reset();
