@@ -1,6 +1,8 @@
 #include "Austausch.h"
 #include "Messen.h"
 
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,6 +24,9 @@
 namespace {
 
 double sekunden(const std::function<void()>& arbeit) {
+    // The files the run before wrote go to the disk first: their write-back
+    // would otherwise fall into this run, whichever side it is.
+    ::sync();
     QElapsedTimer t;
     t.start();
     arbeit();
