@@ -1,5 +1,7 @@
 #include "exchange/Meldedatei.h"
 
+#include <fcntl.h>
+
 #include <QFileInfo>
 #include <cstring>
 
@@ -217,6 +219,13 @@ void Meldedatei::zeile(const Meldezeile& z) {
 void Meldedatei::schreiben() {
     if (datei_.write(puffer_) != puffer_.size()) zugriffsFehler(datei_);
     puffer_.resize(0);
+    // A large report goes to the disk while the run goes on, so that the
+    // sync before its rename at the end finds little left to write.
+    const qint64 neu = datei_.pos() - aufDerPlatte_;
+    if (neu < 8 * 1024 * 1024) return;
+    if (!datei_.flush()) zugriffsFehler(datei_);
+    ::sync_file_range(datei_.handle(), aufDerPlatte_, neu, SYNC_FILE_RANGE_WRITE);
+    aufDerPlatte_ += neu;
 }
 
 void Meldedatei::schliessen() {

@@ -93,7 +93,8 @@ class Meldedatei {
   private:
     void schreiben();
     QFile datei_;
-    QByteArray puffer_;  // lines not yet handed to the file
+    QByteArray puffer_;        // lines not yet handed to the file
+    qint64 aufDerPlatte_ = 0;  // bytes whose write to the disk has begun
 };
 
 // "Export.log", made anew: CP1252 lines ended by CR LF, stamped with the
