@@ -1,4 +1,8 @@
 // The list of shooters with two or more memberships.
+#include <QDate>
+#include <QHash>
+#include <optional>
+
 #include "platform/db/Recordset.h"
 #include "platform/print/Surface.h"
 #include "printing/HauptListen.h"
@@ -17,20 +21,79 @@ struct Mitgliedschaft {
     bool stamm = false;
 };
 
-// Memberships in clubs that still exist, by entry date.
-std::vector<Mitgliedschaft> mitgliedschaften(db::Connection& c, qint32 schuetze) {
-    std::vector<Mitgliedschaft> liste;
-    db::Query q(c,
-                QStringLiteral("SELECT Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, VereinsAbk "
-                               "FROM Mitgliedschaft INNER JOIN Vereinsliste "
-                               "ON Mgl_Verein_ID = VereinsID WHERE Mgl_Schütze_ID = ? "
-                               "ORDER BY Mgl_Eintritt, Mgl_ID"),
-                {schuetze});
-    while (q.next())
-        liste.push_back({q.value(3).toString().trimmed(), DatumText(q.value(1)),
-                         q.value(0).toString().trimmed(), q.value(2).toBool()});
-    return liste;
-}
+// The memberships in clubs that still exist of every shooter of the list
+// who has two or more, read in one query: one query per shooter costs a
+// look-up and a sort each, and the list has them by the ten thousand.
+class Mehrfache {
+  public:
+    // `verein`: only the shooters who are members of that club.
+    Mehrfache(db::Connection& c, std::optional<qint32> verein) {
+        QString sql = QStringLiteral(
+            "SELECT Mgl_Schütze_ID, Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Verein_ID, VereinsAbk "
+            "FROM Schuetzendaten INNER JOIN Mitgliedschaft ON M_ID = Mgl_Schütze_ID "
+            "INNER JOIN Vereinsliste ON Mgl_Verein_ID = VereinsID ");
+        db::Params p;
+        if (verein) {
+            sql += QStringLiteral(
+                "WHERE M_ID IN (SELECT Mgl_Schütze_ID FROM Mitgliedschaft WHERE Mgl_Verein_ID = "
+                "?) ");
+            p.push_back(*verein);
+        }
+        sql += QStringLiteral("ORDER BY Mgl_Schütze_ID, Mgl_Eintritt, Mgl_ID");
+        db::Query q(c, sql, p);
+        // The rows of one shooter come together; a single one is dropped.
+        std::optional<qint32> schuetze;
+        size_t anfang = 0;
+        auto abschliessen = [&] {
+            if (!schuetze) return;
+            if (zeilen_.size() - anfang >= 2)
+                bereiche_.insert(*schuetze, {anfang, zeilen_.size()});
+            else
+                zeilen_.resize(anfang);
+        };
+        while (q.next()) {
+            const qint32 s = q.value(0).toInt();
+            if (s != schuetze) {
+                abschliessen();
+                schuetze = s;
+                anfang = zeilen_.size();
+            }
+            const qint32 v = q.value(4).toInt();
+            if (!vereine_.contains(v)) vereine_.insert(v, q.value(5).toString().trimmed());
+            const QString nr = q.value(1).toString().trimmed();
+            zeilen_.push_back({v, q.value(2).toDate(), qint32(nummern_.size()), qint32(nr.size()),
+                               q.value(3).toBool()});
+            nummern_ += nr;
+        }
+        abschliessen();
+    }
+
+    // The shooter's memberships by entry date; empty for fewer than two.
+    std::vector<Mitgliedschaft> von(qint32 schuetze) const {
+        std::vector<Mitgliedschaft> liste;
+        const auto it = bereiche_.constFind(schuetze);
+        if (it == bereiche_.cend()) return liste;
+        for (size_t i = it->first; i < it->second; ++i) {
+            const Zeile& z = zeilen_[i];
+            liste.push_back({vereine_.value(z.verein), DatumText(z.eintritt),
+                             nummern_.mid(z.nummer, z.laenge), z.stamm});
+        }
+        return liste;
+    }
+
+  private:
+    // Kept small: the list may have a hundred thousand of them.
+    struct Zeile {
+        qint32 verein;
+        QDate eintritt;
+        qint32 nummer, laenge;  // in nummern_
+        bool stamm;
+    };
+    std::vector<Zeile> zeilen_;
+    QHash<qint32, std::pair<size_t, size_t>> bereiche_;
+    QHash<qint32, QString> vereine_;
+    QString nummern_;
+};
 
 // Left edges of the columns after the name, from the table's left edge.
 qint32 spalteGeb() { return BreiteName; }
@@ -45,7 +108,8 @@ void KopfMehrfachMgl(Seitenlauf& s) {
     z.setFontBold(true);
     s.Text(s.x, s.y, QStringLiteral("Name, Vorname"), ZellenEnde(s, spalteGeb()));
     s.Text(s.x + spalteGeb(), s.y, QStringLiteral("Geb."), ZellenEnde(s, mehrfachSpalteVerein()));
-    s.Text(s.x + mehrfachSpalteVerein(), s.y, QStringLiteral("Verein"), ZellenEnde(s, spalteEintritt()));
+    s.Text(s.x + mehrfachSpalteVerein(), s.y, QStringLiteral("Verein"),
+           ZellenEnde(s, spalteEintritt()));
     s.Text(s.x + spalteEintritt(), s.y, QStringLiteral("Eintritt"), ZellenEnde(s, spalteNummer()));
     s.Text(s.x + spalteNummer(), s.y, QStringLiteral("Mgl-Nr"), ZellenEnde(s, spalteStamm()));
     s.Text(s.x + spalteStamm(), s.y, QStringLiteral("Stamm-V."), ZellenEnde(s, s.W));
@@ -67,11 +131,12 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
                                           "ON M_ID = Mgl_Schütze_ID WHERE Mgl_Verein_ID = ?") +
                            ordnung,
                        {AktuellerVerein()});
+    const Mehrfache mehrfache(c, alle ? std::nullopt : std::optional<qint32>(AktuellerVerein()));
     const qint64 n = schuetzen.recordCount();
     qint64 k = 0;
     for (; !schuetzen.eof(); schuetzen.moveNext()) {
         s.Fortschritt(++k, n);
-        const auto liste = mitgliedschaften(c, schuetzen.value(0).toInt());
+        const auto liste = mehrfache.von(schuetzen.value(0).toInt());
         if (liste.size() < 2) continue;
         bool nameOffen = true;
         for (size_t i = 0; i < liste.size(); ++i) {
