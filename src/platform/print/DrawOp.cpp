@@ -32,7 +32,9 @@ void paintText(QPainter& painter, const QPointF& from, const QString& text, cons
                const QColor& color, double sx, double sy) {
     const FontOnDevice& f = fontOn(font, painter.device());
     const double ascent = f.metrics.ascent();
-    painter.setFont(f.font);
+    // Setting a font costs a look-up of its engine even when it is the
+    // painter's font already, and the texts of a page share a few fonts.
+    if (!(painter.font() == f.font)) painter.setFont(f.font);
     painter.setPen(color);
     painter.drawText(QPointF(from.x() * sx, from.y() * sy + ascent), text);
 }

@@ -76,7 +76,16 @@ const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device) {
     if (made.size() >= 256) made.clear();
     QFont f = qtFont(font);
     QFontMetricsF m(f, device);
-    return *made.insert(key, FontOnDevice{std::move(f), m});
+    return *made.insert(key, FontOnDevice(f, m));
+}
+
+qreal FontOnDevice::advance(const QString& text) const {
+    if (auto it = advances_.constFind(text); it != advances_.cend()) return *it;
+    // Bounded: the names of a long list are measured once each.
+    if (advances_.size() >= 4096) advances_.clear();
+    const qreal w = metrics.horizontalAdvance(text);
+    advances_.insert(text, w);
+    return w;
 }
 
 QFont qtFont(const TextFont& font) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 class QPaintDevice;
@@ -33,8 +34,15 @@ QFont qtFont(const TextFont& font);
 // resolution: texts are measured and drawn by the thousand. The reference
 // holds until the next call.
 struct FontOnDevice {
+    FontOnDevice(const QFont& f, const QFontMetricsF& m) : font(f), metrics(m) {}
     QFont font;
     QFontMetricsF metrics;
+    // metrics.horizontalAdvance(text), remembered: a list measures the same
+    // heads, dates and club names on page after page.
+    qreal advance(const QString& text) const;
+
+  private:
+    mutable QHash<QString, qreal> advances_;
 };
 const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device);
 

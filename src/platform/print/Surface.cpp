@@ -4,8 +4,8 @@
 #include <QStringList>
 
 #include "platform/print/PrintErrors.h"
-#include "platform/ui/VbColor.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/VbColor.h"
 
 namespace print {
 
@@ -71,8 +71,7 @@ double Surface::lineHeight() const {
 
 double Surface::lineWidth(const QString& line) const {
     const QPaintDevice* device = measureDevice();
-    return fontOn(font_, device).metrics.horizontalAdvance(line) * TwipsPerInch /
-           device->logicalDpiX();
+    return fontOn(font_, device).advance(line) * TwipsPerInch / device->logicalDpiX();
 }
 
 double Surface::TextWidth(const QString& text) const {
