@@ -24,7 +24,18 @@ QString NameText(const QString& titel, const QString& name, const QString& vorna
 
 QString DatumText(const QVariant& datum) {
     const QDate d = datum.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    if (!d.isValid()) return QString();
+    int y = 0, m = 0, t = 0;
+    d.getDate(&y, &m, &t);
+    // Lists write dates by the hundred thousand: four-digit years without
+    // the format parser, the rest through it.
+    if (y < 1000 || y > 9999) return d.toString(QStringLiteral("dd.MM.yyyy"));
+    const char16_t text[10] = {
+        char16_t(u'0' + t / 10),   char16_t(u'0' + t % 10),       u'.',
+        char16_t(u'0' + m / 10),   char16_t(u'0' + m % 10),       u'.',
+        char16_t(u'0' + y / 1000), char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+        char16_t(u'0' + y % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 qint32 AktuellerVerein() {

@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/vb/Conversion.h"
 #include "printing/HauptListen.h"
+#include "printing/ListenRahmen.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulDrucker.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -162,6 +163,8 @@ class TestHauptlisten : public QObject {
     void startrechte();
     void fragebogen();
     void fragebogenOhneVerein();
+    void datumText_data();
+    void datumText();
 };
 
 void TestHauptlisten::mehrfachAlle() {
@@ -363,6 +366,28 @@ void TestHauptlisten::fragebogenOhneVerein() {
     QCOMPARE(dialoge.asked()[0].title, QStringLiteral("Zelvon - Fehler"));
     QVERIFY(d.p.jobs().isEmpty());
     QVERIFY(!d.p.jobOpen());
+}
+
+// Dates of the lists, with and without the format parser.
+void TestHauptlisten::datumText_data() {
+    QTest::addColumn<QVariant>("datum");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("leer") << QVariant() << QString();
+    QTest::newRow("Text") << QVariant("kein Datum") << QString();
+    QTest::newRow("einstellig") << QVariant(QDate(2024, 3, 7)) << "07.03.2024";
+    QTest::newRow("zweistellig") << QVariant(QDate(1999, 12, 31)) << "31.12.1999";
+    QTest::newRow("Zeit") << QVariant(QDateTime(QDate(1905, 10, 1), QTime(13, 5))) << "01.10.1905";
+    QTest::newRow("Jahr 1000") << QVariant(QDate(1000, 1, 1)) << "01.01.1000";
+    QTest::newRow("Jahr 9999") << QVariant(QDate(9999, 12, 31)) << "31.12.9999";
+    QTest::newRow("Jahr 999") << QVariant(QDate(999, 5, 6)) << "06.05.0999";
+    QTest::newRow("Jahr 10000") << QVariant(QDate(10000, 5, 6))
+                                << QDate(10000, 5, 6).toString("dd.MM.yyyy");
+}
+
+void TestHauptlisten::datumText() {
+    QFETCH(QVariant, datum);
+    QFETCH(QString, text);
+    QCOMPARE(druck::DatumText(datum), text);
 }
 
 QTEST_MAIN(TestHauptlisten)
