@@ -5,6 +5,7 @@
 
 #include "common/ZelHinweis.h"
 #include "platform/db/DbError.h"
+#include "platform/print/Fonts.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/Conversion.h"
@@ -42,6 +43,7 @@ Seitenlauf::~Seitenlauf() {
         // The size was the printer's own a moment ago; nothing to report.
     }
     if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(true);
+    print::forgetWidths();
 }
 
 bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(float)>& breite) {

@@ -54,11 +54,6 @@ quint16 nummer(QList<T>& tabelle, const T& wert, Gleich gleich) {
     return quint16(tabelle.size() - 1);
 }
 
-bool gleicheSchrift(const TextFont& a, const TextFont& b) {
-    return a.name == b.name && a.size == b.size && a.bold == b.bold && a.italic == b.italic &&
-           a.underline == b.underline && a.strikeout == b.strikeout;
-}
-
 }  // namespace
 
 void Canvas::draw(const DrawOp& op) {
@@ -69,7 +64,7 @@ void Canvas::draw(const DrawOp& op) {
         s.text = true;
         s.start = qint32(texts_.size());
         s.length = qint32(op.text.size());
-        s.font = nummer(fonts_, op.font, gleicheSchrift);
+        s.font = nummer(fonts_, op.font, std::equal_to<TextFont>());
         s.color = nummer(colors_, op.color, std::equal_to<QColor>());
         texts_ += op.text;
     } else {

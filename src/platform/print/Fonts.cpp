@@ -51,12 +51,8 @@ namespace {
 
 struct FontKey {
     TextFont font;
-    int dpi;
-    bool operator==(const FontKey& o) const {
-        return dpi == o.dpi && font.size == o.font.size && font.bold == o.font.bold &&
-               font.italic == o.font.italic && font.underline == o.font.underline &&
-               font.strikeout == o.font.strikeout && font.name == o.font.name;
-    }
+    int dpi = 0;
+    bool operator==(const FontKey& o) const { return dpi == o.dpi && font == o.font; }
 };
 
 size_t qHash(const FontKey& k, size_t seed = 0) {
@@ -65,24 +61,43 @@ size_t qHash(const FontKey& k, size_t seed = 0) {
                           int(k.font.strikeout) << 3);
 }
 
+// Metrics depend on the device only through its vertical resolution.
+QHash<FontKey, FontOnDevice>& madeFonts() {
+    static QHash<FontKey, FontOnDevice> made;
+    return made;
+}
+
 }  // namespace
 
 const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device) {
-    // Metrics depend on the device only through its vertical resolution.
-    static QHash<FontKey, FontOnDevice> made;
-    FontKey key{font, device->logicalDpiY()};
+    QHash<FontKey, FontOnDevice>& made = madeFonts();
+    // The last one found, the font of most calls; its node stays in place
+    // until the next insertion.
+    static FontKey lastKey;
+    static const FontOnDevice* last = nullptr;
+    const int dpi = device->logicalDpiY();
+    if (last && lastKey.dpi == dpi && lastKey.font == font) return *last;
+    FontKey key{font, dpi};
     auto it = made.constFind(key);
-    if (it != made.cend()) return *it;
-    if (made.size() >= 256) made.clear();
-    QFont f = qtFont(font);
-    QFontMetricsF m(f, device);
-    return *made.insert(key, FontOnDevice(f, m));
+    if (it == made.cend()) {
+        if (made.size() >= 256) made.clear();
+        QFont f = qtFont(font);
+        QFontMetricsF m(f, device);
+        it = made.insert(key, FontOnDevice(f, m));
+    }
+    lastKey = key;
+    last = &*it;
+    return *last;
+}
+
+void forgetWidths() {
+    for (FontOnDevice& f : madeFonts()) f.advances_.clear();
 }
 
 qreal FontOnDevice::advance(const QString& text) const {
     if (auto it = advances_.constFind(text); it != advances_.cend()) return *it;
     // Bounded: the names of a long list are measured once each.
-    if (advances_.size() >= 4096) advances_.clear();
+    if (advances_.size() >= 65536) advances_.clear();
     const qreal w = metrics.horizontalAdvance(text);
     advances_.insert(text, w);
     return w;

@@ -23,6 +23,7 @@ struct TextFont {
     bool italic = false;
     bool underline = false;
     bool strikeout = false;
+    bool operator==(const TextFont&) const = default;
 };
 
 // The Qt font for drawing and measuring. Kerning and hinting are off so
@@ -43,7 +44,12 @@ struct FontOnDevice {
 
   private:
     mutable QHash<QString, qreal> advances_;
+    friend void forgetWidths();
 };
+
+// Forgets the remembered widths (at the end of a print run, whose texts
+// are seldom measured again).
+void forgetWidths();
 const FontOnDevice& fontOn(const TextFont& font, const QPaintDevice* device);
 
 }  // namespace print

@@ -85,27 +85,34 @@ double Surface::TextHeight(const QString& text) const {
     return lineHeight() * double(oneLine(text) ? 1 : linesOf(text).size());
 }
 
+void Surface::printLine(const QString& line) {
+    if (line.isEmpty()) return;
+    DrawOp op;
+    op.kind = DrawOp::Kind::Text;
+    op.from = QPointF(x_, y_);
+    op.text = line;
+    op.font = font_;
+    op.color = ui::vbColor(foreColor_);
+    draw(op);
+}
+
 void Surface::Print(const QString& text, bool newLine) {
-    const QStringList lines = linesOf(text);
+    // Most texts are one line: no list of lines for them.
+    const bool one = oneLine(text);
+    const QStringList lines = one ? QStringList() : linesOf(text);
+    if (one) printLine(text);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0) {
             x_ = 0;
             y_ += lineHeight();
         }
-        if (lines[i].isEmpty()) continue;
-        DrawOp op;
-        op.kind = DrawOp::Kind::Text;
-        op.from = QPointF(x_, y_);
-        op.text = lines[i];
-        op.font = font_;
-        op.color = ui::vbColor(foreColor_);
-        draw(op);
+        printLine(lines[i]);
     }
     if (newLine) {
         x_ = 0;
         y_ += lineHeight();
     } else {
-        x_ += lineWidth(lines.last());
+        x_ += lineWidth(one ? text : lines.last());
     }
 }
 

@@ -82,6 +82,8 @@ class Surface {
     void resetTextState();
 
   private:
+    // One line of text at the current position; the position stays.
+    void printLine(const QString& line);
     double lineHeight() const;
     double lineWidth(const QString& line) const;
 
