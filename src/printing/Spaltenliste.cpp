@@ -1,6 +1,7 @@
 #include "printing/Spaltenliste.h"
 
 #include <QApplication>
+#include <limits>
 
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
@@ -112,16 +113,28 @@ struct Tabelle {
                 if (sp[i].Inhalt == 3 || sp[i].Inhalt == 6)
                     sp[i].Breite = vb::CInt(p.TextWidth(DatumMuster));
     }
-    // Widens the columns to the measured texts of the rows.
+    // Widens the columns to the measured texts of the rows. The sizes are
+    // tried from the largest down, and a text is never wider at a smaller
+    // size: one that was no wider than its column at a larger size cannot
+    // widen it now and is not measured again.
     void messen(print::PrinterSurface& p, const std::vector<std::vector<Zelle>>& zeilen) {
         const int n = benutzt();
-        for (const auto& zeile : zeilen)
-            for (int i = 1; i <= n; ++i)
-                if (const auto& mass = zeile[size_t(i)].mass) {
-                    const double w = p.TextWidth(*mass);
-                    if (w > sp[i].Breite) sp[i].Breite = vb::CInt(w);
-                }
+        obergrenzen.resize(size_t(n) + 1);
+        for (int i = 1; i <= n; ++i) {
+            std::vector<double>& grenze = obergrenzen[size_t(i)];
+            if (grenze.empty())
+                grenze.assign(zeilen.size(), std::numeric_limits<double>::infinity());
+            for (size_t j = 0; j < zeilen.size(); ++j) {
+                const auto& mass = zeilen[j][size_t(i)].mass;
+                if (!mass || grenze[j] <= sp[i].Breite) continue;
+                const double w = p.TextWidth(*mass);
+                grenze[j] = w;
+                if (w > sp[i].Breite) sp[i].Breite = vb::CInt(w);
+            }
+        }
     }
+    // Per column and row: the text's width at the last size it was measured.
+    std::vector<std::vector<double>> obergrenzen;
     // A column's room ends at the gap before the next one; the last one's
     // at the table's right edge.
     double bis(int i, qint32 x) const { return double(x + sp[i].Breite); }
@@ -200,7 +213,8 @@ Zelle SchuetzenZelle(int inhalt, db::Recordset& r) {
         case 3:
             return {DatumText(r.value("M_GebDat")), std::nullopt};
         case 4:
-            return gleich(spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool()));
+            return gleich(
+                spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool()));
         case 5: {
             const QString h = r.text("M_Hochmeld");
             const QString t = hochmeldung(h);

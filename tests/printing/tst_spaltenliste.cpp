@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <array>
 
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
@@ -62,8 +63,9 @@ struct SpaltenDatei {
             c->execute(
                 "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_Plz, M_Ort, "
                 "M_Straße, M_Hochmeld, M_Bemerk, M_GebDat) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                {spaltenText(s.titel), spaltenText(s.name), spaltenText(s.vorname), spaltenText(s.plz), spaltenText(s.ort),
-                 spaltenText(s.strasse), spaltenText(s.hochmeld.isEmpty() ? "0" : s.hochmeld), spaltenText(s.bemerk),
+                {spaltenText(s.titel), spaltenText(s.name), spaltenText(s.vorname),
+                 spaltenText(s.plz), spaltenText(s.ort), spaltenText(s.strasse),
+                 spaltenText(s.hochmeld.isEmpty() ? "0" : s.hochmeld), spaltenText(s.bemerk),
                  s.geb.isValid() ? QVariant(s.geb) : QVariant()});
             c->execute(
                 "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
@@ -146,6 +148,7 @@ class TestSpaltenliste : public QObject {
     void oeffnerStelltZeileWieder();
     void anpassung_data();
     void anpassung();
+    void breitenBeiGefundenerGroesse();
     void texte_data();
     void texte();
     void seitenumbruch_data();
@@ -296,6 +299,50 @@ void TestSpaltenliste::anpassung() {
     }
 }
 
+// Sizes are tried one after another; each column ends as wide as its head
+// or its widest text at the size that fits, whichever texts led before.
+void TestSpaltenliste::breitenBeiGefundenerGroesse() {
+    const QStringList namen = {"Iiiiiiiiiiiiiiiiiii", "Mmmmmmmmmmmmmmm", "Wwwwwwwwwwwwww", "Lilli",
+                               "Ätzmüller-Mömmes"};
+    const QStringList bemerkungen = {"kurz", lang, lang + "!", "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+                                     QString(50, u'i')};
+    QList<Schuetze> liste;
+    for (int i = 0; i < namen.size(); ++i)
+        liste << Schuetze("", namen[i], "Vorname", "", "", "", "", bemerkungen[i]);
+    SpaltenDatei f(liste);
+    // Each column as it is at a size: head or widest text, whichever is wider.
+    auto breiten = [&](float groesse) {
+        SpaltenDrucker m;
+        m.p.setFontName("Arial");
+        m.p.setFontSize(groesse);
+        m.p.setFontBold(true);
+        qint32 name = vb::CInt(m.p.TextWidth("Name, Vorname"));
+        qint32 bemerkung = vb::CInt(m.p.TextWidth("Bemerkung"));
+        const qint32 abstand = vb::CInt(m.p.TextWidth("--"));
+        m.p.setFontBold(false);
+        for (int i = 0; i < namen.size(); ++i) {
+            name = std::max(name, qint32(vb::CInt(m.p.TextWidth(namen[i] + ", Vorname"))));
+            bemerkung = std::max(bemerkung, qint32(vb::CInt(m.p.TextWidth(bemerkungen[i]))));
+        }
+        return std::array<qint32, 3>{name, bemerkung, abstand};
+    };
+    // The sheet takes the table at 11.0 points: a dozen sizes are tried.
+    const auto bei11 = breiten(11.0f);
+    const double blatt = bei11[0] + bei11[2] + bei11[1] + 1000;
+    SpaltenDrucker d(blatt, blatt);
+    druck::Spalten sp;
+    spalten(sp, {2, 10});
+    qint16 abstand = 0;
+    druck::SpaltenlisteDrucken(auftrag(0, true), sp, abstand);
+    QCOMPARE(d.p.jobs().size(), 1);
+    const float groesse = float(d.p.jobs()[0][0].ops.first().font.size);
+    QVERIFY(groesse < 12.0f);
+    const auto erwartet = breiten(groesse);
+    QCOMPARE(qint32(sp[1].Breite), erwartet[0]);
+    QCOMPARE(qint32(sp[2].Breite), erwartet[1]);
+    QCOMPARE(qint32(abstand), erwartet[2]);
+}
+
 void TestSpaltenliste::texte_data() {
     QTest::addColumn<Schuetze>("s");
     QTest::addColumn<QStringList>("zeile");  // name, address, registered class (empty: not drawn)
@@ -356,10 +403,10 @@ void TestSpaltenliste::seitenumbruch() {
 
 void TestSpaltenliste::geburtstage() {
     SpaltenDatei f({{"", "Erster", "Max", "", "", "", "", "", QDate(1990, 3, 17)},
-             {"Dr.", "Zweiter", "Eva", "", "", "", "", "", QDate(1985, 3, 2)},
-             {"", "Dritter", "Udo", "", "", "", "", "", QDate(1970, 3, 17)},
-             {"", "Ohne", "Datum", "", "", "", "", "", QDate()},
-             {"", "Alt", "", "", "", "", "", "", QDate(1900, 1, 1)}});
+                    {"Dr.", "Zweiter", "Eva", "", "", "", "", "", QDate(1985, 3, 2)},
+                    {"", "Dritter", "Udo", "", "", "", "", "", QDate(1970, 3, 17)},
+                    {"", "Ohne", "Datum", "", "", "", "", "", QDate()},
+                    {"", "Alt", "", "", "", "", "", "", QDate(1900, 1, 1)}});
     SpaltenDrucker d;
     druck::Spalten sp;
     spalten(sp, {2, 3, 11});
