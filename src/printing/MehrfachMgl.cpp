@@ -119,23 +119,20 @@ void KopfMehrfachMgl(Seitenlauf& s) {
 
 void mehrfachRumpf(Seitenlauf& s, bool alle) {
     db::Connection& c = *Verbindung;
-    db::Recordset schuetzen;
     const QString spalten = QStringLiteral("SELECT M_ID, M_Titel, M_Vorname, M_Name, M_GebDat ");
+    const QString quelle = alle ? QStringLiteral("FROM Schuetzendaten")
+                                : QStringLiteral(
+                                      "FROM Schuetzendaten INNER JOIN Mitgliedschaft "
+                                      "ON M_ID = Mgl_Schütze_ID WHERE Mgl_Verein_ID = ?");
     const QString ordnung = QStringLiteral(" ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET");
-    if (alle)
-        schuetzen.open(c, spalten + QStringLiteral("FROM Schuetzendaten") + ordnung);
-    else
-        schuetzen.open(c,
-                       spalten +
-                           QStringLiteral("FROM Schuetzendaten INNER JOIN Mitgliedschaft "
-                                          "ON M_ID = Mgl_Schütze_ID WHERE Mgl_Verein_ID = ?") +
-                           ordnung,
-                       {AktuellerVerein()});
-    const Mehrfache mehrfache(c, alle ? std::nullopt : std::optional<qint32>(AktuellerVerein()));
-    const qint64 n = schuetzen.recordCount();
-    qint64 k = 0;
-    for (; !schuetzen.eof(); schuetzen.moveNext()) {
-        s.Fortschritt(++k, n);
+    db::Params p;
+    if (!alle) p.push_back(AktuellerVerein());
+    const qint64 n = c.scalar(QStringLiteral("SELECT count(*) ") + quelle, p).toLongLong();
+    const Mehrfache mehrfache(c, alle ? std::nullopt : std::optional<qint32>(p[0].toInt()));
+    // The shooters are read once, in order, as the query delivers them.
+    db::Query schuetzen(c, spalten + quelle + ordnung, p);
+    for (qint64 k = 1; schuetzen.next(); ++k) {
+        s.Fortschritt(k, n);
         const auto liste = mehrfache.von(schuetzen.value(0).toInt());
         if (liste.size() < 2) continue;
         bool nameOffen = true;
@@ -145,9 +142,7 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
                 s.Kopf = true;
             }
             if (nameOffen) {
-                s.Text(s.x, s.y,
-                       NameText(schuetzen.text("M_Titel"), schuetzen.text("M_Name"),
-                                schuetzen.text("M_Vorname")),
+                s.Text(s.x, s.y, NameText(schuetzen.text(1), schuetzen.text(3), schuetzen.text(2)),
                        ZellenEnde(s, spalteGeb()));
                 s.Text(s.x + spalteGeb(), s.y, DatumText(schuetzen.value(4)),
                        ZellenEnde(s, mehrfachSpalteVerein()));
