@@ -1,4 +1,7 @@
+#include <sqlite3.h>
+
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +159,7 @@ class TestHauptlisten : public QObject {
     void mehrfachAlle();
     void mehrfachAktuellerVerein();
     void mehrfachUmbruchWiederholtNamen();
+    void fehlgeschlagenerLaufGibtDateiFrei();
     void statistik_data();
     void statistik();
     void statistikSummenAufNeuerSeite();
@@ -225,6 +229,29 @@ void TestHauptlisten::mehrfachUmbruchWiederholtNamen() {
         QVERIFY(s.contains("Name, Vorname"));  // no page without lines
     }
     QCOMPARE(mitErnst, 2);
+}
+
+// The lists read under one lock of the file; a run that fails on the way
+// gives it up: another program can write at once.
+void TestHauptlisten::fehlgeschlagenerLaufGibtDateiFrei() {
+    Datei f;
+    f.vereinsliste(0, "WHERE Ort = 'nirgends'");  // no current club
+    Drucker d;
+    ui::ScriptedDialogs dialoge;
+    dialoge.answerMessage(ui::Answer::Ok);
+    QWidget haupt;
+    druck::ListeMehrfachMgl(&haupt, true, false);
+    QCOMPARE(dialoge.messages().size(), 1);
+    QVERIFY(dialoge.messages()[0].startsWith("Beim Drucken ist ein Fehler aufgetreten!"));
+    QVERIFY(d.p.jobs().isEmpty());
+    QVERIFY(!f.c->inTransaction());
+    sqlite3* anderer = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(f.c->path()).constData(), &anderer,
+                             SQLITE_OPEN_READWRITE, nullptr),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(anderer, "BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(anderer);
 }
 
 void TestHauptlisten::statistik_data() {
