@@ -31,7 +31,7 @@ QImage withoutWhite(const QImage& image) {
 void paintText(QPainter& painter, const QPointF& from, const QString& text, const TextFont& font,
                const QColor& color, double sx, double sy) {
     const FontOnDevice& f = fontOn(font, painter.device());
-    const double ascent = f.metrics.ascent();
+    const double ascent = f.ascent;
     // Setting a font costs a look-up of its engine even when it is the
     // painter's font already, and the texts of a page share a few fonts.
     if (!(painter.font() == f.font)) painter.setFont(f.font);

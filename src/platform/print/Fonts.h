@@ -35,9 +35,12 @@ QFont qtFont(const TextFont& font);
 // resolution: texts are measured and drawn by the thousand. The reference
 // holds until the next call.
 struct FontOnDevice {
-    FontOnDevice(const QFont& f, const QFontMetricsF& m) : font(f), metrics(m) {}
+    FontOnDevice(const QFont& f, const QFontMetricsF& m)
+        : font(f), metrics(m), height(m.height()), ascent(m.ascent()) {}
     QFont font;
     QFontMetricsF metrics;
+    // metrics.height() and ascent(), which look the font up each time.
+    qreal height, ascent;
     // metrics.horizontalAdvance(text), remembered: a list measures the same
     // heads, dates and club names on page after page.
     qreal advance(const QString& text) const;

@@ -66,7 +66,7 @@ const QPaintDevice* Surface::measureDevice() const { return &twipsDevice(); }
 
 double Surface::lineHeight() const {
     const QPaintDevice* device = measureDevice();
-    return fontOn(font_, device).metrics.height() * TwipsPerInch / device->logicalDpiY();
+    return fontOn(font_, device).height * TwipsPerInch / device->logicalDpiY();
 }
 
 double Surface::lineWidth(const QString& line) const {
