@@ -308,7 +308,7 @@ Zaehler MitgliederExportieren(Lauf& l) {
             zeile.feld(l.einstellung.absender)
                 .feld(vereinCode)
                 .feldUtf8(vereinCode.isEmpty() ? QByteArrayView() : vereinAbk)
-                .feld(ZelModul::MitgliedsNrNormieren(vb::Trim(mglNr.text())));
+                .feld(ZelModul::MitgliedsNrNormieren(mglNr.text()));
             if (titel.leer())
                 zeile.feldUtf8(name.utf8());
             else

@@ -22,16 +22,16 @@ QString verbandsCode(const QString& paar) {
 }
 
 // In one piece: a number for every member line.
-QString auffuellen(const QString& text, int n) {
-    if (text.size() >= n) return text;
+QString auffuellen(QStringView text, int n) {
+    if (text.size() >= n) return text.toString();
     QString s(n, u'0');
     std::copy(text.cbegin(), text.cend(), s.begin() + (n - text.size()));
     return s;
 }
 
-QString letzte(const QString& text, int n) { return text.size() > n ? text.right(n) : text; }
+QStringView letzte(QStringView text, int n) { return text.size() > n ? text.last(n) : text; }
 
-bool beginntMitZiffer(const QString& text) {
+bool beginntMitZiffer(QStringView text) {
     return !text.isEmpty() && text[0] >= u'0' && text[0] <= u'9';
 }
 
@@ -63,16 +63,16 @@ QString VereinsNrNormieren(const QString& Praefix, const QString& Nummer) {
 }
 
 QString MitgliedsNrNormieren(const QString& Nummer) {
-    const QString m = vb::Trim(Nummer);
+    const QStringView m = vb::TrimView(Nummer);
     if (m.isEmpty()) return QString();
-    if (!beginntMitZiffer(m)) return buchstabenRegel(m, QStringLiteral("000"));
+    if (!beginntMitZiffer(m)) return buchstabenRegel(m.toString(), QStringLiteral("000"));
     const qsizetype strich = m.indexOf(u'-');
     if (strich < 0) return auffuellen(letzte(m, 9), 9);
     const QString a = auffuellen(letzte(m.left(strich), 2), 2);
-    const QString r = m.mid(strich + 1);
+    const QStringView r = m.mid(strich + 1);
     if (r.size() <= 4) return a + auffuellen(r, 7);
     const qsizetype zweiter = r.indexOf(u'-');
-    if (zweiter < 0) return a + r;
+    if (zweiter < 0) return a + r.toString();
     const QString b = auffuellen(letzte(r.left(zweiter), 3), 3);
     const QString t = auffuellen(letzte(r.mid(zweiter + 1), 4), 3);
     return a + b + t;

@@ -14,11 +14,16 @@ QString RTrim(const QString& text) {
     return text.left(n);
 }
 
-QString Trim(const QString& text) {
+QStringView TrimView(QStringView text) {
     qsizetype von = 0, bis = text.size();
     while (bis > 0 && text[bis - 1] == u' ') --bis;
     while (von < bis && text[von] == u' ') ++von;
-    return von == 0 && bis == text.size() ? text : text.mid(von, bis - von);
+    return text.sliced(von, bis - von);
+}
+
+QString Trim(const QString& text) {
+    const QStringView t = TrimView(text);
+    return t.size() == text.size() ? text : t.toString();
 }
 
 }  // namespace vb

@@ -8,5 +8,7 @@ namespace vb {
 QString LTrim(const QString& text);
 QString RTrim(const QString& text);
 QString Trim(const QString& text);
+// Trim without a copy.
+QStringView TrimView(QStringView text);
 
 }  // namespace vb
