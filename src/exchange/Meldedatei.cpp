@@ -222,7 +222,7 @@ void Meldedatei::schreiben() {
     // A large report goes to the disk while the run goes on, so that the
     // sync before its rename at the end finds little left to write.
     const qint64 neu = datei_.pos() - aufDerPlatte_;
-    if (neu < 8 * 1024 * 1024) return;
+    if (neu < 1024 * 1024) return;
     if (!datei_.flush()) zugriffsFehler(datei_);
     ::sync_file_range(datei_.handle(), aufDerPlatte_, neu, SYNC_FILE_RANGE_WRITE);
     aufDerPlatte_ += neu;
