@@ -277,12 +277,12 @@ Zaehler MitgliederExportieren(Lauf& l) {
                 verein.run(id);
                 const bool da = verein.next();
                 vereinId = id;
-                vereinCode = da ? nummern(Roh(verein.cell(0)).utf8()) : QString();
-                kopieren(vereinAbk, da ? Roh(verein.cell(1)).utf8() : QByteArrayView());
+                vereinCode = da ? nummern(Roh(verein.textCell(0)).utf8()) : QString();
+                kopieren(vereinAbk, da ? Roh(verein.textCell(1)).utf8() : QByteArrayView());
             }
-            const Roh mglNr(q.cell(sp.mglNr));
+            const Roh mglNr(q.textCell(sp.mglNr));
             if (!mglNr.mitZifferVorn()) return;
-            const Roh vorname(q.cell(sp.vorname)), name(q.cell(sp.name));
+            const Roh vorname(q.textCell(sp.vorname)), name(q.textCell(sp.name));
             // Only a problem line names the member.
             const auto personNr = [&] { return vorname.text() + name.text() + mglNr.text(); };
             if (vereinCode.isEmpty())
@@ -297,12 +297,13 @@ Zaehler MitgliederExportieren(Lauf& l) {
                 else if (tag.isValid())
                     geboren = tagText(tag);
             }
-            const Roh strasse(q.cell(sp.strasse)), plz(q.cell(sp.plz)), ort(q.cell(sp.ort));
+            const Roh strasse(q.textCell(sp.strasse)), plz(q.textCell(sp.plz)),
+                ort(q.textCell(sp.ort));
             if (strasse.leer()) d.problem(QStringLiteral("keine Straße für ") + personNr());
             if (plz.leer()) d.problem(QStringLiteral("keine Postleitzahl für ") + personNr());
             if (ort.leer()) d.problem(QStringLiteral("kein Ort für ") + personNr());
-            const Roh titel(q.cell(sp.titel)), hochmeld(q.cell(sp.hochmeld)),
-                hilfsmittel(q.cell(sp.hilfsmittel)), tel(q.cell(sp.tel));
+            const Roh titel(q.textCell(sp.titel)), hochmeld(q.textCell(sp.hochmeld)),
+                hilfsmittel(q.textCell(sp.hilfsmittel)), tel(q.textCell(sp.tel));
             // The line trims every value of blanks itself.
             zeile.neu();
             zeile.feld(l.einstellung.absender)
@@ -368,8 +369,8 @@ Zaehler StartrechteExportieren(Lauf& l) {
                 Mitgliedschaft& m = liste[anzahl++];
                 m.id = zahl(mitgliedschaften.cell(0));
                 m.stamm = ja(mitgliedschaften.cell(1));
-                kopieren(m.nummer, Roh(mitgliedschaften.cell(2)).utf8());
-                kopieren(m.verein, Roh(mitgliedschaften.cell(3)).utf8());
+                kopieren(m.nummer, Roh(mitgliedschaften.textCell(2)).utf8());
+                kopieren(m.verein, Roh(mitgliedschaften.textCell(3)).utf8());
             }
             if (anzahl < 2) return;
             const auto ende = liste.begin() + qsizetype(anzahl);
@@ -409,7 +410,7 @@ Zaehler StartrechteExportieren(Lauf& l) {
                         kopfDa = true;
                     }
                     zeile.neu(kopf);
-                    zeile.feldUtf8(Roh(rechte.cell(0)).utf8());
+                    zeile.feldUtf8(Roh(rechte.textCell(0)).utf8());
                     d.zeile(zeile);
                 }
             }

@@ -292,6 +292,7 @@ QVariant Query::value(int i) const { return readColumn(stmt_, i, types_[size_t(i
 QVariant Query::value(const QString& name) const { return value(columnIndex(name)); }
 QString Query::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
 Cell Query::cell(int i) const { return readCell(stmt_, i, types_[size_t(i)]); }
+Cell Query::textCell(int i) const { return readText(stmt_, i, types_[size_t(i)]); }
 
 int Query::columnIndex(const QString& name) const {
     if (names_.isEmpty())

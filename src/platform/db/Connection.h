@@ -148,6 +148,8 @@ class Query {
     QString text(int i) const;
     // The value as stored, text pointing into the row until next().
     Cell cell(int i) const;
+    // The same for a reader of texts (readText).
+    Cell textCell(int i) const;
     // The position of a column by its name in any case; DbError when the
     // query has no such column.
     int columnIndex(const QString& name) const;

@@ -39,5 +39,6 @@ void Statement::reset() { sqlite3_reset(stmt_); }
 QVariant Statement::value(int i) const { return readColumn(stmt_, i, types_[size_t(i)]); }
 QString Statement::text(int i) const { return readCell(stmt_, i, types_[size_t(i)]).toText(); }
 Cell Statement::cell(int i) const { return readCell(stmt_, i, types_[size_t(i)]); }
+Cell Statement::textCell(int i) const { return readText(stmt_, i, types_[size_t(i)]); }
 
 }  // namespace db

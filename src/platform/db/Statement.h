@@ -28,6 +28,8 @@ class Statement {
     QString text(int i) const;
     // The value as stored, text pointing into the row until next().
     Cell cell(int i) const;
+    // The same for a reader of texts (readText).
+    Cell textCell(int i) const;
 
   private:
     Connection& c_;

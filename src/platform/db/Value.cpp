@@ -188,6 +188,17 @@ Cell readCell(sqlite3_stmt* stmt, int col, FieldType type) {
     }
 }
 
+Cell readText(sqlite3_stmt* stmt, int col, FieldType type) {
+    if (type != FieldType::Text && type != FieldType::Memo) return readCell(stmt, col, type);
+    // Without asking for the kind first: a Null has no text.
+    Cell c;
+    c.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    if (!c.data) return c;
+    c.kind = Cell::Text;
+    c.size = sqlite3_column_bytes(stmt, col);
+    return c;
+}
+
 QString Cell::toText() const {
     if (kind == Null) return QString();
     if (kind == Text) return QString::fromUtf8(data, size);

@@ -43,6 +43,9 @@ struct Cell {
     QString toText() const;
 };
 Cell readCell(sqlite3_stmt* stmt, int col, FieldType type);
+// The same for a reader of texts: a text column's value straight as the
+// engine's text (a blob as its bytes, kind Text; Null without data).
+Cell readText(sqlite3_stmt* stmt, int col, FieldType type);
 
 // Reads column `col` of the current row, typed by the column's declared kind.
 inline QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
