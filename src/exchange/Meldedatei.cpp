@@ -3,6 +3,7 @@
 #include <fcntl.h>
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/db/FileOps.h"
@@ -153,49 +154,51 @@ void Laufdateien::fertig() {
     temp_.reset();
 }
 
-qsizetype Meldezeile::trennen() {
-    if (felder_++) bytes_ += '\t';
-    return bytes_.size();
+// Room for a tab and `bytes` more, written in place: no resize per field.
+char* Meldezeile::platz(qsizetype bytes) {
+    if (n_ + 1 + bytes > puffer_.size())
+        puffer_.resize(std::max({qsizetype(256), 2 * puffer_.size(), n_ + 1 + bytes}));
+    char* p = puffer_.data() + n_;
+    if (felder_++) *p++ = '\t';
+    return p;
 }
 
 // On the bytes: in the code page, blanks, TAB, CR and LF are the bytes of
 // these characters and no other character's.
-void Meldezeile::bereinigen(qsizetype anfang) {
-    char* d = bytes_.data();
-    qsizetype von = anfang, bis = bytes_.size();
-    while (von < bis && trennt(d[von])) ++von;
-    while (bis > von && trennt(d[bis - 1])) --bis;
+void Meldezeile::abschliessen(char* anfang, char* ende) {
+    char* von = anfang;
+    while (von < ende && trennt(*von)) ++von;
+    while (ende > von && trennt(ende[-1])) --ende;
     if (von > anfang) {
-        std::memmove(d + anfang, d + von, size_t(bis - von));
-        bis -= von - anfang;
+        std::memmove(anfang, von, size_t(ende - von));
+        ende -= von - anfang;
     }
-    for (qsizetype k = anfang; k < bis; ++k)
-        if (d[k] == '\t' || d[k] == '\r' || d[k] == '\n') d[k] = ' ';
-    if (bis < bytes_.size()) bytes_.resize(bis);
+    for (char* k = anfang; k < ende; ++k)
+        if (*k == '\t' || *k == '\r' || *k == '\n') *k = ' ';
+    n_ = ende - puffer_.constData();
 }
 
 Meldezeile& Meldezeile::feld(QStringView wert) {
-    const qsizetype anfang = trennen();
-    vb::appendCp1252(bytes_, wert);
-    bereinigen(anfang);
+    char* p = platz(wert.size());
+    abschliessen(p, vb::writeCp1252(p, wert));
     return *this;
 }
 
 Meldezeile& Meldezeile::feldUtf8(QByteArrayView wert) {
-    const qsizetype anfang = trennen();
-    vb::appendCp1252Utf8(bytes_, wert);
-    bereinigen(anfang);
+    char* p = platz(wert.size());
+    abschliessen(p, vb::writeCp1252Utf8(p, wert));
     return *this;
 }
 
 void Meldezeile::neu() {
-    bytes_.resize(0);
+    n_ = 0;
     felder_ = 0;
 }
 
 void Meldezeile::neu(const Meldezeile& kopf) {
-    bytes_.resize(0);
-    bytes_.append(QByteArrayView(kopf.bytes_));
+    if (kopf.n_ > puffer_.size()) puffer_.resize(kopf.n_);
+    std::memcpy(puffer_.data(), kopf.puffer_.constData(), size_t(kopf.n_));
+    n_ = kopf.n_;
     felder_ = kopf.felder_;
 }
 
@@ -210,7 +213,7 @@ void Meldedatei::zeile(const QStringList& felder) {
 }
 
 void Meldedatei::zeile(const Meldezeile& z) {
-    puffer_.append(QByteArrayView(z.bytes_));
+    puffer_.append(z.puffer_.constData(), z.n_);
     puffer_.append("\r\n");
     // Handed over in large pieces: a report has hundreds of thousands of lines.
     if (puffer_.size() >= 64 * 1024) schreiben();

@@ -75,9 +75,10 @@ class Meldezeile {
 
   private:
     friend class Meldedatei;
-    qsizetype trennen();
-    void bereinigen(qsizetype anfang);
-    QByteArray bytes_;
+    char* platz(qsizetype bytes);
+    void abschliessen(char* anfang, char* ende);
+    QByteArray puffer_;  // the line is its first n_ bytes
+    qsizetype n_ = 0;
     int felder_ = 0;
 };
 

@@ -291,10 +291,9 @@ class TstVb : public QObject {
         for (int a = 0; a < 256; ++a)
             for (int b = 0; b < 256; ++b) texte << QByteArray("x") + char(a) + char(b);
         for (const QByteArray& t : std::as_const(texte)) {
-            QByteArray erwartet = "ab", direkt = "ab";
-            appendCp1252(erwartet, QString::fromUtf8(t));
-            appendCp1252Utf8(direkt, t);
-            QCOMPARE(direkt, erwartet);
+            QByteArray direkt(t.size(), 'x');
+            direkt.truncate(writeCp1252Utf8(direkt.data(), t) - direkt.constData());
+            QCOMPARE(direkt, toCp1252(QString::fromUtf8(t)));
         }
     }
 

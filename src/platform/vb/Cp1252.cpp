@@ -35,12 +35,10 @@ QString fromCp1252(const QByteArray& bytes) {
     return text;
 }
 
-void appendCp1252(QByteArray& out, QStringView text) {
+char* writeCp1252(char* p, QStringView text) {
     // One byte at most for each unit, written in place: report files have
     // millions of fields.
-    const qsizetype start = out.size(), n = text.size();
-    out.resize(start + n);
-    char* p = out.data() + start;
+    const qsizetype n = text.size();
     const char16_t* u = text.utf16();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i];
@@ -57,32 +55,34 @@ void appendCp1252(QByteArray& out, QStringView text) {
         const int b = byteOf(c);
         *p++ = b < 0 ? '?' : char(b);
     }
-    out.resize(p - out.constData());
+    return p;
 }
 
-void appendCp1252Utf8(QByteArray& out, QByteArrayView utf8) {
+char* writeCp1252Utf8(char* p, QByteArrayView utf8) {
     // ASCII and two-byte letters (the umlauts) go straight across; a text
     // with anything else goes through Qt's decoder as a whole, so that
     // invalid bytes come out as they always have.
-    const qsizetype start = out.size(), n = utf8.size();
-    out.resize(start + n);
-    char* p = out.data() + start;
+    char* const start = p;
+    const qsizetype n = utf8.size();
     const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
     for (qsizetype i = 0; i < n; ++i) {
         if (b[i] < 0x80) {
             *p++ = char(b[i]);
             continue;
         }
-        if (b[i] < 0xC2 || b[i] > 0xDF || i + 1 == n || (b[i + 1] & 0xC0) != 0x80) {
-            out.resize(start);
-            appendCp1252(out, QString::fromUtf8(utf8));
-            return;
-        }
+        if (b[i] < 0xC2 || b[i] > 0xDF || i + 1 == n || (b[i + 1] & 0xC0) != 0x80)
+            return writeCp1252(start, QString::fromUtf8(utf8));
         const int c = byteOf(char32_t(((b[i] & 0x1F) << 6) | (b[i + 1] & 0x3F)));
         *p++ = c < 0 ? '?' : char(c);
         ++i;
     }
-    out.resize(p - out.constData());
+    return p;
+}
+
+void appendCp1252(QByteArray& out, QStringView text) {
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    out.resize(writeCp1252(out.data() + start, text) - out.constData());
 }
 
 QByteArray toCp1252(const QString& text) {

@@ -13,9 +13,12 @@ QString fromCp1252(const QByteArray& bytes);
 // A character the code page lacks becomes "?".
 QByteArray toCp1252(const QString& text);
 void appendCp1252(QByteArray& out, QStringView text);
+// The same into a buffer with room for text.size() bytes, never more
+// needed; gives the end of what it wrote.
+char* writeCp1252(char* out, QStringView text);
 // The same for a text given as UTF-8 (as the database hands it out), with
-// the bytes appendCp1252(QString::fromUtf8(utf8)) writes.
-void appendCp1252Utf8(QByteArray& out, QByteArrayView utf8);
+// the bytes of QString::fromUtf8(utf8); room for utf8.size() bytes.
+char* writeCp1252Utf8(char* out, QByteArrayView utf8);
 bool fitsCp1252(const QString& text);
 
 // Settings files: UTF-8 (a byte order mark is dropped) when the bytes are
