@@ -19,8 +19,6 @@ QString eintrag(const KlassenSatz& k) {
 
 }  // namespace
 
-bool DatumPruefen(const QString& Text) { return ZelModul::DatumPruefen(Text); }
-
 QString klasseText(const QDate& gebDat, bool weiblich) {
     QString nr, name;
     ZelModul::KlasseErmitteln(gebDat, weiblich, nr, name, ZelModul::AktJahr);

@@ -3,12 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "text/TextHelfer.h"
+
 // The shooter editor's rules that need no window.
 namespace kol::schuetze {
 
 // A typed date passes as ZelModul::DatumPruefen says: the date input's
 // prompt "_" counts as no digit.
-bool DatumPruefen(const QString& Text);
+using ZelModul::DatumPruefen;
 
 // Class number, " - " and name of the class a birth date and sex give.
 QString klasseText(const QDate& gebDat, bool weiblich);

@@ -25,8 +25,8 @@ struct VereinFeld {
 };
 
 constexpr int Zeile = 285;
-constexpr int ZellenLinks = 2220;      // left edge of the cells
-constexpr int Breit = 6930;  // a full-width cell
+constexpr int ZellenLinks = 2220;  // left edge of the cells
+constexpr int Breit = 6930;        // a full-width cell
 
 int zeileOben(int zeile) { return 120 + zeile * 360; }
 
@@ -112,8 +112,8 @@ VereinEdit::VereinEdit(EditorAufruf* aufruf)
         BezFeld[size_t(i)]->setObjectName(QStringLiteral("BezFeld_%1").arg(i));
     }
     for (int n = 1; n <= FeldAnzahl; ++n) {
-        AnzeigeFeld* f =
-            anzeige(QString::fromUtf8(vereinFelder[n].anzeige), vereinFelder[n].platz, ZelModul::FarbeTabelle);
+        AnzeigeFeld* f = anzeige(QString::fromUtf8(vereinFelder[n].anzeige), vereinFelder[n].platz,
+                                 ZelModul::FarbeTabelle);
         connect(f, &AnzeigeFeld::Click, this, [this, n] { FeldBearbeiten(qint16(n)); });
         Anz[size_t(n)] = f;
     }

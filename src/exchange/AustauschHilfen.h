@@ -16,12 +16,6 @@ namespace kol::austausch {
 // A text as the club database stores it; a single blank for a missing value.
 using ZelModul::gespeichert;
 inline QString gespeichert(const QVariant& wert) { return gespeichert(wert.toString()); }
-// The same for a column of `länge` characters: a value whose stored form
-// would not fit keeps its text as it was (`alt`).
-inline QString gespeichert(const QString& bereinigt, const QString& alt, int länge) {
-    QString s = gespeichert(bereinigt);
-    return s.size() <= länge ? s : alt;
-}
 inline QString gespeichert(const QVariant& wert, int länge) {
     const QString text = wert.toString();
     return gespeichert(text, text, länge);

@@ -125,10 +125,12 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
                                       "FROM Schuetzendaten INNER JOIN Mitgliedschaft "
                                       "ON M_ID = Mgl_Schütze_ID WHERE Mgl_Verein_ID = ?");
     const QString ordnung = QStringLiteral(" ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET");
+    const std::optional<qint32> verein =
+        alle ? std::nullopt : std::optional<qint32>(AktuellerVerein());
     db::Params p;
-    if (!alle) p.push_back(AktuellerVerein());
+    if (verein) p.push_back(*verein);
     const qint64 n = c.scalar(QStringLiteral("SELECT count(*) ") + quelle, p).toLongLong();
-    const Mehrfache mehrfache(c, alle ? std::nullopt : std::optional<qint32>(p[0].toInt()));
+    const Mehrfache mehrfache(c, verein);
     // The shooters are read once, in order, as the query delivers them.
     db::Query schuetzen(c, spalten + quelle + ordnung, p);
     for (qint64 k = 1; schuetzen.next(); ++k) {

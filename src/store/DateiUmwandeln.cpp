@@ -87,8 +87,7 @@ using ZelModul::gespeichert;
 // The cleaned text stored when it fits the new file's column `spalte`,
 // else the old text as it was.
 QString gespeichert(const QString& bereinigt, const QString& alt, const char* spalte) {
-    const QString s = gespeichert(bereinigt);
-    return s.size() <= kol::textLänge(spalte) ? s : alt;
+    return gespeichert(bereinigt, alt, kol::textLänge(spalte));
 }
 
 // The registration value as the number it starts with; "0" for none.

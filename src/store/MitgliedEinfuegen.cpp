@@ -11,8 +11,7 @@ namespace {
 // Every stored text is the trimmed text plus one blank, so none is empty;
 // a text for which that is too long for its column stays as it is.
 QString gespeichert(const QString& text, const char* spalte) {
-    QString s = ZelModul::gespeichert(text);
-    return s.size() <= kol::textLänge(spalte) ? s : text;
+    return ZelModul::gespeichert(text, text, kol::textLänge(spalte));
 }
 
 QVariant datum(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }

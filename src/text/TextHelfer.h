@@ -45,8 +45,14 @@ QString BindestrichBereinigen(const QString& text);
 // Every run of blanks cut to one blank. Not trimmed.
 QString LeerzeichenBereinigen(const QString& text);
 
-// A text as the club database stores it: trimmed plus one blank, so that
-// none is empty.
+// A text as the club database stores it: its blanks trimmed (vb::Trim, not
+// tabs or line breaks) plus one blank, so that none is empty.
 QString gespeichert(const QString& text);
+// The same for a column of `länge` characters: a value whose stored form
+// would not fit keeps its text as it was (`alt`).
+inline QString gespeichert(const QString& bereinigt, const QString& alt, int länge) {
+    QString s = gespeichert(bereinigt);
+    return s.size() <= länge ? s : alt;
+}
 
 }  // namespace ZelModul

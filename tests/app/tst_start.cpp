@@ -79,7 +79,8 @@ class TestStart : public QObject {
         QCOMPARE(DatenPfad, daten);
         QCOMPARE(startDatei, daten + "/vereine.kol");
         QCOMPARE(startLesen(daten + "/vereine.kol"), QByteArray("db"));
-        QCOMPARE(startLesen(daten + "/wkakAllgem.pro"), startLesen(programm.filePath("wkakAllgem.pro")));
+        QCOMPARE(startLesen(daten + "/wkakAllgem.pro"),
+                 startLesen(programm.filePath("wkakAllgem.pro")));
         QCOMPARE(startLesen(einstell + "/Zelvon.sad"), QByteArray("sad"));
         QVERIFY(!ExportDateiVorhanden);
         QCOMPARE(startLesen(einstell + "/Zelvon.col"),
@@ -113,7 +114,7 @@ class TestStart : public QObject {
 
     void vorhandeneDateienBleiben() {
         startSchreiben(einstell + "/Zelvon.col",
-                  "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nCourier\r\n");
+                       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\nCourier\r\n");
         startSchreiben(daten + "/vereine.kol", "eigene");
         neuerLauf();
         QString startDatei = "/anders/x.kol";

@@ -110,7 +110,8 @@ class TestFeldBefehle : public QObject {
 
     void loeschen() {
         BefehlFixture f;
-        f.seite({befehlT("1"), befehlT("2"), befehlB("3"), befehlT("4"), befehlB("5"), befehlT("6")});
+        f.seite(
+            {befehlT("1"), befehlT("2"), befehlB("3"), befehlT("4"), befehlB("5"), befehlT("6")});
         f.waehlen({2, 5, 3});
         FelderLoeschen(f.d);
         QCOMPARE(f.texte(), (QStringList{"1", "4", "6"}));
@@ -245,7 +246,8 @@ class TestFeldBefehle : public QObject {
 
     void ankerUndPositionGruppe() {
         BefehlFixture f;
-        f.seite({befehlT("A", 2000, 1000), befehlT("B", 3000, 2000), befehlB("P", 4000, 3000), befehlT("D", 5000, 4000)});
+        f.seite({befehlT("A", 2000, 1000), befehlT("B", 3000, 2000), befehlB("P", 4000, 3000),
+                 befehlT("D", 5000, 4000)});
         f.waehlen({3, 1, 2});
         AnkerSetzen(f.d, 6);
         for (int k : {1, 2, 3}) QCOMPARE(f.feld(k).Anker, qint16(6));

@@ -1,5 +1,5 @@
-#include <QGroupBox>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>

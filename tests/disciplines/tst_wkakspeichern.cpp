@@ -1,5 +1,5 @@
-#include <QGroupBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QPointer>
 #include <QtTest>
 

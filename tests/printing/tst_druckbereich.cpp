@@ -62,7 +62,8 @@ struct BereichDatei {
             c->execute(
                 "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) VALUES (?, ?, ?)",
                 {zweit, gespeichert(langerText(19, QStringLiteral("ST.10.1%1.").arg(i))),
-                 gespeichert(langerText(35, QStringLiteral("Kleinkaliber Sportgewehr %1 ").arg(i)))});
+                 gespeichert(
+                     langerText(35, QStringLiteral("Kleinkaliber Sportgewehr %1 ").arg(i)))});
         Verbindung = c;
         VereinAbfrage =
             std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste ORDER BY VereinsID");
@@ -102,8 +103,8 @@ struct BereichDatei {
             "M_Ort, M_Tel, M_Mail, M_Hochmeld, M_Bemerk, M_Bild) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
             {gespeichert(langerText(20, QStringLiteral("Prof. Dr. Dr. h.c. "))),
-             gespeichert(langerText(20, name)), gespeichert(langerText(20, vorname)), QDate(1945, 6, 29),
-             gespeichert(langerText(41, QStringLiteral("Wilhelm-Müller-Weg "))),
+             gespeichert(langerText(20, name)), gespeichert(langerText(20, vorname)),
+             QDate(1945, 6, 29), gespeichert(langerText(41, QStringLiteral("Wilhelm-Müller-Weg "))),
              gespeichert(langerText(11, QStringLiteral("98765-"))),
              gespeichert(langerText(41, QStringLiteral("Mömbris-Wüstenwöhlsdorf "))),
              gespeichert(langerText(61, QStringLiteral("0049 (0)6029 987654-"))),
@@ -123,7 +124,7 @@ struct BereichDatei {
 };
 
 LayoutFeld textFeld(qint32 bindung, qint32 x, qint32 y, qint32 groesse, qint16 anker = 1,
-                const QString& fest = QString()) {
+                    const QString& fest = QString()) {
     LayoutFeld f;
     f.Font = QStringLiteral("Arial");
     f.FontSize = groesse;
@@ -165,23 +166,29 @@ LayoutFeldListe ausweis() {
 }
 
 LayoutFeldListe wettkampfpass() {
-    return {seite(11, 11906, 8391, 400), textFeld(0, 5953, 500, 16, 3, QStringLiteral("Wettkampfpass")),
-            textFeld(25, 400, 1200, 12),     textFeld(27, 8000, 1200, 12),
-            textFeld(31, 400, 1700, 12),     textFeld(33, 8000, 1700, 12),
-            textFeld(35, 400, 2200, 10),     textFeld(34, 11506, 2200, 10, 5),
-            textFeld(39, 400, 3000, 11),     textFeld(0, 9000, 3600, 10, 1, QStringLiteral("Stempel")),
+    return {seite(11, 11906, 8391, 400),
+            textFeld(0, 5953, 500, 16, 3, QStringLiteral("Wettkampfpass")),
+            textFeld(25, 400, 1200, 12),
+            textFeld(27, 8000, 1200, 12),
+            textFeld(31, 400, 1700, 12),
+            textFeld(33, 8000, 1700, 12),
+            textFeld(35, 400, 2200, 10),
+            textFeld(34, 11506, 2200, 10, 5),
+            textFeld(39, 400, 3000, 11),
+            textFeld(0, 9000, 3600, 10, 1, QStringLiteral("Stempel")),
             textFeld(38, 400, 7600, 10, 2)};
 }
 
 LayoutFeldListe adresseSchuetze() {
-    return {seite(0, 5040, 2160, 200), textFeld(25, 200, 200, 11),   textFeld(30, 200, 600, 11),
-            textFeld(28, 200, 1000, 11),   textFeld(29, 1000, 1000, 11), textFeld(38, 200, 1400, 8),
+    return {seite(0, 5040, 2160, 200),   textFeld(25, 200, 200, 11),   textFeld(30, 200, 600, 11),
+            textFeld(28, 200, 1000, 11), textFeld(29, 1000, 1000, 11), textFeld(38, 200, 1400, 8),
             textFeld(39, 200, 1700, 8)};
 }
 
 LayoutFeldListe adresseVerein() {
-    return {seite(0, 5040, 2160, 200), textFeld(41, 200, 200, 11),  textFeld(44, 200, 600, 11),
-            textFeld(48, 200, 1000, 11),   textFeld(46, 200, 1400, 11), textFeld(47, 1000, 1400, 11),
+    return {seite(0, 5040, 2160, 200),     textFeld(41, 200, 200, 11),
+            textFeld(44, 200, 600, 11),    textFeld(48, 200, 1000, 11),
+            textFeld(46, 200, 1400, 11),   textFeld(47, 1000, 1400, 11),
             textFeld(43, 4840, 1900, 8, 6)};
 }
 
@@ -370,19 +377,19 @@ void TestDruckbereich::einpassen() {
 // Running text that does not fit at 80 % wraps at a blank; each line as
 // large as the others, one step lower, and nothing of the text lost.
 void TestDruckbereich::umbrechen() {
-    const QString textFeld = QStringLiteral(
+    const QString satz = QStringLiteral(
         "Um die Wettkampfprotokolle richtig erstellen und Ausschreibungen und Protokolle");
     print::Canvas c;
     c.setWidth(20000);
     c.setHeight(5000);
     c.setFontSize(14);
     c.setFontBold(true);
-    const double w = c.TextWidth(textFeld);
-    QCOMPARE(print::printWrapped(c, textFeld, 1000, 500, 340, QRectF(0, 0, 1000 + 0.95 * w, 5000)), 1);
+    const double w = c.TextWidth(satz);
+    QCOMPARE(print::printWrapped(c, satz, 1000, 500, 340, QRectF(0, 0, 1000 + 0.95 * w, 5000)), 1);
     QVERIFY(c.ops().first().font.size < 14 && c.ops().first().font.size > 13);
     c.Cls();
     const QRectF raum(0, 0, 1000 + 0.6 * w, 5000);
-    QCOMPARE(print::printWrapped(c, textFeld, 1000, 500, 340, raum), 2);
+    QCOMPARE(print::printWrapped(c, satz, 1000, 500, 340, raum), 2);
     QStringList zeilen;
     for (const DrawOp& op : c.ops()) {
         QVERIFY(qAbs(op.font.size - 14 * print::SmallestShare) < 0.001);
@@ -390,7 +397,7 @@ void TestDruckbereich::umbrechen() {
         QVERIFY(print::insideRoom(box(op), raum));
         zeilen << op.text;
     }
-    QCOMPARE(zeilen.join(u' '), textFeld);
+    QCOMPARE(zeilen.join(u' '), satz);
     QCOMPARE(c.FontSize(), 14.0);
 }
 
@@ -400,7 +407,8 @@ void TestDruckbereich::seiten_data() {
         << Druck([](BereichDatei&) { druck::ListeMehrfachMgl(nullptr, true, true); });
     QTest::newRow("Startberechtigungen")
         << Druck([](BereichDatei&) { druck::ListeStartrechte(nullptr, true, true); });
-    QTest::newRow("Statistik") << Druck([](BereichDatei&) { druck::StatistikDrucken(nullptr, true, 3); });
+    QTest::newRow("Statistik") << Druck(
+        [](BereichDatei&) { druck::StatistikDrucken(nullptr, true, 3); });
     QTest::newRow("Fragebogen Verein")
         << Druck([](BereichDatei&) { druck::FragebogenLeer(QStringLiteral("Arial")); });
     QTest::newRow("Vereinsangaben")
@@ -411,7 +419,9 @@ void TestDruckbereich::seiten_data() {
     QTest::newRow("Schützenliste quer") << Druck([](BereichDatei&) {
         spaltenliste(true, true, {1, 2, 3, 7, 11});
     });
-    QTest::newRow("Vereinsliste hoch") << Druck([](BereichDatei&) { spaltenliste(false, false, {1, 3}); });
+    QTest::newRow("Vereinsliste hoch") << Druck([](BereichDatei&) {
+        spaltenliste(false, false, {1, 3});
+    });
     QTest::newRow("Vereinsliste quer") << Druck([](BereichDatei&) {
         spaltenliste(false, true, {2, 4, 6});
     });
@@ -419,9 +429,12 @@ void TestDruckbereich::seiten_data() {
         spaltenliste(true, true, {2, 3, 4, 7, 11}, true);
     });
     QTest::newRow("Ausweis") << Druck([](BereichDatei& d) { blatt(d, ausweis(), true); });
-    QTest::newRow("Wettkampfpass") << Druck([](BereichDatei& d) { blatt(d, wettkampfpass(), true); });
-    QTest::newRow("Adresse Schütze") << Druck([](BereichDatei& d) { blatt(d, adresseSchuetze(), true); });
-    QTest::newRow("Adresse Verein") << Druck([](BereichDatei& d) { blatt(d, adresseVerein(), false); });
+    QTest::newRow("Wettkampfpass")
+        << Druck([](BereichDatei& d) { blatt(d, wettkampfpass(), true); });
+    QTest::newRow("Adresse Schütze")
+        << Druck([](BereichDatei& d) { blatt(d, adresseSchuetze(), true); });
+    QTest::newRow("Adresse Verein")
+        << Druck([](BereichDatei& d) { blatt(d, adresseVerein(), false); });
 }
 
 void TestDruckbereich::seiten() {

@@ -52,7 +52,7 @@ void leinwandEinrichten(AusgabeRahmen& r, const LayoutFeld& seite) {
     r.schritt([&] { r.ziel.setHeight(seite.YPos); });
     r.schritt([&] { r.ziel.setWidth(seite.XPos); });
     if (seite.Font.isEmpty() || !ZelModul::Dateisystem.FileExists(seite.Font)) return;
-    const QImage hintergrund = print::LoadPicture(seite.Font);
+    const QImage hintergrund = print::LoadPictureKept(seite.Font);
     r.schritt(
         [&] { r.ziel.PaintPicture(hintergrund, 0, 0, r.ziel.ScaleWidth(), r.ziel.ScaleHeight()); });
 }

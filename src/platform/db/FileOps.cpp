@@ -60,6 +60,8 @@ int vacuumInto(const QString& source, const QString& target) {
     return appId;
 }
 
+}  // namespace
+
 void syncFile(const QString& path) {
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -67,6 +69,8 @@ void syncFile(const QString& path) {
         ::close(fd);
     }
 }
+
+namespace {
 
 // The path with its folder resolved, for a file that may not exist yet.
 QString resolved(const QString& path) {

@@ -66,6 +66,9 @@ std::optional<PageCount> pageCount(const QString& path);
 // Puts `from` in the place of `to` in one step (rename), after writing it
 // to disk; an existing `to` is replaced. DbError when it cannot.
 void replaceFile(const QString& from, const QString& to);
+// Flushes a file or a folder (its entries) to the disk; silent when it
+// cannot be opened.
+void syncFile(const QString& path);
 
 // True when both paths name the same file: symlinks, "." and ".." are
 // resolved, also for a `second` that does not exist yet.

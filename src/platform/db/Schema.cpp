@@ -3,13 +3,14 @@
 #include <QFile>
 
 namespace db {
-namespace {
 
 QString quote(const QString& s) {
     QString q = s;
     q.replace(u'"', QStringLiteral("\"\""));
     return u'"' + q + u'"';
 }
+
+namespace {
 
 QString columnSql(const ColumnDef& c) {
     QString n = quote(c.name);

@@ -38,6 +38,9 @@ void createIndexes(Connection& c, const TableDef& t);
 // damaged one later.
 void createFile(const QString& path, FileKind kind, const std::vector<TableDef>& tables);
 
+// A table or column name as SQL names it, in double quotes.
+QString quote(const QString& name);
+
 // The CREATE TABLE statement createTable runs.
 QString createTableSql(const TableDef& t);
 

@@ -34,10 +34,6 @@ FieldType fieldTypeFromDecl(const char* declType) {
     return FieldType::Unknown;
 }
 
-namespace {
-
-// "YYYY-MM-DD" written digit by digit: a copy binds a date in every row.
-// Returns the length, 0 for a date outside the years 0 to 9999.
 int isoDate(const QDate& d, char (&out)[10]) {
     int y = 0, m = 0, t = 0;
     d.getDate(&y, &m, &t);
@@ -47,8 +43,6 @@ int isoDate(const QDate& d, char (&out)[10]) {
     for (int i = 0; i < 10; ++i) out[i] = digits[i] < 0 ? '-' : char('0' + digits[i]);
     return 10;
 }
-
-}  // namespace
 
 QString dateToStorage(const QDate& d) {
     char t[10];

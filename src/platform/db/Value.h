@@ -54,5 +54,9 @@ inline QVariant readColumn(sqlite3_stmt* stmt, int col, FieldType type) {
 
 // Text for a date as the files store it.
 QString dateToStorage(const QDate& d);
+// The same "YYYY-MM-DD" written digit by digit into `out`, for a copy that
+// binds a date in every row. Returns the length, 0 for a date outside the
+// years 0 to 9999.
+int isoDate(const QDate& d, char (&out)[10]);
 
 }  // namespace db

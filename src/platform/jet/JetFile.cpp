@@ -89,14 +89,6 @@ bool sameBytes(const QString& a, const QString& b) {
     return true;
 }
 
-void syncFolder(const QString& file) {
-    const int fd =
-        ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 [[noreturn]] void notKept(const QString& path, const QString& kept, int error) {
     throw db::DbError(kNotConvertible,
                       QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden (%3).")
@@ -109,7 +101,7 @@ void keep(const QString& path, const QString& kept) {
     if (QFileInfo::exists(kept)) return;  // the original, kept by a killed run
     const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
     if (::link(from.constData(), to.constData()) == 0) {
-        syncFolder(kept);
+        db::syncFile(QFileInfo(kept).absolutePath());
         return;
     }
     if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != ENOSYS)

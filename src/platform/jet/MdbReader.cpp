@@ -470,19 +470,8 @@ void MdbReader::bindRows(const db::TableDef& table, sqlite3_stmt* statement,
             const QVariant v = dateFromDays(days);
             // A time of day is rare: the common way writes it.
             if (v.typeId() != QMetaType::QDate) return db::bindValue(st, i, v);
-            int y = 0, m = 0, d = 0;
-            v.toDate().getDate(&y, &m, &d);
-            const char t[10] = {char('0' + y / 1000),
-                                char('0' + y / 100 % 10),
-                                char('0' + y / 10 % 10),
-                                char('0' + y % 10),
-                                '-',
-                                char('0' + m / 10),
-                                char('0' + m % 10),
-                                '-',
-                                char('0' + d / 10),
-                                char('0' + d % 10)};
-            text8.assign(t, sizeof t);
+            char t[10];
+            text8.assign(t, size_t(db::isoDate(v.toDate(), t)));
             bindText();
         }
         void text(const unsigned char* p, int n) {
@@ -501,8 +490,7 @@ void MdbReader::bindRows(const db::TableDef& table, sqlite3_stmt* statement,
             // Told that the text ends in its zero, the engine checks a
             // text's length without copying it first.
             const bool ended = text8.find('\0') == std::string::npos;
-            sqlite3_bind_text(st, i, text8.c_str(), ended ? -1 : int(text8.size()),
-                              SQLITE_STATIC);
+            sqlite3_bind_text(st, i, text8.c_str(), ended ? -1 : int(text8.size()), SQLITE_STATIC);
         }
     };
     std::vector<std::string> texts(table.columns.size());

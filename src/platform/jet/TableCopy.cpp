@@ -9,12 +9,6 @@
 namespace jet {
 namespace {
 
-QString quoted(const QString& name) {
-    QString q = name;
-    q.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + q + u'"';
-}
-
 // Index names are the table's own in the old engine but the file's in
 // SQLite: a name taken by another table's index gets the table's in front.
 void uniqueIndexNames(std::vector<db::TableDef>& tables) {
@@ -33,11 +27,11 @@ void copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
               const std::function<void()>& progress) {
     QStringList names, marks;
     for (const db::ColumnDef& col : t.columns) {
-        names << quoted(col.name);
+        names << db::quote(col.name);
         marks << QStringLiteral("?");
     }
     sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(quoted(t.name), names.join(u','), marks.join(u',')));
+                                     .arg(db::quote(t.name), names.join(u','), marks.join(u',')));
     int rows = 0;
     source.bindRows(t, st, [&] {
         const int rc = sqlite3_step(st);
@@ -57,10 +51,10 @@ void copyTables(TableSource& source, const QString& target, db::FileKind kind,
     // needs no journal, from its first write on; the caller writes it to
     // disk before using it. Pages go to the file as they fill: a small cache
     // keeps the memory the reading child touches, and so its page faults, few.
-    auto c = db::Connection::create(target, kind,
-                                    {QStringLiteral("PRAGMA journal_mode = OFF"),
-                                     QStringLiteral("PRAGMA synchronous = OFF"),
-                                     QStringLiteral("PRAGMA cache_size = 50")});
+    auto c = db::Connection::create(
+        target, kind,
+        {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
+         QStringLiteral("PRAGMA cache_size = 50")});
     try {
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {

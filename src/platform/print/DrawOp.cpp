@@ -34,7 +34,7 @@ void paintText(QPainter& painter, const QPointF& from, const QString& text, cons
     const double ascent = f.ascent;
     // Setting a font costs a look-up of its engine even when it is the
     // painter's font already, and the texts of a page share a few fonts.
-    if (!(painter.font() == f.font)) painter.setFont(f.font);
+    if (painter.font() != f.font) painter.setFont(f.font);
     painter.setPen(color);
     painter.drawText(QPointF(from.x() * sx, from.y() * sy + ascent), text);
 }

@@ -19,7 +19,6 @@ bool oneLine(const QString& text) {
 }
 
 QStringList linesOf(const QString& text) {
-    if (oneLine(text)) return {text};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -98,21 +97,25 @@ void Surface::printLine(const QString& line) {
 
 void Surface::Print(const QString& text, bool newLine) {
     // Most texts are one line: no list of lines for them.
-    const bool one = oneLine(text);
-    const QStringList lines = one ? QStringList() : linesOf(text);
-    if (one) printLine(text);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0) {
-            x_ = 0;
-            y_ += lineHeight();
+    QString last = text;
+    if (oneLine(text)) {
+        printLine(text);
+    } else {
+        const QStringList lines = linesOf(text);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                x_ = 0;
+                y_ += lineHeight();
+            }
+            printLine(lines[i]);
         }
-        printLine(lines[i]);
+        last = lines.last();
     }
     if (newLine) {
         x_ = 0;
         y_ += lineHeight();
     } else {
-        x_ += lineWidth(one ? text : lines.last());
+        x_ += lineWidth(last);
     }
 }
 
