@@ -2,11 +2,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <array>
 #include <thread>
+#include <vector>
 
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
-#include "platform/db/Recordset.h"
 #include "platform/db/WriteProtection.h"
 #include "store/KolSchema.h"
 #include "text/TextHelfer.h"
@@ -97,29 +98,55 @@ int cleanUpClubs(db::Connection& c) {
     };
     if (db::readOnly(c)) return 0;
     const QHash<QString, int> sizes = textLängen(c, QStringLiteral("Vereinsliste"));
-    int size[std::size(rules)];
-    for (size_t i = 0; i < std::size(rules); ++i)
+    constexpr size_t n = std::size(rules);
+    int size[n];
+    QString columns;
+    for (size_t i = 0; i < n; ++i) {
         size[i] = textLänge(sizes, QString::fromUtf8(rules[i].column));
+        columns += QStringLiteral(", \"") + QString::fromUtf8(rules[i].column) + u'"';
+    }
+    // A forward read, and a write only for the rows that change: once a
+    // file has been cleaned, an opening finds nothing to write.
+    struct Änderung {
+        qint64 zeile;
+        std::array<std::optional<QString>, n> werte;
+    };
+    std::vector<Änderung> änderungen;
     db::Transaction t(c);
-    db::Recordset rs(c, "SELECT * FROM Vereinsliste");
-    int written = 0;
-    for (; !rs.eof(); rs.moveNext()) {
-        for (size_t i = 0; i < std::size(rules); ++i) {
-            const Rule& r = rules[i];
-            QVariant old = rs.value(r.column);
-            // A value too long for its column once cleaned stays as stored:
-            // the clean-up never makes the file unopenable.
-            QString cleaned =
-                ZelModul::GespeichertWennPasst(r.clean(old.toString()), old.toString(), size[i]);
-            if (old.isNull() || old.toString() != cleaned) rs.setValue(r.column, cleaned);
-        }
-        if (rs.editing()) {
-            rs.update();
-            ++written;
+    {
+        db::Query q(c, QStringLiteral("SELECT rowid") + columns + QStringLiteral(" FROM Vereinsliste"));
+        while (q.next()) {
+            Änderung ä{q.value(0).toLongLong(), {}};
+            bool geändert = false;
+            for (size_t i = 0; i < n; ++i) {
+                const db::Cell old = q.cell(int(i) + 1);
+                const QString text = old.toText();
+                // A value too long for its column once cleaned stays as
+                // stored: the clean-up never makes the file unopenable.
+                QString cleaned =
+                    ZelModul::GespeichertWennPasst(rules[i].clean(text), text, size[i]);
+                if (old.kind == db::Cell::Null || text != cleaned) {
+                    ä.werte[i] = std::move(cleaned);
+                    geändert = true;
+                }
+            }
+            if (geändert) änderungen.push_back(std::move(ä));
         }
     }
+    for (const Änderung& ä : änderungen) {
+        QString sql = QStringLiteral("UPDATE Vereinsliste SET ");
+        db::Params werte;
+        for (size_t i = 0; i < n; ++i) {
+            if (!ä.werte[i]) continue;
+            if (!werte.empty()) sql += QStringLiteral(", ");
+            sql += u'"' + QString::fromUtf8(rules[i].column) + QStringLiteral("\" = ?");
+            werte.push_back(*ä.werte[i]);
+        }
+        werte.push_back(ä.zeile);
+        c.execute(sql + QStringLiteral(" WHERE rowid = ?"), werte);
+    }
     t.commit();
-    return written;
+    return int(änderungen.size());
 }
 
 bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize) {
