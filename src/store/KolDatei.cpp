@@ -75,26 +75,75 @@ bool backupDatabase(const QString& path) {
     return gemacht;
 }
 
+namespace {
+
+enum class Regel { Leerzeichen, Bindestrich, Telefon };
+
+QString bereinigt(Regel r, const QString& text) {
+    switch (r) {
+        case Regel::Leerzeichen:
+            return ZelModul::LeerzeichenBereinigen(text);
+        case Regel::Bindestrich:
+            return ZelModul::BindestrichBereinigen(text);
+        case Regel::Telefon:
+            break;
+    }
+    return ZelModul::TelefonFormatieren(text);
+}
+
+// Whether the character at `p` (UTF-8) is surely no white space in the
+// sense of QString::trimmed; false where that is not plain.
+bool keinRand(const unsigned char* p) {
+    if (*p < 0x80) return *p != ' ' && (*p < 0x09 || *p > 0x0d);
+    return *p == 0xc3;  // the letters of Latin-1 from U+00C0
+}
+
+// Whether a stored text is already what the clean-up makes of it, told
+// from the engine's bytes without building a text: a file cleaned at its
+// last opening has nothing else. False where this cannot tell; the full
+// clean-up decides then.
+bool schonBereinigt(Regel r, const db::Cell& zelle) {
+    if (zelle.kind != db::Cell::Text || zelle.size < 2) return false;
+    const auto* t = reinterpret_cast<const unsigned char*>(zelle.data);
+    const int n = zelle.size - 1;  // without the one closing blank
+    if (t[n] != ' ') return false;
+    if (r == Regel::Telefon) {
+        // Digits, at most once a blank between digits.
+        bool blank = false;
+        for (int i = 0; i < n; ++i) {
+            if (t[i] >= '0' && t[i] <= '9') continue;
+            if (t[i] != ' ' || blank || i == 0 || i == n - 1) return false;
+            blank = true;
+        }
+        return true;
+    }
+    int letztes = n - 1;
+    while (letztes > 0 && (t[letztes] & 0xc0) == 0x80) --letztes;
+    if (!keinRand(t) || !keinRand(t + letztes)) return false;
+    for (int i = 0; i + 1 < n; ++i) {
+        if (t[i] == ' ' && t[i + 1] == ' ') return false;
+        if (r == Regel::Bindestrich && ((t[i] == ' ' && t[i + 1] == '-') ||
+                                        (t[i] == '-' && t[i + 1] == ' ')))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int cleanUpClubs(db::Connection& c) {
-    using Clean = QString (*)(const QString&);
     struct Rule {
         const char* column;
-        Clean clean;
+        Regel regel;
     };
     static const Rule rules[] = {
-        {"Ort", ZelModul::BindestrichBereinigen},
-        {"VereinsName", ZelModul::LeerzeichenBereinigen},
-        {"VereinsAbk", ZelModul::LeerzeichenBereinigen},
-        {"Vorsitzender", ZelModul::BindestrichBereinigen},
-        {"GName", ZelModul::BindestrichBereinigen},
-        {"GOrt", ZelModul::BindestrichBereinigen},
-        {"GStraße", ZelModul::BindestrichBereinigen},
-        {"GTel", ZelModul::TelefonFormatieren},
-        {"AName", ZelModul::BindestrichBereinigen},
-        {"AFunktion", ZelModul::LeerzeichenBereinigen},
-        {"AStraße", ZelModul::BindestrichBereinigen},
-        {"AOrt", ZelModul::BindestrichBereinigen},
-        {"ATel", ZelModul::TelefonFormatieren},
+        {"Ort", Regel::Bindestrich},          {"VereinsName", Regel::Leerzeichen},
+        {"VereinsAbk", Regel::Leerzeichen},   {"Vorsitzender", Regel::Bindestrich},
+        {"GName", Regel::Bindestrich},        {"GOrt", Regel::Bindestrich},
+        {"GStraße", Regel::Bindestrich},      {"GTel", Regel::Telefon},
+        {"AName", Regel::Bindestrich},        {"AFunktion", Regel::Leerzeichen},
+        {"AStraße", Regel::Bindestrich},      {"AOrt", Regel::Bindestrich},
+        {"ATel", Regel::Telefon},
     };
     if (db::readOnly(c)) return 0;
     const QHash<QString, int> sizes = textLängen(c, QStringLiteral("Vereinsliste"));
@@ -120,11 +169,12 @@ int cleanUpClubs(db::Connection& c) {
             bool geändert = false;
             for (size_t i = 0; i < n; ++i) {
                 const db::Cell old = q.cell(int(i) + 1);
+                if (schonBereinigt(rules[i].regel, old)) continue;
                 const QString text = old.toText();
                 // A value too long for its column once cleaned stays as
                 // stored: the clean-up never makes the file unopenable.
                 QString cleaned =
-                    ZelModul::GespeichertWennPasst(rules[i].clean(text), text, size[i]);
+                    ZelModul::GespeichertWennPasst(bereinigt(rules[i].regel, text), text, size[i]);
                 if (old.kind == db::Cell::Null || text != cleaned) {
                     ä.werte[i] = std::move(cleaned);
                     geändert = true;

@@ -17,6 +17,7 @@
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 #include "store/WkAkDatei.h"
+#include "text/TextHelfer.h"
 
 // Opening, backup, clean-up, compaction and the two file commands.
 class TestKolvadinDatei : public QObject {
@@ -58,6 +59,32 @@ class TestKolvadinDatei : public QObject {
         QCOMPARE(rs["AName"].toString(), QString("Meier - Schulze "));  // one blank per side goes
         // A second run writes only the row whose text still changes.
         QCOMPARE(kol::cleanUpClubs(*c), 1);
+    }
+
+    // Texts that look clean, or nearly so, end exactly as the cleaning rule
+    // of their column makes them: a text already clean is not rewritten,
+    // one that is not is never passed over.
+    void cleanUpPassesOverOnlyCleanTexts() {
+        const QStringList texte = {
+            "Nord-Süd ", "Ab- ", "a -b ", "a  -b ", "a- b ", "a  b ", " a ", "a\t ", "\ta ", "Ülm ",
+            "Köln\u00a0 ", "\u00a0Köln ", "\u3000a ", "a\u3000 ", "€ ", "x ", "ß ", "a", " ",
+            "0123 45678 ", "0123  ", "0123 4 5 ", " 0123 ", "012a ", "7 ", "0123 ",
+        };
+        QString p = clubFile();
+        auto c = db::Connection::open(p);
+        c->execute("DELETE FROM Vereinsliste");
+        for (const QString& t : texte)
+            c->execute("INSERT INTO Vereinsliste (Ort, Vereinsname, GTel) VALUES (?, ?, ?)",
+                       {t, t, t});
+        kol::cleanUpClubs(*c);
+        db::Query q(*c, "SELECT Ort, Vereinsname, GTel FROM Vereinsliste ORDER BY VereinsID");
+        for (const QString& t : texte) {
+            QVERIFY(q.next());
+            QCOMPARE(q.text(0), ZelModul::Gespeichert(ZelModul::BindestrichBereinigen(t)));
+            QCOMPARE(q.text(1), ZelModul::Gespeichert(ZelModul::LeerzeichenBereinigen(t)));
+            QCOMPARE(q.text(2), ZelModul::Gespeichert(ZelModul::TelefonFormatieren(t)));
+        }
+        QCOMPARE(kol::cleanUpClubs(*c), 1);  // "a  -b " becomes "a-b " only now
     }
 
     // A text that the clean-up would make too long for its column (trimmed
