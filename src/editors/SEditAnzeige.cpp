@@ -46,20 +46,37 @@ void SEdit::DatensatzAnzeigen() {
     EinGebDat->setText(Standarddatum);
     AktFeld = 22;
 
-    // Aids are cleared with the rest, so that a row without them never
-    // shows (and stores) the aids of the row before.
-    for (int n : {1, 2, 3, 14, 7, 8, 9, 10, 11, 12, 13}) Anz[size_t(n)]->clear();
-    AnzAkString->clear();
-    Anz[4]->setText(Standarddatum);
-    Anz[15]->setText(Standarddatum);
-    Anz[6]->setText(QStringLiteral(" 0 - keine"));
-    mitHaken(ChkWeiblich, [this] { ChkWeiblich->setChecked(false); });
-    mitHaken(ChkPass, [this] { ChkPass->setChecked(false); });
+    // Without a row, or where a field cannot be read, a cell shows what it
+    // shows for no row, so that a row without aids never shows (and stores)
+    // the aids of the row before. A cell keeping its text is not drawn again.
+    const QString keine = QStringLiteral(" 0 - keine");
+    const auto leeren = [&] {
+        for (int n : {1, 2, 3, 14, 7, 8, 9, 10, 11, 12, 13}) Anz[size_t(n)]->clear();
+        AnzAkString->clear();
+        Anz[4]->setText(Standarddatum);
+        Anz[15]->setText(Standarddatum);
+        Anz[6]->setText(keine);
+        mitHaken(ChkWeiblich, [this] { ChkWeiblich->setChecked(false); });
+        mitHaken(ChkPass, [this] { ChkPass->setChecked(false); });
+    };
+    const auto zelle = [](QLabel* l, auto lesen, const QString& sonst = QString()) {
+        if (still([&] { l->setText(lesen()); })) return;
+        if (sonst.isNull())
+            l->clear();
+        else
+            l->setText(sonst);
+    };
 
-    if (!kol::listen::hatAktuelle(ZelModul::SchuetzenAbfrage)) return;
+    if (!kol::listen::hatAktuelle(ZelModul::SchuetzenAbfrage)) {
+        leeren();
+        return;
+    }
 
     AktMglID = 0;
-    if (!still([&] { AktMglID = ZelModul::SchuetzenAbfrage->value("Mgl_ID").toInt(); })) {
+    if (!still([&] {
+            AktMglID = ZelModul::SchuetzenAbfrage->value(QStringLiteral("Mgl_ID")).toInt();
+        })) {
+        leeren();
         // The row was deleted meanwhile. The list is read anew, so that it
         // neither shows nor counts the row again, and the editor stands on
         // the row before it (the one after it when it was the first).
@@ -71,12 +88,13 @@ void SEdit::DatensatzAnzeigen() {
                 db::Recordset& rs = *ZelModul::SchuetzenAbfrage;
                 ZelModul::SchuetzenPos = std::min(ziel, ZelModul::SchuetzenAnzahl);
                 rs.setAbsolutePosition(ZelModul::SchuetzenPos);
-                AktMglID = rs.value("Mgl_ID").toInt();
+                AktMglID = rs.value(QStringLiteral("Mgl_ID")).toInt();
             }
         });
         if (AktMglID == 0) KnoepfeSetzen();
     }
     if (AktMglID == 0) {
+        leeren();
         AnzID->clear();
         return;
     }
@@ -84,43 +102,51 @@ void SEdit::DatensatzAnzeigen() {
 
     AnzID->setText(
         QStringLiteral("%1 / %2").arg(ZelModul::SchuetzenPos).arg(ZelModul::SchuetzenAnzahl));
-    still([&] { Anz[1]->setText(rs.text("M_Titel")); });
-    still([&] { Anz[2]->setText(rs.text("M_Name")); });
-    still([&] { Anz[3]->setText(rs.text("M_Vorname")); });
+    zelle(Anz[1], [&] { return rs.text(QStringLiteral("M_Titel")); });
+    zelle(Anz[2], [&] { return rs.text(QStringLiteral("M_Name")); });
+    zelle(Anz[3], [&] { return rs.text(QStringLiteral("M_Vorname")); });
     // A date without a value shows empty, so that no save invents one.
-    still([&] { Anz[4]->setText(datumText(rs.value("M_GebDat").toDate())); });
-    still([&] { Anz[15]->setText(datumText(rs.value("Mgl_Eintritt").toDate())); });
-    still([&] { Anz[14]->setText(rs.text("Mgl_MglNr")); });
+    zelle(
+        Anz[4], [&] { return datumText(rs.value(QStringLiteral("M_GebDat")).toDate()); },
+        Standarddatum);
+    zelle(
+        Anz[15], [&] { return datumText(rs.value(QStringLiteral("Mgl_Eintritt")).toDate()); },
+        Standarddatum);
+    zelle(Anz[14], [&] { return rs.text(QStringLiteral("Mgl_MglNr")); });
     still([&] {
-        const QString bild = rs.text("M_Bild");
+        const QString bild = rs.text(QStringLiteral("M_Bild"));
         BildPfad =
             bild.isEmpty() || !ZelModul::Dateisystem.FileExists(bild) ? platzhalterBild() : bild;
         PassbildZeigen(BildPfad);
     });
-    still([&] { Anz[7]->setText(rs.text("M_Hilfsmittel")); });
-    still([&] {
-        const bool weiblich = rs.value("M_Weiblich").toBool();
-        mitHaken(ChkWeiblich, [&] { ChkWeiblich->setChecked(weiblich); });
-    });
-    still([&] {
-        AnzAkString->setText(
-            klasseText(rs.value("M_GebDat").toDate(), rs.value("M_Weiblich").toBool()));
+    zelle(Anz[7], [&] { return rs.text(QStringLiteral("M_Hilfsmittel")); });
+    bool weiblich = false;
+    still([&] { weiblich = rs.value(QStringLiteral("M_Weiblich")).toBool(); });
+    mitHaken(ChkWeiblich, [&] { ChkWeiblich->setChecked(weiblich); });
+    zelle(AnzAkString, [&] {
+        return klasseText(rs.value(QStringLiteral("M_GebDat")).toDate(),
+                          rs.value(QStringLiteral("M_Weiblich")).toBool());
     });
     still([&] {
         if (kol::listen::hatAktuelle(ZelModul::VereinAbfrage))
-            AnzVerein->setText(ZelModul::VereinAbfrage->text("Vereinsname"));
+            AnzVerein->setText(ZelModul::VereinAbfrage->text(QStringLiteral("Vereinsname")));
     });
-    still([&] {
-        if (!rs.isNull("M_Hochmeld")) Anz[6]->setText(hochmeldungText(rs.text("M_Hochmeld")));
-    });
-    still([&] {
-        const bool pass = rs.value("Mgl_Pass").toBool();
-        mitHaken(ChkPass, [&] { ChkPass->setChecked(pass); });
-    });
-    const std::pair<int, const char*> rest[] = {{8, "M_Bemerk"}, {9, "M_Straße"}, {10, "M_Plz"},
-                                                {11, "M_Ort"},   {12, "M_Tel"},   {13, "M_Mail"}};
-    for (const auto& [n, spalte] : rest)
-        still([&] { Anz[size_t(n)]->setText(rs.text(QString::fromUtf8(spalte))); });
+    zelle(
+        Anz[6],
+        [&] {
+            return rs.isNull(QStringLiteral("M_Hochmeld"))
+                       ? keine
+                       : hochmeldungText(rs.text(QStringLiteral("M_Hochmeld")));
+        },
+        keine);
+    bool pass = false;
+    still([&] { pass = rs.value(QStringLiteral("Mgl_Pass")).toBool(); });
+    mitHaken(ChkPass, [&] { ChkPass->setChecked(pass); });
+    static const std::pair<int, QString> rest[] = {
+        {8, QStringLiteral("M_Bemerk")}, {9, QStringLiteral("M_Straße")},
+        {10, QStringLiteral("M_Plz")},   {11, QStringLiteral("M_Ort")},
+        {12, QStringLiteral("M_Tel")},   {13, QStringLiteral("M_Mail")}};
+    for (const auto& [n, spalte] : rest) zelle(Anz[size_t(n)], [&] { return rs.text(spalte); });
 }
 
 void SEdit::FelderLeeren() {

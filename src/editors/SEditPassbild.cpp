@@ -29,9 +29,13 @@ const QString BildFilter = QStringLiteral(
 }  // namespace
 
 QImage SEdit::passbildLaden(const QString& pfad, bool melden) {
+    // A file shown lately is not read again while it stays as it was (the
+    // placeholder, row after row); a failure is read again for its message.
+    QImage bild = print::LoadPictureKept(pfad);
+    if (!bild.isNull()) return bild;
     QString beschreibung;
     long nummer = 0;
-    QImage bild = print::LoadPicture(pfad, &beschreibung, &nummer);
+    bild = print::LoadPicture(pfad, &beschreibung, &nummer);
     if (bild.isNull() && melden) bildFehler(nummer, beschreibung);
     return bild;
 }
@@ -57,7 +61,6 @@ void SEdit::passbildZeigen(const QString& pfad, bool melden) {
     QString datei = pfad.trimmed();
     if (datei.isEmpty() || !ZelModul::Dateisystem.FileExists(datei))
         datei = kol::schuetze::platzhalterBild();
-    // Read afresh for every row: nothing is kept between shooters.
     const QImage bild = passbildLaden(datei, melden);
     if (!bild.isNull()) passbildSetzen(bild);
 }

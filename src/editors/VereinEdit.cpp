@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <array>
 
 #include "lists/ListenHilfen.h"
 #include "lists/Vl_Zeile.h"
@@ -74,7 +75,16 @@ bool leer(const QLabel* l) { return l->text().trimmed().isEmpty(); }
 
 }  // namespace
 
-QString VereinEdit::spalte(int feld) { return QString::fromUtf8(vereinFelder[feld].spalte); }
+// Made once: every shown row looks its fields up by these names.
+const QString& VereinEdit::spalte(int feld) {
+    static const auto namen = [] {
+        std::array<QString, FeldAnzahl + 1> n;
+        for (int i = 0; i <= FeldAnzahl; ++i)
+            n[size_t(i)] = QString::fromUtf8(vereinFelder[i].spalte);
+        return n;
+    }();
+    return namen[size_t(feld)];
+}
 
 VereinEdit::VereinEdit(EditorAufruf* aufruf)
     : EditorFenster(aufruf, QStringLiteral("VereinEdit"), QStringLiteral("Verein Detail"),
@@ -155,8 +165,15 @@ void VereinEdit::DatensatzAnzeigen() {
         AktVereinsID = rs.value("VereinsID").toInt();
         AnzID->setText(
             QStringLiteral("%1 / %2").arg(ZelModul::VereinPos).arg(ZelModul::VereinAnzahl));
-        for (int n = 1; n <= FeldAnzahl; ++n) Anz[size_t(n)]->clear();
-        for (int n = 1; n <= FeldAnzahl; ++n) Anz[size_t(n)]->setText(rs.text(spalte(n)));
+        // A cell keeping its text is not drawn again; a failed read leaves
+        // the cells from there on empty.
+        int n = 1;
+        try {
+            for (; n <= FeldAnzahl; ++n) Anz[size_t(n)]->setText(rs.text(spalte(n)));
+        } catch (...) {
+            for (; n <= FeldAnzahl; ++n) Anz[size_t(n)]->clear();
+            throw;
+        }
     });
 }
 

@@ -32,7 +32,7 @@ class VereinEdit : public EditorFenster {
     void CmdÜbernehmen_Click() override;
 
     // The field's column in the club table.
-    static QString spalte(int feld);
+    static const QString& spalte(int feld);
 
   protected:
     void Eingabefeld_Change() override;

@@ -176,6 +176,39 @@ class TestDb : public QObject {
         QVERIFY(rs.eof());
     }
 
+    // text() is value().toString().trimmed() whatever surrounds a stored
+    // text (white space in and beyond ASCII, nothing but blanks, bytes), read
+    // first or after the value, walking on or back over rows read before; a
+    // value set and not stored yet reads the same way.
+    void textIsTheTrimmedValue() {
+        auto c = Connection::create(path("trim.kol"), FileKind::Any);
+        c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b DATE, d INT)");
+        const QStringList texte = {" ",        "",        "  a b  ",      "\tä \n",
+                                   "\u00a0x\u00a0", "x\u2003", "\u3000", "ü", " Ärger"};
+        for (const QString& t : texte)
+            c->execute("INSERT INTO t (a, b, d) VALUES (?, '2020-01-02', 7)", {t});
+        c->execute("INSERT INTO t (a) VALUES (x'20c3a420')");
+        c->execute("INSERT INTO t (a) VALUES (NULL)");
+        Recordset rs(*c, "SELECT * FROM t ORDER BY id");
+        const auto vergleichen = [&rs](const char* wie) {
+            for (int i = 0; i < rs.fieldCount(); ++i) {
+                const QString text = rs.text(i), wert = rs.value(i).toString().trimmed();
+                QVERIFY2(text == wert && text.isNull() == wert.isNull(),
+                         qPrintable(QString("%1, row %2, field %3: '%4' / '%5'")
+                                        .arg(wie)
+                                        .arg(rs.absolutePosition())
+                                        .arg(i)
+                                        .arg(text, wert)));
+                QCOMPARE(rs.text(i), wert);
+            }
+        };
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext()) vergleichen("on");
+        for (rs.moveLast(); !rs.bof(); rs.movePrevious()) vergleichen("back");
+        rs.moveFirst();
+        rs.setValue("a", " neu ");
+        QCOMPARE(rs.text("a"), QString("neu"));
+    }
+
     // A row read again by key after a write keeps the values of the join's
     // other table, whether its new text is longer, shorter or missing.
     void rowReadAgainKeepsTheOtherTable_data() {

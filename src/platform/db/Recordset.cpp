@@ -21,66 +21,71 @@ QByteArray quoteIdent(const QString& s) {
 }
 
 // A cell packed into a row: its kind, then eight bytes of number, or a
-// four-byte length and the bytes of a text.
+// four-byte length and the bytes of a text. Appended without zeroing the
+// room first.
 void pack(std::vector<char>& out, const Cell& c) {
-    size_t n = 0;
+    char head[1 + sizeof c.number];
+    head[0] = char(c.kind);
     switch (c.kind) {
         case Cell::Null:
-            break;
-        case Cell::Bool:
-        case Cell::Int:
-            n = sizeof c.number;
-            break;
-        case Cell::Real:
-            n = sizeof c.real;
-            break;
-        case Cell::Text:
-        case Cell::DateText:
-        case Cell::Bytes:
-            n = sizeof(quint32) + size_t(c.size);
-            break;
-    }
-    // One growth per cell (amortized), then the bytes copied in place.
-    const size_t at = out.size();
-    out.resize(at + 1 + n);
-    char* p = out.data() + at;
-    *p++ = char(c.kind);
-    switch (c.kind) {
-        case Cell::Null:
+            out.push_back(head[0]);
             return;
         case Cell::Bool:
         case Cell::Int:
-            std::memcpy(p, &c.number, sizeof c.number);
+            std::memcpy(head + 1, &c.number, sizeof c.number);
+            out.insert(out.end(), head, head + 1 + sizeof c.number);
             return;
         case Cell::Real:
-            std::memcpy(p, &c.real, sizeof c.real);
+            std::memcpy(head + 1, &c.real, sizeof c.real);
+            out.insert(out.end(), head, head + 1 + sizeof c.real);
             return;
         case Cell::Text:
         case Cell::DateText:
         case Cell::Bytes: {
             const quint32 size = quint32(c.size);
-            std::memcpy(p, &size, sizeof size);
-            if (size) std::memcpy(p + sizeof size, c.data, size);
+            std::memcpy(head + 1, &size, sizeof size);
+            out.insert(out.end(), head, head + 1 + sizeof size);
+            if (size) out.insert(out.end(), c.data, c.data + size);
             return;
         }
     }
 }
 
-Cell unpack(const char* p, size_t* length = nullptr) {
+// The bytes a packed cell takes, its kind byte included.
+size_t packedLength(const char* p) {
+    switch (Cell::Kind(*p)) {
+        case Cell::Null:
+            return 1;
+        case Cell::Bool:
+        case Cell::Int:
+            return 1 + sizeof(qint64);
+        case Cell::Real:
+            return 1 + sizeof(double);
+        case Cell::Text:
+        case Cell::DateText:
+        case Cell::Bytes:
+            break;
+    }
+    quint32 size = 0;
+    std::memcpy(&size, p + 1, sizeof size);
+    return 1 + sizeof size + size;
+}
+
+// ASCII white space, as QString::trimmed() takes it off.
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+Cell unpack(const char* p) {
     Cell c;
     c.kind = Cell::Kind(*p++);
-    size_t n = 1;
     switch (c.kind) {
         case Cell::Null:
             break;
         case Cell::Bool:
         case Cell::Int:
             std::memcpy(&c.number, p, sizeof c.number);
-            n += sizeof c.number;
             break;
         case Cell::Real:
             std::memcpy(&c.real, p, sizeof c.real);
-            n += sizeof c.real;
             break;
         case Cell::Text:
         case Cell::DateText:
@@ -90,11 +95,9 @@ Cell unpack(const char* p, size_t* length = nullptr) {
             c.size = int(size);
             // An empty blob reads as the engine gives it: without bytes.
             c.data = c.kind == Cell::Bytes && size == 0 ? nullptr : p + sizeof size;
-            n += sizeof size + size;
             break;
         }
     }
-    if (length) *length = n;
     return c;
 }
 
@@ -240,8 +243,10 @@ void Recordset::close() {
     rows_.clear();
     cells_.clear();
     forgetDecoded();
-    decoded_.clear();
-    isDecoded_.clear();
+    for (Decoded& d : decoded_) {
+        d.values.clear();
+        d.marks.clear();
+    }
     cols_.clear();
     tables_.clear();
     names_.clear();
@@ -339,25 +344,42 @@ void Recordset::cellStarts(size_t base, std::vector<size_t>& starts) const {
     size_t at = base;
     for (size_t i = 0; i < cols_.size(); ++i) {
         starts[i] = at;
-        size_t n = 0;
-        unpack(&cells_[at], &n);
-        at += n;
+        at += packedLength(&cells_[at]);
     }
 }
 
 QVariant Recordset::cellValue(size_t base, int column) const {
     size_t at = base;
-    for (int i = 0; i < column; ++i) {
-        size_t n = 0;
-        unpack(&cells_[at], &n);
-        at += n;
-    }
+    for (int i = 0; i < column; ++i) at += packedLength(&cells_[at]);
     return unpack(&cells_[at]).toVariant();
 }
 
 // The decoded values are read again at the next value(); they stay in
 // their places, so a reference given out still refers to a value.
-void Recordset::forgetDecoded() { decodedBase_ = SIZE_MAX; }
+void Recordset::forgetDecoded() {
+    for (Decoded& d : decoded_) d.base = SIZE_MAX;
+}
+
+Recordset::Decoded& Recordset::currentRow() {
+    requireCurrent();
+    Row& r = rows_[size_t(pos_)];
+    refresh(r);
+    if (r.deleted)
+        throw DbError(err::RowDeleted,
+                      QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
+    for (Decoded& d : decoded_)
+        if (d.base == r.base) return d;
+    Decoded& d = decoded_[nextDecoded_];
+    nextDecoded_ = (nextDecoded_ + 1) % decoded_.size();
+    d.base = r.base;
+    cellStarts(r.base, d.starts);
+    if (d.values.size() != cols_.size() || ++d.round == 0) {
+        d.values.assign(cols_.size(), QVariant());
+        d.marks.assign(cols_.size(), 0);
+        d.round = 1;
+    }
+    return d;
+}
 
 void Recordset::refresh(Row& r) {
     quint64 v = Connection::writeVersion();
@@ -377,8 +399,7 @@ void Recordset::refresh(Row& r) {
             std::vector<char> neu;
             size_t k = 0, alt = 0;
             for (size_t ci = 0; ci < cols_.size(); ++ci) {
-                size_t n = 0;
-                unpack(&cells_[starts[ci]], &n);
+                const size_t n = packedLength(&cells_[starts[ci]]);
                 alt += n;
                 if (k < bt.columns.size() && bt.columns[k] == int(ci)) {
                     pack(neu, readCell(st, int(k), cols_[ci].type));
@@ -420,23 +441,34 @@ const QVariant& Recordset::value(int i) {
                       QStringLiteral("Feldindex %1 außerhalb des Bereichs.").arg(i));
     if (const QVariant* p = pending_.find(i)) return *p;
     if (adding_) return null;
-    requireCurrent();
-    Row& r = rows_[size_t(pos_)];
-    refresh(r);
-    if (r.deleted)
-        throw DbError(err::RowDeleted,
-                      QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
-    if (r.base != decodedBase_) {
-        decodedBase_ = r.base;
-        cellStarts(r.base, decodedStarts_);
-        decoded_.assign(cols_.size(), QVariant());
-        isDecoded_.assign(cols_.size(), false);
+    Decoded& d = currentRow();
+    const size_t k = size_t(i);
+    if (d.marks[k] != d.round) {
+        d.values[k] = unpack(&cells_[d.starts[k]]).toVariant();
+        d.marks[k] = d.round;
     }
-    if (!isDecoded_[size_t(i)]) {
-        decoded_[size_t(i)] = unpack(&cells_[decodedStarts_[size_t(i)]]).toVariant();
-        isDecoded_[size_t(i)] = true;
+    return d.values[k];
+}
+
+QString Recordset::text(int i) {
+    if (i >= 0 && i < int(cols_.size()) && !adding_ && !pending_.find(i)) {
+        // A text not decoded yet is trimmed in its bytes and becomes one
+        // QString; white space other than ASCII leaves it to trimmed().
+        Decoded& d = currentRow();
+        const size_t k = size_t(i);
+        const char* p = &cells_[d.starts[k]];
+        if (d.marks[k] != d.round && Cell::Kind(*p) == Cell::Text) {
+            quint32 size = 0;
+            std::memcpy(&size, p + 1, sizeof size);
+            const char* von = p + 1 + sizeof size;
+            const char* bis = von + size;
+            while (von < bis && asciiSpace(*von)) ++von;
+            while (bis > von && asciiSpace(bis[-1])) --bis;
+            if (von < bis && uchar(*von) < 0x80 && uchar(bis[-1]) < 0x80)
+                return QString::fromUtf8(von, bis - von);
+        }
     }
-    return decoded_[size_t(i)];
+    return value(i).toString().trimmed();
 }
 
 void Recordset::addNew() {

@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -62,8 +63,9 @@ class Recordset {
     const QVariant& value(const QString& name) { return value(requireIndex(name)); }
     const QVariant& operator[](const QString& name) { return value(name); }
     bool isNull(const QString& name) { return value(name).isNull(); }
-    // Trimmed text of a field; empty for Null.
-    QString text(const QString& name) { return value(name).toString().trimmed(); }
+    // Trimmed text of a field (value().toString().trimmed()); empty for Null.
+    QString text(int i);
+    QString text(const QString& name) { return text(requireIndex(name)); }
 
     // True when the current row was deleted by another recordset or program.
     bool isDeleted();
@@ -100,6 +102,15 @@ class Recordset {
         bool deleted = false;
     };
 
+    // The values of a row read lately, decoded as they are asked for.
+    struct Decoded {
+        size_t base = SIZE_MAX;  // the row's cells in cells_; SIZE_MAX: none
+        quint32 round = 0;       // a value is decoded when its mark is the round
+        std::vector<size_t> starts;
+        std::vector<QVariant> values;
+        std::vector<quint32> marks;
+    };
+
     int requireIndex(const QString& name) const;
     void requireCurrent() const;
     void refresh(Row& r);
@@ -110,6 +121,9 @@ class Recordset {
     void cellStarts(size_t base, std::vector<size_t>& starts) const;
     QVariant cellValue(size_t base, int column) const;
     void forgetDecoded();
+    // The current row (refreshed; DbError when there is none or it was
+    // deleted), its values kept among those read lately.
+    Decoded& currentRow();
 
     Connection* conn_ = nullptr;
     QString sql_;
@@ -122,11 +136,10 @@ class Recordset {
     // another: a kind byte per cell, then its number or its length and bytes.
     // A row becomes QVariants only when it is read, and only the cells read.
     std::vector<char> cells_;
-    // The current row's values, decoded as they are asked for.
-    size_t decodedBase_ = SIZE_MAX;
-    std::vector<size_t> decodedStarts_;
-    std::vector<QVariant> decoded_;
-    std::vector<bool> isDecoded_;
+    // The rows read last: moving to and fro between a few rows (first and
+    // last, a list and an editor on it) decodes each of them once.
+    std::array<Decoded, 4> decoded_;
+    size_t nextDecoded_ = 0;  // the slot a further row takes
     int pos_ = -1;
     bool afterDelete_ = false;  // current row was deleted through this recordset
     qint64 nextId_ = 1;
