@@ -155,6 +155,9 @@ class SEdit : public EditorFenster {
     void scrollFolgen(bool& wache);
 
     QPointer<QWidget> mitgliedschaften_;
+    // The path whose picture could not be read last: read again as it is,
+    // for its message, without first asking for a kept picture.
+    QString passbildFehlt_;
     std::unique_ptr<db::Recordset> FundListe;
     bool FundScrollEn = false;
     bool fundKlickAktiv_ = false, fundChangeAktiv_ = false, fundScrollAktiv_ = false;

@@ -67,6 +67,13 @@ void SEdit::DatensatzAnzeigen() {
             l->setText(sonst);
     };
 
+    // A box already showing the row's value, taking clicks and without the
+    // focus (which disabling moves on) is left as it is.
+    const auto haken = [this](QCheckBox* k, bool an) {
+        if (k->isEnabled() && !k->hasFocus() && k->isChecked() == an) return;
+        mitHaken(k, [&] { k->setChecked(an); });
+    };
+
     if (!kol::listen::hatAktuelle(ZelModul::SchuetzenAbfrage)) {
         leeren();
         return;
@@ -122,7 +129,7 @@ void SEdit::DatensatzAnzeigen() {
     zelle(Anz[7], [&] { return rs.text(QStringLiteral("M_Hilfsmittel")); });
     bool weiblich = false;
     still([&] { weiblich = rs.value(QStringLiteral("M_Weiblich")).toBool(); });
-    mitHaken(ChkWeiblich, [&] { ChkWeiblich->setChecked(weiblich); });
+    haken(ChkWeiblich, weiblich);
     zelle(AnzAkString, [&] {
         return klasseText(rs.value(QStringLiteral("M_GebDat")).toDate(),
                           rs.value(QStringLiteral("M_Weiblich")).toBool());
@@ -141,7 +148,7 @@ void SEdit::DatensatzAnzeigen() {
         keine);
     bool pass = false;
     still([&] { pass = rs.value(QStringLiteral("Mgl_Pass")).toBool(); });
-    mitHaken(ChkPass, [&] { ChkPass->setChecked(pass); });
+    haken(ChkPass, pass);
     static const std::pair<int, QString> rest[] = {
         {8, QStringLiteral("M_Bemerk")}, {9, QStringLiteral("M_Straße")},
         {10, QStringLiteral("M_Plz")},   {11, QStringLiteral("M_Ort")},

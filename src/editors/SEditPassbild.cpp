@@ -31,11 +31,12 @@ const QString BildFilter = QStringLiteral(
 QImage SEdit::passbildLaden(const QString& pfad, bool melden) {
     // A file shown lately is not read again while it stays as it was (the
     // placeholder, row after row); a failure is read again for its message.
-    QImage bild = print::LoadPictureKept(pfad);
-    if (!bild.isNull()) return bild;
+    if (pfad != passbildFehlt_)
+        if (QImage bild = print::LoadPictureKept(pfad); !bild.isNull()) return bild;
     QString beschreibung;
     long nummer = 0;
-    bild = print::LoadPicture(pfad, &beschreibung, &nummer);
+    QImage bild = print::LoadPicture(pfad, &beschreibung, &nummer);
+    passbildFehlt_ = bild.isNull() ? pfad : QString();
     if (bild.isNull() && melden) bildFehler(nummer, beschreibung);
     return bild;
 }

@@ -367,8 +367,13 @@ Recordset::Decoded& Recordset::currentRow() {
     if (r.deleted)
         throw DbError(err::RowDeleted,
                       QStringLiteral("Der Datensatz wurde von einem anderen Benutzer gelöscht."));
-    for (Decoded& d : decoded_)
-        if (d.base == r.base) return d;
+    if (decoded_[lastDecoded_].base == r.base) return decoded_[lastDecoded_];
+    for (size_t k = 0; k < decoded_.size(); ++k)
+        if (decoded_[k].base == r.base) {
+            lastDecoded_ = k;
+            return decoded_[k];
+        }
+    lastDecoded_ = nextDecoded_;
     Decoded& d = decoded_[nextDecoded_];
     nextDecoded_ = (nextDecoded_ + 1) % decoded_.size();
     d.base = r.base;

@@ -140,6 +140,7 @@ class Recordset {
     // last, a list and an editor on it) decodes each of them once.
     std::array<Decoded, 4> decoded_;
     size_t nextDecoded_ = 0;  // the slot a further row takes
+    size_t lastDecoded_ = 0;  // the slot read last
     int pos_ = -1;
     bool afterDelete_ = false;  // current row was deleted through this recordset
     qint64 nextId_ = 1;
