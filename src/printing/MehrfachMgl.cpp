@@ -1,9 +1,11 @@
 // The list of shooters with two or more memberships.
 #include <QDate>
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 #include "platform/db/Recordset.h"
+#include "platform/db/TextCompare.h"
 #include "platform/print/Surface.h"
 #include "printing/HauptListen.h"
 #include "printing/ListenRahmen.h"
@@ -16,20 +18,32 @@ namespace druck {
 
 namespace {
 
-struct Mitgliedschaft {
-    QString verein, eintritt, nummer;
-    bool stamm = false;
-};
-
-// The memberships in clubs that still exist of every shooter of the list
-// who has two or more, read in one query: one query per shooter costs a
-// look-up and a sort each, and the list has them by the ten thousand.
+// The shooters of the list who are members of two or more clubs that still
+// exist, with their memberships, read in one query and put in name order
+// here: reading every shooter sorted by name only to skip the half with one
+// membership costs a second pass over the region and a sort that spills to
+// disk.
 class Mehrfache {
   public:
+    struct Schuetze {
+        qint32 id;
+        quint32 zeilen, zeilenEnde;  // in zeilen_
+        quint32 text;                // in texte_: title, first name, name, birth date
+        quint16 laenge[4];
+        bool ohneName, ohneVorname;  // Null: first in name order
+    };
+    struct Zeile {
+        qint32 verein;
+        QDate eintritt;
+        qint32 nummer, laenge;  // in nummern_
+        bool stamm;
+    };
+
     // `verein`: only the shooters who are members of that club.
     Mehrfache(db::Connection& c, std::optional<qint32> verein) {
         QString sql = QStringLiteral(
-            "SELECT Mgl_Schütze_ID, Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Verein_ID, VereinsAbk "
+            "SELECT Mgl_Schütze_ID, Mgl_MglNr, Mgl_Eintritt, Mgl_Stamm, Mgl_Verein_ID, VereinsAbk, "
+            "M_Titel, M_Vorname, M_Name, M_GebDat "
             "FROM Schuetzendaten INNER JOIN Mitgliedschaft ON M_ID = Mgl_Schütze_ID "
             "INNER JOIN Vereinsliste ON Mgl_Verein_ID = VereinsID ");
         db::Params p;
@@ -42,21 +56,35 @@ class Mehrfache {
         sql += QStringLiteral("ORDER BY Mgl_Schütze_ID, Mgl_Eintritt, Mgl_ID");
         db::Query q(c, sql, p);
         // The rows of one shooter come together; a single one is dropped.
-        std::optional<qint32> schuetze;
-        size_t anfang = 0;
+        bool offen = false;
+        Schuetze s{};
         auto abschliessen = [&] {
-            if (!schuetze) return;
-            if (zeilen_.size() - anfang >= 2)
-                bereiche_.insert(*schuetze, {anfang, zeilen_.size()});
-            else
-                zeilen_.resize(anfang);
+            if (!offen) return;
+            s.zeilenEnde = quint32(zeilen_.size());
+            if (s.zeilenEnde - s.zeilen >= 2) {
+                schuetzen_.push_back(s);
+            } else {
+                zeilen_.resize(s.zeilen);
+                texte_.resize(s.text);
+            }
         };
         while (q.next()) {
-            const qint32 s = q.value(0).toInt();
-            if (s != schuetze) {
+            const qint32 id = q.value(0).toInt();
+            if (!offen || id != s.id) {
                 abschliessen();
-                schuetze = s;
-                anfang = zeilen_.size();
+                offen = true;
+                s = Schuetze{};
+                s.id = id;
+                s.zeilen = quint32(zeilen_.size());
+                s.text = quint32(texte_.size());
+                for (int i = 0; i < 3; ++i) {
+                    const db::Cell t = q.textCell(6 + i);
+                    s.laenge[i] = anhaengen(t.data, t.size);
+                    if (i == 1) s.ohneVorname = t.kind == db::Cell::Null;
+                    if (i == 2) s.ohneName = t.kind == db::Cell::Null;
+                }
+                const QByteArray geb = DatumText(q.value(9)).toUtf8();
+                s.laenge[3] = anhaengen(geb.constData(), int(geb.size()));
             }
             const qint32 v = q.value(4).toInt();
             if (!vereine_.contains(v)) vereine_.insert(v, q.value(5).toString().trimmed());
@@ -66,31 +94,48 @@ class Mehrfache {
             nummern_ += nr;
         }
         abschliessen();
+        // By name, then first name, as the engine sorts them; equal names
+        // keep the order of their records.
+        std::stable_sort(schuetzen_.begin(), schuetzen_.end(),
+                         [this](const Schuetze& a, const Schuetze& b) {
+                             if (int r = vergleich(a, b, 2, a.ohneName, b.ohneName)) return r < 0;
+                             return vergleich(a, b, 1, a.ohneVorname, b.ohneVorname) < 0;
+                         });
     }
 
-    // The shooter's memberships by entry date; empty for fewer than two.
-    std::vector<Mitgliedschaft> von(qint32 schuetze) const {
-        std::vector<Mitgliedschaft> liste;
-        const auto it = bereiche_.constFind(schuetze);
-        if (it == bereiche_.cend()) return liste;
-        for (size_t i = it->first; i < it->second; ++i) {
-            const Zeile& z = zeilen_[i];
-            liste.push_back({vereine_.value(z.verein), DatumText(z.eintritt),
-                             nummern_.mid(z.nummer, z.laenge), z.stamm});
-        }
-        return liste;
+    const std::vector<Schuetze>& schuetzen() const { return schuetzen_; }
+    const Zeile& zeile(quint32 i) const { return zeilen_[i]; }
+    QString verein(const Zeile& z) const { return vereine_.value(z.verein); }
+    QString nummer(const Zeile& z) const { return nummern_.mid(z.nummer, z.laenge); }
+    // Title, first name, name, birth date as the list shows it.
+    QString text(const Schuetze& s, int i) const {
+        quint32 a = s.text;
+        for (int k = 0; k < i; ++k) a += s.laenge[k];
+        return QString::fromUtf8(texte_.constData() + a, s.laenge[i]);
     }
 
   private:
+    quint16 anhaengen(const char* data, int size) {
+        // A stored text is far shorter; a longer one would not be a name.
+        const int n = std::min(size, 0xFFFF);
+        if (n > 0) texte_.append(data, n);
+        return quint16(n);
+    }
+    int vergleich(const Schuetze& a, const Schuetze& b, int i, bool ohneA, bool ohneB) const {
+        if (ohneA || ohneB) return int(ohneB) - int(ohneA);
+        quint32 pa = a.text, pb = b.text;
+        for (int k = 0; k < i; ++k) {
+            pa += a.laenge[k];
+            pb += b.laenge[k];
+        }
+        return db::jetCompareUtf8(texte_.constData() + pa, a.laenge[i], texte_.constData() + pb,
+                                  b.laenge[i]);
+    }
+
     // Kept small: the list may have a hundred thousand of them.
-    struct Zeile {
-        qint32 verein;
-        QDate eintritt;
-        qint32 nummer, laenge;  // in nummern_
-        bool stamm;
-    };
+    std::vector<Schuetze> schuetzen_;
     std::vector<Zeile> zeilen_;
-    QHash<qint32, std::pair<size_t, size_t>> bereiche_;
+    QByteArray texte_;
     QHash<qint32, QString> vereine_;
     QString nummern_;
 };
@@ -118,47 +163,40 @@ void KopfMehrfachMgl(Seitenlauf& s) {
 }
 
 void mehrfachRumpf(Seitenlauf& s, bool alle) {
-    db::Connection& c = *Verbindung;
-    const QString spalten = QStringLiteral("SELECT M_ID, M_Titel, M_Vorname, M_Name, M_GebDat ");
-    const QString quelle = alle ? QStringLiteral("FROM Schuetzendaten")
-                                : QStringLiteral(
-                                      "FROM Schuetzendaten INNER JOIN Mitgliedschaft "
-                                      "ON M_ID = Mgl_Schütze_ID WHERE Mgl_Verein_ID = ?");
-    const QString ordnung = QStringLiteral(" ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET");
     const std::optional<qint32> verein =
         alle ? std::nullopt : std::optional<qint32>(AktuellerVerein());
-    db::Params p;
-    if (verein) p.push_back(*verein);
-    const qint64 n = c.scalar(QStringLiteral("SELECT count(*) ") + quelle, p).toLongLong();
-    const Mehrfache mehrfache(c, verein);
-    // The shooters are read once, in order, as the query delivers them.
-    db::Query schuetzen(c, spalten + quelle + ordnung, p);
-    for (qint64 k = 1; schuetzen.next(); ++k) {
+    const Mehrfache mehrfache(*Verbindung, verein);
+    const auto& schuetzen = mehrfache.schuetzen();
+    const qint64 n = qint64(schuetzen.size());
+    for (qint64 k = 1; k <= n; ++k) {
         s.Fortschritt(k, n);
-        const auto liste = mehrfache.von(schuetzen.value(0).toInt());
-        if (liste.size() < 2) continue;
+        const Mehrfache::Schuetze& schuetze = schuetzen[size_t(k - 1)];
         bool nameOffen = true;
-        for (size_t i = 0; i < liste.size(); ++i) {
+        for (quint32 i = schuetze.zeilen; i < schuetze.zeilenEnde; ++i) {
             if (!s.Kopf) {
                 KopfMehrfachMgl(s);
                 s.Kopf = true;
             }
             if (nameOffen) {
-                s.Text(s.x, s.y, NameText(schuetzen.text(1), schuetzen.text(3), schuetzen.text(2)),
+                s.Text(s.x, s.y,
+                       NameText(mehrfache.text(schuetze, 0), mehrfache.text(schuetze, 2),
+                                mehrfache.text(schuetze, 1)),
                        ZellenEnde(s, spalteGeb()));
-                s.Text(s.x + spalteGeb(), s.y, DatumText(schuetzen.value(4)),
+                s.Text(s.x + spalteGeb(), s.y, mehrfache.text(schuetze, 3),
                        ZellenEnde(s, mehrfachSpalteVerein()));
                 nameOffen = false;
             }
-            const Mitgliedschaft& m = liste[i];
-            s.Text(s.x + mehrfachSpalteVerein(), s.y, m.verein, ZellenEnde(s, spalteEintritt()));
-            s.Text(s.x + spalteEintritt(), s.y, m.eintritt, ZellenEnde(s, spalteNummer()));
-            s.Text(s.x + spalteNummer(), s.y, m.nummer, ZellenEnde(s, spalteStamm()));
+            const Mehrfache::Zeile& m = mehrfache.zeile(i);
+            s.Text(s.x + mehrfachSpalteVerein(), s.y, mehrfache.verein(m),
+                   ZellenEnde(s, spalteEintritt()));
+            s.Text(s.x + spalteEintritt(), s.y, DatumText(m.eintritt),
+                   ZellenEnde(s, spalteNummer()));
+            s.Text(s.x + spalteNummer(), s.y, mehrfache.nummer(m), ZellenEnde(s, spalteStamm()));
             if (m.stamm)
                 s.Text(s.x + spalteStamm() + BreiteDatum / 2, s.y, QStringLiteral("X"),
                        ZellenEnde(s, s.W));
             s.y += ZeilenHoehe;
-            if (i + 1 < liste.size() && s.Voll(3, ZeilenHoehe)) {
+            if (i + 1 < schuetze.zeilenEnde && s.Voll(3, ZeilenHoehe)) {
                 s.NeueSeite();
                 nameOffen = true;
             }

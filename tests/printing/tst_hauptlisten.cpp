@@ -158,6 +158,7 @@ class TestHauptlisten : public QObject {
     void init() { DruckSchrift = "Arial"; }
     void mehrfachAlle();
     void mehrfachAktuellerVerein();
+    void mehrfachNamensfolge();
     void mehrfachUmbruchWiederholtNamen();
     void fehlgeschlagenerLaufGibtDateiFrei();
     void statistik_data();
@@ -205,6 +206,46 @@ void TestHauptlisten::mehrfachAktuellerVerein() {
     QVERIFY(!t.contains("Dr. Conrad, Carla"));
     QVERIFY(nach(t, "Ernst, Emil", 9).contains("SV A"));  // clubs beyond the current one
     QCOMPARE(VereinAbfrage->value("VereinsID").toInt(), f.D);
+}
+
+// Name order as the engine sorts: no name first, a name decides before the
+// first name even where only case differs, equal names in the order of
+// their records; a shooter twice in the current club is listed once.
+void TestHauptlisten::mehrfachNamensfolge() {
+    Datei f;
+    f.c->execute("INSERT INTO Schuetzendaten (M_Vorname, M_GebDat) VALUES ('Zora ', '1975-05-05')");
+    const int ohneName = int(f.c->lastInsertId());
+    f.mitglied(ohneName, f.A, true, 2001);
+    f.mitglied(ohneName, f.B, false, 2002);
+    const int klein = f.schuetze("ernst", "Anton");
+    f.mitglied(klein, f.B, true, 2001);
+    f.mitglied(klein, f.C, false, 2002);
+    const int dorn2 = f.schuetze("Dorn", "Dieter", " ", QDate(1990, 5, 5));
+    f.mitglied(dorn2, f.C, true, 2001);
+    f.mitglied(dorn2, f.A, false, 2002);
+    const auto namen = [](const QStringList& t) {
+        QStringList n;
+        for (int i = 0; i < t.size(); ++i)
+            if (t[i].contains(", ") && !t[i].startsWith("Liste") && t[i] != "Name, Vorname")
+                n << t[i] + " " + t.value(i + 1);
+        return n;
+    };
+    QWidget haupt;
+    {
+        Drucker d;
+        druck::ListeMehrfachMgl(&haupt, true, true);
+        QCOMPARE(namen(d.alle()),
+                 (QStringList{", Zora 05.05.1975", "Dr. Conrad, Carla 04.03.1970",
+                              "Dorn, Dieter 01.01.1980", "Dorn, Dieter 05.05.1990",
+                              "Ernst, Emil 01.01.1980", "ernst, Anton 01.01.1980",
+                              "Funk, Frieda 01.01.1980"}));
+    }
+    f.vereinsliste(f.A);
+    Drucker d;
+    druck::ListeMehrfachMgl(&haupt, true, false);
+    QCOMPARE(namen(d.alle()),
+             (QStringList{", Zora 05.05.1975", "Dorn, Dieter 01.01.1980", "Dorn, Dieter 05.05.1990",
+                          "Ernst, Emil 01.01.1980", "Funk, Frieda 01.01.1980"}));
 }
 
 void TestHauptlisten::mehrfachUmbruchWiederholtNamen() {
