@@ -191,8 +191,8 @@ void SelVereinDiszi::ListeLaden() {
                             .arg(QLatin1String(vereinOrdnung[wahl])));
             std::vector<Eintrag> gelesen;
             while (q.next())
-                gelesen.push_back({q.value(0).toInt(), q.value(1).toString().trimmed(),
-                                   q.value(2).toString().trimmed()});
+                gelesen.push_back(
+                    {q.value(0).toInt(), q.cell(1).toTrimmedText(), q.cell(2).toTrimmedText()});
             if (!gelesen.empty()) liste_ = std::move(gelesen);
         } catch (const std::exception& e) {
             kol::mitglieder::datenbankFehler(

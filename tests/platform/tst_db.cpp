@@ -153,7 +153,9 @@ class TestDb : public QObject {
     }
 
     // A recordset gives each value as a query reads it: every declared kind,
-    // Null, a large number, a fraction, bytes, an empty blob, a time.
+    // Null, a large number, a fraction, bytes, an empty blob, a time; texts
+    // read in place of longer ones before them (a BOM, bytes that are no
+    // UTF-8, one cut off), walking twice.
     void recordsetReadsAsAQuery() {
         auto c = Connection::create(path("kinds.kol"), FileKind::Any);
         c->execute(
@@ -165,15 +167,24 @@ class TestDb : public QObject {
             "(NULL, '2020-01-02 10:11:12', 0, 9000000000, NULL, x'', 'frei'), "
             "(42, 'kein Datum', 'ja', '7', 2.5, NULL, 3.25), "
             "('', '2020-02-30', NULL, -1, 0, 'Text', x'41')");
+        for (int i = 0; i < 4; ++i)
+            c->execute("INSERT INTO t (a, g) VALUES ('ein Text, länger als die folgenden', "
+                       "'auch dieser ist länger')");
+        c->execute(
+            "INSERT INTO t (a, g) VALUES (CAST(x'efbbbf41' AS TEXT), CAST(x'41c328' AS TEXT)), "
+            "(CAST(x'41e282' AS TEXT), 'äöü'), ('Ärger', CAST(x'ff' AS TEXT)), ('', ' ')");
         Recordset rs(*c, "SELECT * FROM t ORDER BY id");
-        Query q(*c, "SELECT * FROM t ORDER BY id");
-        for (; q.next(); rs.moveNext())
-            for (int i = 0; i < rs.fieldCount(); ++i) {
-                const QVariant a = rs.value(i), b = q.value(i);
-                QCOMPARE(a.typeId(), b.typeId());
-                QCOMPARE(a, b);
-            }
-        QVERIFY(rs.eof());
+        for (int lauf = 0; lauf < 2; ++lauf) {
+            Query q(*c, "SELECT * FROM t ORDER BY id");
+            for (rs.moveFirst(); q.next(); rs.moveNext())
+                for (int i = 0; i < rs.fieldCount(); ++i) {
+                    const QVariant a = rs.value(i), b = q.value(i);
+                    QCOMPARE(a.typeId(), b.typeId());
+                    QCOMPARE(a, b);
+                    QCOMPARE(a.isNull(), b.isNull());
+                }
+            QVERIFY(rs.eof());
+        }
     }
 
     // text() is value().toString().trimmed() whatever surrounds a stored

@@ -1,6 +1,8 @@
 #include "platform/db/Recordset.h"
 
+#include <QStringDecoder>
 #include <QStringList>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -21,31 +23,34 @@ QByteArray quoteIdent(const QString& s) {
 }
 
 // A cell packed into a row: its kind, then eight bytes of number, or a
-// four-byte length and the bytes of a text. Appended without zeroing the
-// room first.
-void pack(std::vector<char>& out, const Cell& c) {
-    char head[1 + sizeof c.number];
-    head[0] = char(c.kind);
+// four-byte length and the bytes of a text.
+template <typename Out>
+void pack(Out& out, const Cell& c) {
     switch (c.kind) {
         case Cell::Null:
-            out.push_back(head[0]);
+            *out.append(1) = char(c.kind);
             return;
         case Cell::Bool:
-        case Cell::Int:
-            std::memcpy(head + 1, &c.number, sizeof c.number);
-            out.insert(out.end(), head, head + 1 + sizeof c.number);
+        case Cell::Int: {
+            char* p = out.append(1 + sizeof c.number);
+            *p = char(c.kind);
+            std::memcpy(p + 1, &c.number, sizeof c.number);
             return;
-        case Cell::Real:
-            std::memcpy(head + 1, &c.real, sizeof c.real);
-            out.insert(out.end(), head, head + 1 + sizeof c.real);
+        }
+        case Cell::Real: {
+            char* p = out.append(1 + sizeof c.real);
+            *p = char(c.kind);
+            std::memcpy(p + 1, &c.real, sizeof c.real);
             return;
+        }
         case Cell::Text:
         case Cell::DateText:
         case Cell::Bytes: {
             const quint32 size = quint32(c.size);
-            std::memcpy(head + 1, &size, sizeof size);
-            out.insert(out.end(), head, head + 1 + sizeof size);
-            if (size) out.insert(out.end(), c.data, c.data + size);
+            char* p = out.append(1 + sizeof size + size);
+            *p = char(c.kind);
+            std::memcpy(p + 1, &size, sizeof size);
+            if (size) std::memcpy(p + 1 + sizeof size, c.data, size);
             return;
         }
     }
@@ -71,8 +76,24 @@ size_t packedLength(const char* p) {
     return 1 + sizeof size + size;
 }
 
-// ASCII white space, as QString::trimmed() takes it off.
-bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+// A cell's value in place of the one before: a text goes into the text
+// there, into its buffer when nobody else holds it and it is large enough.
+void decodeInto(QVariant& v, const Cell& c) {
+    if (c.kind != Cell::Text || v.typeId() != QMetaType::QString) {
+        v = c.toVariant();
+        return;
+    }
+    QString& s = *static_cast<QString*>(v.data());
+    if (c.size > 0 && s.isDetached() && s.capacity() >= c.size) {
+        // As QString::fromUtf8 reads it: a leading BOM dropped, each call alone.
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        s.resize(c.size);
+        QChar* begin = s.data();
+        s.truncate(utf8.appendToBuffer(begin, QByteArrayView(c.data, c.size)) - begin);
+        return;
+    }
+    s = QString::fromUtf8(c.data, c.size);
+}
 
 Cell unpack(const char* p) {
     Cell c;
@@ -102,6 +123,18 @@ Cell unpack(const char* p) {
 }
 
 }  // namespace
+
+void Recordset::Bytes::append(const char* p, size_t n) {
+    if (n) std::memcpy(append(n), p, n);
+}
+
+void Recordset::Bytes::grow(size_t n) {
+    const size_t capacity = std::max(size_ + n, 2 * capacity_ + 4096);
+    auto neu = std::make_unique_for_overwrite<char[]>(capacity);
+    if (size_) std::memcpy(neu.get(), data_.get(), size_);
+    data_ = std::move(neu);
+    capacity_ = capacity;
+}
 
 Recordset::Recordset(Connection& c, const QString& sql, const Params& params) {
     open(c, sql, params);
@@ -401,7 +434,7 @@ void Recordset::refresh(Row& r) {
             // others as they were; in its old place when it fits there.
             std::vector<size_t> starts;
             cellStarts(r.base, starts);
-            std::vector<char> neu;
+            Bytes neu;
             size_t k = 0, alt = 0;
             for (size_t ci = 0; ci < cols_.size(); ++ci) {
                 const size_t n = packedLength(&cells_[starts[ci]]);
@@ -410,15 +443,14 @@ void Recordset::refresh(Row& r) {
                     pack(neu, readCell(st, int(k), cols_[ci].type));
                     ++k;
                 } else {
-                    neu.insert(neu.end(), cells_.begin() + qsizetype(starts[ci]),
-                               cells_.begin() + qsizetype(starts[ci] + n));
+                    neu.append(&cells_[starts[ci]], n);
                 }
             }
             if (neu.size() <= alt) {
-                std::copy(neu.begin(), neu.end(), cells_.begin() + qsizetype(r.base));
+                if (neu.size()) std::memcpy(&cells_[r.base], neu.data(), neu.size());
             } else {
                 r.base = cells_.size();
-                cells_.insert(cells_.end(), neu.begin(), neu.end());
+                cells_.append(neu.data(), neu.size());
             }
             forgetDecoded();
         } else if (rc == SQLITE_DONE) {
@@ -449,7 +481,7 @@ const QVariant& Recordset::value(int i) {
     Decoded& d = currentRow();
     const size_t k = size_t(i);
     if (d.marks[k] != d.round) {
-        d.values[k] = unpack(&cells_[d.starts[k]]).toVariant();
+        decodeInto(d.values[k], unpack(&cells_[d.starts[k]]));
         d.marks[k] = d.round;
     }
     return d.values[k];
@@ -457,21 +489,11 @@ const QVariant& Recordset::value(int i) {
 
 QString Recordset::text(int i) {
     if (i >= 0 && i < int(cols_.size()) && !adding_ && !pending_.find(i)) {
-        // A text not decoded yet is trimmed in its bytes and becomes one
-        // QString; white space other than ASCII leaves it to trimmed().
+        // A text not decoded yet becomes one trimmed QString straight away.
         Decoded& d = currentRow();
         const size_t k = size_t(i);
         const char* p = &cells_[d.starts[k]];
-        if (d.marks[k] != d.round && Cell::Kind(*p) == Cell::Text) {
-            quint32 size = 0;
-            std::memcpy(&size, p + 1, sizeof size);
-            const char* von = p + 1 + sizeof size;
-            const char* bis = von + size;
-            while (von < bis && asciiSpace(*von)) ++von;
-            while (bis > von && asciiSpace(bis[-1])) --bis;
-            if (von < bis && uchar(*von) < 0x80 && uchar(bis[-1]) < 0x80)
-                return QString::fromUtf8(von, bis - von);
-        }
+        if (d.marks[k] != d.round && Cell::Kind(*p) == Cell::Text) return unpack(p).toTrimmedText();
     }
     return value(i).toString().trimmed();
 }

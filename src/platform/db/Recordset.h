@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -95,6 +96,36 @@ class Recordset {
         std::vector<int> columns;  // result columns from this table
         QByteArray refreshSql;
     };
+    // Bytes appended without zeroing their room first.
+    class Bytes {
+      public:
+        Bytes() = default;
+        Bytes(Bytes&& o) noexcept { *this = std::move(o); }
+        Bytes& operator=(Bytes&& o) noexcept {
+            data_ = std::move(o.data_);
+            size_ = std::exchange(o.size_, 0);
+            capacity_ = std::exchange(o.capacity_, 0);
+            return *this;
+        }
+        size_t size() const { return size_; }
+        const char* data() const { return data_.get(); }
+        char& operator[](size_t i) { return data_[i]; }
+        const char& operator[](size_t i) const { return data_[i]; }
+        // Room for n more bytes at the end.
+        char* append(size_t n) {
+            if (n > capacity_ - size_) grow(n);
+            char* p = data_.get() + size_;
+            size_ += n;
+            return p;
+        }
+        void append(const char* p, size_t n);
+        void clear() { size_ = 0; }
+
+      private:
+        void grow(size_t n);
+        std::unique_ptr<char[]> data_;
+        size_t size_ = 0, capacity_ = 0;
+    };
     struct Row {
         size_t base = 0;  // where the row's cells begin in cells_
         qint64 id = 0;
@@ -135,7 +166,7 @@ class Recordset {
     // The rows' values as the columns read them, packed one row after
     // another: a kind byte per cell, then its number or its length and bytes.
     // A row becomes QVariants only when it is read, and only the cells read.
-    std::vector<char> cells_;
+    Bytes cells_;
     // The rows read last: moving to and fro between a few rows (first and
     // last, a list and an editor on it) decodes each of them once.
     std::array<Decoded, 4> decoded_;

@@ -199,6 +199,21 @@ QString Cell::toText() const {
     return toVariant().toString();
 }
 
+QString Cell::toTrimmedText() const {
+    // ASCII white space, as trimmed() takes it off.
+    const auto leer = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    if (kind == Text) {
+        const char* von = data;
+        const char* bis = data + size;
+        while (von < bis && leer(*von)) ++von;
+        while (bis > von && leer(bis[-1])) --bis;
+        // Other white space at an end, or nothing but white space: trimmed().
+        if (von < bis && uchar(*von) < 0x80 && uchar(bis[-1]) < 0x80)
+            return QString::fromUtf8(von, bis - von);
+    }
+    return toText().trimmed();
+}
+
 QVariant Cell::toVariant() const {
     switch (kind) {
         case Null:

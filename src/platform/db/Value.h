@@ -41,6 +41,8 @@ struct Cell {
     QVariant toVariant() const;
     // toVariant().toString(), empty for Null; a text without the QVariant.
     QString toText() const;
+    // toText().trimmed(); a text trimmed in its bytes becomes one QString.
+    QString toTrimmedText() const;
 };
 Cell readCell(sqlite3_stmt* stmt, int col, FieldType type);
 // The same for a reader of texts: a text column's value straight as the
