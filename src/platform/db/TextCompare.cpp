@@ -103,6 +103,9 @@ int collationCallback(void*, int na, const void* a, int nb, const void* b) {
 struct Pattern {
     enum Kind : char32_t { Any = 0xFFFFFFF0, One = 0xFFFFFFF1 };
     std::vector<char32_t> units;
+    // The folded letters of the text matched; the pattern belongs to one
+    // statement, so to one thread at a time.
+    mutable std::vector<char32_t> folded;
 };
 
 Pattern compilePattern(const unsigned char* p, int n, char32_t esc, bool hasEsc) {
@@ -139,24 +142,24 @@ bool matchPattern(const Pattern& pat, const unsigned char* s, int n) {
     }
     if (pn == 0) return s >= end;
     if (pn == 1 && pu[0] == Pattern::Any) return true;
-    // The rest is folded only as far as the match looks at it. A pattern
-    // opening with "%" looks at the letters up to its match anyway; they are
-    // folded in one go.
-    thread_local std::vector<char32_t> folded;
-    std::vector<char32_t>& text = folded;  // the thread's buffer looked up once
-    text.clear();
-    if (pn > 0 && pu[0] == Pattern::Any)
-        while (s < end) text.push_back(foldCase(nextCodePoint(s, end)));
-    const char32_t* t = text.data();
-    size_t tn = text.size();
+    // The rest is folded only as far as the match looks at it, into room
+    // for a letter per byte. A pattern opening with "%" looks at the letters
+    // up to its match anyway; they are folded in one go.
+    std::vector<char32_t>& text = pat.folded;
+    if (text.size() < size_t(end - s)) text.resize(size_t(end - s));
+    char32_t* const t = text.data();
+    size_t tn = 0;
+    const auto falten = [&] {
+        t[tn++] = *s < 0x80 ? foldCase(*s++) : foldCase(nextCodePoint(s, end));
+    };
+    if (pu[0] == Pattern::Any)
+        while (s < end) falten();
     size_t ti = 0, pi = 0, starP = SIZE_MAX, starT = 0;
     for (;;) {
         // The match moves on by one letter at most, so one more is enough.
         if (ti == tn) {
             if (s >= end) break;
-            text.push_back(foldCase(nextCodePoint(s, end)));
-            t = text.data();
-            tn = text.size();
+            falten();
         }
         if (pi < pn && pu[pi] == Pattern::Any) {
             // A last "%" takes whatever text is left.

@@ -134,19 +134,22 @@ static QVariant dateFromText(const char* t, int len) {
 }
 
 Cell readCell(sqlite3_stmt* stmt, int col, FieldType type) {
+    // The column's value asked once; the engine's mutexes are off anyway
+    // (one thread per connection).
+    sqlite3_value* v = sqlite3_column_value(stmt, col);
     Cell c;
-    const int st = sqlite3_column_type(stmt, col);
+    const int st = sqlite3_value_type(v);
     if (st == SQLITE_NULL) return c;
     auto text = [&](Cell::Kind kind) {
         c.kind = kind;
-        c.data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
-        c.size = sqlite3_column_bytes(stmt, col);
+        c.data = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        c.size = sqlite3_value_bytes(v);
         return c;
     };
     switch (type) {
         case FieldType::YesNo:
             c.kind = Cell::Bool;
-            c.number = sqlite3_column_int64(stmt, col) != 0;
+            c.number = sqlite3_value_int64(v) != 0;
             return c;
         case FieldType::Date:
             if (st == SQLITE_TEXT) return text(Cell::DateText);
@@ -166,16 +169,16 @@ Cell readCell(sqlite3_stmt* stmt, int col, FieldType type) {
     switch (st) {
         case SQLITE_INTEGER:
             c.kind = Cell::Int;
-            c.number = sqlite3_column_int64(stmt, col);
+            c.number = sqlite3_value_int64(v);
             return c;
         case SQLITE_FLOAT:
             c.kind = Cell::Real;
-            c.real = sqlite3_column_double(stmt, col);
+            c.real = sqlite3_value_double(v);
             return c;
         case SQLITE_BLOB:
             c.kind = Cell::Bytes;
-            c.data = static_cast<const char*>(sqlite3_column_blob(stmt, col));
-            c.size = sqlite3_column_bytes(stmt, col);
+            c.data = static_cast<const char*>(sqlite3_value_blob(v));
+            c.size = sqlite3_value_bytes(v);
             return c;
         default:
             return text(Cell::Text);
