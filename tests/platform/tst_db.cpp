@@ -155,7 +155,8 @@ class TestDb : public QObject {
     // A recordset gives each value as a query reads it: every declared kind,
     // Null, a large number, a fraction, bytes, an empty blob, a time; texts
     // read in place of longer ones before them (a BOM, bytes that are no
-    // UTF-8, one cut off), walking twice.
+    // UTF-8, one cut off), walking twice; rows on both sides of one larger
+    // than all rows before it together.
     void recordsetReadsAsAQuery() {
         auto c = Connection::create(path("kinds.kol"), FileKind::Any);
         c->execute(
@@ -173,6 +174,8 @@ class TestDb : public QObject {
         c->execute(
             "INSERT INTO t (a, g) VALUES (CAST(x'efbbbf41' AS TEXT), CAST(x'41c328' AS TEXT)), "
             "(CAST(x'41e282' AS TEXT), 'äöü'), ('Ärger', CAST(x'ff' AS TEXT)), ('', ' ')");
+        c->execute("INSERT INTO t (a, g) VALUES (?, 'danach')", {QString(20000, u'ä')});
+        c->execute("INSERT INTO t (a, g) VALUES ('nach dem langen', 1)");
         Recordset rs(*c, "SELECT * FROM t ORDER BY id");
         for (int lauf = 0; lauf < 2; ++lauf) {
             Query q(*c, "SELECT * FROM t ORDER BY id");
