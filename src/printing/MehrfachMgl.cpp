@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 #include "platform/db/Recordset.h"
@@ -34,10 +35,12 @@ class Mehrfache {
     };
     struct Zeile {
         qint32 verein;
-        QDate eintritt;
-        qint32 nummer, laenge;  // in nummern_
+        qint32 eintritt;  // Julian day, kOhneDatum for none
+        quint32 nummer;   // in nummern_
+        quint16 laenge;
         bool stamm;
     };
+    static constexpr qint32 kOhneDatum = std::numeric_limits<qint32>::min();
 
     // `verein`: only the shooters who are members of that club.
     Mehrfache(db::Connection& c, std::optional<qint32> verein) {
@@ -88,25 +91,41 @@ class Mehrfache {
             }
             const qint32 v = q.value(4).toInt();
             if (!vereine_.contains(v)) vereine_.insert(v, q.value(5).toString().trimmed());
-            const QString nr = q.value(1).toString().trimmed();
-            zeilen_.push_back({v, q.value(2).toDate(), qint32(nummern_.size()), qint32(nr.size()),
-                               q.value(3).toBool()});
-            nummern_ += nr;
+            const QByteArray nr = q.value(1).toString().trimmed().toUtf8();
+            const QDate eintritt = q.value(2).toDate();
+            const qint64 tag = eintritt.isValid() ? eintritt.toJulianDay() : kOhneDatum;
+            zeilen_.push_back(
+                {v,
+                 tag > kOhneDatum && tag <= std::numeric_limits<qint32>::max() ? qint32(tag)
+                                                                              : kOhneDatum,
+                 quint32(nummern_.size()), quint16(std::min<qsizetype>(nr.size(), 0xFFFF)),
+                 q.value(3).toBool()});
+            nummern_.append(nr.constData(), zeilen_.back().laenge);
         }
         abschliessen();
+        // The list's pages grow into what is given back here.
+        schuetzen_.shrink_to_fit();
+        zeilen_.shrink_to_fit();
+        texte_.squeeze();
+        nummern_.squeeze();
         // By name, then first name, as the engine sorts them; equal names
-        // keep the order of their records.
-        std::stable_sort(schuetzen_.begin(), schuetzen_.end(),
-                         [this](const Schuetze& a, const Schuetze& b) {
-                             if (int r = vergleich(a, b, 2, a.ohneName, b.ohneName)) return r < 0;
-                             return vergleich(a, b, 1, a.ohneVorname, b.ohneVorname) < 0;
-                         });
+        // keep the order of their records (in place: no copy of the list).
+        std::sort(schuetzen_.begin(), schuetzen_.end(), [this](const Schuetze& a, const Schuetze& b) {
+            if (int r = vergleich(a, b, 2, a.ohneName, b.ohneName)) return r < 0;
+            if (int r = vergleich(a, b, 1, a.ohneVorname, b.ohneVorname)) return r < 0;
+            return a.id < b.id;
+        });
     }
 
     const std::vector<Schuetze>& schuetzen() const { return schuetzen_; }
     const Zeile& zeile(quint32 i) const { return zeilen_[i]; }
     QString verein(const Zeile& z) const { return vereine_.value(z.verein); }
-    QString nummer(const Zeile& z) const { return nummern_.mid(z.nummer, z.laenge); }
+    QString nummer(const Zeile& z) const {
+        return QString::fromUtf8(nummern_.constData() + z.nummer, z.laenge);
+    }
+    static QDate eintritt(const Zeile& z) {
+        return z.eintritt == kOhneDatum ? QDate() : QDate::fromJulianDay(z.eintritt);
+    }
     // Title, first name, name, birth date as the list shows it.
     QString text(const Schuetze& s, int i) const {
         quint32 a = s.text;
@@ -135,9 +154,8 @@ class Mehrfache {
     // Kept small: the list may have a hundred thousand of them.
     std::vector<Schuetze> schuetzen_;
     std::vector<Zeile> zeilen_;
-    QByteArray texte_;
+    QByteArray texte_, nummern_;
     QHash<qint32, QString> vereine_;
-    QString nummern_;
 };
 
 // Left edges of the columns after the name, from the table's left edge.
@@ -189,7 +207,7 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
             const Mehrfache::Zeile& m = mehrfache.zeile(i);
             s.Text(s.x + mehrfachSpalteVerein(), s.y, mehrfache.verein(m),
                    ZellenEnde(s, spalteEintritt()));
-            s.Text(s.x + spalteEintritt(), s.y, DatumText(m.eintritt),
+            s.Text(s.x + spalteEintritt(), s.y, DatumText(Mehrfache::eintritt(m)),
                    ZellenEnde(s, spalteNummer()));
             s.Text(s.x + spalteNummer(), s.y, mehrfache.nummer(m), ZellenEnde(s, spalteStamm()));
             if (m.stamm)

@@ -122,6 +122,8 @@ ZelVorschau::ZelVorschau()
 
 void ZelVorschau::NeuSeite(qint32& Seitennummer) {
     const print::PreviewPage& vorlage = *seiten_[0];
+    // The page before is complete.
+    if (seiten_.size() > 1) seiten_.last()->squeeze();
     auto* seite = new print::PreviewPage(flaeche_);
     seite->hide();
     seite->setFocusPolicy(Qt::ClickFocus);

@@ -75,6 +75,12 @@ void Canvas::draw(const DrawOp& op) {
     changed();
 }
 
+void Canvas::squeeze() {
+    steps_.shrink_to_fit();
+    texts_.squeeze();
+    others_.squeeze();
+}
+
 QList<DrawOp> Canvas::ops() const {
     QList<DrawOp> ops;
     ops.reserve(qsizetype(steps_.size()));

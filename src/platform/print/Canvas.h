@@ -33,6 +33,9 @@ class Canvas : public Surface {
 
     // The steps drawn, in their order.
     QList<DrawOp> ops() const;
+    // Gives back the room kept for further steps, once a page is complete:
+    // a preview holds thousands of them.
+    void squeeze();
     // Paints background and drawing on any device, e.g. a printer.
     void replay(QPainter& painter, double pixelsPerTwipX, double pixelsPerTwipY) const;
 
