@@ -1,6 +1,5 @@
 #include "platform/db/Recordset.h"
 
-#include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
@@ -77,7 +76,8 @@ size_t packedLength(const char* p) {
 }
 
 // A cell's value in place of the one before: a text goes into the text
-// there, into its buffer when nobody else holds it and it is large enough.
+// there, an ASCII one into its buffer when nobody else holds it and it is
+// large enough (each byte is its letter).
 void decodeInto(QVariant& v, const Cell& c) {
     if (c.kind != Cell::Text || v.typeId() != QMetaType::QString) {
         v = c.toVariant();
@@ -85,12 +85,15 @@ void decodeInto(QVariant& v, const Cell& c) {
     }
     QString& s = *static_cast<QString*>(v.data());
     if (c.size > 0 && s.isDetached() && s.capacity() >= c.size) {
-        // As QString::fromUtf8 reads it: a leading BOM dropped, each call alone.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         s.resize(c.size);
-        QChar* begin = s.data();
-        s.truncate(utf8.appendToBuffer(begin, QByteArrayView(c.data, c.size)) - begin);
-        return;
+        char16_t* aus = reinterpret_cast<char16_t*>(s.data());
+        const auto* ein = reinterpret_cast<const unsigned char*>(c.data);
+        unsigned char alle = 0;
+        for (int i = 0; i < c.size; ++i) {
+            alle |= ein[i];
+            aus[i] = ein[i];
+        }
+        if (alle < 0x80) return;
     }
     s = QString::fromUtf8(c.data, c.size);
 }
