@@ -1,5 +1,6 @@
 #pragma once
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "editors/EditorAufruf.h"
@@ -59,7 +60,7 @@ class Kolvadin : public QMainWindow, public EditorAufruf {
     void DatenbankErstellen(const QString& DName);
     void MnuDateiNeu_Click();
     void MnuDateiÖffnen_Click();
-    void VereineBereinigen();
+    void VereineBereinigen(const std::function<void()>& vorDemSchreiben = {});
     void DateiAbschließen();
 
     // Lists (KolvadinListen.cpp, KolvadinBlaettern.cpp, KolvadinSortieren.cpp).

@@ -72,11 +72,19 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
     bool ok = ui::succeeds(
         [this] {
             // A file that turns out unreadable does not replace the backup.
-            // The lists need not wait for the backup to reach the disk.
+            // The copy is taken while the file is opened and read, and the
+            // lists need not wait for the backup to reach the disk.
             kol::Sicherung sicherung(DateiName, db::Flush::Later);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
-            ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);
-            VereineBereinigen();
+            try {
+                ZelModul::Verbindung =
+                    db::Connection::open(DateiName, db::FileKind::ClubDatabase);
+                VereineBereinigen([&sicherung] { sicherung.kopiert(); });
+            } catch (...) {
+                // A failed copy is the error of the opening: it comes first.
+                sicherung.kopiert();
+                throw;
+            }
             sicherung.behalten();
         },
         fehler);
@@ -87,10 +95,10 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
     return false;
 }
 
-void Kolvadin::VereineBereinigen() {
+void Kolvadin::VereineBereinigen(const std::function<void()>& vorDemSchreiben) {
     if (DateiName.isEmpty()) return;
     ZelModul::DatenbankOffen = true;
-    kol::cleanUpClubs(*ZelModul::Verbindung);
+    kol::cleanUpClubs(*ZelModul::Verbindung, vorDemSchreiben);
 }
 
 void Kolvadin::DatenbankKomprimieren() {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <array>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/db/FileOps.h"
@@ -42,15 +43,34 @@ Sicherung::Sicherung(const QString& path, db::Flush flush) : path_(path), flush_
     // Nothing here can change a write-protected file: the old backup stays.
     if (db::lockedByOther(path) || db::writeProtected(path)) return;
     const QString neu = backupPath(path) + QStringLiteral(".neu");
-    db::copyDatabase(path, neu, flush);
+    if (flush == db::Flush::Now)
+        db::copyDatabase(path, neu, flush);
+    else
+        kopie_ = std::thread([this, path, neu] {
+            try {
+                db::copyDatabase(path, neu, db::Flush::Later);
+            } catch (...) {
+                fehler_ = std::current_exception();
+            }
+        });
     neu_ = neu;
 }
 
 Sicherung::~Sicherung() {
-    if (!neu_.isEmpty()) QFile::remove(neu_);
+    if (kopie_.joinable()) kopie_.join();
+    if (!fehler_ && !neu_.isEmpty()) QFile::remove(neu_);
+}
+
+void Sicherung::kopiert() {
+    if (kopie_.joinable()) kopie_.join();
+    if (!fehler_) return;
+    // A failed copy leaves nothing of its own behind.
+    neu_.clear();
+    std::rethrow_exception(std::exchange(fehler_, nullptr));
 }
 
 void Sicherung::behalten() {
+    kopiert();
     if (neu_.isEmpty()) return;
     const QString neu = neu_, alt = backupPath(path_);
     neu_.clear();
@@ -131,7 +151,7 @@ bool schonBereinigt(Regel r, const db::Cell& zelle) {
 
 }  // namespace
 
-int cleanUpClubs(db::Connection& c) {
+int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben) {
     struct Rule {
         const char* column;
         Regel regel;
@@ -183,6 +203,7 @@ int cleanUpClubs(db::Connection& c) {
             if (geändert) änderungen.push_back(std::move(ä));
         }
     }
+    if (!änderungen.empty() && vorDemSchreiben) vorDemSchreiben();
     for (const Änderung& ä : änderungen) {
         QString sql = QStringLiteral("UPDATE Vereinsliste SET ");
         db::Params werte;

@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
+#include <exception>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
@@ -22,21 +25,29 @@ QString compactionPath(const QString& path);  // base + "KOM"
 // file.
 class Sicherung {
   public:
-    // Flush::Later: the new copy goes to disk and over the old backup in the
-    // background after behalten(), so that the caller need not wait for the
-    // disk; the old backup stays until the new one is written.
+    // Flush::Later: the copy is taken in a thread of its own while the
+    // caller opens and reads the file (its read transaction holds off any
+    // commit until the copy is whole; kopiert() before writing spares the
+    // wait), and after behalten() it goes to disk and over the old backup in
+    // the background, so that the caller need not wait for the disk; the
+    // old backup stays until the new one is written.
     explicit Sicherung(const QString& path, db::Flush flush = db::Flush::Now);
     ~Sicherung();
     Sicherung(const Sicherung&) = delete;
     Sicherung& operator=(const Sicherung&) = delete;
     // False when the copy was skipped for one of those reasons.
     bool gemacht() const { return !neu_.isEmpty(); }
+    // Waits for a copy taken in the background; throws its error.
+    void kopiert();
+    // Waits for the copy, then keeps it as the backup.
     void behalten();
 
   private:
     QString path_;
     QString neu_;
     db::Flush flush_;
+    std::thread kopie_;
+    std::exception_ptr fehler_;
 };
 
 // Waits until a backup still being written in the background is in place
@@ -49,9 +60,10 @@ bool backupDatabase(const QString& path);
 
 // Rewrites the thirteen cleaned club text columns of every club, each as the
 // cleaned, trimmed text plus one blank. A missing value counts as empty.
-// One transaction; only rows that change are written; a read-only
-// connection is left alone. Returns the number of rows written.
-int cleanUpClubs(db::Connection& c);
+// One transaction; only rows that change are written, after
+// `vorDemSchreiben` when there are any; a read-only connection is left
+// alone. Returns the number of rows written.
+int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben = {});
 
 // Compacts the closed database file unless another program has it open or
 // it is write-protected.

@@ -174,6 +174,44 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(fenster.DateiName.isEmpty());
     }
 
+    // A backup that fails at any point of the copy fails the opening with
+    // the copy's error: the old backup stays, the file is not cleaned up,
+    // nothing is left beside it.
+    void failedBackupFailsTheOpening_data() {
+        QTest::addColumn<QByteArray>("stage");
+        for (const char* s : {"copy-start", "copy-half", "copy-written"}) QTest::newRow(s) << QByteArray(s);
+    }
+    void failedBackupFailsTheOpening() {
+        QFETCH(QByteArray, stage);
+        const QString p = clubFile(QStringList(300, "Ulm  - Süd"));
+        QVERIFY(kol::backupDatabase(p));
+        auto bytes = [](const QString& f) {
+            QFile d(f);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+        };
+        const QByteArray datei = bytes(p), sicherung = bytes(kol::backupPath(p));
+        const QStringList vorher = QDir(dir.path()).entryList(QDir::Files);
+
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        fenster.DateiName = p;
+        db::faultHook = [stage](const char* s) {
+            if (stage == s) throw db::DbError(28, "Datenträger voll");
+        };
+        const bool geöffnet = fenster.DateiConnect();
+        db::faultHook = nullptr;
+        QVERIFY(!geöffnet);
+        QVERIFY(!ZelModul::Verbindung);
+        QCOMPARE(dialoge.pending(), 0);
+        QCOMPARE(dialoge.asked().last().text,
+                 "Datei >" + p + "< konnte nicht geöffnet werden!\r\n28 - Datenträger voll");
+        kol::sicherungAbwarten();
+        QCOMPARE(bytes(p), datei);
+        QCOMPARE(bytes(kol::backupPath(p)), sicherung);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), vorher);
+    }
+
     // Files that are no club database, each alone in a folder of its own, given
     // as the start argument or chosen through "öffnen": the user hears why,
     // and the file stays exactly as it was, with nothing left beside it.
