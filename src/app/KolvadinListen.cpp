@@ -18,6 +18,7 @@
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulListen.h"
 #include "state/ZelModulZustand.h"
+#include "store/KolDatei.h"
 
 using namespace kol::listen;
 
@@ -190,6 +191,8 @@ void Kolvadin::DateiÖffnen() {
         else if (ZelModul::SchuetzenAnzahl > 0)
             Sl_Zeile[0]->setFocus();
     }
+    // The lists are read: the backup of the opening may go to the disk.
+    kol::sicherungFreigeben();
 }
 
 void Kolvadin::DateiSchließen() {

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,9 +26,25 @@ namespace {
 // The one backup that may still be on its way to the disk.
 struct Hintergrund {
     std::thread faden;
+    std::mutex m;
+    std::condition_variable cv;
+    bool frei = true;
     ~Hintergrund() { abwarten(); }
+    void freigeben() {
+        {
+            std::lock_guard<std::mutex> l(m);
+            frei = true;
+        }
+        cv.notify_all();
+    }
     void abwarten() {
+        freigeben();
         if (faden.joinable()) faden.join();
+    }
+    // In the thread: until the lists are open, a second at most.
+    void warten() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait_for(l, std::chrono::seconds(1), [this] { return frei; });
     }
 };
 
@@ -37,6 +56,7 @@ Hintergrund& hintergrund() {
 }  // namespace
 
 void sicherungAbwarten() { hintergrund().abwarten(); }
+void sicherungFreigeben() { hintergrund().freigeben(); }
 
 Sicherung::Sicherung(const QString& path, db::Flush flush) : path_(path), flush_(flush) {
     sicherungAbwarten();
@@ -78,7 +98,13 @@ void Sicherung::behalten() {
         db::replaceFile(neu, alt);
         return;
     }
-    hintergrund().faden = std::thread([neu, alt] {
+    Hintergrund& h = hintergrund();
+    {
+        std::lock_guard<std::mutex> l(h.m);
+        h.frei = false;
+    }
+    h.faden = std::thread([neu, alt, &h] {
+        h.warten();
         try {
             db::replaceFile(neu, alt);
         } catch (...) {

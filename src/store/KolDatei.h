@@ -29,8 +29,9 @@ class Sicherung {
     // caller opens and reads the file (its read transaction holds off any
     // commit until the copy is whole; kopiert() before writing spares the
     // wait), and after behalten() it goes to disk and over the old backup in
-    // the background, so that the caller need not wait for the disk; the
-    // old backup stays until the new one is written.
+    // the background once released (sicherungFreigeben), so that neither
+    // the caller nor its reading waits for the disk; the old backup stays
+    // until the new one is written.
     explicit Sicherung(const QString& path, db::Flush flush = db::Flush::Now);
     ~Sicherung();
     Sicherung(const Sicherung&) = delete;
@@ -53,6 +54,10 @@ class Sicherung {
 // Waits until a backup still being written in the background is in place
 // (or given up, the old backup kept). Before the next backup and at exit.
 void sicherungAbwarten();
+// Lets a backup kept with Flush::Later go to the disk. Until then, a second
+// at most, it waits: the disk's work slows the reading of the lists that
+// the opening shows.
+void sicherungFreigeben();
 
 // Refreshes the backup copy at once (a Sicherung kept). Returns false when
 // it was skipped.

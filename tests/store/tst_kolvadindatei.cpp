@@ -174,6 +174,19 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(fenster.DateiName.isEmpty());
     }
 
+    // The backup waits for the lists before it goes to the disk, but not
+    // for long: without them it is in place within about a second.
+    void backupReachesTheDiskWithoutTheLists() {
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        QString p = clubFile();
+        fenster.DateiName = p;
+        QVERIFY(fenster.DateiConnect());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kol::backupPath(p)), 5000);
+        QVERIFY(!QFile::exists(kol::backupPath(p) + ".neu"));
+        fenster.DateiAbschließen();
+    }
+
     // A backup that fails at any point of the copy fails the opening with
     // the copy's error: the old backup stays, the file is not cleaned up,
     // nothing is left beside it.
