@@ -77,8 +77,7 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
             kol::Sicherung sicherung(DateiName, db::Flush::Later);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
             try {
-                ZelModul::Verbindung =
-                    db::Connection::open(DateiName, db::FileKind::ClubDatabase);
+                ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);
                 VereineBereinigen([&sicherung] { sicherung.kopiert(); });
             } catch (...) {
                 // A failed copy is the error of the opening: it comes first.

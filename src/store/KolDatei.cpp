@@ -168,8 +168,8 @@ bool schonBereinigt(Regel r, const db::Cell& zelle) {
     if (!keinRand(t) || !keinRand(t + letztes)) return false;
     for (int i = 0; i + 1 < n; ++i) {
         if (t[i] == ' ' && t[i + 1] == ' ') return false;
-        if (r == Regel::Bindestrich && ((t[i] == ' ' && t[i + 1] == '-') ||
-                                        (t[i] == '-' && t[i + 1] == ' ')))
+        if (r == Regel::Bindestrich &&
+            ((t[i] == ' ' && t[i + 1] == '-') || (t[i] == '-' && t[i + 1] == ' ')))
             return false;
     }
     return true;
@@ -183,12 +183,12 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
         Regel regel;
     };
     static const Rule rules[] = {
-        {"Ort", Regel::Bindestrich},          {"VereinsName", Regel::Leerzeichen},
-        {"VereinsAbk", Regel::Leerzeichen},   {"Vorsitzender", Regel::Bindestrich},
-        {"GName", Regel::Bindestrich},        {"GOrt", Regel::Bindestrich},
-        {"GStraße", Regel::Bindestrich},      {"GTel", Regel::Telefon},
-        {"AName", Regel::Bindestrich},        {"AFunktion", Regel::Leerzeichen},
-        {"AStraße", Regel::Bindestrich},      {"AOrt", Regel::Bindestrich},
+        {"Ort", Regel::Bindestrich},        {"VereinsName", Regel::Leerzeichen},
+        {"VereinsAbk", Regel::Leerzeichen}, {"Vorsitzender", Regel::Bindestrich},
+        {"GName", Regel::Bindestrich},      {"GOrt", Regel::Bindestrich},
+        {"GStraße", Regel::Bindestrich},    {"GTel", Regel::Telefon},
+        {"AName", Regel::Bindestrich},      {"AFunktion", Regel::Leerzeichen},
+        {"AStraße", Regel::Bindestrich},    {"AOrt", Regel::Bindestrich},
         {"ATel", Regel::Telefon},
     };
     if (db::readOnly(c)) return 0;
@@ -209,7 +209,8 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
     std::vector<Änderung> änderungen;
     db::Transaction t(c);
     {
-        db::Query q(c, QStringLiteral("SELECT rowid") + columns + QStringLiteral(" FROM Vereinsliste"));
+        db::Query q(
+            c, QStringLiteral("SELECT rowid") + columns + QStringLiteral(" FROM Vereinsliste"));
         while (q.next()) {
             Änderung ä{q.value(0).toLongLong(), {}};
             bool geändert = false;

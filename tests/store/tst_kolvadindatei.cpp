@@ -66,9 +66,10 @@ class TestKolvadinDatei : public QObject {
     // one that is not is never passed over.
     void cleanUpPassesOverOnlyCleanTexts() {
         const QStringList texte = {
-            "Nord-Süd ", "Ab- ", "a -b ", "a  -b ", "a- b ", "a  b ", " a ", "a\t ", "\ta ", "Ülm ",
-            "Köln\u00a0 ", "\u00a0Köln ", "\u3000a ", "a\u3000 ", "€ ", "x ", "ß ", "a", " ",
-            "0123 45678 ", "0123  ", "0123 4 5 ", " 0123 ", "012a ", "7 ", "0123 ",
+            "Nord-Süd ", "Ab- ",   "a -b ", "a  -b ",      "a- b ",       "a  b ",       " a ",
+            "a\t ",      "\ta ",   "Ülm ",  "Köln\u00a0 ", "\u00a0Köln ", "\u3000a ",    "a\u3000 ",
+            "€ ",        "x ",     "ß ",    "a",           " ",           "0123 45678 ", "0123  ",
+            "0123 4 5 ", " 0123 ", "012a ", "7 ",          "0123 ",
         };
         QString p = clubFile();
         auto c = db::Connection::open(p);
@@ -192,7 +193,8 @@ class TestKolvadinDatei : public QObject {
     // nothing is left beside it.
     void failedBackupFailsTheOpening_data() {
         QTest::addColumn<QByteArray>("stage");
-        for (const char* s : {"copy-start", "copy-half", "copy-written"}) QTest::newRow(s) << QByteArray(s);
+        for (const char* s : {"copy-start", "copy-half", "copy-written"})
+            QTest::newRow(s) << QByteArray(s);
     }
     void failedBackupFailsTheOpening() {
         QFETCH(QByteArray, stage);
