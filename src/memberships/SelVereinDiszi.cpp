@@ -251,13 +251,14 @@ void SelVereinDiszi::zeileFaerben(int zeile, bool markiert) {
 }
 
 void SelVereinDiszi::ZeilenFuellen() {
+    // Each row set once: a row keeping its text and colour is not drawn again.
     for (int r = 0; r < Zeilen; ++r) {
-        TZeile[r]->clear();
-        zeileFaerben(r, false);
+        if (topPos_ + r < int(liste_.size()))
+            zeileZeigen(r, topPos_ + r);
+        else
+            TZeile[r]->clear();
+        zeileFaerben(r, r == cursorPos_ - topPos_);
     }
-    for (int r = 0; r < Zeilen && topPos_ + r < int(liste_.size()); ++r)
-        zeileZeigen(r, topPos_ + r);
-    zeileFaerben(cursorPos_ - topPos_, true);
 }
 
 void SelVereinDiszi::ZeileHoch() {
