@@ -231,9 +231,11 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
     constexpr sqlite3_int64 chunk = 4 << 20;
     std::vector<char> buffer;
     bool halfWay = false;
+    // In two halves at most, so that a fault can strike half way; split at
+    // a memory page: a copy that starts inside one is slower throughout.
+    const sqlite3_int64 half = size / 2 / 4096 * 4096;
     for (sqlite3_int64 at = 0; at < size;) {
-        // In two halves at most, so that a fault can strike half way.
-        const sqlite3_int64 end = at < size / 2 ? size / 2 : size;
+        const sqlite3_int64 end = at < half ? half : size;
         sqlite3_int64 done = in >= 0 ? kernelCopy(in, out, at, end - at, tmp) : 0;
         if (done < end - at) {
             // Through the engine, where the kernel cannot copy.
@@ -249,7 +251,7 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
             }
         }
         at = end;
-        if (!halfWay && at >= size / 2) {
+        if (!halfWay && at >= half) {
             halfWay = true;
             stage("copy-half");
         }
