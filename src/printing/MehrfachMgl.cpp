@@ -23,7 +23,9 @@ namespace {
 // exist, with their memberships, read in one query and put in name order
 // here: reading every shooter sorted by name only to skip the half with one
 // membership costs a second pass over the region and a sort that spills to
-// disk.
+// disk. A shooter of the current club's list comes once for each of his
+// memberships in that club, as its join of shooters and memberships gives
+// him.
 class Mehrfache {
   public:
     struct Schuetze {
@@ -61,11 +63,12 @@ class Mehrfache {
         // The rows of one shooter come together; a single one is dropped.
         bool offen = false;
         Schuetze s{};
+        int imVerein = 0;
         auto abschliessen = [&] {
             if (!offen) return;
             s.zeilenEnde = quint32(zeilen_.size());
             if (s.zeilenEnde - s.zeilen >= 2) {
-                schuetzen_.push_back(s);
+                for (int i = 0; i < std::max(1, imVerein); ++i) schuetzen_.push_back(s);
             } else {
                 zeilen_.resize(s.zeilen);
                 texte_.resize(s.text);
@@ -78,6 +81,7 @@ class Mehrfache {
                 offen = true;
                 s = Schuetze{};
                 s.id = id;
+                imVerein = 0;
                 s.zeilen = quint32(zeilen_.size());
                 s.text = quint32(texte_.size());
                 for (int i = 0; i < 3; ++i) {
@@ -90,6 +94,7 @@ class Mehrfache {
                 s.laenge[3] = anhaengen(geb.constData(), int(geb.size()));
             }
             const qint32 v = q.value(4).toInt();
+            if (verein && v == *verein) ++imVerein;
             if (!vereine_.contains(v)) vereine_.insert(v, q.value(5).toString().trimmed());
             const QByteArray nr = q.value(1).toString().trimmed().toUtf8();
             const QDate eintritt = q.value(2).toDate();
