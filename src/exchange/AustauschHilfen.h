@@ -22,7 +22,7 @@ inline QString gespeichert(const QVariant& wert, int länge) {
 }
 
 // How the append tidies a source text before it stores it.
-enum class Regel { Wert, Bindestrich, Leerzeichen, Telefon };
+using Regel = ZelModul::Regel;
 
 // A text column of a copy: the append writes it always, or only when the
 // source holds a non-blank value there.

@@ -29,20 +29,6 @@ using austausch::Regel;
 using austausch::Spalte;
 using austausch::spaltenIndex;
 
-QString bereinigt(const QString& text, Regel regel) {
-    switch (regel) {
-        case Regel::Bindestrich:
-            return ZelModul::BindestrichBereinigen(text);
-        case Regel::Leerzeichen:
-            return ZelModul::LeerzeichenBereinigen(text);
-        case Regel::Telefon:
-            return ZelModul::TelefonFormatieren(text);
-        case Regel::Wert:
-            break;
-    }
-    return text;
-}
-
 // The stored texts of one copy, by column; Null where the column keeps the
 // target's value. `index` holds each column's place in the source row.
 template <size_t N, typename Quelle>
@@ -56,7 +42,7 @@ db::Params textWerte(const Spalte (&spalten)[N], const std::array<int, N>& index
         if (!s.immer && vb::Trim(text).isEmpty())
             werte.emplace_back();
         else
-            werte.emplace_back(gespeichert(bereinigt(text, s.regel), text, längen[i]));
+            werte.emplace_back(gespeichert(ZelModul::Bereinigt(text, s.regel), text, längen[i]));
     }
     return werte;
 }

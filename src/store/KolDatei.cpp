@@ -123,19 +123,7 @@ bool backupDatabase(const QString& path) {
 
 namespace {
 
-enum class Regel { Leerzeichen, Bindestrich, Telefon };
-
-QString bereinigt(Regel r, const QString& text) {
-    switch (r) {
-        case Regel::Leerzeichen:
-            return ZelModul::LeerzeichenBereinigen(text);
-        case Regel::Bindestrich:
-            return ZelModul::BindestrichBereinigen(text);
-        case Regel::Telefon:
-            break;
-    }
-    return ZelModul::TelefonFormatieren(text);
-}
+using ZelModul::Regel;
 
 // Whether the character at `p` (UTF-8) is surely no white space in the
 // sense of QString::trimmed; false where that is not plain.
@@ -221,7 +209,7 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
                 // A value too long for its column once cleaned stays as
                 // stored: the clean-up never makes the file unopenable.
                 QString cleaned =
-                    ZelModul::GespeichertWennPasst(bereinigt(rules[i].regel, text), text, size[i]);
+                    ZelModul::GespeichertWennPasst(ZelModul::Bereinigt(text, rules[i].regel), text, size[i]);
                 if (old.kind == db::Cell::Null || text != cleaned) {
                     ä.werte[i] = std::move(cleaned);
                     geändert = true;

@@ -119,6 +119,20 @@ QString LeerzeichenBereinigen(const QString& text) {
     return ergebnis;
 }
 
+QString Bereinigt(const QString& text, Regel regel) {
+    switch (regel) {
+        case Regel::Bindestrich:
+            return BindestrichBereinigen(text);
+        case Regel::Leerzeichen:
+            return LeerzeichenBereinigen(text);
+        case Regel::Telefon:
+            return TelefonFormatieren(text);
+        case Regel::Wert:
+            break;
+    }
+    return text;
+}
+
 QString gespeichert(const QString& text) { return vb::Trim(text) + u' '; }
 
 }  // namespace ZelModul

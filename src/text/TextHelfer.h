@@ -45,6 +45,10 @@ QString BindestrichBereinigen(const QString& text);
 // Every run of blanks cut to one blank. Not trimmed.
 QString LeerzeichenBereinigen(const QString& text);
 
+// Which of the clean-ups above a stored text column gets; Wert: none.
+enum class Regel { Wert, Bindestrich, Leerzeichen, Telefon };
+QString Bereinigt(const QString& text, Regel regel);
+
 // A text as the club database stores it: its blanks trimmed (vb::Trim, not
 // tabs or line breaks) plus one blank, so that none is empty.
 QString gespeichert(const QString& text);
