@@ -89,6 +89,15 @@ class TestJetLesen : public QObject {
                                << QList<int>{2155, 830, 77, 3, 8, 91, 9, 29, 830};
         QTest::newRow("Jet 4") << "DateTestDatabase.mdb" << QStringList{"DateTest"}
                                << QList<int>{6};
+        QTest::newRow("moved rows") << "overflowTestV2000.mdb" << QStringList{"Table1"}
+                                    << QList<int>{7};
+        QTest::newRow("changed indexes")
+            << "testIndexPropertiesV2000.mdb"
+            << QStringList{"TableIgnoreNulls1", "TableIgnoreNulls1_temp", "TableIgnoreNulls2",
+                           "TableIgnoreNulls2_temp", "TableUnique1_temp", "TableUnique2_temp"}
+            << QList<int>{10, 0, 11, 0, 10, 11};
+        QTest::newRow("deleted column") << "delColTestV2000.mdb" << QStringList{"Table1"}
+                                        << QList<int>{2};
     }
     void tablesAndRowCounts() {
         QFETCH(QString, file);
@@ -162,6 +171,19 @@ class TestJetLesen : public QObject {
         const QVariant v = c->scalar(sql);
         QCOMPARE(v.isNull(), expected.isNull());
         if (!expected.isNull()) QCOMPARE(v, expected);
+    }
+
+    // A row that an edit lengthened was moved to another page; it is read
+    // in its own place all the same. The rows name themselves ("row3col3").
+    void movedRowsInTheirPlace() {
+        JET_FIXTURE(fixture, "overflowTestV2000.mdb");
+        auto c = db::Connection::open(converted(fixture));
+        QCOMPARE(c->scalar("SELECT group_concat(substr(coalesce(data1, data3, data4), 4, 1), '') "
+                           "FROM (SELECT * FROM Table1 ORDER BY rowid)")
+                     .toString(),
+                 QString("1234567"));
+        QCOMPARE(c->scalar("SELECT data9 FROM Table1 WHERE data3 = 'row3col3'").toString(),
+                 QString("row3col9"));
     }
 
     // The copy is a file of this program: typed columns, the indexes under

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSet>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -25,6 +26,11 @@ constexpr char kJet[] = "Standard Jet DB";
 constexpr char kAce[] = "Standard ACE DB";
 constexpr int kNameAt = 4;
 constexpr int kRowOffsetMask = 0x1fff;
+// The flags of a row's slot on its page: both for a deleted row; the
+// pointer alone for a row whose data was moved to another page, the other
+// alone for that moved data.
+constexpr quint16 kMovedData = 0x8000;
+constexpr quint16 kRowPointer = 0x4000;
 constexpr int kLongValueHeader = 12;
 
 template <typename T>
@@ -279,17 +285,75 @@ struct MdbReader::File {
         return out.v;
     }
 
-    // Calls `row` for every row of the table, its values at hand through
-    // decode; a table that ends before its count of rows is unreadable.
+    // The table's next data page after `pg` in pg_buf, or 0 after the last:
+    // the pages its usage map names, else every page of the file that
+    // belongs to it.
+    quint32 nextPage(MdbTableDef* t, quint32 pg) {
+        const quint32 pages = quint32(fileSize / mdb->fmt->pg_size);
+        for (;;) {
+            const gint32 next = mdb_map_find_next(mdb, t->usage_map, t->map_sz, pg);
+            if (next == 0) return 0;
+            pg = next > 0 ? quint32(next) : pg + 1;
+            if (next < 0 && pg >= pages) return 0;
+            if (mdb_read_pg(mdb, pg) != mdb->fmt->pg_size) return 0;
+            if (mdb->pg_buf[0] == MDB_PAGE_DATA && at<quint32>(mdb->pg_buf, 4) == t->entry->table_pg)
+                return pg;
+        }
+    }
+
+    // Calls `row` for every row of the table in the order the engine reads
+    // them, its values at hand through decode; returns the count of rows.
+    // A row that an edit made too long for its page was moved to another:
+    // its slot keeps a pointer to the moved data, which is read there, in
+    // the row's own place.
     template <class Row>
-    void eachRow(const db::TableDef& table, Row row) {
+    unsigned eachRow(const db::TableDef& table, Row row) {
         MdbTableDef* t = tables.value(table.name);
         if (!t || t->num_cols != table.columns.size()) throw unreadable(path, table.name);
         mdb_rewind_table(t);
+        const int rowsAt = mdb->fmt->row_count_offset;
         unsigned rows = 0;
-        while (mdb_fetch_row(t)) {
+        // Moved data read through its pointer, and moved data met before
+        // its pointer (or without one: then read at the end, as before).
+        QSet<quint32> followed;
+        std::vector<quint32> unclaimed;
+        auto readRow = [&](int slot) {
+            if (!mdb_read_row(t, unsigned(slot))) return;
             row(t);
             ++rows;
+        };
+        std::vector<quint16> offsets;
+        for (quint32 pg = nextPage(t, 0); pg != 0; pg = nextPage(t, pg)) {
+            const int count = at<quint16>(mdb->pg_buf, rowsAt);
+            if (rowsAt + 2 + 2 * count > mdb->fmt->pg_size) throw unreadable(path, table.name);
+            offsets.resize(size_t(count));
+            for (int r = 0; r < count; ++r) offsets[size_t(r)] = at<quint16>(mdb->pg_buf, rowsAt + 2 + 2 * r);
+            for (int r = 0; r < count; ++r) {
+                switch (offsets[size_t(r)] & (kMovedData | kRowPointer)) {
+                    case kMovedData | kRowPointer:
+                        continue;
+                    case kMovedData:
+                        unclaimed.push_back(pg << 8 | quint32(r));
+                        continue;
+                    case kRowPointer:
+                        if (const quint32 moved = movedRow(pg, offsets[size_t(r)])) {
+                            followed.insert(moved);
+                            if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size)
+                                throw unreadable(path, table.name);
+                            readRow(int(moved & 0xff));
+                            if (mdb_read_pg(mdb, pg) != mdb->fmt->pg_size)
+                                throw unreadable(path, table.name);
+                        }
+                        continue;
+                    default:
+                        readRow(r);
+                }
+            }
+        }
+        for (const quint32 moved : unclaimed) {
+            if (followed.contains(moved)) continue;
+            if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size) throw unreadable(path, table.name);
+            readRow(int(moved & 0xff));
         }
         // libmdb ends a damaged table early without saying so; the table's
         // own count tells.
@@ -298,6 +362,33 @@ struct MdbReader::File {
                                             .arg(table.name)
                                             .arg(rows)
                                             .arg(t->num_rows));
+        return rows;
+    }
+
+    // Where the row whose slot on page `pg` (in pg_buf) holds a pointer
+    // keeps its data, as page << 8 | row; 0 when the pointer leads nowhere.
+    // A pointer may lead to another pointer; a loop ends.
+    quint32 movedRow(quint32 pg, quint16 slot) {
+        const int pgSize = int(mdb->fmt->pg_size);
+        for (int hops = 0; hops < 8; ++hops) {
+            const int at4 = slot & kRowOffsetMask;
+            if (at4 + 4 > pgSize) return 0;
+            const quint32 target = at<quint32>(mdb->pg_buf, at4);
+            const quint32 targetPg = target >> 8;
+            const int targetRow = int(target & 0xff);
+            if (targetPg == 0 || mdb_read_pg(mdb, targetPg) != pgSize ||
+                mdb->pg_buf[0] != MDB_PAGE_DATA)
+                break;
+            const int rowsAt = mdb->fmt->row_count_offset;
+            if (targetRow >= at<quint16>(mdb->pg_buf, rowsAt)) break;
+            slot = at<quint16>(mdb->pg_buf, rowsAt + 2 + 2 * targetRow);
+            if ((slot & (kMovedData | kRowPointer)) != kRowPointer) {
+                mdb_read_pg(mdb, pg);
+                return target;
+            }
+        }
+        mdb_read_pg(mdb, pg);
+        return 0;
     }
 };
 
