@@ -37,13 +37,19 @@ void UmwandelnHinweis::hinweisTitel(const QString& titel) {
 }
 
 void UmwandelnHinweis::hinweisZeile(int zeile, const QString& text) {
-    if (!hinweis_) return;
-    QLabel* ziel = zeile == 2 ? hinweis_->Zeile2 : zeile == 3 ? hinweis_->Zeile3 : hinweis_->Zeile1;
-    ziel->setText(text);
-    ziel->repaint();
+    if (hinweis_) hinweis_->zeileSetzen(zeile, text);
 }
 
-void UmwandelnHinweis::ereignisseVerarbeiten() { QCoreApplication::processEvents(); }
+void UmwandelnHinweis::hinweisNachziehen() {
+    if (hinweis_) hinweis_->nachziehen();
+}
+
+void UmwandelnHinweis::ereignisseVerarbeiten() {
+    // Handling them paints the notice too: no more often than it repaints.
+    if (ereignisse_.isValid() && ereignisse_.elapsed() < ZelHinweis::kMalAbstandMs) return;
+    QCoreApplication::processEvents();
+    ereignisse_.start();
+}
 
 void UmwandelnHinweis::hinweisBeenden() {
     if (!hinweis_) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -20,6 +21,7 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     void hinweisBeginnen(const QString& zeile1) override;
     void hinweisTitel(const QString& titel) override;
     void hinweisZeile(int zeile, const QString& text) override;
+    void hinweisNachziehen() override;
     void ereignisseVerarbeiten() override;
     void hinweisBeenden() override;
 
@@ -29,6 +31,7 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
   private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<ZelHinweis> hinweis_;
+    QElapsedTimer ereignisse_;  // since pending messages were last handled
 };
 
 }  // namespace kol

@@ -53,6 +53,23 @@ void ZelHinweis::zeigen(QWidget* owner) {
     ui::setOwner(this, owner);
     show();
     ui::paintWhole(this);
+    offen_ = false;
+    gemalt_.start();
+}
+
+void ZelHinweis::zeileSetzen(int nummer, const QString& text) {
+    QLabel* zeile = nummer == 2 ? Zeile2 : nummer == 3 ? Zeile3 : Zeile1;
+    zeile->setText(text);
+    offen_ = true;
+    if (!gemalt_.isValid() || gemalt_.elapsed() >= kMalAbstandMs) nachziehen();
+}
+
+void ZelHinweis::nachziehen() {
+    if (!offen_) return;
+    offen_ = false;
+    // Painted at once: the run holds the event loop until it ends.
+    if (isVisible()) repaint();
+    gemalt_.start();
 }
 
 void ZelHinweis::Form_Deactivate() {

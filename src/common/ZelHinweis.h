@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QWidget>
 
 class QLabel;
@@ -20,6 +21,15 @@ class ZelHinweis : public QWidget {
     // Shows the notice over `owner`'s work and paints it whole, lines
     // included, before the caller's long run begins.
     void zeigen(QWidget* owner);
+    // Sets line 1, 2 or 3. The notice repaints when its last paint is at
+    // least kMalAbstandMs old; until then the text waits in the label, so a
+    // run that counts every row pays for about 20 paints a second, not one
+    // per row.
+    void zeileSetzen(int nummer, const QString& text);
+    // Paints what the lines hold and is not yet shown: the last state of a
+    // run, before the work that follows it (a commit, a check of the file).
+    void nachziehen();
+    static constexpr int kMalAbstandMs = 50;
 
   protected:
     void changeEvent(QEvent* event) override;
@@ -29,4 +39,7 @@ class ZelHinweis : public QWidget {
 
   private:
     QPoint mitte() const;
+
+    QElapsedTimer gemalt_;  // since the last paint of the lines
+    bool offen_ = false;    // a line was set after it
 };

@@ -131,6 +131,8 @@ class HinweisLauf {
     void zeile(int nummer, qint32 anzahl, const QString& wort) {
         a_.hinweisZeile(nummer, zählerZeile(anzahl, wort));
     }
+    // The counts as they end, shown while the run writes its file.
+    void nachziehen() { a_.hinweisNachziehen(); }
 
   private:
     UmwandelnAnzeige& a_;

@@ -231,6 +231,7 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
         db::Transaction transaktion(*ziel);
         Speicherung speicherung(Quelle, *ziel, hinweis);
         vereine = speicherung.ausführen(Vereine);
+        hinweis.nachziehen();
         transaktion.commit();
         ziel->close();
     }

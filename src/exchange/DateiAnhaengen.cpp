@@ -377,6 +377,7 @@ AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAn
     db::Transaction transaktion(Ziel);
     Lauf lauf(Ziel, *quelle, hinweis);
     lauf.ausführen();
+    hinweis.nachziehen();
     transaktion.commit();
     quelle->close();
     return lauf.zähler;

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QPushButton>
 
+#include "common/ZelHinweis.h"
 #include "common/ZelModulHilfe.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogService.h"
@@ -28,7 +29,8 @@
 std::function<bool(const QString&)> KolExport::ProtokollOeffnen = [](const QString& pfad) {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {pfad});
 };
-int KolExport::EreignisAbstandMs = 10;
+// The counters repaint as often as a busy notice does.
+int KolExport::EreignisAbstandMs = ZelHinweis::kMalAbstandMs;
 
 namespace {
 

@@ -172,9 +172,11 @@ class Fortschritt {
         anzeige_->hinweisZeile(2, QStringLiteral("Bitte warten"));
     }
     void blatt(qint32 k) {
-        if (anzeige_)
-            anzeige_->hinweisZeile(
-                3, QStringLiteral(" %1 von %2").arg(k).arg(n_));  // counts with a leading blank
+        if (!anzeige_) return;
+        anzeige_->hinweisZeile(
+            3, QStringLiteral(" %1 von %2").arg(k).arg(n_));  // counts with a leading blank
+        // The last sheet shows while the printer ends its document.
+        if (k >= n_) anzeige_->hinweisNachziehen();
     }
 
   private:

@@ -81,10 +81,11 @@ void Seitenlauf::HinweisZeigen() {
 void Seitenlauf::Fortschritt(qint64 k, qint64 n) {
     if (!hinweis_ || n <= 0) return;
     const qint32 v = qint32(k * 19 / n);
-    if (v == fortschritt_) return;
-    fortschritt_ = v;
-    hinweis_->Zeile3->setText(QString(v + 1, u'X'));
-    hinweis_->Zeile3->repaint();
+    if (v != fortschritt_) {
+        fortschritt_ = v;
+        hinweis_->zeileSetzen(3, QString(v + 1, u'X'));
+    }
+    if (k >= n) hinweis_->nachziehen();
 }
 
 void Seitenlauf::schriftSetzen(print::Surface& s) {

@@ -250,6 +250,7 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
             }
         }
     }
+    a.hinweisNachziehen();
     t.commit();
     neu->close();
 }

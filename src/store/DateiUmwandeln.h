@@ -19,12 +19,17 @@ class UmwandelnAnzeige {
     virtual void hinweisBeginnen(const QString& zeile1) { (void)zeile1; }
     // Caption of the notice while it is shown.
     virtual void hinweisTitel(const QString& titel) { (void)titel; }
-    // Sets line 2 or 3 of the notice and redraws it at once.
+    // Sets line 2 or 3 of the notice; it is redrawn at most about 20 times
+    // a second.
     virtual void hinweisZeile(int zeile, const QString& text) {
         (void)zeile;
         (void)text;
     }
-    // Lets the window system handle pending messages.
+    // Redraws the lines set since the last redraw: the end of a counting
+    // loop, before the work after it.
+    virtual void hinweisNachziehen() {}
+    // Lets the window system handle pending messages (at most about 20
+    // times a second).
     virtual void ereignisseVerarbeiten() {}
     // Closes the notice and enables the main window again.
     virtual void hinweisBeenden() {}

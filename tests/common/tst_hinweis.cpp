@@ -1,0 +1,85 @@
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QtTest>
+
+#include "common/UmwandelnHinweis.h"
+#include "common/ZelHinweis.h"
+
+namespace {
+
+// Records what a notice line showed each time it was painted.
+class Maler : public QObject {
+  public:
+    explicit Maler(QLabel* zeile) : zeile_(zeile) { zeile->installEventFilter(this); }
+    QStringList gemalt;
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == zeile_ && e->type() == QEvent::Paint) gemalt << zeile_->text();
+        return false;
+    }
+
+  private:
+    QLabel* zeile_;
+};
+
+}  // namespace
+
+class TestHinweis : public QObject {
+    Q_OBJECT
+
+  private slots:
+    // A run that counts every row, handling pending events after each as
+    // the conversion does: the notice paints about 20 times a second, not
+    // once per row, and its first and last state are painted.
+    void zaehltOhneJedeZeileZuMalen() {
+        QWidget haupt;
+        haupt.show();
+        kol::UmwandelnHinweis anzeige(&haupt);
+        anzeige.hinweisBeginnen("Datei umwandeln");
+        ZelHinweis* h = anzeige.hinweis();
+        QVERIFY(h && h->isVisible());
+        Maler zeile1(h->Zeile1), zeile3(h->Zeile3);
+        h->repaint();
+        QCOMPARE(zeile1.gemalt.value(0), QString("Datei umwandeln"));
+
+        const int zeilen = 20000;
+        QElapsedTimer uhr;
+        uhr.start();
+        for (int n = 1; n <= zeilen; ++n) {
+            anzeige.hinweisZeile(3, QString::number(n) + " Schützen");
+            anzeige.ereignisseVerarbeiten();
+        }
+        const qint64 dauer = uhr.elapsed();
+        // The text is there at once for whoever reads it; the paint waits.
+        QCOMPARE(h->Zeile3->text(), QString("20000 Schützen"));
+        const int erlaubt = int(dauer / ZelHinweis::kMalAbstandMs) + 2;
+        QVERIFY2(zeile3.gemalt.size() <= erlaubt,
+                 qPrintable(QString("%1 paints in %2 ms").arg(zeile3.gemalt.size()).arg(dauer)));
+
+        anzeige.hinweisNachziehen();
+        QCOMPARE(zeile3.gemalt.value(zeile3.gemalt.size() - 1), QString("20000 Schützen"));
+        // Nothing new: no further paint.
+        const int bisher = int(zeile3.gemalt.size());
+        anzeige.hinweisNachziehen();
+        QCOMPARE(zeile3.gemalt.size(), bisher);
+        anzeige.hinweisBeenden();
+        QVERIFY(!anzeige.hinweis());
+        QVERIFY(haupt.isEnabled());
+    }
+
+    // A line set after a pause is painted at once: a slow run shows every
+    // count.
+    void nachEinerPauseSofort() {
+        ZelHinweis h;
+        h.zeigen(nullptr);
+        Maler zeile2(h.Zeile2);
+        QTest::qWait(ZelHinweis::kMalAbstandMs + 10);
+        h.zeileSetzen(2, " 1 Vereine");
+        QCOMPARE(zeile2.gemalt, QStringList{" 1 Vereine"});
+        h.HinweisEnde = true;
+    }
+};
+
+QTEST_MAIN(TestHinweis)
+#include "tst_hinweis.moc"
