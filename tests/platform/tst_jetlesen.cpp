@@ -222,7 +222,10 @@ class TestJetLesen : public QObject {
         QTest::newRow("a second before midnight")
             << 2.0 + 86399.0 / 86400.0
             << QVariant(QDateTime(QDate(1900, 1, 1), QTime(23, 59, 59), Qt::UTC));
-        QTest::newRow("rounded to the next day") << 1.9999999 << QVariant(QDate(1900, 1, 1));
+        QTest::newRow("rounded to the next day") << 1.9999999999 << QVariant(QDate(1900, 1, 1));
+        QTest::newRow("milliseconds kept")
+            << 0.5 + 0.25 / 86400.0
+            << QVariant(QDateTime(QDate(1899, 12, 30), QTime(12, 0, 0, 250), Qt::UTC));
         QTest::newRow("last day") << 2958465.0 << QVariant(QDate(9999, 12, 31));
         QTest::newRow("year 100") << -657434.0 << QVariant(QDate(100, 1, 1));
         QTest::newRow("beyond 9999") << 2958466.0 << QVariant();
@@ -232,6 +235,14 @@ class TestJetLesen : public QObject {
         QFETCH(double, days);
         QFETCH(QVariant, expected);
         QCOMPARE(jet::dateFromDays(days), expected);
+    }
+
+    // A replication id as the old engine shows it, from its 16 bytes: the
+    // first three groups stored low byte first, the rest as they lie.
+    void guidText() {
+        const unsigned char bytes[16] = {0x6A, 0x27, 0x39, 0x8E, 0xA8, 0xBC, 0xC4, 0x4A,
+                                         0x89, 0x1E, 0x49, 0x91, 0x1D, 0x84, 0x38, 0xDD};
+        QCOMPARE(jet::guidText(bytes), QByteArray("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
     }
 
     // A damaged file, and a reader that crashes or hangs, end as a file that

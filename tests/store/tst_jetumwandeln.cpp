@@ -330,6 +330,55 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }
 
+    // What Jet allows and SQLite does not still makes a copy: an index named
+    // like a table, a text beginning with NUL, dates of a unique index that
+    // differ by less than a second; empty memo and binary values stay empty.
+    void seltenesUebernommen() {
+        jetDatei(pfad);
+        Tabelle verein{{"Verein", {{"Name", FieldType::Text, 20}}, {}}, {}};
+        verein.zeile({{"Name", "SV Adorf"}});
+        Tabelle mitglied{{"Mitglied",
+                          {{"Verein", FieldType::Text, 20},
+                           {"Name", FieldType::Text, 20},
+                           {"Notiz", FieldType::Memo},
+                           {"Bild", FieldType::Unknown},
+                           {"Zeit", FieldType::Date}},
+                          {{"Verein", {"Verein"}, false, false},
+                           {"Zeit", {"Zeit"}, false, true}}},
+                         {}};
+        const QDateTime zeit(QDate(2004, 5, 6), QTime(7, 8, 9), Qt::UTC);
+        mitglied.zeile({{"Verein", "SV Adorf"},
+                        {"Name", QString(QChar()) + "Anna" + QChar() + "Berg"},
+                        {"Notiz", QString("")},
+                        {"Bild", QByteArray("")},
+                        {"Zeit", zeit}});
+        mitglied.zeile({{"Verein", "SV Adorf"},
+                        {"Name", "Otto"},
+                        {"Notiz", QVariant()},
+                        {"Bild", QVariant()},
+                        {"Zeit", zeit.addMSecs(250)}});
+        quelleSetzen({verein, mitglied});
+        const QString kopie = ordner->filePath("kopie.kol");
+        jet::copyJetFile(pfad, kopie, db::FileKind::Any);
+        auto c = db::Connection::open(kopie);
+        QCOMPARE(c->scalar("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND tbl_name "
+                           "= 'Mitglied'")
+                     .toInt(),
+                 2);
+        QStringList werte;
+        db::Query q(*c,
+                    "SELECT Name, typeof(Notiz) || ifnull(length(Notiz), ''), "
+                    "typeof(Bild) || ifnull(length(Bild), ''), "
+                    "Zeit || '' FROM Mitglied ORDER BY rowid");
+        while (q.next())
+            for (int i = 0; i < 4; ++i) werte << q.value(i).toString();
+        QCOMPARE(werte, (QStringList{"AnnaBerg", "text0", "blob0", "2004-05-06 07:08:09", "Otto",
+                                     "null", "null", "2004-05-06 07:08:09.250"}));
+        // The rest of the program reads the date with its fraction.
+        QCOMPARE(c->scalar("SELECT Zeit FROM Mitglied WHERE Name = 'Otto'").toDateTime(),
+                 QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9, 250)));
+    }
+
     // A name ".jet" that holds another file is left alone.
     void belegterName() {
         const QByteArray original = jetDatei(pfad);

@@ -88,8 +88,10 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         }
         case QMetaType::QDateTime: {
             QDateTime dt = v.toDateTime();
-            QByteArray t = (dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
-                                                     : dt.toString("yyyy-MM-dd HH:mm:ss"))
+            // Milliseconds only where the value has them.
+            QByteArray t = (dt.time() == QTime(0, 0)  ? dt.date().toString(Qt::ISODate)
+                            : dt.time().msec() == 0 ? dt.toString("yyyy-MM-dd HH:mm:ss")
+                                                    : dt.toString("yyyy-MM-dd HH:mm:ss.zzz"))
                                .toUtf8();
             sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
             return;
@@ -111,7 +113,7 @@ void bindParams(sqlite3_stmt* stmt, const Params& params) {
 }
 
 static QVariant dateFromText(const char* t, int len) {
-    // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS"
+    // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "YYYY-MM-DD HH:MM:SS.mmm"
     if (len >= 10 && t[4] == '-' && t[7] == '-') {
         auto num = [&](int from, int n) {
             int v = 0;
@@ -124,7 +126,8 @@ static QVariant dateFromText(const char* t, int len) {
         QDate d(num(0, 4), num(5, 2), num(8, 2));
         if (d.isValid()) {
             if (len >= 19) {
-                QTime tm(num(11, 2), num(14, 2), num(17, 2));
+                const int ms = len >= 23 && t[19] == '.' ? num(20, 3) : 0;
+                QTime tm(num(11, 2), num(14, 2), num(17, 2), ms);
                 if (tm.isValid() && tm != QTime(0, 0)) return QDateTime(d, tm);
             }
             return d;

@@ -12,6 +12,7 @@
 #include <QtEndian>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -52,6 +53,16 @@ db::DbError unreadableError(const QString& path, const QString& why) {
                            .arg(path, why));
 }
 
+QByteArray guidText(const unsigned char* b) {
+    char s[40];
+    const int n = std::snprintf(s, sizeof s,
+                                "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                                unsigned(at<quint32>(b, 0)), unsigned(at<quint16>(b, 4)),
+                                unsigned(at<quint16>(b, 6)), b[8], b[9], b[10], b[11], b[12],
+                                b[13], b[14], b[15]);
+    return QByteArray(s, n);
+}
+
 bool isJetFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -82,16 +93,18 @@ QVariant dateFromDays(double days) {
     double whole = 0;
     const double fraction = std::modf(days, &whole);
     qint64 day = qint64(whole);
-    // The time of day counts forward also before 30.12.1899.
-    qint64 seconds = std::llround(std::fabs(fraction) * 86400.0);
-    if (seconds >= 86400) {
-        seconds -= 86400;
+    // The time of day counts forward also before 30.12.1899. Milliseconds
+    // are kept: values of a unique index may differ by less than a second.
+    constexpr qint64 kDayMs = 86400000;
+    qint64 ms = std::llround(std::fabs(fraction) * double(kDayMs));
+    if (ms >= kDayMs) {
+        ms -= kDayMs;
         ++day;
     }
     const QDate date = QDate(1899, 12, 30).addDays(day);
     if (!date.isValid() || date.year() < 1 || date.year() > 9999) return QVariant();
-    if (seconds == 0) return date;
-    return QDateTime(date, QTime(0, 0).addSecs(int(seconds)), Qt::UTC);
+    if (ms == 0) return date;
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 struct MdbReader::File {
@@ -111,9 +124,13 @@ struct MdbReader::File {
 
     // Hands each UTF-16 unit of a stored text to `unit`. Jet 3 stores code
     // page 1252; Jet 4 UCS-2, or after FF FE runs of one byte per character,
-    // switched to two bytes and back by a zero byte.
+    // switched to two bytes and back by a zero byte. NUL characters are
+    // left out: the copy's texts end at none (SQLite's length() would).
     template <class Unit>
-    void units(const unsigned char* p, int length, Unit unit) const {
+    void units(const unsigned char* p, int length, Unit each) const {
+        const auto unit = [&](char16_t u) {
+            if (u != 0) each(u);
+        };
         if (jet3) {
             const auto& cp = cp1252Units();
             for (int i = 0; i < length; ++i) unit(cp[p[i]]);
@@ -140,7 +157,8 @@ struct MdbReader::File {
     }
 
     QString text(const unsigned char* p, int length) const {
-        QString s;
+        // Empty, not null: an empty memo stays empty.
+        QString s = QStringLiteral("");
         s.reserve(length);
         units(p, length, [&](char16_t u) { s.append(QChar(u)); });
         return s;
@@ -241,15 +259,13 @@ struct MdbReader::File {
             case MDB_TEXT:
                 return out.text(page + start, size);
             case MDB_MEMO: {
+                // An empty memo is kept: only a text column refuses it.
                 const QByteArray bytes = longValue(table, start, size);
-                if (bytes.isEmpty()) return out.null();
                 return out.text(reinterpret_cast<const unsigned char*>(bytes.constData()),
                                 int(bytes.size()));
             }
             case MDB_OLE: {
-                QByteArray bytes = longValue(table, start, size);
-                if (bytes.isEmpty()) return out.null();
-                return out.bytes(std::move(bytes));
+                return out.bytes(longValue(table, start, size));
             }
             case MDB_NUMERIC: {
                 char* s = mdb_numeric_to_string(mdb, start, col.col_scale, col.col_prec);
@@ -257,12 +273,8 @@ struct MdbReader::File {
                 g_free(s);
                 return out.real(d);
             }
-            case MDB_REPID: {
-                char* s = mdb_uuid_to_string(page, start);
-                const QByteArray guid(s);
-                g_free(s);
-                return out.latin1(guid);
-            }
+            case MDB_REPID:
+                return out.latin1(guidText(page + start));
             default:
                 return out.bytes(QByteArray(reinterpret_cast<const char*>(page + start), size));
         }
@@ -578,10 +590,9 @@ void MdbReader::bindRows(const db::TableDef& table, sqlite3_stmt* statement,
             sqlite3_bind_blob(st, i, blob.constData(), int(blob.size()), SQLITE_STATIC);
         }
         void bindText() {
-            // Told that the text ends in its zero, the engine checks a
-            // text's length without copying it first.
-            const bool ended = text8.find('\0') == std::string::npos;
-            sqlite3_bind_text(st, i, text8.c_str(), ended ? -1 : int(text8.size()), SQLITE_STATIC);
+            // Told that the text ends in its zero (no text holds another),
+            // the engine checks a text's length without copying it first.
+            sqlite3_bind_text(st, i, text8.c_str(), -1, SQLITE_STATIC);
         }
     };
     std::vector<std::string> texts(table.columns.size());

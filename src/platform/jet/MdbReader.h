@@ -25,6 +25,10 @@ bool isJetFile(const QString& path);
 // value lies outside the years 1 to 9999.
 QVariant dateFromDays(double days);
 
+// A replication id's 16 bytes as the old engine shows it:
+// "{8E39276A-BCA8-4AC4-891E-49911D8438DD}".
+QByteArray guidText(const unsigned char* bytes);
+
 // Reads a Jet 3 or Jet 4 file through mdbtools' libmdb. The texts are
 // decoded here: Jet 3 stores code page 1252, Jet 4 UCS-2, compressed where
 // it can. Every failure is a db::DbError numbered kUnreadable.

@@ -10,9 +10,11 @@ namespace jet {
 namespace {
 
 // Index names are the table's own in the old engine but the file's in
-// SQLite: a name taken by another table's index gets the table's in front.
+// SQLite, shared with the tables: a name taken by a table or another
+// table's index gets the table's in front.
 void uniqueIndexNames(std::vector<db::TableDef>& tables) {
     QSet<QString> taken;
+    for (const db::TableDef& t : tables) taken.insert(t.name.toLower());
     for (db::TableDef& t : tables)
         for (db::IndexDef& ix : t.indexes) {
             QString name = ix.name;

@@ -27,11 +27,15 @@ class TableSource {
     virtual void readRows(const db::TableDef& table, const RowSink& sink) = 0;
     // Binds the values of each row to the parameters 1, 2, … of `statement`
     // in the order of the table's columns and calls `bound`, stored values
-    // as readRows gives them; the bindings hold until `bound` returns.
+    // as readRows gives them, texts without NUL characters (SQLite's
+    // length() ends at one); the bindings hold until `bound` returns.
     virtual void bindRows(const db::TableDef& table, sqlite3_stmt* statement,
                           const std::function<void()>& bound) {
         readRows(table, [&](const Row& row) {
             db::bindParams(statement, row);
+            for (size_t i = 0; i < row.size(); ++i)
+                if (row[i].typeId() == QMetaType::QString && row[i].toString().contains(QChar()))
+                    db::bindValue(statement, int(i) + 1, row[i].toString().remove(QChar()));
             bound();
         });
     }
