@@ -316,7 +316,9 @@ void TestPrint::pdfPrinterWritesOneFilePerJob() {
     ui::ScriptedDialogs dialogs;
     dialogs.answerMessage(ui::Answer::Ok);  // told once where the files go
     SystemPrinter p(PdfPrinterName);
-    QCOMPARE(p.ScaleWidth(), p.Width());  // no unprintable border
+    // An office printer's border on each side.
+    QCOMPARE(p.ScaleWidth(), p.Width() - 2 * PdfBorder);
+    QCOMPARE(p.ScaleHeight(), p.Height() - 2 * PdfBorder);
 
     p.EndDoc();
     QDir out(outputFolder());

@@ -1,4 +1,7 @@
 #include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -6,8 +9,10 @@
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Canvas.h"
+#include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
+#include "platform/print/SystemPrinter.h"
 #include "platform/print/TextRoom.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "printing/Blattinhalt.h"
@@ -307,6 +312,8 @@ class TestDruckbereich : public QObject {
     void umbrechen();
     void seiten_data();
     void seiten();
+    void pdfRand_data();
+    void pdfRand();
 };
 
 void TestDruckbereich::einpassen_data() {
@@ -450,6 +457,68 @@ void TestDruckbereich::seiten() {
     }
     print::setPrinter(nullptr);
     pruefen(p);
+}
+
+void TestDruckbereich::pdfRand_data() {
+    QTest::addColumn<Druck>("druck");
+    QTest::newRow("Fragebogen Verein")
+        << Druck([](BereichDatei&) { druck::FragebogenLeer(QStringLiteral("Arial")); });
+    QTest::newRow("Vereinsangaben")
+        << Druck([](BereichDatei&) { druck::FragebogenVerein(QStringLiteral("Arial")); });
+    QTest::newRow("Ausweis") << Druck([](BereichDatei& d) { blatt(d, ausweis(), true); });
+}
+
+// On "PDF-Datei" every word keeps an office printer's border free: read
+// back from the file, each word's box lies 240 twips or more from every
+// edge of the paper.
+void TestDruckbereich::pdfRand() {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    QFETCH(Druck, druck);
+    ui::ScriptedDialogs dialoge;
+    dialoge.answerMessage(ui::Answer::Ok);  // where the files go, once per run
+    {
+        BereichDatei d;
+        print::setDataFolder(d.dir.filePath(QStringLiteral("daten")));
+        print::SystemPrinter pdf(print::PdfPrinterName);
+        print::setPrinter(&pdf);
+        DruckerLesen();
+        druck(d);
+        print::setPrinter(nullptr);
+        dialoge.clearPending();
+        const QString datei = pdf.lastOutputFile();
+        QVERIFY(!datei.isEmpty());
+        QProcess lesen;
+        lesen.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), datei, "-"});
+        QVERIFY(lesen.waitForFinished());
+        const QString html = QString::fromUtf8(lesen.readAllStandardOutput());
+        print::setDataFolder(QString());
+
+        // Points, as the file gives them; a twip of slack.
+        const double rand = print::PdfBorder / 20, schlupf = print::RoomSlack / 20;
+        const QRegularExpression seite(
+            QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+        const QRegularExpression wort(QStringLiteral(
+            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+            "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        const auto s = seite.match(html);
+        QVERIFY(s.hasMatch());
+        const QRectF innen(rand, rand, s.captured(1).toDouble() - 2 * rand,
+                           s.captured(2).toDouble() - 2 * rand);
+        int woerter = 0;
+        for (auto it = wort.globalMatch(html); it.hasNext(); ++woerter) {
+            const auto w = it.next();
+            const QRectF b(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                           QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
+            QVERIFY2(b.left() >= innen.left() - schlupf && b.right() <= innen.right() + schlupf &&
+                         b.top() >= innen.top() - schlupf &&
+                         b.bottom() <= innen.bottom() + schlupf,
+                     qPrintable(QStringLiteral("\"%1\" at %2,%3-%4,%5 pt")
+                                    .arg(w.captured(5), w.captured(1), w.captured(2),
+                                         w.captured(3), w.captured(4))));
+        }
+        QVERIFY(woerter > 10);
+    }
 }
 
 QTEST_MAIN(TestDruckbereich)

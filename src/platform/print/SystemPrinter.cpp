@@ -93,9 +93,10 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
     if (!size.isValid()) return false;
     if (!isPdfPrinter() && !deviceSupports(QPrinterInfo::printerInfo(name_), setup, size))
         return false;
+    const double pdfMargin = isPdfPrinter() ? PdfBorder / TwipsPerPoint : 0.0;
     QPageLayout layout(size,
                        setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(), QPageLayout::Point);
+                       QMarginsF(pdfMargin, pdfMargin, pdfMargin, pdfMargin), QPageLayout::Point);
     if (!printer_->setPageLayout(layout)) return false;
     if (!isPdfPrinter()) {
         // The drawing area is what the printer can print on.
@@ -107,7 +108,6 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
 }
 
 QMarginsF SystemPrinter::unprintable() const {
-    if (isPdfPrinter()) return QMarginsF();
     return printer_->pageLayout().margins(QPageLayout::Point) * TwipsPerPoint;
 }
 

@@ -10,10 +10,13 @@ namespace print {
 
 // The name of the printer that writes PDF files when no printer is installed.
 inline const QString PdfPrinterName = QStringLiteral("PDF-Datei");
+// Its unprintable border on each side, twips: PDFs go on to office printers,
+// which lose about this much at every edge.
+constexpr double PdfBorder = 240.0;
 
 // The system printer: an installed printer through QPrinter, or the
 // "PDF-Datei" printer, which writes each job as a PDF file into the data
-// folder's "Ausdrucke" folder and has no unprintable border.
+// folder's "Ausdrucke" folder and keeps an office printer's border free.
 class SystemPrinter : public PrinterSurface {
   public:
     // The named printer; empty: the default printer, or "PDF-Datei" when
