@@ -21,7 +21,19 @@ namespace {
 
 constexpr int Zeilen = 11;
 
-void texte(NamenZeile* z, db::Recordset& rs) {
+// The list holds only the keys of the shooters found, in name order; a
+// shooter is read when his row is shown or taken over.
+db::Recordset zeileLesen(db::Recordset& liste) {
+    return db::Recordset(*ZelModul::Verbindung,
+                         QStringLiteral("SELECT M_Name, M_Vorname, M_GebDat, M_Weiblich FROM "
+                                        "Schuetzendaten WHERE M_ID = ?"),
+                         {liste.value("M_ID")});
+}
+
+void texte(NamenZeile* z, db::Recordset& liste) {
+    db::Recordset rs;
+    still([&] { rs = zeileLesen(liste); });
+    if (rs.eof()) return;  // deleted meanwhile
     still([&] { z->setF_Name(rs.text("M_Name")); });
     still([&] { z->setF_VorName(rs.text("M_Vorname")); });
     still([&] { z->setF_GebDat(kol::schuetze::datumText(rs.value("M_GebDat").toDate())); });
@@ -46,26 +58,12 @@ void SEdit::FundListeSchliessen() {
 void SEdit::NamenSuchen() {
     const QString name = Anz[2]->text(), vorname = Anz[3]->text();
     if (name.trimmed().isEmpty() && vorname.trimmed().isEmpty()) return;
-    // A prefix search; each typed character matches only itself.
-    QStringList teile;
-    db::Params werte;
-    if (!name.isEmpty()) {
-        teile << QStringLiteral("M_Name LIKE ? ESCAPE '\\'");
-        werte.push_back(db::likeEscape(name) + u'%');
-    }
-    if (!vorname.isEmpty()) {
-        teile << QStringLiteral("M_Vorname LIKE ? ESCAPE '\\'");
-        werte.push_back(db::likeEscape(vorname) + u'%');
-    }
+    const kol::schuetze::FundAbfrage abfrage = kol::schuetze::fundNamenAbfrage(name, vorname);
     if (FundAnzahl != 0) FundListeSchliessen();
     if (ZelModul::Verbindung) {
         still([&] {
-            FundListe = std::make_unique<db::Recordset>(
-                *ZelModul::Verbindung,
-                QStringLiteral("SELECT * FROM Schuetzendaten WHERE ") +
-                    teile.join(QStringLiteral(" AND ")) +
-                    QStringLiteral(" ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET"),
-                werte);
+            FundListe =
+                std::make_unique<db::Recordset>(*ZelModul::Verbindung, abfrage.sql, abfrage.werte);
         });
     }
     if (!FundListe || FundListe->recordCount() == 0) {
@@ -195,7 +193,8 @@ void SEdit::FundZeile_Click(qint16 Index) {
 
 void SEdit::FundZeile_DblClick(qint16 Index) {
     if (FundAnzahl == 0 || FundBsStart + Index > FundAnzahl || !FundListe) return;
-    db::Recordset& rs = *FundListe;
+    db::Recordset rs;
+    still([&] { rs = zeileLesen(*FundListe); });
     still([&] {
         if (!rs.isNull("M_Name")) Anz[2]->setText(rs.text("M_Name"));
     });

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/db/TextCompare.h"
 #include "platform/vb/Conversion.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulZustand.h"
@@ -79,5 +80,33 @@ QString datumText(const QDate& d) {
 }
 
 QString platzhalterBild() { return ZelModul::ProgrammPfad + QStringLiteral("/NoPassBild.bmp"); }
+
+FundAbfrage fundNamenAbfrage(const QString& name, const QString& vorname) {
+    // Each typed character matches only itself. A typed surname reads only
+    // the ranges of the name index that its first letters allow (their case
+    // variants); the LIKE decides within them.
+    QStringList teile;
+    FundAbfrage a;
+    if (!name.isEmpty()) {
+        QStringList bereiche;
+        for (const db::TextRange& b : db::likePrefixRanges(name)) {
+            bereiche << QStringLiteral("M_Name >= ? AND M_Name < ?");
+            a.werte.push_back(b.from);
+            a.werte.push_back(b.to);
+        }
+        if (!bereiche.isEmpty()) teile << u'(' + bereiche.join(QStringLiteral(" OR ")) + u')';
+        teile << QStringLiteral("M_Name LIKE ? ESCAPE '\\'");
+        a.werte.push_back(db::likeEscape(name) + u'%');
+    }
+    if (!vorname.isEmpty()) {
+        teile << QStringLiteral("M_Vorname LIKE ? ESCAPE '\\'");
+        a.werte.push_back(db::likeEscape(vorname) + u'%');
+    }
+    // The key last: shooters of the same name stay in the order they were added.
+    a.sql = QStringLiteral("SELECT M_ID FROM Schuetzendaten WHERE ") +
+            teile.join(QStringLiteral(" AND ")) +
+            QStringLiteral(" ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET, M_ID");
+    return a;
+}
 
 }  // namespace kol::schuetze

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/db/Value.h"
 #include "text/TextHelfer.h"
 
 // The shooter editor's rules that need no window.
@@ -37,5 +38,14 @@ QString platzhalterBild();
 
 // The date as the editor shows it; empty for no date.
 QString datumText(const QDate& d);
+
+// The found-names list's query for what is typed as surname and first name
+// (prefixes; either may be empty, not both): the key of every matching
+// shooter in name order.
+struct FundAbfrage {
+    QString sql;
+    db::Params werte;
+};
+FundAbfrage fundNamenAbfrage(const QString& name, const QString& vorname);
 
 }  // namespace kol::schuetze

@@ -3,7 +3,9 @@
 #include <QtTest>
 
 #include "SchuetzenFixture.h"
+#include "editors/SchuetzeRegeln.h"
 #include "lists/NamenZeile.h"
+#include "platform/db/TextCompare.h"
 #include "platform/ui/ScriptedDialogs.h"
 
 using namespace ZelModul;
@@ -303,6 +305,87 @@ class TestSchuetzeSpeichern : public QObject {
         e->ScrollNamen->setValue(25);
         e->Msg_Before(uMsg, wParam, l, r);
         QCOMPARE(e->FundPos, 25);
+    }
+
+    // The found names read through the name index's ranges are exactly those
+    // a LIKE over every shooter finds, in the same order.
+    void fundNamenAusDemIndex() {
+        ListenDatei d(dir.filePath("fund.kol"));
+        const char* const namen[][2] = {{"Müller", "Hans"},
+                                        {"müller", "Hans"},
+                                        {"MÜLLER", "Hans"},
+                                        {"Müller", "Hans"},
+                                        {"Mueller", "Anna"},
+                                        {"Mûller", "Eva"},
+                                        {"Maß", "Jo"},
+                                        {"MASS", "Jo"},
+                                        {"masse", "Jo"},
+                                        {"Strauß", "Udo"},
+                                        {"STRAUSS", "Udo"},
+                                        {"O'Neil", "Pat"},
+                                        {"o'neil", "pat"},
+                                        {"100%ig", "A"},
+                                        {"100_a", "B"},
+                                        {"100xa", "C"},
+                                        {"Ärger", "D"},
+                                        {"ärger", "d"},
+                                        {"Arger", "D"},
+                                        {"İlhan", "E"},
+                                        {"ilhan", "e"},
+                                        {"Ilhan", "E"},
+                                        {"\u212Aelvin", "K"},
+                                        {"kelvin", "k"},
+                                        {"Zoë", "Z"},
+                                        {"ZOË", "z"},
+                                        {nullptr, "Hanna"},
+                                        {nullptr, "hans"},
+                                        {"Müller-Lüdenscheidt", "Hans"},
+                                        {"Mü", "Hans"}};
+        for (const auto& [name, vorname] : namen)
+            d.schuetze(name ? QString::fromUtf8(name) : QString(), QString::fromUtf8(vorname));
+        const char* const suchen[][2] = {
+            {"M", ""},      {"m", ""},      {"Mü", ""},      {"MÜ", ""},  {"mü", ""},
+            {"Müller", ""}, {"MüLLeR", ""}, {"Müller-", ""}, {"Maß", ""}, {"MASS", ""},
+            {"maß", ""},    {"Strauß", ""}, {"O'", ""},      {"o'N", ""}, {"100%", ""},
+            {"100_", ""},   {"%", ""},      {"_", ""},       {"Ä", ""},   {"ä", ""},
+            {"A", ""},      {"i", ""},      {"I", ""},       {"İ", ""},   {"k", ""},
+            {"\u212A", ""}, {"zoë", ""},    {"Zz", ""},      {"", "Ha"},  {"", "hans"},
+            {"Mü", "h"},    {"m", "HANS"},  {"Müller", "x"}};
+        for (const auto& [name, vorname] : suchen) {
+            const QString n = QString::fromUtf8(name), v = QString::fromUtf8(vorname);
+            QStringList teile;
+            db::Params werte;
+            if (!n.isEmpty()) {
+                teile << "M_Name LIKE ? ESCAPE '\\'";
+                werte.push_back(db::likeEscape(n) + '%');
+            }
+            if (!v.isEmpty()) {
+                teile << "M_Vorname LIKE ? ESCAPE '\\'";
+                werte.push_back(db::likeEscape(v) + '%');
+            }
+            const auto schluessel = [](db::Recordset rs) {
+                QList<int> ids;
+                for (; !rs.eof(); rs.moveNext()) ids << rs.value("M_ID").toInt();
+                return ids;
+            };
+            const QList<int> alle = schluessel(
+                db::Recordset(*d.c,
+                              "SELECT * FROM Schuetzendaten WHERE " + teile.join(" AND ") +
+                                  " ORDER BY M_Name COLLATE JET, M_Vorname COLLATE JET",
+                              werte));
+            const kol::schuetze::FundAbfrage a = kol::schuetze::fundNamenAbfrage(n, v);
+            QCOMPARE(schluessel(db::Recordset(*d.c, a.sql, a.werte)), alle);
+            if (!n.isEmpty()) {
+                db::Query plan(*d.c, "EXPLAIN QUERY PLAN " + a.sql, a.werte);
+                QString schritte;
+                while (plan.next()) schritte += plan.value(3).toString() + '\n';
+                QVERIFY2(schritte.contains("SEARCH Schuetzendaten USING COVERING INDEX IdxNamen "
+                                           "(M_Name>? AND M_Name<?)"),
+                         qPrintable(schritte));
+            }
+        }
+        QVERIFY(!db::likePrefixRanges("Müller").empty());
+        QVERIFY(db::likePrefixRanges("").empty());
     }
 };
 

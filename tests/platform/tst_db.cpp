@@ -47,6 +47,27 @@ class TestDb : public QObject {
     }
 
   private slots:
+    // Names sort without regard to case, umlauts with their base letter; names
+    // equal so far are ordered by their bytes. Pairs that differ inside one
+    // character, after a long equal beginning, or only in length.
+    void namensfolge() {
+        const struct {
+            const char *a, *b;
+            int erwartet;
+        } faelle[] = {
+            {"Mûller", "Müller", -1},  {"Müller", "Mueller", 1},   {"Müller", "muller", -1},
+            {"Strasse", "Straße", -1}, {"Straße", "Strasze", -1},  {"Arger", "Ärger", -1},
+            {"Ärger", "Arzt", -1},     {"Ab", "abc", -1},          {"abc", "ABC", 1},
+            {"Zoë", "ZOË", 1},         {"Müller Hans", "Müller Hans", 0},
+            {"Müller-Lüdenscheidt", "Müller-Ludwig", -1},          {"æble", "Aeble", 1},
+            {"Maß", "Mass", 1},        {"Mas", "Maß", -1},         {"", "a", -1}};
+        for (const auto& f : faelle) {
+            const QString a = QString::fromUtf8(f.a), b = QString::fromUtf8(f.b);
+            QCOMPARE(std::clamp(db::jetCompare(a, b), -1, 1), f.erwartet);
+            QCOMPARE(std::clamp(db::jetCompare(b, a), -1, 1), -f.erwartet);
+        }
+    }
+
     void joinKeepsColumnsByNameAndType() {
         auto c = fixture("join.kol");
         Recordset rs(

@@ -1,7 +1,9 @@
 #include "platform/db/TextCompare.h"
 
 #include <QChar>
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace db {
@@ -78,7 +80,16 @@ struct SortStream {
 };
 
 int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) {
-    SortStream sa{a, a + na, {}, 0, 0}, sb{b, b + nb, {}, 0, 0};
+    // Equal bytes fold equally: the comparison starts at the character where
+    // the two first differ (names sorted side by side share long beginnings).
+    int gleich = 0;
+    const int kuerzer = std::min(na, nb);
+    while (gleich < kuerzer && a[gleich] == b[gleich]) ++gleich;
+    const auto folgeByte = [](const unsigned char* t, int n, int i) {
+        return i < n && (t[i] & 0xC0) == 0x80;
+    };
+    while (gleich > 0 && (folgeByte(a, na, gleich) || folgeByte(b, nb, gleich))) --gleich;
+    SortStream sa{a + gleich, a + na, {}, 0, 0}, sb{b + gleich, b + nb, {}, 0, 0};
     for (;;) {
         char32_t ca, cb;
         bool ha = sa.next(ca), hb = sb.next(cb);
@@ -89,8 +100,10 @@ int compareUtf8(const unsigned char* a, int na, const unsigned char* b, int nb) 
         if (ca != cb) return ca < cb ? -1 : 1;
     }
     // Equal when folded: fall back to the bytes so the order is stable.
-    int r = std::memcmp(a, b, size_t(std::min(na, nb)));
-    if (r != 0) return r < 0 ? -1 : 1;
+    if (gleich < kuerzer) {
+        const int r = std::memcmp(a + gleich, b + gleich, size_t(kuerzer - gleich));
+        if (r != 0) return r < 0 ? -1 : 1;
+    }
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
@@ -215,6 +228,33 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         ctx, matchPattern(*pat, sqlite3_value_text(argv[1]), sqlite3_value_bytes(argv[1])));
 }
 
+// Every code point that folds to `folded`: the letters a typed letter
+// matches. Built once from the whole code space.
+const std::vector<char32_t>& foldVariants(char32_t folded) {
+    static const auto table = [] {
+        std::unordered_map<char32_t, std::vector<char32_t>> t;
+        for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+            if (c == 0xD800) c = 0xE000;  // surrogates are no letters of their own
+            const char32_t f = foldCase(c);
+            if (f != c) t[f].push_back(c);
+        }
+        for (auto& [f, v] : t) {
+            if (foldCase(f) == f) v.push_back(f);
+            std::sort(v.begin(), v.end());
+        }
+        return t;
+    }();
+    static const std::vector<char32_t> none;
+    const auto it = table.find(folded);
+    return it == table.end() ? none : it->second;
+}
+
+// The next code point in binary (UTF-8) order; 0 past the last one.
+char32_t nextCodePointAfter(char32_t c) {
+    if (c == 0xD7FF) return 0xE000;
+    return c >= 0x10FFFF ? 0 : c + 1;
+}
+
 }  // namespace
 
 void registerTextFunctions(sqlite3* db) {
@@ -258,6 +298,34 @@ QString likeFold(const QString& text) {
         }
     }
     return out;
+}
+
+std::vector<TextRange> likePrefixRanges(const QString& prefix, int maxRanges) {
+    std::vector<std::vector<char32_t>> stems{{}};
+    for (char32_t c : prefix.toUcs4()) {
+        const char32_t f = foldCase(c);
+        std::vector<char32_t> variants = foldVariants(f);
+        if (variants.empty()) variants.push_back(c);  // folds to itself only
+        if (stems.size() * variants.size() > size_t(std::max(1, maxRanges))) break;
+        std::vector<std::vector<char32_t>> longer;
+        longer.reserve(stems.size() * variants.size());
+        for (const auto& stem : stems)
+            for (char32_t v : variants) {
+                longer.push_back(stem);
+                longer.back().push_back(v);
+            }
+        stems = std::move(longer);
+    }
+    std::vector<TextRange> ranges;
+    if (stems.front().empty()) return ranges;
+    ranges.reserve(stems.size());
+    for (auto& stem : stems) {
+        QString from = QString::fromUcs4(stem.data(), qsizetype(stem.size()));
+        stem.back() = nextCodePointAfter(stem.back());
+        if (stem.back() == 0) return {};  // no bound above the last code point
+        ranges.push_back({std::move(from), QString::fromUcs4(stem.data(), qsizetype(stem.size()))});
+    }
+    return ranges;
 }
 
 }  // namespace db

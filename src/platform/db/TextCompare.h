@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <QString>
+#include <vector>
 
 namespace db {
 
@@ -28,5 +29,15 @@ QString likeEscape(const QString& text);
 // exactly when their folds are equal, so a map keyed by it stands in for a
 // LIKE query per look-up.
 QString likeFold(const QString& text);
+
+// Ranges [from, to) in the plain binary order of an index that together hold
+// every text beginning, as the registered LIKE compares, with `prefix`: the
+// case variants of its first letters, as many letters as keep the number of
+// ranges at or under `maxRanges`. Texts inside a range need not match the
+// whole prefix, so the LIKE stays the filter. Empty for an empty prefix.
+struct TextRange {
+    QString from, to;
+};
+std::vector<TextRange> likePrefixRanges(const QString& prefix, int maxRanges = 16);
 
 }  // namespace db
