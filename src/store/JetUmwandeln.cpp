@@ -26,6 +26,15 @@ class Hinweis {
     bool offen_ = true;
 };
 
+// What the copy could not carry over whole, asked once the notice is closed.
+ui::Ask frage(kol::UmwandelnAnzeige& a, Hinweis& hinweis) {
+    return [&a, &hinweis](const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
+                          const QString& titel) {
+        hinweis.beenden();
+        return a.meldung(text, knöpfe, symbol, titel);
+    };
+}
+
 }  // namespace
 
 kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
@@ -34,15 +43,17 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
     QString fehler;
     try {
         Hinweis hinweis(a);
-        const jet::Conversion c =
-            jet::convertInPlace(pfad, db::FileKind::ClubDatabase, [&](const QString& kopie) {
+        const jet::Conversion c = jet::convertInPlace(
+            pfad, db::FileKind::ClubDatabase,
+            [&](const QString& kopie) {
                 hinweis.beenden();
                 // The conversion copy of a run that was killed.
                 QFile::remove(kol::umwandelnKopiePfad(kopie));
                 QString k = kopie;
                 ergebnis = DateiUmwandeln(k, &a);
                 return ergebnis == kol::Umwandlung::Bereit;
-            });
+            },
+            frage(a, hinweis));
         if (c == jet::Conversion::Converted) return kol::Umwandlung::Bereit;
         DateiName.clear();
         return ergebnis;
@@ -58,13 +69,16 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
 
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
     Hinweis hinweis(a);
-    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase);
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis));
 }
 
-void JetVoreinstellungUmwandeln(const QString& dateiWkAk) {
-    jet::convertInPlace(dateiWkAk, db::FileKind::Disciplines, [](const QString& kopie) {
-        auto c = db::Connection::open(kopie, db::FileKind::Disciplines);
-        return c->hasTable(QStringLiteral("Disziplinen")) &&
-               c->hasTable(QStringLiteral("Altersklassen"));
-    });
+void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen) {
+    jet::convertInPlace(
+        dateiWkAk, db::FileKind::Disciplines,
+        [](const QString& kopie) {
+            auto c = db::Connection::open(kopie, db::FileKind::Disciplines);
+            return c->hasTable(QStringLiteral("Disziplinen")) &&
+                   c->hasTable(QStringLiteral("Altersklassen"));
+        },
+        fragen);
 }

@@ -9,7 +9,9 @@
 
 // A club database: copied under the busy notice "Datei umwandeln", then
 // brought into the current layout by DateiUmwandeln before it takes the
-// name. Result and `DateiName` as DateiUmwandeln gives them; a file that
+// name. What the copy could not carry over whole (see jet::confirmCopy) is
+// asked through the display's `meldung` first; a stop ends as a file that
+// cannot be read. Result and `DateiName` as DateiUmwandeln gives them; a file that
 // cannot be read, or not be converted where it lies, gives the opening
 // message and Fehlgeschlagen with nothing written.
 kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& anzeige);
@@ -21,5 +23,6 @@ void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnze
 
 // The disciplines file: converted in place when it is one of the old
 // program holding both tables; the load's own conversion of older layouts
-// follows when it reads the copy. Throws db::DbError.
-void JetVoreinstellungUmwandeln(const QString& dateiWkAk);
+// follows when it reads the copy. What the copy could not carry over whole
+// is asked through `fragen`. Throws db::DbError.
+void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen);

@@ -380,7 +380,7 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
 
     Befund befund;
     try {
-        JetVoreinstellungUmwandeln(dateiWkAk);
+        JetVoreinstellungUmwandeln(dateiWkAk, fragen);
         auto c = db::Connection::open(dateiWkAk, db::FileKind::Disciplines);
         übernehmen(Disziplinen, DisziplinenAnzahl, disziplinenLesen(*c, befund));
         Klassen.assign(1, KlassenSatz{});

@@ -89,15 +89,15 @@ class TestJetLesen : public QObject {
                                << QList<int>{2155, 830, 77, 3, 8, 91, 9, 29, 830};
         QTest::newRow("Jet 4") << "DateTestDatabase.mdb" << QStringList{"DateTest"}
                                << QList<int>{6};
-        QTest::newRow("moved rows") << "overflowTestV2000.mdb" << QStringList{"Table1"}
-                                    << QList<int>{7};
+        QTest::newRow("moved rows")
+            << "overflowTestV2000.mdb" << QStringList{"Table1"} << QList<int>{7};
         QTest::newRow("changed indexes")
             << "testIndexPropertiesV2000.mdb"
-            << QStringList{"TableIgnoreNulls1", "TableIgnoreNulls1_temp", "TableIgnoreNulls2",
-                           "TableIgnoreNulls2_temp", "TableUnique1_temp", "TableUnique2_temp"}
+            << QStringList{"TableIgnoreNulls1",      "TableIgnoreNulls1_temp", "TableIgnoreNulls2",
+                           "TableIgnoreNulls2_temp", "TableUnique1_temp",      "TableUnique2_temp"}
             << QList<int>{10, 0, 11, 0, 10, 11};
-        QTest::newRow("deleted column") << "delColTestV2000.mdb" << QStringList{"Table1"}
-                                        << QList<int>{2};
+        QTest::newRow("deleted column")
+            << "delColTestV2000.mdb" << QStringList{"Table1"} << QList<int>{2};
     }
     void tablesAndRowCounts() {
         QFETCH(QString, file);
@@ -184,6 +184,45 @@ class TestJetLesen : public QObject {
                  QString("1234567"));
         QCOMPARE(c->scalar("SELECT data9 FROM Table1 WHERE data3 = 'row3col3'").toString(),
                  QString("row3col9"));
+    }
+
+    // Every index of tables whose indexes or columns were changed, found by
+    // its columns' ids: "table.index(columns)", "unique" where it is. A
+    // second index of the same name takes its table's in front.
+    void indexesOfChangedTables_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("indexes");
+        QTest::newRow("index properties")
+            << "testIndexPropertiesV2000.mdb"
+            << QStringList{"TableIgnoreNulls1.DataIndex(data)",
+                           "TableIgnoreNulls1.PrimaryKey(row) unique",
+                           "TableIgnoreNulls1_temp.TableIgnoreNulls1_temp_DataIndex(data)",
+                           "TableIgnoreNulls1_temp.TableIgnoreNulls1_temp_PrimaryKey(row) unique",
+                           "TableIgnoreNulls2.TableIgnoreNulls2_DataIndex(data1,data2)",
+                           "TableIgnoreNulls2.TableIgnoreNulls2_PrimaryKey(row) unique",
+                           "TableIgnoreNulls2_temp.TableIgnoreNulls2_temp_DataIndex(data1,data2)",
+                           "TableIgnoreNulls2_temp.TableIgnoreNulls2_temp_PrimaryKey(row) unique",
+                           "TableUnique1_temp.TableUnique1_temp_DataIndex(data) unique",
+                           "TableUnique1_temp.TableUnique1_temp_PrimaryKey(row) unique",
+                           "TableUnique2_temp.TableUnique2_temp_DataIndex(data1,data2) unique",
+                           "TableUnique2_temp.TableUnique2_temp_PrimaryKey(row) unique"};
+        QTest::newRow("deleted column")
+            << "delColTestV2000.mdb" << QStringList{"Table1.id(id)", "Table1.id2(id2)"};
+    }
+    void indexesOfChangedTables() {
+        QFETCH(QString, file);
+        QFETCH(QStringList, indexes);
+        JET_FIXTURE(fixture, file);
+        auto c = db::Connection::open(converted(fixture));
+        QStringList found;
+        db::Query q(*c,
+                    "SELECT m.name || '.' || il.name || '(' || (SELECT group_concat(name, ',') "
+                    "FROM (SELECT name FROM pragma_index_info(il.name) ORDER BY seqno)) || ')' "
+                    "|| CASE il.\"unique\" WHEN 1 THEN ' unique' ELSE '' END "
+                    "FROM sqlite_master m JOIN pragma_index_list(m.name) il "
+                    "WHERE m.type = 'table' AND il.origin = 'c' ORDER BY m.name, il.name");
+        while (q.next()) found << q.value(0).toString();
+        QCOMPARE(found, indexes);
     }
 
     // The copy is a file of this program: typed columns, the indexes under

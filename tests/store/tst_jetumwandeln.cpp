@@ -34,6 +34,8 @@ namespace {
 struct Tabelle {
     db::TableDef def;
     std::vector<jet::Row> zeilen;
+    // The count of rows the table says it holds; -1 for none.
+    qint64 gespeichert = -1;
 
     // A row from values by column name; texts not given are a single blank,
     // anything else Null.
@@ -50,7 +52,14 @@ struct Tabelle {
 // The stand-in: the tables of an old program's file, as the reader yields them.
 class Quelle : public jet::TableSource {
   public:
-    explicit Quelle(std::vector<Tabelle> t) : tabellen_(std::move(t)) {}
+    explicit Quelle(std::vector<Tabelle> t, std::vector<jet::CopyReport::LostIndex> verloren = {})
+        : tabellen_(std::move(t)), verloren_(std::move(verloren)) {}
+    std::vector<jet::CopyReport::LostIndex> lostIndexes() override { return verloren_; }
+    qint64 storedRows(const db::TableDef& def) override {
+        for (const Tabelle& t : tabellen_)
+            if (t.def.name == def.name) return t.gespeichert;
+        return -1;
+    }
     std::vector<db::TableDef> tables() override {
         std::vector<db::TableDef> d;
         for (const Tabelle& t : tabellen_) d.push_back(t.def);
@@ -64,10 +73,14 @@ class Quelle : public jet::TableSource {
 
   private:
     std::vector<Tabelle> tabellen_;
+    std::vector<jet::CopyReport::LostIndex> verloren_;
 };
 
-void quelleSetzen(const std::vector<Tabelle>& tabellen) {
-    jet::openSource = [tabellen](const QString&) { return std::make_unique<Quelle>(tabellen); };
+void quelleSetzen(const std::vector<Tabelle>& tabellen,
+                  const std::vector<jet::CopyReport::LostIndex>& verloren = {}) {
+    jet::openSource = [tabellen, verloren](const QString&) {
+        return std::make_unique<Quelle>(tabellen, verloren);
+    };
 }
 
 // A file that begins as the old engine's files do.
@@ -343,8 +356,7 @@ class TestJetUmwandeln : public QObject {
                            {"Notiz", FieldType::Memo},
                            {"Bild", FieldType::Unknown},
                            {"Zeit", FieldType::Date}},
-                          {{"Verein", {"Verein"}, false, false},
-                           {"Zeit", {"Zeit"}, false, true}}},
+                          {{"Verein", {"Verein"}, false, false}, {"Zeit", {"Zeit"}, false, true}}},
                          {}};
         const QDateTime zeit(QDate(2004, 5, 6), QTime(7, 8, 9), Qt::UTC);
         mitglied.zeile({{"Verein", "SV Adorf"},
@@ -377,6 +389,66 @@ class TestJetUmwandeln : public QObject {
         // The rest of the program reads the date with its fraction.
         QCOMPARE(c->scalar("SELECT Zeit FROM Mitglied WHERE Name = 'Otto'").toDateTime(),
                  QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9, 250)));
+    }
+
+    // A table that holds fewer rows than it counts is named in a question:
+    // Yes converts what was read (the original kept as ".jet"), No leaves the
+    // file as it was. An index whose columns are not found is named too.
+    void zuWenigZeilen_data() {
+        QTest::addColumn<bool>("uebernehmen");
+        QTest::newRow("convert what was read") << true;
+        QTest::newRow("stop") << false;
+    }
+    void zuWenigZeilen() {
+        QFETCH(bool, uebernehmen);
+        const QByteArray original = jetDatei(pfad);
+        std::vector<Tabelle> t = vereinsTabellen(8);
+        t[0].gespeichert = 3;
+        quelleSetzen(t, {{"Schuetzendaten", "M_Name"}});
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(uebernehmen ? ui::Answer::Yes : ui::Answer::No);
+        if (!uebernehmen) dialoge.answerMessage(ui::Answer::Ok);
+        JetAnzeige anzeige;
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name, &anzeige),
+                 uebernehmen ? kol::Umwandlung::Bereit : kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(dialoge.messages().value(0),
+                 "In der Datei '" + pfad +
+                     "' sind mehr Zeilen gespeichert, als gelesen werden können:\r\n"
+                     "Tabelle Vereinsliste: 2 Zeilen gelesen, 3 gespeichert\r\n\r\n"
+                     "Diese Indizes können nicht übernommen werden, ihre Spalten fehlen:\r\n"
+                     "Tabelle Schuetzendaten: Index M_Name\r\n\r\n"
+                     "Sollen die gelesenen Zeilen übernommen werden? Die Datei selbst bleibt in "
+                     "jedem Fall unverändert erhalten.");
+        // The question comes when the busy notice is gone.
+        QCOMPARE(anzeige.ablauf.mid(0, 2), (QStringList{"beginnen Datei umwandeln", "beenden"}));
+        if (uebernehmen) {
+            QCOMPARE(name, pfad);
+            QCOMPARE(anzahl("Vereinsliste"), 2);
+            QCOMPARE(jetInhalt(pfad + ".jet"), original);
+            QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+        } else {
+            QCOMPARE(name, QString());
+            QVERIFY2(
+                dialoge.messages().value(1).endsWith("(Tabelle Vereinsliste: 2 von 3 Zeilen)."),
+                qPrintable(dialoge.messages().value(1)));
+            QCOMPARE(jetInhalt(pfad), original);
+            QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        }
+    }
+
+    // Only an index lost: the copy is taken, the index named in a message.
+    void indexVerloren() {
+        jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8), {{"Vereinsliste", "Ort"}});
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Aus der Datei '" + pfad +
+                             "' können diese Indizes nicht übernommen werden, ihre Spalten "
+                             "fehlen:\r\nTabelle Vereinsliste: Index Ort"});
     }
 
     // A name ".jet" that holds another file is left alone.

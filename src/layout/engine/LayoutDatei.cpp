@@ -387,12 +387,15 @@ bool LayoutKonvertieren(QString& Pfad, int Art, LayoutFeldListe& felder, LeseFol
 // this program in place; one that cannot be read fails as a read does.
 static bool jetGelesen(QString& pfad, LayoutFeldListe& felder, LeseFolgen* folgen) {
     try {
-        jet::convertInPlace(pfad, db::FileKind::Layout, [](const QString& kopie) {
-            auto c = db::Connection::open(kopie, db::FileKind::Layout);
-            for (int art = 1; art <= 12; ++art)
-                if (c->hasTable(layoutArt(art)->tabelle)) return true;
-            return false;
-        });
+        jet::convertInPlace(
+            pfad, db::FileKind::Layout,
+            [](const QString& kopie) {
+                auto c = db::Connection::open(kopie, db::FileKind::Layout);
+                for (int art = 1; art <= 12; ++art)
+                    if (c->hasTable(layoutArt(art)->tabelle)) return true;
+                return false;
+            },
+            ui::msgBox);
         return true;
     } catch (const std::exception& e) {
         meldung(QStringLiteral("Fehler beim Lesen der Datei:\r\n") + beschreibung(e),

@@ -89,9 +89,9 @@ void bindValue(sqlite3_stmt* stmt, int i, const QVariant& v) {
         case QMetaType::QDateTime: {
             QDateTime dt = v.toDateTime();
             // Milliseconds only where the value has them.
-            QByteArray t = (dt.time() == QTime(0, 0)  ? dt.date().toString(Qt::ISODate)
-                            : dt.time().msec() == 0 ? dt.toString("yyyy-MM-dd HH:mm:ss")
-                                                    : dt.toString("yyyy-MM-dd HH:mm:ss.zzz"))
+            QByteArray t = (dt.time() == QTime(0, 0) ? dt.date().toString(Qt::ISODate)
+                            : dt.time().msec() == 0  ? dt.toString("yyyy-MM-dd HH:mm:ss")
+                                                     : dt.toString("yyyy-MM-dd HH:mm:ss.zzz"))
                                .toUtf8();
             sqlite3_bind_text(stmt, i, t.constData(), t.size(), SQLITE_TRANSIENT);
             return;

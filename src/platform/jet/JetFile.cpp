@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <cerrno>
 #include <cstring>
 
@@ -47,6 +49,29 @@ void writeAll(int fd, const QByteArray& bytes) {
     }
 }
 
+// The report as the child sends it after its "OK".
+QByteArray reportBytes(const CopyReport& report) {
+    QJsonArray tables, indexes;
+    for (const CopyReport::ShortTable& t : report.shortTables)
+        tables.append(QJsonArray{t.table, double(t.read), double(t.stored)});
+    for (const CopyReport::LostIndex& i : report.lostIndexes)
+        indexes.append(QJsonArray{i.table, i.index});
+    return QJsonDocument(QJsonArray{tables, indexes}).toJson(QJsonDocument::Compact);
+}
+
+CopyReport reportFrom(const QByteArray& bytes) {
+    CopyReport report;
+    const QJsonArray all = QJsonDocument::fromJson(bytes).array();
+    for (const QJsonValue& t : all.at(0).toArray()) {
+        const QJsonArray a = t.toArray();
+        report.shortTables.push_back(
+            {a.at(0).toString(), qint64(a.at(1).toDouble()), qint64(a.at(2).toDouble())});
+    }
+    for (const QJsonValue& i : all.at(1).toArray())
+        report.lostIndexes.push_back({i.toArray().at(0).toString(), i.toArray().at(1).toString()});
+    return report;
+}
+
 // The child's side: the copy, answered on the pipe as "OK" or
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, const QString& path, const QString& target,
@@ -57,13 +82,13 @@ void writeAll(int fd, const QByteArray& bytes) {
     try {
         QElapsedTimer quiet;
         quiet.start();
-        copyTables(*openSource(path), target, kind, [&] {
+        const CopyReport report = copyTables(*openSource(path), target, kind, [&] {
             step("rows");
             if (quiet.elapsed() < silenceLimitMs / 10) return;
             writeAll(out, QByteArray(1, kAlive));
             quiet.restart();
         });
-        writeAll(out, "OK");
+        writeAll(out, "OK" + reportBytes(report));
         ::_exit(0);
     } catch (const platform::NumberedError& e) {
         writeAll(out,
@@ -125,7 +150,46 @@ void removeCopy(const QString& target) {
 
 }  // namespace
 
-void copyJetFile(const QString& path, const QString& target, db::FileKind kind) {
+bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask) {
+    if (report.empty()) return true;
+    if (!ask && !report.shortTables.empty()) return false;
+    if (!ask) return true;
+    QString lines;
+    for (const CopyReport::ShortTable& t : report.shortTables)
+        lines += QStringLiteral("\r\nTabelle %1: %2 Zeilen gelesen, %3 gespeichert")
+                     .arg(t.table)
+                     .arg(t.read)
+                     .arg(t.stored);
+    QString indexes;
+    for (const CopyReport::LostIndex& i : report.lostIndexes)
+        indexes += QStringLiteral("\r\nTabelle %1: Index %2").arg(i.table, i.index);
+    const QString title = QStringLiteral("Zelvon - Datei umwandeln");
+    if (report.shortTables.empty()) {
+        ask(QStringLiteral("Aus der Datei '%1' können diese Indizes nicht übernommen werden, "
+                           "ihre Spalten fehlen:")
+                    .arg(path) +
+                indexes,
+            ui::Buttons::Ok, ui::Icon::Warning, title);
+        return true;
+    }
+    QString text = QStringLiteral(
+                       "In der Datei '%1' sind mehr Zeilen gespeichert, als gelesen "
+                       "werden können:")
+                       .arg(path) +
+                   lines;
+    if (!indexes.isEmpty())
+        text += QStringLiteral(
+                    "\r\n\r\nDiese Indizes können nicht übernommen werden, ihre "
+                    "Spalten fehlen:") +
+                indexes;
+    text += QStringLiteral(
+        "\r\n\r\nSollen die gelesenen Zeilen übernommen werden? Die Datei "
+        "selbst bleibt in jedem Fall unverändert erhalten.");
+    return ask(text, ui::Buttons::YesNo, ui::Icon::Question, title) == ui::Answer::Yes;
+}
+
+void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
+                 const ui::Ask& ask) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
@@ -161,7 +225,16 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind) 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     answer.replace(kAlive, QByteArray());
-    if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer == "OK") return;
+    if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer.startsWith("OK")) {
+        const CopyReport report = reportFrom(answer.mid(2));
+        if (confirmCopy(path, report, ask)) return;
+        removeCopy(target);
+        // Stopped: the file is refused as one that cannot be read whole.
+        const CopyReport::ShortTable& t = report.shortTables.front();
+        throw unreadableError(
+            path,
+            QStringLiteral("Tabelle %1: %2 von %3 Zeilen").arg(t.table).arg(t.read).arg(t.stored));
+    }
     removeCopy(target);
     if (answer.startsWith('E') && answer.contains('\n')) {
         const qsizetype nl = answer.indexOf('\n');
@@ -180,7 +253,8 @@ QString keptPath(const QString& path) {
     return kept;
 }
 
-Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert) {
+Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
+                          const ui::Ask& ask) {
     if (!isJetFile(path)) return Conversion::NotJet;
     if (db::writeProtected(path))
         throw db::DbError(kNotConvertible,
@@ -192,7 +266,7 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
     // What a killed run left is made again.
     removeCopy(neu);
     step("copying");
-    copyJetFile(path, neu, kind);
+    copyJetFile(path, neu, kind, ask);
     try {
         step("copied");
         if (!convert(neu)) {

@@ -5,6 +5,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/jet/TableSource.h"
+#include "platform/ui/DialogService.h"
 
 // A file of the old program's database engine becomes a file of this
 // program in place: its tables are copied into a new file under a
@@ -20,9 +21,19 @@ extern std::function<std::unique_ptr<TableSource>(const QString& path)> openSour
 // Copies every table of the Jet file at `path` into the new database file
 // `target` of `kind` (see copyTables). The reading runs in a child process
 // that is stopped when it stays silent too long: a damaged file that makes
-// the library crash or loop ends as kUnreadable like any other. On failure
-// nothing is left at `target` and db::DbError is thrown.
-void copyJetFile(const QString& path, const QString& target, db::FileKind kind);
+// the library crash or loop ends as kUnreadable like any other. What the
+// copy could not carry over whole is put to the user through `ask` (see
+// confirmCopy). On failure, or when the user stops, nothing is left at
+// `target` and db::DbError is thrown.
+void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
+                 const ui::Ask& ask = {});
+
+// Tells the user what the copy of `path` could not carry over whole: the
+// tables whose stored count of rows is larger than the rows read, in a
+// question whether to take what was read (true) or stop; indexes whose
+// columns are not found in a message. Without `ask` a table that came up
+// short stops the copy.
+bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask);
 
 // How long the reading child may stay silent, in milliseconds; tests
 // shorten it.
@@ -50,7 +61,10 @@ using Convert = std::function<bool(const QString& copy)>;
 // when it cannot be read (kUnreadable) or not be converted where it lies
 // (kNotConvertible), and passes on the errors of `convert`; the original
 // is then as it was and the copy removed.
-Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert);
+// `ask` puts what the copy could not carry over whole to the user (see
+// copyJetFile).
+Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
+                          const ui::Ask& ask = {});
 
 // Tests can stop a conversion at its steps: called with "copying" before
 // the copy, "copied", "converted", "kept" and "replaced" after each step,

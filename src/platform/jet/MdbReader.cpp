@@ -55,11 +55,10 @@ db::DbError unreadableError(const QString& path, const QString& why) {
 
 QByteArray guidText(const unsigned char* b) {
     char s[40];
-    const int n = std::snprintf(s, sizeof s,
-                                "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+    const int n = std::snprintf(s, sizeof s, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
                                 unsigned(at<quint32>(b, 0)), unsigned(at<quint16>(b, 4)),
-                                unsigned(at<quint16>(b, 6)), b[8], b[9], b[10], b[11], b[12],
-                                b[13], b[14], b[15]);
+                                unsigned(at<quint16>(b, 6)), b[8], b[9], b[10], b[11], b[12], b[13],
+                                b[14], b[15]);
     return QByteArray(s, n);
 }
 
@@ -297,6 +296,100 @@ struct MdbReader::File {
         return out.v;
     }
 
+    // An index as the table's definition holds it.
+    struct StoredIndex {
+        QString name;
+        QList<int> columnIds;
+        bool primary = false;
+        bool unique = false;
+        bool relation = false;
+    };
+    // Indexes the copy leaves out: their columns are not found.
+    std::vector<CopyReport::LostIndex> lostIndexes;
+
+    // The indexes of the table whose definition begins on page `pg`, in
+    // its order, each with the ids of its columns; false when the
+    // definition cannot be read. libmdb finds the columns of an index only
+    // while no index was deleted before it and no column before its own.
+    // The layout is mdbtools' (HACKING.md, "TDEF"): after the header the
+    // physical indexes' counts, the columns, their names, the physical
+    // indexes (columns and flags), the logical indexes (which physical one,
+    // which kind) and their names.
+    bool storedIndexes(quint32 pg, std::vector<StoredIndex>& out) {
+        const MdbFormatConstants& f = *mdb->fmt;
+        const int pgSize = int(f.pg_size);
+        QByteArray def;
+        for (int pages = 0; pg != 0; ++pages) {
+            if (pages > 64 || mdb_read_pg(mdb, pg) != pgSize || mdb->pg_buf[0] != MDB_PAGE_TABLE)
+                return false;
+            // A page after the first adds what follows its own header.
+            const int from = def.isEmpty() ? 0 : 8;
+            def.append(reinterpret_cast<const char*>(mdb->pg_buf) + from, pgSize - from);
+            pg = at<quint32>(mdb->pg_buf, 4);
+        }
+        const auto* d = reinterpret_cast<const unsigned char*>(def.constData());
+        const qsizetype size = def.size();
+        bool ok = true;
+        auto u8 = [&](qsizetype i) -> unsigned {
+            if (i < 0 || i + 1 > size) return ok = false, 0u;
+            return d[i];
+        };
+        auto u16 = [&](qsizetype i) -> unsigned {
+            if (i < 0 || i + 2 > size) return ok = false, 0u;
+            return at<quint16>(d, int(i));
+        };
+        auto u32 = [&](qsizetype i) -> quint32 {
+            if (i < 0 || i + 4 > size) return ok = false, 0u;
+            return at<quint32>(d, int(i));
+        };
+        // A name: its length in one byte (Jet 3) or two, then its text.
+        auto name = [&](qsizetype& i) {
+            const unsigned n = jet3 ? u8(i) : u16(i);
+            i += jet3 ? 1 : 2;
+            if (!ok || i + n > size) return ok = false, QString();
+            const QString s = text(d + i, int(n));
+            i += n;
+            return s;
+        };
+        const unsigned columns = u16(f.tab_num_cols_offset);
+        const quint32 logical = u32(f.tab_num_idxs_offset), physical = u32(f.tab_num_ridxs_offset);
+        if (!ok || logical > 1000 || physical > 1000) return false;
+        qsizetype i = f.tab_cols_start_offset + qsizetype(physical) * f.tab_ridx_entry_size +
+                      qsizetype(columns) * f.tab_col_entry_size;
+        for (unsigned c = 0; c < columns && ok; ++c) name(i);
+        // A physical index: up to ten columns (id, order), 0xFFFF for none,
+        // then its flags.
+        const int physicalSize = jet3 ? 39 : 52, keysAt = jet3 ? 0 : 4, flagsAt = jet3 ? 38 : 46;
+        struct Physical {
+            QList<int> ids;
+            unsigned flags;
+        };
+        std::vector<Physical> physicals(physical);
+        for (Physical& p : physicals) {
+            for (int k = 0; k < 10; ++k)
+                if (const unsigned id = u16(i + keysAt + 3 * k); id != 0xFFFF) p.ids << int(id);
+            p.flags = u8(i + flagsAt);
+            i += physicalSize;
+        }
+        // A logical index: which physical index, and its kind (1 primary
+        // key, 2 one side of a relation).
+        const int logicalSize = jet3 ? 20 : 28, base = jet3 ? 0 : 4;
+        out.assign(logical, {});
+        for (StoredIndex& ix : out) {
+            const quint32 which = u32(i + base + 4);
+            const unsigned kind = u8(i + base + 19);
+            ix.primary = kind == 1;
+            ix.relation = kind == 2;
+            if (which < physical) {
+                ix.columnIds = physicals[which].ids;
+                ix.unique = physicals[which].flags & MDB_IDX_UNIQUE;
+            }
+            i += logicalSize;
+        }
+        for (StoredIndex& ix : out) ix.name = name(i);
+        return ok;
+    }
+
     // The table's next data page after `pg` in pg_buf, or 0 after the last:
     // the pages its usage map names, else every page of the file that
     // belongs to it.
@@ -308,13 +401,15 @@ struct MdbReader::File {
             pg = next > 0 ? quint32(next) : pg + 1;
             if (next < 0 && pg >= pages) return 0;
             if (mdb_read_pg(mdb, pg) != mdb->fmt->pg_size) return 0;
-            if (mdb->pg_buf[0] == MDB_PAGE_DATA && at<quint32>(mdb->pg_buf, 4) == t->entry->table_pg)
+            if (mdb->pg_buf[0] == MDB_PAGE_DATA &&
+                at<quint32>(mdb->pg_buf, 4) == t->entry->table_pg)
                 return pg;
         }
     }
 
     // Calls `row` for every row of the table in the order the engine reads
     // them, its values at hand through decode; returns the count of rows.
+    // A damaged table may end early: the copy compares the table's count.
     // A row that an edit made too long for its page was moved to another:
     // its slot keeps a pointer to the moved data, which is read there, in
     // the row's own place.
@@ -339,7 +434,8 @@ struct MdbReader::File {
             const int count = at<quint16>(mdb->pg_buf, rowsAt);
             if (rowsAt + 2 + 2 * count > mdb->fmt->pg_size) throw unreadable(path, table.name);
             offsets.resize(size_t(count));
-            for (int r = 0; r < count; ++r) offsets[size_t(r)] = at<quint16>(mdb->pg_buf, rowsAt + 2 + 2 * r);
+            for (int r = 0; r < count; ++r)
+                offsets[size_t(r)] = at<quint16>(mdb->pg_buf, rowsAt + 2 + 2 * r);
             for (int r = 0; r < count; ++r) {
                 switch (offsets[size_t(r)] & (kMovedData | kRowPointer)) {
                     case kMovedData | kRowPointer:
@@ -364,16 +460,10 @@ struct MdbReader::File {
         }
         for (const quint32 moved : unclaimed) {
             if (followed.contains(moved)) continue;
-            if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size) throw unreadable(path, table.name);
+            if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size)
+                throw unreadable(path, table.name);
             readRow(int(moved & 0xff));
         }
-        // libmdb ends a damaged table early without saying so; the table's
-        // own count tells.
-        if (rows != t->num_rows)
-            throw unreadableError(path, QStringLiteral("Tabelle %1: %2 von %3 Zeilen")
-                                            .arg(table.name)
-                                            .arg(rows)
-                                            .arg(t->num_rows));
         return rows;
     }
 
@@ -513,8 +603,8 @@ std::vector<db::TableDef> MdbReader::tables() {
         MdbTableDef* t = mdb_read_table(entry);
         if (!t) throw unreadable(file_->path, name);
         file_->tables.insert(name, t);
-        if (mdb_read_columns(t)) mdb_read_indices(t);
-        if (!t->columns || (t->num_idxs > 0 && !t->indices)) throw unreadable(file_->path, name);
+        mdb_read_columns(t);
+        if (!t->columns) throw unreadable(file_->path, name);
         db::TableDef def{name, {}, {}};
         for (unsigned c = 0; c < t->num_cols; ++c) {
             const MdbColumn& col = *column(t, c);
@@ -526,24 +616,34 @@ std::vector<db::TableDef> MdbReader::tables() {
             }
             def.columns.push_back(cd);
         }
-        for (unsigned x = 0; x < t->num_idxs; ++x) {
-            const auto* idx = static_cast<const MdbIndex*>(g_ptr_array_index(t->indices, x));
-            // Indexes of relations name no columns of their own.
-            if (idx->num_keys == 0) continue;
-            db::IndexDef id{QString::fromUtf8(idx->name),
-                            {},
-                            idx->index_type == 1,
-                            (idx->flags & MDB_IDX_UNIQUE) != 0};
-            for (unsigned k = 0; k < idx->num_keys; ++k) {
-                const int n = idx->key_col_num[k] - 1;
-                if (n < 0 || unsigned(n) >= t->num_cols) throw unreadable(file_->path, name);
-                id.fields << def.columns[size_t(n)].name;
+        std::vector<File::StoredIndex> stored;
+        if (!file_->storedIndexes(quint32(entry->table_pg), stored))
+            throw unreadable(file_->path, name);
+        for (const File::StoredIndex& ix : stored) {
+            // Indexes of relations are the other indexes' again.
+            if (ix.relation) continue;
+            db::IndexDef id{ix.name, {}, ix.primary, ix.unique};
+            // An index names its columns by their ids: after a column was
+            // deleted these are no longer the columns' places.
+            for (const int columnId : ix.columnIds) {
+                for (unsigned c = 0; c < t->num_cols; ++c)
+                    if (column(t, c)->col_num == columnId) id.fields << def.columns[c].name;
             }
-            def.indexes.push_back(id);
+            if (ix.columnIds.isEmpty() || id.fields.size() != ix.columnIds.size())
+                file_->lostIndexes.push_back({name, ix.name});
+            else
+                def.indexes.push_back(id);
         }
         result.push_back(std::move(def));
     }
     return result;
+}
+
+std::vector<CopyReport::LostIndex> MdbReader::lostIndexes() { return file_->lostIndexes; }
+
+qint64 MdbReader::storedRows(const db::TableDef& table) {
+    const MdbTableDef* t = file_->tables.value(table.name);
+    return t ? qint64(t->num_rows) : -1;
 }
 
 void MdbReader::readRows(const db::TableDef& table, const RowSink& sink) {

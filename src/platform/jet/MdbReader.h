@@ -43,6 +43,8 @@ class MdbReader final : public TableSource {
     void readRows(const db::TableDef& table, const RowSink& sink) override;
     void bindRows(const db::TableDef& table, sqlite3_stmt* statement,
                   const std::function<void()>& bound) override;
+    std::vector<CopyReport::LostIndex> lostIndexes() override;
+    qint64 storedRows(const db::TableDef& table) override;
 
   private:
     struct File;

@@ -25,8 +25,9 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
         }
 }
 
-void copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
-              const std::function<void()>& progress) {
+// Returns the count of rows copied.
+qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
+                const std::function<void()>& progress) {
     QStringList names, marks;
     for (const db::ColumnDef& col : t.columns) {
         names << db::quote(col.name);
@@ -34,20 +35,23 @@ void copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
     }
     sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                      .arg(db::quote(t.name), names.join(u','), marks.join(u',')));
-    int rows = 0;
+    qint64 rows = 0;
     source.bindRows(t, st, [&] {
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) c.raise();
-        if (progress && ++rows % 256 == 0) progress();
+        if (++rows % 256 == 0 && progress) progress();
     });
+    return rows;
 }
 
 }  // namespace
 
-void copyTables(TableSource& source, const QString& target, db::FileKind kind,
-                const std::function<void()>& progress) {
+CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
+                      const std::function<void()>& progress) {
     std::vector<db::TableDef> tables = source.tables();
+    CopyReport report;
+    report.lostIndexes = source.lostIndexes();
     uniqueIndexNames(tables);
     // A file nobody knows yet: whatever a failure leaves is removed, so it
     // needs no journal, from its first write on; the caller writes it to
@@ -63,11 +67,15 @@ void copyTables(TableSource& source, const QString& target, db::FileKind kind,
             if (progress) progress();
             // Indexes made over the rows are built at once, not row by row.
             c->execute(db::createTableSql(t));
-            copyRows(*c, source, t, progress);
+            const qint64 rows = copyRows(*c, source, t, progress);
+            // A damaged table may end before the rows it counts.
+            if (const qint64 stored = source.storedRows(t); stored > rows)
+                report.shortTables.push_back({t.name, rows, stored});
             db::createIndexes(*c, t);
         }
         tr.commit();
         c->close();
+        return report;
     } catch (...) {
         c->close();
         QFile::remove(target);

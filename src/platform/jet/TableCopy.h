@@ -11,8 +11,9 @@ namespace jet {
 // `kind` holding every table of `source` with the same table and column
 // names, its indexes and its rows, in one transaction. On any failure the
 // half-made file is removed and the error thrown.
-// `progress` is called at each table and every few hundred rows.
-void copyTables(TableSource& source, const QString& target, db::FileKind kind,
-                const std::function<void()>& progress = {});
+// `progress` is called at each table and every few hundred rows. Returns
+// what could not be carried over whole: the copy holds all the rest.
+CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
+                      const std::function<void()>& progress = {});
 
 }  // namespace jet

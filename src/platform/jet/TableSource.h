@@ -15,6 +15,24 @@ namespace jet {
 using Row = std::vector<QVariant>;
 using RowSink = std::function<void(const Row&)>;
 
+// What a copy could not carry over whole: tables whose stored count of
+// rows is larger than the rows read, and indexes whose columns are not
+// found. The user decides whether the copy is taken.
+struct CopyReport {
+    struct ShortTable {
+        QString table;
+        qint64 read = 0;
+        qint64 stored = 0;
+    };
+    struct LostIndex {
+        QString table;
+        QString index;
+    };
+    std::vector<ShortTable> shortTables;
+    std::vector<LostIndex> lostIndexes;
+    bool empty() const { return shortTables.empty() && lostIndexes.empty(); }
+};
+
 // Where a copy takes its tables from: the reader of the old program's
 // files, or a stand-in yielding the same.
 class TableSource {
@@ -23,6 +41,13 @@ class TableSource {
     // Every user table in the file's order, with its columns (typed as this
     // program's files declare them) and its indexes.
     virtual std::vector<db::TableDef> tables() = 0;
+    // The indexes that tables() left out: their columns are not found.
+    virtual std::vector<CopyReport::LostIndex> lostIndexes() { return {}; }
+    // The count of rows the table says it holds; -1 when it says none.
+    virtual qint64 storedRows(const db::TableDef& table) {
+        (void)table;
+        return -1;
+    }
     // Hands every row of the table to `sink`, in stored order.
     virtual void readRows(const db::TableDef& table, const RowSink& sink) = 0;
     // Binds the values of each row to the parameters 1, 2, … of `statement`
