@@ -315,10 +315,13 @@ void WkAkListe::Scheibe2Pruefen() {
 
 void WkAkListe::DisziplinFeldAktivieren(int Spalte, int Feld) {
     if (AktZeile == FdWertOpt) WertOptBox->hide();
+    // A click on a cell takes no focus: the open input ends here as leaving
+    // the box ends it, before the box moves over the clicked cell.
+    if (Eingabe->isVisible()) Eingabe_LostFocus();
     AktSpalte = Spalte;
     AktZeile = Feld;
-    Eingabe->show();
     Eingabe->setEnabled(false);
+    Eingabe->show();
     const DisziplinSatz& d = aktuelle(AktDisziplin);
     QString text;
     int länge = 3;

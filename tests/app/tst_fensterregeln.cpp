@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QKeyEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -16,6 +18,8 @@
 #include "app/FensterVerbinden.h"
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
+#include "disciplines/WkAkListe.h"
+#include "disciplines/Zelle.h"
 #include "editors/SEdit.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
@@ -28,6 +32,7 @@
 #include "printing/FormularLayouts.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
+#include "store/Klassen.h"
 
 using namespace ZelModul;
 
@@ -111,6 +116,18 @@ struct Befund {
     bool offenNachEscape = false;
     bool fertig = false;
 };
+
+// The window made the active one, as a click on its title bar makes it.
+bool aktivieren(QWidget* w) {
+    w->windowHandle()->requestActivate();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// Where the user's typing goes now.
+QWidget* fokus(QWidget* fenster) {
+    QWidget* f = QApplication::focusWidget();
+    return f && f->window() == fenster ? f : fenster->focusWidget();
+}
 
 }  // namespace
 
@@ -336,6 +353,37 @@ class TestFensterregeln : public QObject {
         QCOMPARE(b.offenNachEscape, !fall.escapeSchliesst);
         QVERIFY2(b.abgeschnitten.isEmpty(), qPrintable(b.abgeschnitten.join(u' ')));
         if (k->isVisible()) k->close();
+    }
+
+    // Disciplines page: a click on another cell while the input box is open
+    // moves the box there, and what is typed next lands in that cell.
+    void disziplinKlickBeiOffenerEingabe() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("disziplinklick.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        menue(*k, "MnuEinstellAK");
+        QTRY_VERIFY(fenster("WkAkListe"));
+        auto* f = qobject_cast<WkAkListe*>(fenster("WkAkListe"));
+        QVERIFY(aktivieren(f));
+        QTest::mouseClick(f->CmdDisziplinen, Qt::LeftButton);
+        const int neu = f->WkListe->count() - 1;
+        QCOMPARE(f->WkListe->itemText(neu), QStringLiteral("neu"));
+        f->WkListe->setCurrentIndex(neu);
+        emit f->WkListe->activated(neu);
+        QTest::keyClicks(fokus(f), "Luftgewehr");
+        QTest::mouseClick(f->AnzSpoNr, Qt::LeftButton);
+        QTest::keyClicks(fokus(f), "2.99");
+        QCOMPARE(Disziplinen[size_t(neu)].Name, QStringLiteral("Luftgewehr"));
+        QCOMPARE(Disziplinen[size_t(neu)].SpoNr, QStringLiteral("2.99"));
+        QCOMPARE(f->AnzSpoNr->text(), QStringLiteral("2.99"));
+        // A second move, from a number to a series label.
+        QTest::mouseClick(f->AnzBezSer[0], Qt::LeftButton);
+        QTest::keyClicks(fokus(f), "Probe");
+        QCOMPARE(Disziplinen[size_t(neu)].BezSer[0], QStringLiteral("Probe"));
+        QCOMPARE(Disziplinen[size_t(neu)].SpoNr, QStringLiteral("2.99"));
+        f->close();
+        QTRY_VERIFY(!fenster("WkAkListe"));
     }
 };
 
