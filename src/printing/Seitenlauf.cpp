@@ -103,6 +103,10 @@ void Seitenlauf::seiteMachen() {
         print::PreviewPage& seite = vorschau_->Seite(n);
         seite.setWidth(ZelModul::BlattBreite);
         seite.setHeight(ZelModul::BlattHoehe);
+        // The page as the printer prints it: the drawing starts inside its border.
+        const qint64 oben =
+            druckHoehe_ > 0 ? vb::IntDiv(qint64(ZelModul::BlattHoehe) - druckHoehe_, 2) : 0;
+        seite.setOrigin(QPointF(ZelModul::RandLinks, double(std::max<qint64>(0, oben))));
         ziel_ = &seite;
     }
     schriftSetzen(*ziel_);

@@ -213,6 +213,24 @@ class TestSeiteEinrichten : public QObject {
         QCOMPARE(s.YPos, 16840);
     }
 
+    // A page wider than high opens in landscape even without the flag (a
+    // layout made on a printer set to landscape), with its own sides.
+    void querOhneMerkmal() {
+        DesignerFixture f;
+        LayoutFeld s = LayoutFixture::seite();
+        std::swap(s.XPos, s.YPos);
+        s.Ausrichtung = 0;
+        const SeitenMaske m = SeiteLesen(s);
+        QVERIFY(m.Quer);
+        QCOMPARE(m.Breite, QStringLiteral("29,70"));
+        QCOMPARE(m.Hoehe, QStringLiteral("21,00"));
+        LayoutFeld neu = s;
+        QVERIFY(SeiteUebernehmen(neu, m));
+        QCOMPARE(neu.Ausrichtung, 1);
+        QCOMPARE(neu.XPos, s.XPos);
+        QCOMPARE(neu.YPos, s.YPos);
+    }
+
     void beenden_data() {
         QTest::addColumn<bool>("abbruch");
         QTest::newRow("Übernehmen") << false;
@@ -227,7 +245,8 @@ class TestSeiteEinrichten : public QObject {
         PapierWaehlen(m, 10, ui::msgBox);  // A5
         QCOMPARE(f.drucker.PaperSize(), 11);
         SeiteEinrichtenBeenden(f.d, m, abbruch);
-        QVERIFY(f.d.Geaendert);
+        // Cancelled, nothing changed and nothing is marked.
+        QCOMPARE(f.d.Geaendert, !abbruch);
         // The printer has its paper back.
         QCOMPARE(f.drucker.PaperSize(), 9);
         if (abbruch) {

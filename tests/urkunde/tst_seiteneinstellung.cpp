@@ -144,7 +144,7 @@ class TestSeitenEinstellung : public QObject {
         QCOMPARE(seite.Typ, 9);
         QCOMPARE(seite.XPos, 11906);
         QCOMPARE(seite.ForeColor, 567);
-        QVERIFY(w->modell.Geaendert);
+        QVERIFY(!w->modell.Geaendert);
     }
 };
 

@@ -95,7 +95,9 @@ bool twipsAusText(const QString& text, qint32& twips) {
 
 SeitenMaske SeiteLesen(const LayoutFeld& seite) {
     SeitenMaske m;
-    m.Quer = seite.Ausrichtung != 0;
+    // A page wider than high is landscape, as it prints, even where the
+    // record was made without the flag (a new layout on a landscape printer).
+    m.Quer = seite.Ausrichtung != 0 || seite.XPos > seite.YPos;
     m.Hoehe = cmText(seite.YPos);
     twipsAusText(m.Hoehe, m.StartHoehe);
     m.Breite = cmText(seite.XPos);
@@ -217,8 +219,8 @@ void SeiteEinrichtenBeenden(Designer& d, const SeitenMaske& m, bool Abbruch) {
     if (!Abbruch && SeiteUebernehmen(Felder()[0], m)) {
         SeiteAusgeben(d);
         FelderEinpassen(d);
+        d.Geaendert = true;
     }
-    d.Geaendert = true;
     MenueStatusSetzen(d);
     // The list's choices were tried on the program's printer.
     ZelModul::DruckerEinstellen();

@@ -63,6 +63,6 @@ bool EingabenPruefen(const SeitenMaske& m);
 bool SeiteUebernehmen(LayoutFeld& seite, const SeitenMaske& m);
 
 // The end of the command: applies unless cancelled, rebuilds the page and
-// fits the fields, marks the layout changed either way, sets the menu
+// fits the fields and marks the layout changed; either way sets the menu
 // state and gives the printer back its paper and orientation.
 void SeiteEinrichtenBeenden(Designer& d, const SeitenMaske& m, bool Abbruch);

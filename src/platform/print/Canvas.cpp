@@ -100,8 +100,16 @@ QList<DrawOp> Canvas::ops() const {
     return ops;
 }
 
+void Canvas::setOrigin(const QPointF& twips) {
+    if (twips == origin_) return;
+    origin_ = twips;
+    changed();
+}
+
 void Canvas::replay(QPainter& painter, double sx, double sy) const {
     painter.fillRect(QRectF(0, 0, width_ * sx, height_ * sy), ui::vbColor(backColor_));
+    painter.save();
+    painter.translate(origin_.x() * sx, origin_.y() * sy);
     for (const Step& s : steps_) {
         if (s.text)
             paintText(painter, s.from, QString::fromRawData(texts_.constData() + s.start, s.length),
@@ -109,6 +117,7 @@ void Canvas::replay(QPainter& painter, double sx, double sy) const {
         else
             paintOp(painter, others_[s.start], sx, sy);
     }
+    painter.restore();
 }
 
 }  // namespace print

@@ -28,6 +28,12 @@ class Canvas : public Surface {
     qint32 BackColor() const { return backColor_; }
     void setBackColor(qint32 color);
 
+    // Where the drawing's (0, 0) lies on the box, twips. A preview page of a
+    // printer's drawing shows it inside the printer's unprintable border;
+    // only the painting moves, the recorded steps keep their places.
+    QPointF origin() const { return origin_; }
+    void setOrigin(const QPointF& twips);
+
     // Erases the drawing; the position returns to the top-left corner.
     void Cls();
 
@@ -61,6 +67,7 @@ class Canvas : public Surface {
 
     double width_ = 0;
     double height_ = 0;
+    QPointF origin_;
     qint32 backColor_;
     std::vector<Step> steps_;
     QString texts_;

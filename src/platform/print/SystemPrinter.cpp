@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 
+#include "platform/print/CupsQueue.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintErrors.h"
@@ -32,6 +33,18 @@ QPageSize pageSizeFor(const PageSetup& setup) {
         return QPageSize(setup.userSize * (25.4 / TwipsPerInch), QPageSize::Millimeter, QString(),
                          QPageSize::ExactMatch);
     return pageSizeOf(setup.paperSize);
+}
+
+// The printer's unprintable border in twips for the paper it was just set to
+// (the device's border as in portrait), turned with the sheet.
+QMarginsF deviceMargins(const QPrinter& printer, QPageLayout::Orientation orientation) {
+    QPageLayout layout = printer.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.minimumMargins() * TwipsPerPoint;
+    if (orientation == QPageLayout::Portrait) return m;
+    // Landscape turns the page a quarter to the left: the sheet's bottom edge
+    // becomes the page's left one.
+    return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
 }
 
 bool deviceSupports(const QPrinterInfo& info, const PageSetup& setup, const QPageSize& size) {
@@ -93,23 +106,21 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
     if (!size.isValid()) return false;
     if (!isPdfPrinter() && !deviceSupports(QPrinterInfo::printerInfo(name_), setup, size))
         return false;
-    const double pdfMargin = isPdfPrinter() ? PdfBorder / TwipsPerPoint : 0.0;
-    QPageLayout layout(size,
-                       setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(pdfMargin, pdfMargin, pdfMargin, pdfMargin), QPageLayout::Point);
-    if (!printer_->setPageLayout(layout)) return false;
-    if (!isPdfPrinter()) {
-        // The drawing area is what the printer can print on.
-        layout = printer_->pageLayout();
-        layout.setMargins(layout.minimumMargins());
-        printer_->setPageLayout(layout);
-    }
+    // Qt checks margins against the printer's unrotated ones and so refuses a
+    // landscape page with the printer's own border. The page is set up as a
+    // whole sheet instead, and drawing is moved inside the border here.
+    printer_->setFullPage(true);
+    if (!printer_->setPageSize(size)) return false;
+    const auto orientation =
+        setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QMarginsF margins = isPdfPrinter() ? QMarginsF(PdfBorder, PdfBorder, PdfBorder, PdfBorder)
+                                             : deviceMargins(*printer_, orientation);
+    if (!printer_->setPageOrientation(orientation)) return false;
+    margins_ = margins;
     return true;
 }
 
-QMarginsF SystemPrinter::unprintable() const {
-    return printer_->pageLayout().margins(QPageLayout::Point) * TwipsPerPoint;
-}
+QMarginsF SystemPrinter::unprintable() const { return margins_; }
 
 void SystemPrinter::beginJob() {
     if (isPdfPrinter()) {
@@ -117,6 +128,9 @@ void SystemPrinter::beginJob() {
         outputFile_ = newOutputFile();
         partFile_ = outputFile_ + QStringLiteral(".part");
         printer_->setOutputFileName(partFile_);
+    } else if (const QString refused = cups::refusal(name_); !refused.isEmpty()) {
+        // Qt would hand the job over and lose it without a word.
+        err::raise(err::PrinterError, refused);
     }
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(printer_.get())) {
@@ -128,6 +142,10 @@ void SystemPrinter::beginJob() {
 
 void SystemPrinter::beginPage(bool firstOfJob) {
     if (!firstOfJob) printer_->newPage();
+    // The drawing origin is the printable area's corner.
+    const double pixelsPerTwip = printer_->resolution() / TwipsPerInch;
+    painter_->resetTransform();
+    painter_->translate(margins_.left() * pixelsPerTwip, margins_.top() * pixelsPerTwip);
 }
 
 void SystemPrinter::paint(const DrawOp& op) {
@@ -147,12 +165,19 @@ void SystemPrinter::abortJob() {
 
 void SystemPrinter::finishJob(bool tellUser) {
     if (!painter_) return;
-    const bool ended = painter_->end();
-    painter_.reset();
     if (!isPdfPrinter()) {
+        // Looking at the queue first leaves the print system's last answer to
+        // the handover alone, which Qt makes and does not report.
+        QString refused = cups::refusal(name_);
+        const bool ended = painter_->end();
+        painter_.reset();
+        if (refused.isEmpty()) refused = cups::lastRefusal(name_);
+        if (!refused.isEmpty()) err::raise(err::PrinterError, refused);
         if (!ended) err::raise(err::PrinterError, name_);
         return;
     }
+    const bool ended = painter_->end();
+    painter_.reset();
     // Written under a side name and renamed, so no half file is left.
     if (!ended || !QFile::rename(partFile_, outputFile_)) {
         QFile::remove(partFile_);

@@ -56,6 +56,7 @@ class SystemPrinter : public PrinterSurface {
     QString partFile_;
     QString outputFile_;
     QString lastOutput_;
+    QMarginsF margins_;  // the unprintable border, twips, in the current orientation
 };
 
 }  // namespace print

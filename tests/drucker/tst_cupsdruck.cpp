@@ -1,0 +1,447 @@
+// The program's print paths on real queues of a private CUPS daemon (see
+// mit-cups.sh): "Randlos" without and "Buerolaser" with an office laser's
+// unprintable border (A4: 18 pt left and right, 36 pt top and bottom; no A3).
+// Each job is followed to the PDF its queue writes, which is measured and
+// rendered: pages, paper, orientation, and ink inside the printable area.
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "../layout/LayoutFixture.h"
+#include "../lists/ListenFixture.h"
+#include "app/Kolvadin.h"
+#include "layout/designer/fenster/ZelDrucker.h"
+#include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutDatei.h"
+#include "platform/print/Printers.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/PreviewPage.h"
+#include "printing/DruckOpt.h"
+#include "printing/ZelModulDruckOpt.h"
+#include "printing/ZelVorschau.h"
+#include "state/ZelModulDrucker.h"
+#include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
+
+using namespace ZelModul;
+
+namespace {
+
+const QString Randlos = QStringLiteral("Randlos");
+const QString Laser = QStringLiteral("Buerolaser");
+
+// The printable box of a queue on an A4 sheet in points, from the top-left
+// corner, in the page's orientation.
+QRectF druckbereich(const QString& queue, bool quer) {
+    const QRectF hoch =
+        queue == Laser ? QRectF(QPointF(18, 36), QPointF(577, 806)) : QRectF(0, 0, 595.28, 841.89);
+    if (!quer) return hoch;
+    // Turned a quarter: symmetric borders change sides.
+    return QRectF(hoch.top(), hoch.left(), hoch.height(), hoch.width());
+}
+
+QString ausgabe(const QString& programm, const QStringList& argumente) {
+    QProcess p;
+    p.start(programm, argumente);
+    if (!p.waitForFinished(60000)) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QStringList pdfs(const QString& queue) {
+    return QDir(qEnvironmentVariable("KOL_CUPS_DIR") + u'/' + queue)
+        .entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+// The queue has no job left to do.
+bool leer(const QString& queue) {
+    return ausgabe(QStringLiteral("lpstat"), {QStringLiteral("-o"), queue}).trimmed().isEmpty();
+}
+
+// The PDF of the queue's next job after `vorher` files, once the job is done;
+// empty when none comes within the time.
+QString naechstesPdf(const QString& queue, int vorher, int sekunden = 60) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < sekunden * 1000) {
+        const QStringList da = pdfs(queue);
+        if (da.size() > vorher && leer(queue))
+            return qEnvironmentVariable("KOL_CUPS_DIR") + u'/' + queue + u'/' + da.last();
+        QTest::qWait(200);
+    }
+    return QString();
+}
+
+struct Blatt {
+    QSizeF groesse;  // points, as shown
+    QRectF tinte;    // the box of everything printed, points; empty: a blank page
+    // Within that box, the share of pixel rows and of pixel columns without
+    // ink: lines of text leave rows free between them, so the larger share
+    // tells which way the lines run on the sheet.
+    double leereZeilen = 0, leereSpalten = 0;
+    bool quergedreht() const { return leereSpalten > leereZeilen; }
+};
+
+// Renders the PDF's pages and measures each; the pictures are kept in
+// KOL_BILDER when it is set.
+QList<Blatt> blaetter(const QString& pdf, const QString& name) {
+    QTemporaryDir dir;
+    const QString praefix = dir.filePath(QStringLiteral("s"));
+    constexpr int dpi = 100;
+    ausgabe(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+             QStringLiteral("-png"), pdf, praefix});
+    QList<Blatt> liste;
+    const QStringList bilder =
+        QDir(dir.path()).entryList({QStringLiteral("s-*.png")}, QDir::Files, QDir::Name);
+    const QString ordner = qEnvironmentVariable("KOL_BILDER");
+    for (int i = 0; i < bilder.size(); ++i) {
+        const QImage bild =
+            QImage(dir.filePath(bilder[i])).convertToFormat(QImage::Format_Grayscale8);
+        if (!ordner.isEmpty())
+            bild.save(QStringLiteral("%1/%2-%3.png").arg(ordner, name).arg(i + 1));
+        int l = bild.width(), o = bild.height(), r = -1, u = -1;
+        for (int y = 0; y < bild.height(); ++y) {
+            const uchar* zeile = bild.constScanLine(y);
+            for (int x = 0; x < bild.width(); ++x)
+                if (zeile[x] < 160) {
+                    l = std::min(l, x), r = std::max(r, x);
+                    o = std::min(o, y), u = std::max(u, y);
+                }
+        }
+        const double f = 72.0 / dpi;
+        Blatt b;
+        b.groesse = QSizeF(bild.width() * f, bild.height() * f);
+        if (r >= 0) {
+            b.tinte = QRectF(QPointF(l * f, o * f), QPointF((r + 1) * f, (u + 1) * f));
+            std::vector<bool> zeileTinte(size_t(u - o + 1)), spalteTinte(size_t(r - l + 1));
+            for (int y = o; y <= u; ++y)
+                for (int x = l; x <= r; ++x)
+                    if (bild.constScanLine(y)[x] < 160)
+                        zeileTinte[size_t(y - o)] = spalteTinte[size_t(x - l)] = true;
+            auto leer = [](const std::vector<bool>& v) {
+                return double(std::count(v.begin(), v.end(), false)) / double(v.size());
+            };
+            b.leereZeilen = leer(zeileTinte);
+            b.leereSpalten = leer(spalteTinte);
+        }
+        liste << b;
+    }
+    return liste;
+}
+
+// Checks the sheets of one job: A4 sheets (a landscape page comes out
+// turned on them, as from a printer), ink on the first page, the lines of
+// the first page running along the sheet's long side in landscape, all of
+// it inside the queue's printable area of the sheet.
+void pruefen(const QList<Blatt>& b, const QString& queue, bool quer, int seiten) {
+    QCOMPARE(b.size(), seiten);
+    const QSizeF a4(595, 842);
+    const QRectF bereich = druckbereich(queue, false).adjusted(-1, -1, 1, 1);
+    QVERIFY2(b[0].quergedreht() == quer,
+             qPrintable(QStringLiteral("freie Zeilen %1, freie Spalten %2")
+                            .arg(b[0].leereZeilen)
+                            .arg(b[0].leereSpalten)));
+    for (int i = 0; i < b.size(); ++i) {
+        QVERIFY2(qAbs(b[i].groesse.width() - a4.width()) < 2 &&
+                     qAbs(b[i].groesse.height() - a4.height()) < 2,
+                 qPrintable(QStringLiteral("Seite %1: %2 x %3")
+                                .arg(i + 1)
+                                .arg(b[i].groesse.width())
+                                .arg(b[i].groesse.height())));
+        QVERIFY2(!b[i].tinte.isEmpty() || i > 0, "die erste Seite ist leer");
+        if (b[i].tinte.isEmpty()) continue;
+        const QRectF t = b[i].tinte;
+        QVERIFY2(bereich.contains(t),
+                 qPrintable(QStringLiteral("Seite %1: Tinte %2,%3-%4,%5 außerhalb %6,%7-%8,%9")
+                                .arg(i + 1)
+                                .arg(t.left())
+                                .arg(t.top())
+                                .arg(t.right())
+                                .arg(t.bottom())
+                                .arg(bereich.left())
+                                .arg(bereich.top())
+                                .arg(bereich.right())
+                                .arg(bereich.bottom())));
+    }
+}
+
+// Runs `schritte` once the window of type W is shown.
+template <class W>
+void sobald(std::function<void(W*)> schritte) {
+    auto* t = new QTimer;
+    t->setInterval(20);
+    QObject::connect(t, &QTimer::timeout, [t, schritte] {
+        W* w = nullptr;
+        for (QWidget* x : QApplication::topLevelWidgets())
+            if (auto* k = qobject_cast<W*>(x); k && k->isVisible()) w = k;
+        if (!w) return;
+        t->stop();
+        t->deleteLater();
+        schritte(w);
+    });
+    t->start();
+}
+
+// One job's line of the table: queue, orientation, pages, printable box.
+void protokoll(const QString& was, const QString& queue, bool quer, const QList<Blatt>& b) {
+    QString tinte;
+    for (const Blatt& x : b)
+        tinte += QStringLiteral(" [%1,%2-%3,%4]")
+                     .arg(x.tinte.left())
+                     .arg(x.tinte.top())
+                     .arg(x.tinte.right())
+                     .arg(x.tinte.bottom());
+    const QRectF r = druckbereich(queue, quer);
+    qInfo("JOB | %s | %s | %s | %lld | %gx%g | %s | %g,%g-%g,%g |%s", qPrintable(was),
+          qPrintable(queue), quer ? "quer" : "hoch", qint64(b.size()), b.value(0).groesse.width(),
+          b.value(0).groesse.height(), b.value(0).quergedreht() ? "gedreht" : "aufrecht", r.left(),
+          r.top(), r.right(), r.bottom(), qPrintable(tinte));
+}
+
+}  // namespace
+
+class TestCupsDruck : public QObject {
+    Q_OBJECT
+    QTemporaryDir ordner;
+    std::unique_ptr<ui::ScriptedDialogs> dialoge;
+    std::unique_ptr<ListenDatei> d;
+    std::unique_ptr<Kolvadin> k;
+
+    void waehlen(QAction* a) {
+        k->MenuesAktualisieren();
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+    }
+    QAction* eintrag(const char* name) { return k->findChild<QAction*>(QString::fromUtf8(name)); }
+    void drucker(const QString& queue) {
+        print::Printer().selectDevice(queue);
+        DruckerLesen();
+    }
+
+  private slots:
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("KOL_CUPS_DIR"))
+            QSKIP("kein privater CUPS-Dienst: nur über tests/drucker/mit-cups.sh");
+        ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        QVERIFY(ordner.isValid());
+    }
+    void init() {
+        dialoge = std::make_unique<ui::ScriptedDialogs>();
+        d = std::make_unique<ListenDatei>(ordner.filePath(QStringLiteral("region.kol")));
+        // Enough clubs for two pages in either orientation; names that
+        // differ, so no gap between letters runs down a whole page.
+        const QStringList orte{"Aachen",     "Bremerhaven", "Celle",  "Dessau-Roßlau",
+                               "Erfurt",     "Fulda",       "Gotha",  "Hildesheim",
+                               "Ingolstadt", "Jena",        "Kempten"};
+        for (int i = 1; i <= 70; ++i) {
+            const QString ort = orte[i % orte.size()] + u'-' + orte[(i * 7) % orte.size()];
+            d->verein(ort, QStringLiteral("SV %1").arg(i), QString::number(100 + i * 37),
+                      QStringLiteral("Schützengilde %1 von %2 e.V.").arg(ort).arg(1850 + i));
+        }
+        k = fensterAuf(*d, true);
+        QVERIFY(k);
+    }
+    void cleanup() {
+        if (ZelUrkunde* w = ZelUrkunde::geladen()) w->close();
+        if (ZelVorschau* v = ZelVorschau::geladen()) v->Schliessen();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        k.reset();
+        modulLeeren();
+        d.reset();
+        if (dialoge) QCOMPARE(dialoge->pending(), 0);
+        dialoge.reset();
+    }
+
+    // The club list with wide columns, as the user prints it: preview, then
+    // the printer; the queue's PDF has the preview's pages on A4 in the
+    // chosen orientation, all of it inside the queue's printable area.
+    void vereinsliste_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<bool>("quer");
+        for (const QString& q : {Randlos, Laser}) {
+            QTest::newRow(qPrintable(q + QStringLiteral(" hoch"))) << q << false;
+            QTest::newRow(qPrintable(q + QStringLiteral(" quer"))) << q << true;
+        }
+    }
+    void vereinsliste() {
+        QFETCH(QString, queue);
+        QFETCH(bool, quer);
+        drucker(queue);
+        std::fill(std::begin(VDruckSpalten), std::end(VDruckSpalten), qint16(0));
+        // Ort, V-Nr., Vereinsname, Vereinsabk.
+        VDruckSpalten[1] = 1, VDruckSpalten[2] = 2, VDruckSpalten[3] = 3, VDruckSpalten[4] = 4;
+        VDruckGroesse = 0;
+        const int vorher = int(pdfs(queue).size());
+        int vorschauSeiten = 0;
+        QPointF ursprung(-1, -1);
+        sobald<DruckOpt>([&](DruckOpt* w) {
+            w->Hochformat[quer ? 1 : 0]->click();
+            w->CmdVorschau->click();
+            if (ZelVorschau* v = ZelVorschau::geladen()) {
+                vorschauSeiten = v->SeitenAnzahl;
+                if (v->SeitenAnzahl > 0) ursprung = v->Seite(1).origin();
+                v->Schliessen();
+            }
+            QCoreApplication::processEvents();
+            w->CmdDruck->click();
+            w->CmdAbbruch->click();
+        });
+        waehlen(k->MnuDruckVListe);
+        QCOMPARE(dialoge->messages(), QStringList());
+        QVERIFY(vorschauSeiten >= 2);
+        // The preview shows the page as the printer prints it: inside its border.
+        const QRectF bereich = druckbereich(queue, quer);
+        QCOMPARE(qRound(ursprung.x() / 20), qRound(bereich.left()));
+        QCOMPARE(qRound(ursprung.y() / 20), qRound(bereich.top()));
+        const QString pdf = naechstesPdf(queue, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        const QList<Blatt> b =
+            blaetter(pdf, QStringLiteral("vereinsliste-%1-%2").arg(queue, quer ? "quer" : "hoch"));
+        protokoll(QStringLiteral("Vereinsliste"), queue, quer, b);
+        pruefen(b, queue, quer, vorschauSeiten);
+    }
+
+    // A club address label laid out in landscape prints in landscape, on
+    // the bordered printer too, inside its printable area.
+    void adressenQuer_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::newRow("Randlos") << Randlos;
+        QTest::newRow("Buerolaser") << Laser;
+    }
+    void adressenQuer() {
+        QFETCH(QString, queue);
+        drucker(queue);
+        LayoutFeld seite = LayoutFixture::seite();
+        std::swap(seite.XPos, seite.YPos);
+        seite.Ausrichtung = 1;
+        // Short lines one under the other down the page, the first in the
+        // page's top-left corner.
+        LayoutFeldListe felder{seite};
+        for (int i = 0; i < 6; ++i) {
+            LayoutFeld f = LayoutFixture::text(QStringLiteral("[x]"), 600, 600 + i * 1900);
+            f.Bindung = 43;  // V-Nr.
+            felder.push_back(f);
+        }
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse-quer.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6, felder));
+        const int vorher = int(pdfs(queue).size());
+        dialoge->answerMessage(ui::Answer::No);  // only the current club
+        dialoge->answerMessage(ui::Answer::No);  // straight on the printer
+        waehlen(k->MnuDruckAdrVerein);
+        const QString pdf = naechstesPdf(queue, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("adresse-quer-%1").arg(queue));
+        protokoll(QStringLiteral("Adresse Verein"), queue, true, b);
+        pruefen(b, queue, true, 1);
+    }
+
+    // The chooser takes "Querformat" on both queues and keeps A3 from the
+    // printer without it.
+    void auswahl_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<int>("papier");  // option: 0 A3, 1 A4
+        QTest::addColumn<bool>("verweigert");
+        QTest::newRow("Randlos A4") << Randlos << 1 << false;
+        QTest::newRow("Buerolaser A4") << Laser << 1 << false;
+        QTest::newRow("Randlos A3") << Randlos << 0 << false;
+        QTest::newRow("Buerolaser A3") << Laser << 0 << true;
+    }
+    void auswahl() {
+        QFETCH(QString, queue);
+        QFETCH(int, papier);
+        QFETCH(bool, verweigert);
+        drucker(Randlos);
+        if (verweigert) dialoge->answerMessage(ui::Answer::Ok);
+        sobald<ZelDrucker>([&](ZelDrucker* w) {
+            const int i = w->DruckerListe->findText(queue);
+            QVERIFY(i >= 0);
+            w->DruckerListe->setCurrentIndex(i);
+            emit w->DruckerListe->activated(i);
+            w->OptGröße[papier]->click();
+            w->OptAusrichtung[1]->click();
+            w->CmdOK->click();
+        });
+        waehlen(eintrag("MenüEinstellDrucker"));
+        QTRY_VERIFY(!ZelDrucker::geladen());
+        QCOMPARE(print::Printer().DeviceName(), queue);
+        QCOMPARE(print::Printer().Orientation(), 2);
+        QCOMPARE(Ausrichtung, 2);
+        if (verweigert) {
+            QCOMPARE(dialoge->messages(),
+                     QStringList{"Die gewünschte Einstellung wird vom derzeitig gewählten "
+                                 "Drucker nicht unterstützt!"});
+            QCOMPARE(print::Printer().PaperSize(), 9);
+        } else {
+            QCOMPARE(dialoge->messages(), QStringList());
+            QCOMPARE(print::Printer().PaperSize(), papier == 0 ? 8 : 9);
+        }
+        // The printable area turned with the sheet.
+        const QRectF r = druckbereich(queue, true);
+        if (papier == 1) {
+            QCOMPARE(qRound(print::Printer().ScaleWidth() / 20), qRound(r.width()));
+            QCOMPARE(qRound(print::Printer().ScaleHeight() / 20), qRound(r.height()));
+        }
+        print::Printer().setOrientation(1);
+        print::Printer().setPaperSize(9);
+        DruckerLesen();
+    }
+
+    // A queue that refuses jobs, and one deleted while the program runs:
+    // the statistics end with the print error message naming the printer
+    // and why, at once.
+    void verweigert_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QStringList>("befehl");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("abgewiesen")
+            << Laser << QStringList{"cupsreject", Laser} << "nimmt keine Druckaufträge an";
+        QTest::newRow("gelöscht") << QStringLiteral("Weg")
+                                  << QStringList{"lpadmin", "-x", QStringLiteral("Weg")}
+                                  << "ist nicht mehr vorhanden";
+    }
+    void verweigert() {
+        QFETCH(QString, queue);
+        QFETCH(QStringList, befehl);
+        QFETCH(QString, grund);
+        drucker(queue);
+        QCOMPARE(QProcess::execute(befehl[0], befehl.mid(1)), 0);
+        dialoge->answerMessage(ui::Answer::Ok);
+        QElapsedTimer uhr;
+        uhr.start();
+        waehlen(k->MnuDruckStatZielPrinter);
+        waehlen(eintrag("MnuDruckStatAlle"));
+        const qint64 dauer = uhr.elapsed();
+        if (befehl[0] == "cupsreject") QProcess::execute(QStringLiteral("cupsaccept"), {queue});
+        QVERIFY2(dauer < 20000, qPrintable(QString::number(dauer)));
+        QCOMPARE(dialoge->messages(),
+                 QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
+                                            "Druckerfehler: Der Drucker „%1“ %2")
+                                 .arg(queue, grund)});
+        QCOMPARE(dialoge->asked()[0].title, QStringLiteral("Zelvon - Fehler"));
+        QVERIFY(k->isEnabled());
+        if (befehl[0] == "lpadmin") {
+            // The chooser offers what is left, and the first of it.
+            sobald<ZelDrucker>([](ZelDrucker* w) {
+                QStringList namen;
+                for (int i = 0; i < w->DruckerListe->count(); ++i)
+                    namen << w->DruckerListe->itemText(i);
+                QVERIFY(!namen.contains(QStringLiteral("Weg")));
+                QVERIFY(namen.contains(Laser) && namen.contains(Randlos));
+                w->CmdAbbruch->click();
+            });
+            waehlen(eintrag("MenüEinstellDrucker"));
+            QTRY_VERIFY(!ZelDrucker::geladen());
+        }
+        drucker(Randlos);
+    }
+};
+
+QTEST_MAIN(TestCupsDruck)
+#include "tst_cupsdruck.moc"
