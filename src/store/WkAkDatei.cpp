@@ -87,6 +87,13 @@ double singleWert(float wert) {
     return d;
 }
 
+// The stored form of a text in the column `spalte` of `t`; a text that
+// fills its column is written as it is.
+QString gespeichert(const QString& text, const db::TableDef& t, int spalte) {
+    const QString wert = text.trimmed();
+    return ZelModul::gespeichert(wert, wert, t.columns[size_t(spalte)].size);
+}
+
 }  // namespace
 
 bool WkAkAnlegen(QString& pfad, const QString& datenPfad, const ui::Ask& melden) {
@@ -139,12 +146,13 @@ void WkAkTabellenSchreiben(db::Connection& c) {
     db::Transaction t(c);
     c.execute(QStringLiteral("DELETE FROM \"%1\"").arg(DisziplinenTabelle().name));
     c.execute(QStringLiteral("DELETE FROM \"%1\"").arg(AltersklassenTabelle().name));
-    const QString disziplinSql = insertSql(DisziplinenTabelle());
+    const db::TableDef& dt = DisziplinenTabelle();
+    const QString disziplinSql = insertSql(dt);
     const int dAnzahl = std::min<int>(DisziplinenAnzahl, int(Disziplinen.size()));
     for (int i = 0; i < dAnzahl; ++i) {
         const DisziplinSatz& d = Disziplinen[size_t(i)];
         if (d.Name.trimmed().isEmpty()) continue;
-        db::Params p{Gespeichert(d.Name),
+        db::Params p{gespeichert(d.Name, dt, 0),
                      int(d.SerienAnzahl),
                      int(d.SchußProSerie),
                      int(d.WertungsOption),
@@ -152,9 +160,11 @@ void WkAkTabellenSchreiben(db::Connection& c) {
                      int(d.FinalTeilnehmer),
                      int(d.FinalSchüsse),
                      int(ZwSuNachSerRegel(d.SerienAnzahl, d.ZwSuNachSer))};
-        for (const QString& b : d.BezSer) p.push_back(Gespeichert(b));
-        for (const QString& b : d.BezZwSu) p.push_back(Gespeichert(b));
-        p.push_back(Gespeichert(d.SpoNr));
+        for (int n = 0; n < 12; ++n)
+            p.push_back(gespeichert(d.BezSer[size_t(n)], dt, kErsteBezSerSpalte + n));
+        for (int n = 0; n < 6; ++n)
+            p.push_back(gespeichert(d.BezZwSu[size_t(n)], dt, kErsteBezZwSuSpalte + n));
+        p.push_back(gespeichert(d.SpoNr, dt, kErsteBezZwSuSpalte + 6));
         p.push_back(int(d.ScheibeNr1));
         p.push_back(int(d.ScheibeNr2));
         p.push_back(singleWert(d.Kaliber));
@@ -167,7 +177,8 @@ void WkAkTabellenSchreiben(db::Connection& c) {
         const KlassenSatz& k = Klassen[size_t(i)];
         if (k.Name.trimmed().isEmpty()) continue;
         c.execute(klassenSql,
-                  {Gespeichert(k.Name), Gespeichert(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
+                  {gespeichert(k.Name, AltersklassenTabelle(), 0),
+                   Gespeichert(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
                    int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl, int(k.KlassenRang)});
     }
     t.commit();

@@ -81,9 +81,9 @@ float gelesenerSingle(const QVariant& v, const QString& spalte) {
     return float(d);
 }
 
-// A text is stored trimmed plus one blank: one that cannot be stored so in
-// its column (of `länge` characters) would make every later save fail, so
-// the file counts as damaged.
+// A text is kept trimmed; a save writes it back trimmed plus one blank where
+// that fits its column (of `länge` characters), else as it is. Only a text
+// longer than its column cannot be written back: the file counts as damaged.
 QString text(QVariant v, const QString& spalte, int länge) {
     if (!v.isValid() || v.isNull())
         throw DbError(94,
@@ -92,12 +92,12 @@ QString text(QVariant v, const QString& spalte, int länge) {
     QString t = v.typeId() == QMetaType::QString
                     ? std::move(*static_cast<QString*>(v.data())).trimmed()
                     : v.toString().trimmed();
-    if (t.size() >= länge)
+    if (t.size() > länge)
         throw DbError(kFeldZuKlein, QStringLiteral("Der Text der Spalte %1 ist %2 Zeichen lang; "
                                                    "gespeichert werden können höchstens %3.")
                                         .arg(spalte)
                                         .arg(t.size())
-                                        .arg(länge - 1));
+                                        .arg(länge));
     return t;
 }
 
@@ -229,10 +229,8 @@ std::vector<KlassenSatz> klassenLesen(db::Connection& c, Befund& befund) {
         }
     }
     const bool numerisch = klassenNrNumerisch(c);
-    // A class number is cut to fit when saved: only one longer than its
-    // column is damage.
     const int lName = länge(AltersklassenTabelle(), QStringLiteral("Name")),
-              lNr = länge(AltersklassenTabelle(), QStringLiteral("KlassenNr")) + 1;
+              lNr = länge(AltersklassenTabelle(), QStringLiteral("KlassenNr"));
     if (numerisch && !befund.ältereForm) befund.umschreiben = true;
     int anzahl = 0;
     for (; zeile; zeile = q.next()) {

@@ -268,10 +268,11 @@ class TestWkAk : public QObject {
         QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
     }
 
-    // A text that cannot be saved back in its column (trimmed plus one
-    // blank) makes the file damaged at load, before anything is written; a
-    // class number, cut when saved, only when longer than its column.
-    void zuLangerText_data() {
+    // A text that fills its column loads as it is and is saved back so,
+    // without the blank that no longer fits; only one longer than its
+    // column (written past the file's own check) makes the file damaged at
+    // load, before anything is written. A class number is cut when saved.
+    void textLaenge_data() {
         QTest::addColumn<QString>("spalte");
         QTest::addColumn<int>("laenge");
         QTest::addColumn<QString>("meldung");  // empty: loads without a word
@@ -279,43 +280,89 @@ class TestWkAk : public QObject {
             "3163 - Der Text der Spalte %1 ist %2 Zeichen lang; gespeichert "
             "werden können höchstens %3.";
         QTest::newRow("name of 39") << "Name" << 39 << QString();
-        QTest::newRow("name of 40") << "Name" << 40 << zuLang.arg("Name").arg(40).arg(39);
-        QTest::newRow("series label of 30")
-            << "BezSer5" << 30 << zuLang.arg("BezSer5").arg(30).arg(29);
-        QTest::newRow("sum label of 30")
-            << "BezZwSu2" << 30 << zuLang.arg("BezZwSu2").arg(30).arg(29);
-        QTest::newRow("sport number of 20") << "SpoNr" << 20 << zuLang.arg("SpoNr").arg(20).arg(19);
-        QTest::newRow("class name of 30")
-            << "Klasse.Name" << 30 << zuLang.arg("Name").arg(30).arg(29);
+        QTest::newRow("name of 40") << "Name" << 40 << QString();
+        QTest::newRow("name of 41") << "Name" << 41 << zuLang.arg("Name").arg(41).arg(40);
+        QTest::newRow("series label of 30") << "BezSer5" << 30 << QString();
+        QTest::newRow("series label of 31")
+            << "BezSer5" << 31 << zuLang.arg("BezSer5").arg(31).arg(30);
+        QTest::newRow("sum label of 30") << "BezZwSu2" << 30 << QString();
+        QTest::newRow("sum label of 31")
+            << "BezZwSu2" << 31 << zuLang.arg("BezZwSu2").arg(31).arg(30);
+        QTest::newRow("sport number of 20") << "SpoNr" << 20 << QString();
+        QTest::newRow("sport number of 21") << "SpoNr" << 21 << zuLang.arg("SpoNr").arg(21).arg(20);
+        QTest::newRow("class name of 30") << "Klasse.Name" << 30 << QString();
+        QTest::newRow("class name of 31")
+            << "Klasse.Name" << 31 << zuLang.arg("Name").arg(31).arg(30);
         QTest::newRow("class number of 22") << "Klasse.KlassenNr" << 22 << QString();
         QTest::newRow("class number of 23")
             << "Klasse.KlassenNr" << 23 << zuLang.arg("KlassenNr").arg(23).arg(22);
     }
-    void zuLangerText() {
+    void textLaenge() {
         QFETCH(QString, spalte);
         QFETCH(int, laenge);
         QFETCH(QString, meldung);
         const QString f = pfad("wkak.pro");
-        QVariantMap d = disziplin("LG", "1.10");
-        QVariantMap k = wkakKlasse("10 ", 0);
-        db::TableDef kt = AltersklassenTabelle();
-        const QString text(laenge, u'x');
-        if (spalte.startsWith("Klasse.")) {
-            k[spalte.mid(7)] = text;
-            if (laenge > 22) kt = abgewandelt(kt, {}, "KlassenNr", FieldType::Text);
-        } else {
-            d[spalte] = text;
+        const bool klasse = spalte.startsWith("Klasse.");
+        const QString name = klasse ? spalte.mid(7) : spalte;
+        const QString tabelle = klasse ? "Altersklassen" : "Disziplinen";
+        datei(f, DisziplinenTabelle(),
+              {disziplin("LG", "1.10"), disziplin("KK", "1.40"), disziplin("LP", "2.10")},
+              AltersklassenTabelle(), {wkakKlasse("10 ", 0), wkakKlasse("11 ", 1)});
+        // The text goes into the middle row, past the column's check.
+        const QString text = QString(laenge - 1, u'x') + u'y';
+        {
+            auto c = db::Connection::open(f);
+            c->execute("PRAGMA ignore_check_constraints = 1");
+            c->execute(QString("UPDATE \"%1\" SET \"%2\" = ? WHERE rowid = 2").arg(tabelle, name),
+                       {text});
         }
-        datei(f, DisziplinenTabelle(), {d}, kt, {k});
         const QByteArray vorher = wkakInhalt(f);
         if (!meldung.isEmpty()) antworten({ui::Answer::Ok, ui::Answer::No});
         laden(f);
         QCOMPARE(texte().value(0), meldung);
-        // The disciplines are read before the classes.
-        QCOMPARE(int(spalte.startsWith("Klasse.") ? KlassenAnzahl : DisziplinenAnzahl),
-                 meldung.isEmpty() ? 1 : 0);
-        QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+        if (!meldung.isEmpty()) {
+            // The disciplines are read before the classes.
+            QCOMPARE(int(klasse ? KlassenAnzahl : DisziplinenAnzahl), 0);
+            QCOMPARE(wkakInhalt(f), vorher);
+            return;
+        }
+        QCOMPARE(int(DisziplinenAnzahl), 3);
+        QCOMPARE(int(KlassenAnzahl), 2);
+        const auto geladen = [&] {
+            if (!klasse) {
+                const DisziplinSatz& d = Disziplinen[1];
+                if (name == "Name") return d.Name;
+                if (name == "SpoNr") return d.SpoNr;
+                if (name.startsWith("BezSer")) return d.BezSer[size_t(name.mid(6).toInt() - 1)];
+                return d.BezZwSu[size_t(name.mid(7).toInt() - 1)];
+            }
+            return name == "Name" ? Klassen[1].Name : Klassen[1].KlassenNr;
+        };
+        QCOMPARE(geladen(), text);
+
+        // A save keeps every row, the text as it was and with its blank
+        // where that fits.
+        WkAkTabellenSchreiben(*db::Connection::open(f));
+        int größe = 0;
+        for (const db::ColumnDef& c : (klasse ? AltersklassenTabelle() : DisziplinenTabelle()).columns)
+            if (c.name == name) größe = c.size;
+        const QString gespeichert = klasse && name == "KlassenNr" ? text.left(21) + u' '
+                                    : laenge < größe              ? text + u' '
+                                                                  : text;
+        {
+            auto c = db::Connection::open(f);
+            db::Query q(*c, QString("SELECT \"%1\" FROM \"%2\" ORDER BY rowid").arg(name, tabelle));
+            QStringList werte;
+            while (q.next()) werte << q.value(0).toString();
+            QCOMPARE(werte.size(), klasse ? 2 : 3);
+            QCOMPARE(werte.value(1), gespeichert);
+        }
+        laden(f);
+        QCOMPARE(int(DisziplinenAnzahl), 3);
+        QCOMPARE(int(KlassenAnzahl), 2);
+        QCOMPARE(geladen(), klasse && name == "KlassenNr" ? text.left(21) : text);
+        QCOMPARE(texte().size(), 0);
     }
 
     void defekteDateiBleibt_data() {
