@@ -106,10 +106,17 @@ Laufdateien::Laufdateien(const QString& ordner, const QString& absender, const Q
     nummer_ = ExportNummerFinden(ordner, absender, datum);
 }
 
+std::function<void(const QString& schritt)> exportFaultHook;
+
 Laufdateien::~Laufdateien() {
     if (!temp_) return;
-    // A failed run: its log shows how far it came; its report files (the
-    // temporary ones, still listed) go with temp_.
+    // A failed run: its log shows how far it came; its report files go, the
+    // ones that took their names before the log takes its own, the
+    // temporary ones (still listed) with temp_.
+    for (const QString& name : std::as_const(benannt_)) {
+        db::removeTempFile(name);
+        temp_->done(name);
+    }
     const QString log = protokoll();
     if (namen_.contains(log) && QFileInfo::exists(log + unfertigEndung)) {
         try {
@@ -140,17 +147,28 @@ void Laufdateien::fertig() {
             throw vb::VbError(DateiExistiert,
                               QStringLiteral("Die Datei %1 existiert bereits.").arg(name));
     // The report files stay listed under their names until the log that
-    // names them has its own: a run killed between the renames leaves none.
+    // names them has its own: a run killed before that leaves none, one
+    // killed after it all three (the clean-up sees the log's temporary
+    // name gone).
+    const QString log = protokoll() + unfertigEndung;
+    const bool mitLog = namen_.contains(protokoll());
+    const auto schritt = [](const QString& name) {
+        if (exportFaultHook) exportFaultHook(name);
+    };
     for (const QString& name : std::as_const(berichte)) {
-        temp_->add(name);
+        benannt_ << (mitLog ? temp_->addWhile(name, log) : temp_->add(name));
+        schritt(name);
         db::replaceFile(name + unfertigEndung, name);
         temp_->done(name + unfertigEndung);
     }
-    if (namen_.contains(protokoll())) {
-        db::replaceFile(protokoll() + unfertigEndung, protokoll());
-        temp_->done(protokoll() + unfertigEndung);
+    if (mitLog) {
+        schritt(protokoll());
+        db::replaceFile(log, protokoll());
+        temp_->done(log);
     }
+    schritt(QString());
     for (const QString& name : std::as_const(berichte)) temp_->done(name);
+    benannt_.clear();
     temp_.reset();
 }
 

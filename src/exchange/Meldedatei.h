@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "platform/db/TempFiles.h"
@@ -57,9 +58,15 @@ class Laufdateien {
   private:
     QString ordner_, absender_, datum_;
     int nummer_;
-    QStringList namen_;  // the final names of the files written
+    QStringList namen_;    // the final names of the files written
+    QStringList benannt_;  // report files listed under their final names
     std::unique_ptr<db::TempFiles> temp_;
 };
+
+// Tests can kill a run at each rename of its end: called with each file's
+// final name before it takes it (the report files, then the log) and with
+// an empty name when all took theirs.
+extern std::function<void(const QString& schritt)> exportFaultHook;
 
 // One line of a report file, built field by field in CP1252. Every value
 // is trimmed of blanks; TAB, CR and LF inside it become a blank, so that

@@ -10,6 +10,7 @@
 #include "exchange/KolExportLauf.h"
 #include "exchange/Meldedatei.h"
 #include "platform/db/Connection.h"
+#include "platform/db/TempFiles.h"
 #include "platform/vb/VbError.h"
 #include "state/ZelModulUhr.h"
 #include "store/KolSchema.h"
@@ -354,6 +355,57 @@ class TestMeldedateien : public QObject {
                      QStringList());
         }
         QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
+    }
+
+    // A run killed at each rename of its end, then the next start: the
+    // report files stay once the log that names them took its name, else
+    // they go and the older log stays.
+    void killedAtEachRename_data() {
+        QTest::addColumn<QString>("schritt");  // the name about to be taken; empty: all taken
+        QTest::addColumn<bool>("ganz");
+        for (const char* teil : {"V", "M", "Z"})
+            QTest::newRow(teil) << QString("SND.%1.2024.03.09.0.txt").arg(teil) << false;
+        QTest::newRow("log") << "Export.log" << false;
+        QTest::newRow("all named") << QString() << true;
+    }
+    void killedAtEachRename() {
+        QFETCH(QString, schritt);
+        QFETCH(bool, ganz);
+        const QString datei = beispiel();
+        const QString muster = ordner();
+        lauf(datei, muster);
+        const QString o = ordner();
+        const QByteArray alterLog = "ein älterer Lauf\r\n";
+        {
+            QFile f(o + "Export.log");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(alterLog);
+        }
+        const bool getötet = abbrechen::imKind(
+            [&] {
+                exportFaultHook = [&](const QString& s) {
+                    if (s == (schritt.isEmpty() ? schritt : o + schritt)) ::raise(SIGKILL);
+                };
+                lauf(datei, o);
+            },
+            -1);
+        QVERIFY(getötet);
+        db::removeLeftovers();
+        const QStringList berichte{"SND.M.2024.03.09.0.txt", "SND.V.2024.03.09.0.txt",
+                                   "SND.Z.2024.03.09.0.txt"};
+        if (ganz) {
+            QCOMPARE(QDir(o).entryList(QDir::Files), QStringList{"Export.log"} + berichte);
+            for (const QString& f : berichte) QCOMPARE(inhalt(o + f), inhalt(muster + f));
+            QCOMPARE(inhalt(o + "Export.log").replace(QFile::encodeName(o), "<o>"),
+                     inhalt(muster + "Export.log").replace(QFile::encodeName(muster), "<o>"));
+        } else {
+            QCOMPARE(QDir(o).entryList(QDir::Files), QStringList{"Export.log"});
+            QCOMPARE(inhalt(o + "Export.log"), alterLog);
+        }
+        QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                      "/Kolvadinwerk/laufend")
+                     .entryList(QDir::Files),
+                 QStringList());
     }
 
     void partsWithoutLines_data() {

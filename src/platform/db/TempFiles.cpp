@@ -34,19 +34,29 @@ bool lockNote(int fd) {
     return fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// Records "+path" and "-path", each ended by a zero byte and written by one
-// call, so that a run killed while writing leaves at most one unended record.
-QStringList listed(const QByteArray& note) {
-    QStringList paths;
+QByteArray entry(char kind, const QString& path) { return kind + QFile::encodeName(path) + '\0'; }
+
+// Records "+path" and "-path", each ended by a zero byte, and "?marker"
+// before the "+path" it applies to; what belongs together is written by
+// one call, so that a run killed while writing leaves at most one unended
+// record. What the note still lists, each with its marker if any.
+QList<std::pair<QString, QString>> listed(const QByteArray& note) {
+    QList<std::pair<QString, QString>> paths;
     const QList<QByteArray> records = note.split('\0');
+    QString marker;
     for (qsizetype i = 0; i + 1 < records.size(); ++i) {
         const QByteArray& r = records[i];
         if (r.size() < 2) continue;
         const QString path = QFile::decodeName(r.mid(1));
+        if (r[0] == '?') {
+            marker = path;
+            continue;
+        }
         if (r[0] == '+')
-            paths << path;
+            paths.append({path, marker});
         else if (r[0] == '-')
-            paths.removeAll(path);
+            paths.removeIf([&](const auto& p) { return p.first == path; });
+        marker.clear();
     }
     return paths;
 }
@@ -87,7 +97,13 @@ TempFiles::~TempFiles() {
 }
 
 QString TempFiles::add(const QString& path) {
-    record('+', path);
+    record(entry('+', path));
+    paths_ << path;
+    return path;
+}
+
+QString TempFiles::addWhile(const QString& path, const QString& marker) {
+    record(entry('?', marker) + entry('+', path));
     paths_ << path;
     return path;
 }
@@ -104,13 +120,12 @@ QString TempFiles::addFree(const QString& stem, const QString& suffix) {
 }
 
 void TempFiles::done(const QString& path) {
-    record('-', path);
+    record(entry('-', path));
     paths_.removeAll(path);
 }
 
-void TempFiles::record(char kind, const QString& path) {
+void TempFiles::record(const QByteArray& r) {
     if (fd_ < 0) return;
-    const QByteArray r = kind + QFile::encodeName(path) + '\0';
     // A note that cannot be written only loses the clean-up after a kill.
     (void)!::write(fd_, r.constData(), size_t(r.size()));
 }
@@ -137,7 +152,11 @@ void removeLeftovers() {
         QByteArray content;
         if (note.open(fd, QIODevice::ReadOnly)) content = note.readAll();
         note.close();
-        for (const QString& p : listed(content)) removeTempFile(p);
+        // Markers are looked at before anything goes: they are listed too.
+        QStringList remove;
+        for (const auto& [path, marker] : listed(content))
+            if (marker.isEmpty() || QFileInfo::exists(marker)) remove << path;
+        for (const QString& p : std::as_const(remove)) removeTempFile(p);
         ::unlink(name.constData());
         ::close(fd);
     }

@@ -20,6 +20,10 @@ class TempFiles {
 
     // Lists `path` before the caller creates it; returns it.
     QString add(const QString& path);
+    // Lists `path`, a file about to take its final name, for as long as the
+    // existing file `marker` keeps its temporary name: once the marker took
+    // its own (the run's last step), the clean-up after a kill leaves `path`.
+    QString addWhile(const QString& path, const QString& marker);
     // A name `stem` + six random characters + `suffix` that no file has,
     // listed like add.
     QString addFree(const QString& stem, const QString& suffix);
@@ -27,7 +31,7 @@ class TempFiles {
     void done(const QString& path);
 
   private:
-    void record(char kind, const QString& path);
+    void record(const QByteArray& r);
     int fd_ = -1;
     QString note_;
     QStringList paths_;
