@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTest>
 
 #include "../Abbrechen.h"
@@ -520,7 +521,8 @@ void TestLayoutDatei::schriftgroessen() {
 
 // "Speichern unter" over an existing certificate file, killed at moments
 // spread over the write: the file holds all three old kinds or all three
-// new ones, and the next save leaves nothing beside it.
+// new ones, and the next save leaves nothing beside it, nor the killed
+// save's note.
 void TestLayoutDatei::speichernUnterAbgebrochen() {
     LayoutFixture fx;
     const auto urkunden = [](const QString& wort) {
@@ -566,6 +568,10 @@ void TestLayoutDatei::speichernUnterAbgebrochen() {
         QVERIFY(schreiben(alt));
         QCOMPARE(inhalt(p), altInhalt);
         QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files), QStringList{"U.lay"});
+        QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                      "/Kolvadinwerk/laufend")
+                     .entryList(QDir::Files),
+                 QStringList());
     }
     QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
 }

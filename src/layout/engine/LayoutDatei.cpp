@@ -333,6 +333,8 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
 bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder,
                         const std::vector<WeitereArt>& weitere) {
     const LayoutArt* art = layoutArt(Art);
+    // A killed save's note goes with its file, before this save's own.
+    db::removeLeftovers();
     db::TempFiles temp(QStringLiteral("Layout"));
     const QString zwischen = temp.add(Pfad + QStringLiteral(".neu"));
     db::removeTempFile(zwischen);
