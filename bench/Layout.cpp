@@ -303,8 +303,30 @@ int layoutBenchmark(const QString& pdfZiel) {
         });
     }
     const QString pdfDatei = pdf.lastOutputFile();
+    // Sheets of twenty fields of 255 characters that do not fit at their
+    // size: each is set smaller until it fits, or down to 7 points and cut.
+    const auto grosseSchrift = [](qint32 groesse) {
+        LayoutFeld seite;
+        seite.Typ = 9;
+        seite.XPos = 11906;
+        seite.YPos = 16838;
+        seite.FontSize = seite.ForeColor = seite.Bindung = seite.Anker = 567;
+        LayoutFeldListe f{seite};
+        const QString satz = QStringLiteral("Kreismeisterschaft Luftgewehr Auflage, Senioren A ");
+        for (int i = 0; i < 20; ++i)
+            f.push_back(text(satz.repeated(6).left(255), 600, 600 + 800 * i, groesse));
+        return f;
+    };
+    const LayoutFeldListe gross200 = grosseSchrift(200), gross1638 = grosseSchrift(1638);
+    const double blatt200 =
+        vergleich(5, [&] { ZielAusgabe(aufzeichner, gross200, zeilen); }, nullptr).first;
+    const double blatt1638 =
+        vergleich(5, [&] { ZielAusgabe(aufzeichner, gross1638, zeilen); }, nullptr).first;
     std::printf("\n| sheet | per sheet (ms) |\n|---|---:|\n");
     std::printf("| ID card to the recording printer | %.2f |\n", blatt);
+    std::printf("| 20 fields of 255 characters at 200 pt, recording printer | %.2f |\n", blatt200);
+    std::printf("| 20 fields of 255 characters at 1,638 pt, recording printer | %.2f |\n",
+                blatt1638);
     std::printf("| ID card to \"PDF-Datei\", run of %d into one file (%.1f s, %.1f MB) | %.2f |\n",
                 blaetter, pdfZeit / 1000, QFileInfo(pdfDatei).size() / 1e6, pdfZeit / blaetter);
 

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "LayoutFixture.h"
+#include "layout/engine/AusgabeRahmen.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/Canvas.h"
@@ -77,6 +78,8 @@ class TestZielAusgabe : public QObject {
     void leeresLayout();
     void schrumpfen_data();
     void schrumpfen();
+    void schrumpfenWieInStufen_data();
+    void schrumpfenWieInStufen();
     void unbekannteSchrift();
     void ecken_data();
     void ecken();
@@ -212,6 +215,58 @@ void TestZielAusgabe::schrumpfen() {
         leinwand.setFontSize(s + 0.2);
         QVERIFY(leinwand.TextWidth(felder[1].Text) > 11906 - 2 * 567);
     }
+}
+
+void TestZielAusgabe::schrumpfenWieInStufen_data() {
+    QTest::addColumn<int>("groesse");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passt");
+    const QString satz = "Kreismeisterschaft Luftgewehr Auflage, Seniorinnen A ";
+    QTest::newRow("10 pt") << 10 << satz.repeated(2).trimmed() << true;
+    QTest::newRow("200 pt") << 200 << "Ehrenurkunde 2024" << true;
+    QTest::newRow("1638 pt, a word") << 1638 << "Gold" << true;
+    QTest::newRow("1638 pt, 255 characters")
+        << 1638 << satz.repeated(5).left(255) << false;
+}
+
+// The size a sheet's text is set in is the one the steps of 0.2 points
+// reach, measuring each, found in a few measurements.
+void TestZielAusgabe::schrumpfenWieInStufen() {
+    QFETCH(int, groesse);
+    QFETCH(QString, text);
+    QFETCH(bool, passt);
+    LayoutFixture fx;
+    const LayoutFeldListe felder{LayoutFixture::seite(),
+                                 LayoutFixture::text(text, 567, 1000, groesse)};
+    const double raum = 11906 - 2 * 567;
+    print::Canvas mass;
+    mass.setFontName("Arial");
+    // Each step measured, the size held in single precision.
+    float stufe = float(groesse);
+    bool stufePasst = false;
+    for (;;) {
+        mass.setFontSize(stufe);
+        stufePasst = mass.TextWidth(text) <= raum;
+        const float weiter = float(double(stufe) - 0.2);
+        if (stufePasst || weiter < 7) break;
+        stufe = weiter;
+    }
+    QCOMPARE(stufePasst, passt);
+
+    int messungen = 0;
+    const Schriftstufe gefunden = SchriftstufeSuchen(float(groesse), 7, raum, [&](float s) {
+        ++messungen;
+        mass.setFontSize(s);
+        return mass.TextWidth(text);
+    });
+    QCOMPARE(gefunden.groesse, stufe);
+    QCOMPARE(gefunden.passt, passt);
+    QVERIFY2(messungen <= 5, qPrintable(QString::number(messungen)));
+
+    // The sheet sets what fits in that size.
+    Leinwand leinwand;
+    QVERIFY(ZielAusgabe(leinwand, felder, {}));
+    if (passt) QCOMPARE(leinwand.ops().first().font.size, double(stufe));
 }
 
 void TestZielAusgabe::unbekannteSchrift() {

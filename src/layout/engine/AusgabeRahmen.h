@@ -4,6 +4,7 @@
 #include <QString>
 #include <cmath>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -72,6 +73,20 @@ struct AusgabeRahmen {
                 print::Anchor anker = print::Anchor::Left, bool unten = false,
                 double bis = std::numeric_limits<double>::max());
 };
+
+// The size a text is set in: stepping down from `start` by 0.2 points (in
+// single precision, as a size is held) to the first size whose width is at
+// most `raum`, no step going below `kleinste`; when none fits, the last
+// size tried. `breite` sets a size and measures the text in it. Widths grow
+// in proportion to the size: the size is found from the width at `start`
+// and checked around it, a few measurements in place of one a step, with
+// the same result.
+struct Schriftstufe {
+    float groesse;
+    bool passt;
+};
+Schriftstufe SchriftstufeSuchen(float start, float kleinste, double raum,
+                                const std::function<double(float)>& breite);
 
 // Whole twips, halves to the even neighbour, kept inside 32 bits.
 inline qint32 ganzeTwips(double wert) {

@@ -61,15 +61,15 @@ void tabelle(AusgabeRahmen& r, const LayoutFeld& f, qint32 feld, const Startrech
         if (r.textBreite(bezeichnung) > r.textBreite(c2)) c2 = bezeichnung;
         if (r.textBreite(z.VereinsAbk) > r.textBreite(c3)) c3 = z.VereinsAbk;
     }
-    float groesse = float(f.FontSize);
-    for (;;) {
-        r.schritt([&] { r.ziel.setFontSize(groesse); });
-        const bool passt = r.textBreite(c1 + c2 + c3) <= raum;
-        if (!passt) groesse = float(double(groesse) - 0.2);
-        if (passt || groesse < KleinsteTabellenSchrift) break;
-    }
+    const QString breiteste = c1 + c2 + c3;
+    const Schriftstufe stufe =
+        SchriftstufeSuchen(float(f.FontSize), KleinsteTabellenSchrift, raum, [&](float s) {
+            r.schritt([&] { r.ziel.setFontSize(s); });
+            return r.textBreite(breiteste);
+        });
+    r.schritt([&] { r.ziel.setFontSize(stufe.groesse); });
     double b = 0, x2 = 0, x3 = 0;
-    if (groesse < KleinsteTabellenSchrift) {
+    if (!stufe.passt || stufe.groesse < KleinsteTabellenSchrift) {
         kuerzen = true;
         r.schritt([&] { r.ziel.setFontSize(KleinsteTabellenSchrift); });
         b = raum - r.textBreite(c1 + c3 + Reserve);

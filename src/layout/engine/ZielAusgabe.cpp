@@ -87,14 +87,12 @@ float textSchrift(AusgabeRahmen& r, const LayoutFeld& f, bool melden) {
         r.schritt([&] { r.ziel.setFontSize(groesse); });
         return r.ziel.FontSize();
     }
-    // Shrink in steps of 0.2 points until the text fits the usable
-    // width, but not below 7 points.
-    for (;;) {
-        r.schritt([&] { r.ziel.setFontSize(groesse); });
-        const bool passt = r.textBreite(f.Text) <= double(r.nutzbreite);
-        if (!passt) groesse = float(double(groesse) - 0.2);
-        if (passt || groesse < KleinsteSchrift) break;
-    }
+    // Shrunk until the text fits the usable width, but not below 7 points.
+    groesse = SchriftstufeSuchen(groesse, KleinsteSchrift, double(r.nutzbreite), [&](float s) {
+                  r.schritt([&] { r.ziel.setFontSize(s); });
+                  return r.textBreite(f.Text);
+              }).groesse;
+    r.schritt([&] { r.ziel.setFontSize(groesse); });
     return r.ziel.FontSize();
 }
 
