@@ -17,6 +17,7 @@
 
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/ZielAusgabe.h"
+#include "platform/print/Fonts.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
@@ -317,18 +318,30 @@ int layoutBenchmark(const QString& pdfZiel) {
             f.push_back(text(satz.repeated(6).left(255), 600, 600 + 800 * i, groesse));
         return f;
     };
-    const LayoutFeldListe gross200 = grosseSchrift(200), gross1638 = grosseSchrift(1638);
-    const double blatt200 =
-        vergleich(5, [&] { ZielAusgabe(aufzeichner, gross200, zeilen); }, nullptr).first;
-    const double blatt1638 =
-        vergleich(5, [&] { ZielAusgabe(aufzeichner, gross1638, zeilen); }, nullptr).first;
+    // The first sheet makes the fonts of every size it tries; each sheet
+    // measures its texts anew, as each print run does.
+    const auto grossesBlatt = [&](const LayoutFeldListe& f) {
+        print::forgetWidths();
+        const double erstes = zeit([&] { ZielAusgabe(aufzeichner, f, zeilen); });
+        std::vector<double> weitere;
+        for (int i = 0; i < 5; ++i) {
+            print::forgetWidths();
+            weitere.push_back(zeit([&] { ZielAusgabe(aufzeichner, f, zeilen); }));
+        }
+        return std::pair{erstes, median(weitere)};
+    };
+    const auto [erstes200, blatt200] = grossesBlatt(grosseSchrift(200));
+    const auto [erstes1638, blatt1638] = grossesBlatt(grosseSchrift(1638));
     std::printf("\n| sheet | per sheet (ms) |\n|---|---:|\n");
     std::printf("| ID card to the recording printer | %.2f |\n", blatt);
-    std::printf("| 20 fields of 255 characters at 200 pt, recording printer | %.2f |\n", blatt200);
-    std::printf("| 20 fields of 255 characters at 1,638 pt, recording printer | %.2f |\n",
-                blatt1638);
     std::printf("| ID card to \"PDF-Datei\", run of %d into one file (%.1f s, %.1f MB) | %.2f |\n",
                 blaetter, pdfZeit / 1000, QFileInfo(pdfDatei).size() / 1e6, pdfZeit / blaetter);
+
+    std::printf(
+        "\n| 20 fields of 255 characters, recording printer | first sheet (ms) | further "
+        "sheets (ms) |\n|---|---:|---:|\n");
+    std::printf("| at 200 pt | %.1f | %.1f |\n", erstes200, blatt200);
+    std::printf("| at 1,638 pt | %.1f | %.1f |\n", erstes1638, blatt1638);
 
     if (!pdfZiel.isEmpty()) {
         print::PrintRun lauf(pdf);
