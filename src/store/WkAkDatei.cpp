@@ -178,8 +178,8 @@ void WkAkTabellenSchreiben(db::Connection& c) {
         if (k.Name.trimmed().isEmpty()) continue;
         c.execute(klassenSql,
                   {gespeichert(k.Name, AltersklassenTabelle(), 0),
-                   Gespeichert(k.KlassenNr.trimmed().left(kKlassenNrLänge)),
-                   int(k.KlasseVon), int(k.KlasseBis), k.KlasseWeibl, int(k.KlassenRang)});
+                   Gespeichert(k.KlassenNr.trimmed().left(kKlassenNrLänge)), int(k.KlasseVon),
+                   int(k.KlasseBis), k.KlasseWeibl, int(k.KlassenRang)});
     }
     t.commit();
 }

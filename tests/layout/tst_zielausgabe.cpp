@@ -225,8 +225,7 @@ void TestZielAusgabe::schrumpfenWieInStufen_data() {
     QTest::newRow("10 pt") << 10 << satz.repeated(2).trimmed() << true;
     QTest::newRow("200 pt") << 200 << "Ehrenurkunde 2024" << true;
     QTest::newRow("1638 pt, a word") << 1638 << "Gold" << true;
-    QTest::newRow("1638 pt, 255 characters")
-        << 1638 << satz.repeated(5).left(255) << false;
+    QTest::newRow("1638 pt, 255 characters") << 1638 << satz.repeated(5).left(255) << false;
 }
 
 // The size a sheet's text is set in is the one the steps of 0.2 points

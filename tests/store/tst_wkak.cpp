@@ -345,7 +345,8 @@ class TestWkAk : public QObject {
         // where that fits.
         WkAkTabellenSchreiben(*db::Connection::open(f));
         int größe = 0;
-        for (const db::ColumnDef& c : (klasse ? AltersklassenTabelle() : DisziplinenTabelle()).columns)
+        for (const db::ColumnDef& c :
+             (klasse ? AltersklassenTabelle() : DisziplinenTabelle()).columns)
             if (c.name == name) größe = c.size;
         const QString gespeichert = klasse && name == "KlassenNr" ? text.left(21) + u' '
                                     : laenge < größe              ? text + u' '
