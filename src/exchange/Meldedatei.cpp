@@ -47,7 +47,7 @@ bool trennt(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 Einstellung EinstellungLesen(const QString& einstellPfad) {
     QFile datei(einstellPfad + QStringLiteral("/ZelMDM.txt"));
-    if (!datei.open(QIODevice::ReadOnly))
+    if (!QFileInfo(datei).isFile() || !datei.open(QIODevice::ReadOnly))
         throw vb::VbError(DateiNichtGefunden, QStringLiteral("Datei nicht gefunden"));
     vb::InputReader leser(vb::fromUtf8OrCp1252(datei.readAll()));
     Einstellung e;

@@ -1,6 +1,7 @@
 #include "state/EinstellungenDatei.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include "platform/vb/Cp1252.h"
@@ -9,6 +10,8 @@
 namespace ZelModul {
 
 std::optional<QStringList> ZeilenLesen(const QString& pfad) {
+    // A FIFO or device would make the read wait or act: only a regular file.
+    if (!QFileInfo(pfad).isFile()) return std::nullopt;
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray inhalt = datei.readAll();

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "../Abbrechen.h"
+#include "../Fifo.h"
 #include "AustauschFixture.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
@@ -438,6 +439,10 @@ class TestDateiAnhaengen : public QObject {
                                          << "Fehler beim Einlesen der Datei \r\n3343 - Die "
                                             "Datei ist keine Vereinsdatenbank."
                                          << "Datenbankfehler";
+        QTest::newRow("FIFO") << "FIFO"
+                              << "Fehler beim Einlesen der Datei \r\n3343 - Die "
+                                 "Datei ist keine Vereinsdatenbank."
+                              << "Datenbankfehler";
     }
     void menueOhneWirkung() {
         QFETCH(QString, fall);
@@ -460,6 +465,12 @@ class TestDateiAnhaengen : public QObject {
             QFile f(pfad);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("Vereinsliste;Ort\r\n");
+        }
+        std::unique_ptr<Fifo> fifo;
+        if (fall == "FIFO") {
+            pfad = ordner.filePath("fifo.kol");
+            fifo = std::make_unique<Fifo>(pfad);
+            QVERIFY(fifo->angelegt());
         }
         ZelModul::VereinsDatei = ordner.filePath("vereine.kol");
         ui::ScriptedDialogs dialoge;
@@ -487,6 +498,11 @@ class TestDateiAnhaengen : public QObject {
         QCOMPARE(ZelModul::VereinAnzahl, 2);
         QVERIFY(fenster->isEnabled());
         QCOMPARE(ziel->inhalt(), vorher);
+        if (fifo) {
+            QCOMPARE(fifo->geöffnet(), 0);
+            QVERIFY(fifo->unverändert());
+            QVERIFY(Fifo::keinKind());
+        }
     }
 
     // A source of an older layout is appended from a converted copy; the

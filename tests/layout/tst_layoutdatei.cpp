@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "../Abbrechen.h"
+#include "../Fifo.h"
 #include "LayoutFixture.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/LayoutDatei.h"
@@ -169,6 +170,8 @@ void TestLayoutDatei::lesen_data() {
         << QStringList{leseFehler, Hinweis + u'|' + FalschesLayout} << 0 << 9 << false << 0;
     QTest::newRow("club database")
         << "Verein" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9 << false << 0;
+    QTest::newRow("FIFO") << "FIFO" << 4 << false << 0 << false << QStringList{leseFehler} << 0
+                          << 9 << false << 0;
     QTest::newRow("blank name") << "leer" << 4 << false << 0 << false << keine << -1 << 9 << true
                                 << -1;
 }
@@ -189,6 +192,7 @@ void TestLayoutDatei::lesen() {
     LayoutFeldListe zwei{LayoutFixture::seite(), LayoutFixture::text("eins"),
                          LayoutFixture::text("zwei")};
     QString p;
+    std::unique_ptr<Fifo> fifo;
     if (datei == "A4" || datei == "A5") {
         p = dateiMit(fx, datei + ".lay", datei == "A4" ? 4 : 5, zwei);
     } else if (datei == "Breite0") {
@@ -204,6 +208,10 @@ void TestLayoutDatei::lesen() {
     } else if (datei == "Verein") {
         p = fx.pfad("v.kol");
         db::Connection::create(p, db::FileKind::ClubDatabase)->close();
+    } else if (datei == "FIFO") {
+        p = fx.pfad("f.lay");
+        fifo = std::make_unique<Fifo>(p);
+        QVERIFY(fifo->angelegt());
     } else {
         p = QStringLiteral("   ");
     }
@@ -255,6 +263,12 @@ void TestLayoutDatei::lesen() {
     }
     // Measuring a page never leaves the printer on another paper.
     QCOMPARE(fx.drucker.PaperSize(), 11);
+    // A FIFO is told from its name alone: never opened, never replaced.
+    if (fifo) {
+        QCOMPARE(fifo->geöffnet(), 0);
+        QVERIFY(fifo->unverändert());
+        QVERIFY(Fifo::keinKind());
+    }
 }
 
 void TestLayoutDatei::schreibenVerliertNichts_data() {

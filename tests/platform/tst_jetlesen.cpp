@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <cmath>
 
+#include "../Fifo.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/LockFile.h"
@@ -335,6 +336,22 @@ class TestJetLesen : public QObject {
         kurz.close();
         QVERIFY(!jet::isJetFile(kurz.fileName()));
         QVERIFY(!jet::isJetFile(dir.filePath("fehlt.mdb")));
+        // Only a regular file, or a link to one, is read: a FIFO or a device
+        // is no Jet file and is never opened.
+        QFile kopf(dir.filePath("kopf.mdb"));
+        QVERIFY(kopf.open(QIODevice::WriteOnly));
+        kopf.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20));
+        kopf.close();
+        QVERIFY(jet::isJetFile(kopf.fileName()));
+        QVERIFY(QFile::link(kopf.fileName(), dir.filePath("verweis.mdb")));
+        QVERIFY(jet::isJetFile(dir.filePath("verweis.mdb")));
+        Fifo fifo(dir.filePath("fifo.mdb"));
+        QVERIFY(fifo.angelegt());
+        QVERIFY(QFile::link(dir.filePath("fifo.mdb"), dir.filePath("zur-fifo.mdb")));
+        for (const QString& p : {dir.filePath("fifo.mdb"), dir.filePath("zur-fifo.mdb"),
+                                 QString("/dev/zero"), QString("/dev/null")})
+            QVERIFY2(!jet::isJetFile(p), qPrintable(p));
+        QCOMPARE(fifo.geöffnet(), 0);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Fifo.h"
 #include "../platform/AndererBenutzer.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
@@ -234,7 +235,7 @@ class TestKolvadinDatei : public QObject {
         QTest::addColumn<QString>("art");
         QTest::addColumn<bool>("argument");
         for (const char* art : {"random bytes", "truncated database", "empty file", "folder",
-                                "text file", "disciplines file", "missing file"}) {
+                                "text file", "disciplines file", "missing file", "FIFO"}) {
             QTest::addRow("%s, argument", art) << QString(art) << true;
             QTest::addRow("%s, öffnen", art) << QString(art) << false;
         }
@@ -262,8 +263,12 @@ class TestKolvadinDatei : public QObject {
             inhalt = f.readAll();
             QVERIFY(QFile::remove(pro));
         }
+        std::unique_ptr<Fifo> fifo;
         if (art == "folder") {
             QVERIFY(QDir().mkpath(p));
+        } else if (art == "FIFO") {
+            fifo = std::make_unique<Fifo>(p);
+            QVERIFY(fifo->angelegt());
         } else if (art != "missing file") {
             QFile f(p);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -291,7 +296,7 @@ class TestKolvadinDatei : public QObject {
         const ui::Question& frage = dialoge.asked().last();
         QCOMPARE(frage.title, QString("Zelvon - Datenbankfehler"));
         const QString satz = "Datei >" + p + "< konnte nicht geöffnet werden!\r\n";
-        if (art == "folder" || art == "missing file")
+        if (art == "folder" || art == "missing file" || art == "FIFO")
             QCOMPARE(frage.text, satz + "3024 - Die Datei wurde nicht gefunden.");
         else if (art == "truncated database")
             QVERIFY2(
@@ -304,7 +309,12 @@ class TestKolvadinDatei : public QObject {
                      satz + "3343 - Die Datei ist keine Vereinsdatenbank dieses Programms.");
 
         QCOMPARE(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), vorher);
-        if (art != "folder" && art != "missing file") {
+        if (fifo) {
+            // Told from its name alone: never opened, no reading child left.
+            QCOMPARE(fifo->geöffnet(), 0);
+            QVERIFY(fifo->unverändert());
+            QVERIFY(Fifo::keinKind());
+        } else if (art != "folder" && art != "missing file") {
             QFile f(p);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), inhalt);

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include "../Fifo.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -214,6 +215,26 @@ class TestWkAk : public QObject {
         QVERIFY(!QFile::exists(pfad("fehlt.pro")));
         QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
         QCOMPARE(KlassenOffenAnzahl, 1);
+    }
+
+    // A FIFO under the name is no file: the questions of a missing one,
+    // and nothing opens or replaces it.
+    void fifo() {
+        const QString f = pfad("wkak.pro");
+        Fifo fifo(f);
+        QVERIFY(fifo.angelegt());
+        vorigeListen();
+        antworten({ui::Answer::No, ui::Answer::Ok, ui::Answer::No});
+        laden(f);
+        QCOMPARE(titel(), QStringList({"Zelvon - fehlende Datei", "Fehler WkAk-Öffnen",
+                                       "Zelvon - Verbindungsfehler"}));
+        QCOMPARE(texte()[2], "Datei " + f +
+                                 " konnte nicht geöffnet werden oder ist beschädigt!\r\n"
+                                 "Soll eine leere Datei angelegt werden?");
+        QCOMPARE(fifo.geöffnet(), 0);
+        QVERIFY(fifo.unverändert());
+        QVERIFY(Fifo::keinKind());
+        QCOMPARE(KlassenOffen[0].KlassenNr, QString("vorher"));
     }
 
     void defekteDatei_data() {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,8 +75,11 @@ CopyReport reportFrom(const QByteArray& bytes) {
 
 // The child's side: the copy, answered on the pipe as "OK" or
 // "E<number>\n<description>", with a sign of life between.
-[[noreturn]] void copyInChild(int out, const QString& path, const QString& target,
+[[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
                               db::FileKind kind) {
+    // The child ends with the program, wherever it waits.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
@@ -193,10 +197,11 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
-        copyInChild(fds[1], path, target, kind);
+        copyInChild(fds[1], parent, path, target, kind);
     }
     ::close(fds[1]);
     if (pid < 0) {

@@ -1,5 +1,9 @@
 #include "platform/jet/MdbReader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // glib first: mdbtools.h includes it inside extern "C".
 #include <glib.h>
 #include <mdbtools.h>
@@ -63,12 +67,20 @@ QByteArray guidText(const unsigned char* b) {
 }
 
 bool isJetFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(kNameAt + int(sizeof kJet));
-    if (head.size() < kNameAt + int(sizeof kJet)) return false;
-    const QByteArray name = head.mid(kNameAt, sizeof kJet);
-    return name == QByteArray(kJet, sizeof kJet) || name == QByteArray(kAce, sizeof kAce);
+    // Only a regular file is read: opening a FIFO waits for a writer, and a
+    // device may act on being opened. The descriptor is opened without
+    // waiting and checked again, for a name that changed in between.
+    if (!QFileInfo(path).isFile()) return false;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    char head[kNameAt + sizeof kJet];
+    struct stat st {};
+    const bool read = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                      ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head);
+    ::close(fd);
+    if (!read) return false;
+    const char* name = head + kNameAt;
+    return std::memcmp(name, kJet, sizeof kJet) == 0 || std::memcmp(name, kAce, sizeof kAce) == 0;
 }
 
 namespace {
