@@ -190,10 +190,7 @@ class Speicherung {
 
 // A file another program has open is never replaced.
 void nichtGesperrt(const QString& pfad) {
-    if (QFileInfo::exists(pfad) && db::lockedByOther(pfad))
-        throw db::DbError(
-            db::err::FileLocked,
-            QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.").arg(pfad));
+    if (QFileInfo::exists(pfad) && db::lockedByOther(pfad)) throw db::inUseError(pfad);
 }
 
 // A name beside `ziel` that no file has yet, listed for the clean-up and

@@ -214,10 +214,7 @@ void ersetzen(const QString& kopie, const QString& pfad) {
 }
 
 void nichtGesperrt(const QString& pfad) {
-    if (db::lockedByOther(pfad))
-        throw db::DbError(
-            db::err::FileLocked,
-            QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.").arg(pfad));
+    if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
 }
 
 void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,

@@ -26,6 +26,17 @@ class Hinweis {
     bool offen_ = true;
 };
 
+// The table being copied and its rows so far, in lines 2 and 3 of the notice.
+jet::Progress fortschritt(kol::UmwandelnAnzeige& a) {
+    return [&a](const QString& tabelle, qint64 zeilen) {
+        if (!tabelle.isEmpty()) {
+            a.hinweisZeile(2, QStringLiteral("Tabelle ") + tabelle);
+            a.hinweisZeile(3, QString::number(zeilen) + QStringLiteral(" Zeilen"));
+        }
+        a.ereignisseVerarbeiten();
+    };
+}
+
 // What the copy could not carry over whole, asked once the notice is closed.
 ui::Ask frage(kol::UmwandelnAnzeige& a, Hinweis& hinweis) {
     return [&a, &hinweis](const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
@@ -41,6 +52,7 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
     const QString pfad = DateiName;
     kol::Umwandlung ergebnis = kol::Umwandlung::Bereit;
     QString fehler;
+    bool umgewandelt = false;
     try {
         Hinweis hinweis(a);
         const jet::Conversion c = jet::convertInPlace(
@@ -53,13 +65,18 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
                 ergebnis = DateiUmwandeln(k, &a);
                 return ergebnis == kol::Umwandlung::Bereit;
             },
-            frage(a, hinweis));
+            frage(a, hinweis), fortschritt(a));
         if (c == jet::Conversion::Converted) return kol::Umwandlung::Bereit;
-        DateiName.clear();
-        return ergebnis;
+        umgewandelt = c == jet::Conversion::NotJet;
+        if (!umgewandelt) {
+            DateiName.clear();
+            return ergebnis;
+        }
     } catch (const platform::NumberedError& e) {
         fehler = ui::errorSuffix(e.number(), e.description());
     }
+    // Another program converted it meanwhile: opened as what it is now.
+    if (umgewandelt) return DateiUmwandeln(DateiName, &a);
     DateiName.clear();
     a.meldung(QStringLiteral("Datei >") + pfad + QStringLiteral("< konnte nicht geöffnet werden!") +
                   fehler,
@@ -69,7 +86,7 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
 
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
     Hinweis hinweis(a);
-    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis));
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis), fortschritt(a));
 }
 
 void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen) {

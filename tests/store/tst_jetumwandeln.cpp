@@ -9,15 +9,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include "exchange/DateiAnhaengen.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -184,7 +189,11 @@ std::vector<Tabelle> vereinsTabellen(int ebene, int schützen = 2) {
 // What the main window would show, in order.
 struct JetAnzeige : kol::UmwandelnAnzeige {
     QStringList ablauf;
+    QStringList zeilen;  // lines 2 and 3 as they were set
     void hinweisBeginnen(const QString& zeile1) override { ablauf << "beginnen " + zeile1; }
+    void hinweisZeile(int zeile, const QString& text) override {
+        zeilen << QString::number(zeile) + ' ' + text;
+    }
     void hinweisBeenden() override { ablauf << "beenden"; }
 };
 
@@ -502,6 +511,145 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(anzahl("Mitgliedschaft"), 600);
         QCOMPARE(jetInhalt(pfad + ".jet"), original);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+    }
+
+    // A run killed while its copy is made or converted leaves that copy in
+    // the list of the run's temporary files: the next start removes it.
+    void abgebrochenNaechsterStart_data() {
+        QTest::addColumn<QString>("moment");
+        for (const char* m : {"rows", "copied", "converted"}) QTest::newRow(m) << QString(m);
+    }
+    void abgebrochenNaechsterStart() {
+        QFETCH(QString, moment);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        const pid_t kind = fork();
+        if (kind == 0) {
+            const QByteArray m = moment.toUtf8();
+            jet::stepHook = [m](const char* schritt) {
+                if (m != schritt) return;
+                if (m == "rows") ::kill(getppid(), SIGKILL);
+                ::raise(SIGKILL);
+            };
+            QString name = pfad;
+            DateiUmwandeln(name);
+            ::_exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed");
+        QVERIFY(jetDateien(ordner->path()).contains("vereine.kol.jetneu"));
+        db::removeLeftovers();
+        // The lock file stays as a killed opening leaves it: without a live
+        // lock, and taken again by the next.
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.ldb"}));
+        QVERIFY(!db::lockedByOther(pfad));
+        QCOMPARE(jetInhalt(pfad), original);
+    }
+
+    // Two runs converting one file: the second waits for the first, then
+    // opens what it made. One converted file under the name, the original
+    // as ".jet", nothing else; with the second run starting while the
+    // first copies, and with runs started together.
+    void zweiLaeufe_data() {
+        QTest::addColumn<bool>("gleichzeitig");
+        QTest::newRow("the second starts while the first copies") << false;
+        QTest::newRow("started together") << true;
+    }
+    void zweiLaeufe() {
+        QFETCH(bool, gleichzeitig);
+        quelleSetzen(vereinsTabellen(8, 600));
+        for (int versuch = 0; versuch < (gleichzeitig ? 10 : 1); ++versuch) {
+            const QString teil = ordner->filePath(QString::number(versuch));
+            QVERIFY(QDir().mkpath(teil));
+            const QString datei = teil + "/vereine.kol";
+            const QByteArray original = jetDatei(datei);
+            int begonnen[2];
+            QVERIFY(pipe(begonnen) == 0);
+            auto lauf = [&](bool erster) {
+                const pid_t kind = fork();
+                if (kind != 0) return kind;
+                ui::ScriptedDialogs dialoge;
+                if (erster && !gleichzeitig)
+                    jet::stepHook = [&](const char* schritt) {
+                        if (std::strcmp(schritt, "copying") != 0) return;
+                        // The file is held: the second run starts now.
+                        char x = 1;
+                        (void)!write(begonnen[1], &x, 1);
+                        QThread::msleep(300);
+                    };
+                QString name = datei;
+                const kol::Umwandlung u = DateiUmwandeln(name);
+                ::_exit(u == kol::Umwandlung::Bereit && name == datei ? 0 : 1);
+            };
+            const pid_t erster = lauf(true);
+            char x = 0;
+            if (!gleichzeitig) QCOMPARE(read(begonnen[0], &x, 1), ssize_t(1));
+            const pid_t zweiter = lauf(false);
+            ::close(begonnen[0]);
+            ::close(begonnen[1]);
+            for (pid_t kind : {erster, zweiter}) {
+                int status = -1;
+                QCOMPARE(waitpid(kind, &status, 0), kind);
+                QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                         qPrintable(QString("try %1: status %2").arg(versuch).arg(status)));
+            }
+            QCOMPARE(jetDateien(teil), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+            QCOMPARE(jetInhalt(datei + ".jet"), original);
+            QCOMPARE(db::Connection::open(datei, db::FileKind::ClubDatabase)
+                         ->scalar("SELECT count(*) FROM Mitgliedschaft")
+                         .toInt(),
+                     600);
+        }
+    }
+
+    // A file of the old program that another program holds open (under the
+    // same lock file) is not converted under it.
+    void anderesProgramm() {
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8));
+        int bereit[2], ende[2];
+        QVERIFY(pipe(bereit) == 0 && pipe(ende) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            db::acquireLock(pfad);
+            char x = 1;
+            (void)!write(bereit[1], &x, 1);
+            (void)!read(ende[0], &x, 1);
+            ::_exit(0);
+        }
+        char x = 0;
+        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(dialoge.messages().value(0),
+                 "Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '" +
+                     pfad + "' wird von einem anderen Programm verwendet.");
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.ldb"}));
+        (void)!write(ende[1], &x, 1);
+        QCOMPARE(waitpid(kind, nullptr, 0), kind);
+    }
+
+    // The notice shows the table being copied and its rows so far.
+    void hinweisZeigtTabelle() {
+        jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        // A slow reading: the rows so far are told while it lasts.
+        jet::stepHook = [](const char* schritt) {
+            if (std::strcmp(schritt, "rows") == 0) QThread::msleep(60);
+        };
+        JetAnzeige anzeige;
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
+        // Several reports read at once show the last.
+        const QString gezeigt = anzeige.zeilen.join('|');
+        QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten\\|3 (256|512) Zeilen")
+                     .match(gezeigt)
+                     .hasMatch(),
+                 qPrintable(gezeigt));
     }
 
     // "Datei anhängen" reads a copy; the source is left as it is.

@@ -1,6 +1,7 @@
 #include "platform/db/LockFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -28,14 +29,47 @@ QString key(const QString& databasePath) {
     return QFileInfo(lockPath(databasePath)).absoluteFilePath();
 }
 
-bool otherHolds(int fd) {
+// The lock another process holds on the lock file: F_UNLCK, F_RDLCK (it
+// has the file open) or F_WRLCK (it holds the file alone).
+short otherLock(int fd) {
     struct flock fl {};
     fl.l_type = F_WRLCK;
     fl.l_whence = SEEK_SET;
     fl.l_start = 0;
     fl.l_len = 1;
-    if (fcntl(fd, F_GETLK, &fl) == -1) return false;
-    return fl.l_type != F_UNLCK;
+    if (fcntl(fd, F_GETLK, &fl) == -1) return F_UNLCK;
+    return fl.l_type;
+}
+
+bool otherHolds(int fd) { return otherLock(fd) != F_UNLCK; }
+
+bool setLock(int fd, short type) {
+    struct flock fl {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0;
+    fl.l_len = 1;
+    return fcntl(fd, F_SETLK, &fl) == 0;
+}
+
+// True when the lock file open at `fd` is still the one under its name.
+bool stillThere(int fd, const QString& lockFile) {
+    struct stat open {}, named {};
+    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+short otherLockOf(const QString& databasePath) {
+    QString k = key(databasePath);
+    auto it = heldLocks().find(k);
+    if (it != heldLocks().end() && it->fd >= 0) return otherLock(it->fd);
+    QByteArray p = QFile::encodeName(k);
+    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return F_UNLCK;
+    const short type = otherLock(fd);
+    ::close(fd);
+    return type;
 }
 
 }  // namespace
@@ -56,12 +90,7 @@ void acquireLock(const QString& databasePath) {
     QByteArray p = QFile::encodeName(k);
     h.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (h.fd < 0) return;  // a read-only folder: open without a lock, as Jet did
-    struct flock fl {};
-    fl.l_type = F_RDLCK;
-    fl.l_whence = SEEK_SET;
-    fl.l_start = 0;
-    fl.l_len = 1;
-    fcntl(h.fd, F_SETLK, &fl);
+    setLock(h.fd, F_RDLCK);
 }
 
 void releaseLock(const QString& databasePath) {
@@ -77,17 +106,40 @@ void releaseLock(const QString& databasePath) {
     if (!others) ::unlink(QFile::encodeName(k).constData());
 }
 
-bool lockedByOther(const QString& databasePath) {
-    QString k = key(databasePath);
-    auto it = heldLocks().find(k);
-    if (it != heldLocks().end() && it->fd >= 0) return otherHolds(it->fd);
-    QByteArray p = QFile::encodeName(k);
-    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    bool others = otherHolds(fd);
-    ::close(fd);
-    return others;
+bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePath) != F_UNLCK; }
+
+bool soleLockedByOther(const QString& databasePath) {
+    return otherLockOf(databasePath) == F_WRLCK;
+}
+
+bool acquireSoleLock(const QString& databasePath) {
+    const QString k = key(databasePath);
+    Held& h = heldLocks()[k];
+    if (h.refs == 0)
+        h.fd = ::open(QFile::encodeName(k).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock this process holds already is raised to the sole one. A lock
+    // file that its last holder removed meanwhile locks nothing.
+    if (h.fd >= 0 && (!setLock(h.fd, F_WRLCK) || (h.refs == 0 && !stillThere(h.fd, k)))) {
+        if (h.refs == 0) {
+            ::close(h.fd);
+            heldLocks().remove(k);
+        }
+        return false;
+    }
+    ++h.refs;
+    return true;
+}
+
+void releaseSoleLock(const QString& databasePath) {
+    auto it = heldLocks().find(key(databasePath));
+    if (it != heldLocks().end() && it->refs > 1 && it->fd >= 0) setLock(it->fd, F_RDLCK);
+    releaseLock(databasePath);
+}
+
+DbError inUseError(const QString& databasePath) {
+    return DbError(err::FileLocked,
+                   QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.")
+                       .arg(databasePath));
 }
 
 }  // namespace db

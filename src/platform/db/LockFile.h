@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/db/DbError.h"
+
 namespace db {
 
 // Side file path: the path without the extension of its file name, ending in
@@ -19,5 +21,18 @@ void releaseLock(const QString& databasePath);
 
 // True when another process holds the database's lock.
 bool lockedByOther(const QString& databasePath);
+
+// Takes the database's lock for this process alone, as a run that replaces
+// the file needs it: false, and nothing taken, while another process holds
+// the lock. Release with releaseSoleLock; this process's own opening of the
+// file keeps its lock.
+bool acquireSoleLock(const QString& databasePath);
+void releaseSoleLock(const QString& databasePath);
+
+// True when another process holds the database's lock alone.
+bool soleLockedByOther(const QString& databasePath);
+
+// The error of a file that another program has open.
+DbError inUseError(const QString& databasePath);
 
 }  // namespace db

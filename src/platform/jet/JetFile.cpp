@@ -11,14 +11,18 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/jet/TableCopy.h"
@@ -32,7 +36,11 @@ int silenceLimitMs = 20000;
 
 namespace {
 
-constexpr char kAlive = '\1';
+// A report of the child: kReport, the rows so far, a tab, the table, a zero.
+constexpr char kReport = '\1';
+// How often the child reports at most, in milliseconds, besides each table
+// as it begins.
+constexpr int kReportMs = 50;
 
 void step(const char* name) {
     if (stepHook) stepHook(name);
@@ -84,14 +92,19 @@ CopyReport reportFrom(const QByteArray& bytes) {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
     try {
+        // The reports feed the program's notice and tell that the child lives.
+        const int pace = std::min(kReportMs, silenceLimitMs / 10);
         QElapsedTimer quiet;
         quiet.start();
-        const CopyReport report = copyTables(*openSource(path), target, kind, [&] {
-            step("rows");
-            if (quiet.elapsed() < silenceLimitMs / 10) return;
-            writeAll(out, QByteArray(1, kAlive));
-            quiet.restart();
-        });
+        QString current;
+        const CopyReport report =
+            copyTables(*openSource(path), target, kind, [&](const QString& table, qint64 rows) {
+                step("rows");
+                if (table == current && quiet.elapsed() < pace) return;
+                current = table;
+                writeAll(out, kReport + QByteArray::number(rows) + '\t' + table.toUtf8() + '\0');
+                quiet.restart();
+            });
         writeAll(out, "OK" + reportBytes(report));
         ::_exit(0);
     } catch (const platform::NumberedError& e) {
@@ -193,7 +206,7 @@ bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& a
 }
 
 void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
-                 const ui::Ask& ask) {
+                 const ui::Ask& ask, const Progress& progress) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
@@ -224,12 +237,25 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         answer.append(buf, n);
+        // The reports come first; the answer follows the last of them.
+        qsizetype used = 0;
+        QByteArray report;
+        while (used < answer.size() && answer[used] == kReport) {
+            const qsizetype end = answer.indexOf('\0', used);
+            if (end < 0) break;
+            report = answer.mid(used + 1, end - used - 1);
+            used = end + 1;
+        }
+        answer.remove(0, used);
+        if (progress && !report.isEmpty()) {
+            const qsizetype tab = report.indexOf('\t');
+            progress(QString::fromUtf8(report.mid(tab + 1)), report.left(tab).toLongLong());
+        }
     }
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    answer.replace(kAlive, QByteArray());
     if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer.startsWith("OK")) {
         const CopyReport report = reportFrom(answer.mid(2));
         if (confirmCopy(path, report, ask)) return;
@@ -259,7 +285,7 @@ QString keptPath(const QString& path) {
 }
 
 Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask) {
+                          const ui::Ask& ask, const Progress& progress) {
     if (!isJetFile(path)) return Conversion::NotJet;
     if (db::writeProtected(path))
         throw db::DbError(kNotConvertible,
@@ -267,11 +293,30 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
                                          "und kann dort nicht umgewandelt werden: die Datei oder "
                                          "ihr Ordner ist schreibgeschützt.")
                               .arg(path));
-    const QString neu = newFilePath(path);
-    // What a killed run left is made again.
+    // One run converts a file at a time: another waits for it, then finds
+    // the file it made.
+    for (;;) {
+        if (db::acquireSoleLock(path)) break;
+        if (db::soleLockedByOther(path)) {
+            if (progress) progress(QString(), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        // Open in another program: converted meanwhile, or in use as it is.
+        if (db::lockedByOther(path)) {
+            if (!isJetFile(path)) return Conversion::NotJet;
+            throw db::inUseError(path);
+        }
+    }
+    const auto unlock = qScopeGuard([&] { db::releaseSoleLock(path); });
+    if (!isJetFile(path)) return Conversion::NotJet;
+    // Listed with the run's temporary files: what a killed run left goes
+    // at the next start, or at the next conversion of the file.
+    db::TempFiles temp(QStringLiteral("Umwandeln"));
+    const QString neu = temp.add(newFilePath(path));
     removeCopy(neu);
     step("copying");
-    copyJetFile(path, neu, kind, ask);
+    copyJetFile(path, neu, kind, ask, progress);
     try {
         step("copied");
         if (!convert(neu)) {
@@ -282,6 +327,7 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
         keep(path, keptPath(path));
         step("kept");
         db::replaceFile(neu, path);
+        temp.done(neu);
     } catch (...) {
         QFile::remove(neu);
         throw;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "platform/db/Connection.h"
-#include "platform/jet/TableSource.h"
+#include "platform/jet/TableCopy.h"
 #include "platform/ui/DialogService.h"
 
 // A file of the old program's database engine becomes a file of this
@@ -24,9 +24,10 @@ extern std::function<std::unique_ptr<TableSource>(const QString& path)> openSour
 // the library crash or loop ends as kUnreadable like any other. What the
 // copy could not carry over whole is put to the user through `ask` (see
 // confirmCopy). On failure, or when the user stops, nothing is left at
-// `target` and db::DbError is thrown.
+// `target` and db::DbError is thrown. `progress` hears of each table as it
+// begins and of its rows a few times a second.
 void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
-                 const ui::Ask& ask = {});
+                 const ui::Ask& ask = {}, const Progress& progress = {});
 
 // Tells the user what the copy of `path` could not carry over whole: the
 // tables whose stored count of rows is larger than the rows read, in a
@@ -57,14 +58,17 @@ enum class Conversion {
 // when it is not the kind of file the caller wants.
 using Convert = std::function<bool(const QString& copy)>;
 
-// Converts the file at `path` when it is a Jet file. Throws db::DbError
-// when it cannot be read (kUnreadable) or not be converted where it lies
-// (kNotConvertible), and passes on the errors of `convert`; the original
-// is then as it was and the copy removed.
-// `ask` puts what the copy could not carry over whole to the user (see
-// copyJetFile).
+// Converts the file at `path` when it is a Jet file, holding its lock
+// alone meanwhile; while another program converts it, waits for that run
+// (`progress` is called with an empty table now and then) and finds the
+// file it made. Throws db::DbError when it cannot be read (kUnreadable),
+// not be converted where it lies (kNotConvertible) or another program has
+// it open (db::err::FileLocked), and passes on the errors of `convert`; the
+// original is then as it was and the copy removed.
+// `ask` puts what the copy could not carry over whole to the user, and
+// `progress` hears of the copy (see copyJetFile).
 Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask = {});
+                          const ui::Ask& ask = {}, const Progress& progress = {});
 
 // Tests can stop a conversion at its steps: called with "copying" before
 // the copy, "copied", "converted", "kept" and "replaced" after each step,

@@ -27,7 +27,7 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
 
 // Returns the count of rows copied.
 qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
-                const std::function<void()>& progress) {
+                const Progress& progress) {
     QStringList names, marks;
     for (const db::ColumnDef& col : t.columns) {
         names << db::quote(col.name);
@@ -40,7 +40,7 @@ qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
         const int rc = sqlite3_step(st);
         sqlite3_reset(st);
         if (rc != SQLITE_DONE) c.raise();
-        if (++rows % 256 == 0 && progress) progress();
+        if (++rows % 256 == 0 && progress) progress(t.name, rows);
     });
     return rows;
 }
@@ -48,7 +48,7 @@ qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
 }  // namespace
 
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
-                      const std::function<void()>& progress) {
+                      const Progress& progress) {
     std::vector<db::TableDef> tables = source.tables();
     CopyReport report;
     report.lostIndexes = source.lostIndexes();
@@ -64,7 +64,7 @@ CopyReport copyTables(TableSource& source, const QString& target, db::FileKind k
     try {
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {
-            if (progress) progress();
+            if (progress) progress(t.name, 0);
             // Indexes made over the rows are built at once, not row by row.
             c->execute(db::createTableSql(t));
             const qint64 rows = copyRows(*c, source, t, progress);

@@ -11,9 +11,11 @@ namespace jet {
 // `kind` holding every table of `source` with the same table and column
 // names, its indexes and its rows, in one transaction. On any failure the
 // half-made file is removed and the error thrown.
-// `progress` is called at each table and every few hundred rows. Returns
-// what could not be carried over whole: the copy holds all the rest.
+// `progress` is called with the table's name and its rows copied so far as
+// each table begins and every few hundred rows. Returns what could not be
+// carried over whole: the copy holds all the rest.
+using Progress = std::function<void(const QString& table, qint64 rows)>;
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
-                      const std::function<void()>& progress = {});
+                      const Progress& progress = {});
 
 }  // namespace jet
