@@ -13,6 +13,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulVersion.h"
 
@@ -84,6 +85,7 @@ KOLInform::KOLInform(QWidget* AufrufForm)
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    ui::escapeCloses(this);
 }
 
 void KOLInform::Form_Activate() {

@@ -21,6 +21,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -68,6 +69,8 @@ WkAkListe::WkAkListe()
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    // As the close box: saves a change first, and may stay open.
+    ui::escapeCloses(this);
 
     // Form_Load
     FarbenSetzen();

@@ -18,6 +18,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulZustand.h"
@@ -125,6 +126,7 @@ SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    ui::escapeCloses(this);
     // Enter walks from the name to the first name to "Suchen".
     const std::pair<QLineEdit*, QWidget*> weiter[] = {{EinSuName, EinSuVorname},
                                                       {EinSuVorname, CmdSuch}};

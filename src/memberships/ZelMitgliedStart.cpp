@@ -207,6 +207,7 @@ void ZelMitgliedStart::verbinden() {
             &ZelMitgliedStart::CmdStbAlleLöschen_Click);
     connect(CmdHelp, &QPushButton::clicked, this, &ZelMitgliedStart::CmdHelp_Click);
     connect(CmdEnde, &QPushButton::clicked, this, &ZelMitgliedStart::CmdEnde_Click);
+    ui::escapeActsAs(this, CmdEnde);
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
@@ -221,6 +222,12 @@ void ZelMitgliedStart::verbinden() {
             if (e->type() == QEvent::FocusOut) {
                 if (editorAktiv_ && ed.e->isVisible()) (this->*ed.speichern)(true);
                 return false;
+            }
+            // Escape in an open input is the input's, not the window's.
+            if (e->type() == QEvent::ShortcutOverride &&
+                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
+                e->accept();
+                return true;
             }
             if (e->type() != QEvent::KeyPress) return false;
             const int code = ui::vbKeyCode(*static_cast<QKeyEvent*>(e));

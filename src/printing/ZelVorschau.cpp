@@ -98,6 +98,7 @@ ZelVorschau::ZelVorschau()
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    ui::escapeCloses(this);
 
     // The template of every page.
     auto* vorlage = new print::PreviewPage(flaeche_);

@@ -21,11 +21,13 @@
 #include "disciplines/WkAkListe.h"
 #include "disciplines/Zelle.h"
 #include "editors/SEdit.h"
+#include "layout/designer/BindungsMenues.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "lists/Vl_Zeile.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/KontextBox.h"
 #include "platform/widgets/PreviewPage.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
@@ -207,19 +209,19 @@ class TestFensterregeln : public QObject {
         };
         // The main window is open already.
         QTest::newRow("main window") << neu("Kolvadin", "", false, [](Kolvadin&) {});
-        QTest::newRow("info") << neu("KOLInform", "Kolvadin", false, m("MnuInfoInfo"));
+        QTest::newRow("info") << neu("KOLInform", "Kolvadin", true, m("MnuInfoInfo"));
         Fall verzeichnisse = neu("ZelDirSel", "Kolvadin", true, m("MnuEinstellVerzeichnis"));
         verzeichnisse.antwort = ui::Answer::No;  // "Änderungen speichern?"
         QTest::newRow("directories") << verzeichnisse;
         QTest::newRow("colours") << neu("ZelFarben", "Kolvadin", true, m("MnuEinstellFarbe"));
-        QTest::newRow("disciplines") << neu("WkAkListe", "Kolvadin", false, m("MnuEinstellAK"));
+        QTest::newRow("disciplines") << neu("WkAkListe", "Kolvadin", true, m("MnuEinstellAK"));
         QTest::newRow("printer") << neu("ZelDrucker", "Kolvadin", true, m("MenüEinstellDrucker"));
         QTest::newRow("club search") << neu("SuchVerein", "Kolvadin", true, m("MnuAnzeigeSucheV"));
         QTest::newRow("shooter search")
-            << neu("SuchSchütze", "Kolvadin", false, m("MnuAnzeigeSuchS"));
+            << neu("SuchSchütze", "Kolvadin", true, m("MnuAnzeigeSuchS"));
         QTest::newRow("club editor") << neu("VereinEdit", "Kolvadin", true, m("MnuBearbVAktuell"));
         QTest::newRow("shooter editor") << neu("SEdit", "Kolvadin", true, m("MnuBearbSchAktuell"));
-        QTest::newRow("memberships") << neu("ZelMitgliedStart", "SEdit", false, [](Kolvadin& k) {
+        QTest::newRow("memberships") << neu("ZelMitgliedStart", "SEdit", true, [](Kolvadin& k) {
             sobald("SEdit", [](QWidget* e) {
                 qobject_cast<SEdit*>(e)->CmdVereineStartber->click();
                 e->close();
@@ -266,7 +268,7 @@ class TestFensterregeln : public QObject {
                    });
                    druck::FormularLayoutBearbeiten(&k, 3);
                });
-        QTest::newRow("preview") << neu("ZelVorschau", "Kolvadin", false, m("MnuDruckStatAlle"));
+        QTest::newRow("preview") << neu("ZelVorschau", "Kolvadin", true, m("MnuDruckStatAlle"));
         QTest::newRow("help") << neu("HilfeFenster", "Kolvadin", true,
                                      [](Kolvadin& k) { f1(k.Vl_Zeile[0]); });
         QTest::newRow("help missing") << neu("HelpDesk", "Kolvadin", true, [](Kolvadin& k) {
@@ -384,6 +386,49 @@ class TestFensterregeln : public QObject {
         QCOMPARE(Disziplinen[size_t(neu)].SpoNr, QStringLiteral("2.99"));
         f->close();
         QTRY_VERIFY(!fenster("WkAkListe"));
+    }
+
+    // The designer's binding menus close by Escape and by a click beside them
+    // (a scroll bar, the page), and nothing else happens to the layout.
+    void designerBindungsmenueSchliesst() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("bindung.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        dialoge.answerMessage(ui::Answer::Ok);  // the missing layout file
+        QStringList offen;  // "<panel> <way>" that left the panel shown
+        int geprueft = 0;
+        LayoutAdrVerein = "/nirgends/verein.lay";
+        sobald("ZelUrkunde", [&](QWidget* w) {
+            auto* u = qobject_cast<ZelUrkunde*>(w);
+            aktivieren(u);
+            const std::pair<const char*, std::function<void()>> wege[] = {
+                {"Escape", [u] { QTest::keyClick(fokus(u), Qt::Key_Escape); }},
+                {"scroll bar",
+                 [u] { QTest::mouseClick(u->findChild<QWidget*>("VScroll"), Qt::LeftButton); }},
+                {"page", [u] { QTest::mouseClick(u->Urkunde, Qt::LeftButton, {}, QPoint(5, 5)); }},
+            };
+            for (BindungsMenue t : BindungsTafeln)
+                for (const auto& [weg, tun] : wege) {
+                    TafelSichtbar(u->modell, t) = true;
+                    u->anzeigen();
+                    auto* tafel = u->findChild<KontextBox*>(BindungsTafelAufbau(t).name);
+                    if (!tafel || !tafel->isVisible()) {
+                        offen << BindungsTafelAufbau(t).name + " never shown";
+                        continue;
+                    }
+                    tun();
+                    ++geprueft;
+                    if (tafel->isVisible() || TafelSichtbar(u->modell, t))
+                        offen << BindungsTafelAufbau(t).name + u' ' + weg;
+                }
+            u->modell.Geaendert = false;
+            u->close();
+        });
+        druck::FormularLayoutBearbeiten(k.get(), 3);
+        QTRY_VERIFY(!fenster("ZelUrkunde"));
+        QCOMPARE(geprueft, 15);
+        QVERIFY2(offen.isEmpty(), qPrintable(offen.join(", ")));
     }
 };
 

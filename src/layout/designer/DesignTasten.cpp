@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int TasteF1 = 112, TasteStrg = 17;
+constexpr int TasteF1 = 112, TasteStrg = 17, TasteEscape = 27;
 constexpr int TasteLinks = 37, TasteHoch = 38, TasteRechts = 39, TasteRunter = 40;
 
 bool kontextOffen(const Designer& d) {
@@ -39,6 +39,16 @@ void feldSchieben(Designer& d, qint16 feld, qint32 sx, qint32 sy) {
 
 }  // namespace
 
+bool MenueTafelOffen(const Designer& d) {
+    return d.KontextUrkunde || d.KontextFeld || d.KontextBindung || d.KontextSDb || d.KontextKOl ||
+           d.KontextEbene || d.KontextPassbild || d.KontextProtBlatt;
+}
+
+void MenueTafelnSchliessen(Designer& d) {
+    KontextMenuesSchliessen(d);
+    d.KontextProtBlatt = false;
+}
+
 qint32 Pfeilschritt(float zoom) {
     const double r = std::nearbyint(double(zoom));
     // 50 % rounds to 0: the step is the 45 screen twips on the page.
@@ -51,6 +61,13 @@ TastenFolge KeyDown(Designer& d, int& keyCode, int shift) {
     if (keyCode == TasteF1) {
         keyCode = 0;
         folge.hilfe = HilfeSeite(d);
+        return folge;
+    }
+    // Escape closes an open menu panel, as a click beside it does; the
+    // in-place editor keeps its keys.
+    if (keyCode == TasteEscape && shift == 0 && !d.EingabeFeld && MenueTafelOffen(d)) {
+        MenueTafelnSchliessen(d);
+        keyCode = 0;
         return folge;
     }
     if (shift == ShiftStrg) {

@@ -12,7 +12,7 @@ struct TastenFolge {
 };
 
 // KeyDown with a Windows key code and shift state (2 = Ctrl). Sets keyCode
-// to 0 when the key is consumed. In design mode every key that reaches the
+// to 0 when the key is consumed. Escape closes the open menu panels. In design mode every key that reaches the
 // move step marks the layout changed; arrows move the current field or the
 // selection.
 TastenFolge KeyDown(Designer& d, int& keyCode, int shift);
@@ -24,6 +24,11 @@ qint32 Pfeilschritt(float zoom);
 
 // Hides the context menus and the in-place editor; ends a pending move.
 void KontextMenuesSchliessen(Designer& d);
+// A menu panel (context, stacking or binding menu) is open.
+bool MenueTafelOffen(const Designer& d);
+// Escape or a click beside them: every menu panel hidden, the protocol-sheet
+// binding menu too.
+void MenueTafelnSchliessen(Designer& d);
 
 // The scroll bars moved (Change and Scroll): the canvas follows.
 void HScrollGeaendert(Designer& d, qint32 value);

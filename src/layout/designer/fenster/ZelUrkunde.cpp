@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -109,6 +110,9 @@ ZelUrkunde::ZelUrkunde() {
 
     // The mouse on the page and the panels it opens.
     Maus = new DesignMausFenster(Urkunde, mitte, modell, [this] { anzeigen(); });
+    // A click beside the page or on a scroll bar closes the panels too.
+    for (QWidget* w : {mitte, static_cast<QWidget*>(HScroll), static_cast<QWidget*>(VScroll), Ecke})
+        w->installEventFilter(this);
 
     menueLeisteBauen();
     Befehle = new DesignBefehleFenster(this);
@@ -368,6 +372,18 @@ void ZelUrkunde::Msg_Before(int& uMsg, int& wParam, int&, int&) {
     if (!Mausrad(modell, wParam)) return;
     Urkunde->move(ui::twipsToPixelsX(modell.UrkundeLeft), ui::twipsToPixelsY(modell.UrkundeTop));
     rollbalkenZeigen();
+}
+
+bool ZelUrkunde::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress || !MenueTafelOffen(modell))
+        return QMainWindow::eventFilter(watched, event);
+    // A press that an entry, a panel or the page passed on is theirs.
+    if (watched == centralWidget() &&
+        centralWidget()->childAt(static_cast<QMouseEvent*>(event)->position().toPoint()))
+        return false;
+    MenueTafelnSchliessen(modell);
+    anzeigen();
+    return false;
 }
 
 void ZelUrkunde::Form_KeyDown(int& keyCode, int shift) {
