@@ -36,6 +36,11 @@ class TestZelDrucker : public QObject {
         DruckerFixture f;
         ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
         QCOMPARE(w->windowTitle(), QStringLiteral("Zelvon - Druckereinstellung"));
+        // A fixed dialog over its caller: no minimise or maximise button, one size.
+        QCOMPARE(w->windowType(), Qt::Dialog);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMinMaxButtonsHint));
+        QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
+        QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!f.haupt.isEnabled());
         QCOMPARE(w->DruckerListe->count(), 2);
         QCOMPARE(w->DruckerListe->currentIndex(), 1);

@@ -49,11 +49,15 @@ ZelDrucker* ZelDrucker::oeffnen(QWidget* aufruf) {
     return einziges.data();
 }
 
-ZelDrucker::ZelDrucker() : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+// A fixed dialog: its buttons are named, so none but the close button is
+// asked of the window manager.
+ZelDrucker::ZelDrucker()
+    : QWidget(nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowCloseButtonHint) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("ZelDrucker"));
     setWindowTitle(QStringLiteral("Zelvon - Druckereinstellung"));
-    setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     setFixedSize(ui::twipsToPixels(QSize(6120, 3195)));
 
     BezDrucker =
