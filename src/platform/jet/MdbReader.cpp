@@ -123,6 +123,8 @@ struct MdbReader::File {
     qint64 fileSize = 0;
     MdbHandle* mdb = nullptr;
     bool jet3 = false;
+    // The slot of the row being read, on the page in pg_buf.
+    int slot = 0;
     // Each table as tables() read it, by its name.
     QHash<QString, MdbTableDef*> tables;
 
@@ -246,7 +248,12 @@ struct MdbReader::File {
         const int start = col.cur_value_start, size = col.cur_value_len;
         // A Yes/No value lives in the row's null mask: set means Yes.
         if (col.col_type == MDB_BOOL) return out.boolean(size == 0);
-        if (size == 0) return out.null();
+        if (size == 0) {
+            // Binary data may be empty; a text or a memo without its header
+            // holds nothing.
+            if (col.col_type == MDB_BINARY && holdsValue(col)) return out.bytes(QByteArray(""));
+            return out.null();
+        }
         if (start < 0 || size < 0 || start + size > int(mdb->fmt->pg_size) ||
             (mdb_is_fixed_col(const_cast<MdbColumn*>(&col)) && size < col.col_size))
             throw unreadable(path, table);
@@ -289,6 +296,22 @@ struct MdbReader::File {
             default:
                 return out.bytes(QByteArray(reinterpret_cast<const char*>(page + start), size));
         }
+    }
+
+    // True when the current row's null mask gives the column a value: a
+    // bit for each column by its id, set for a value; a column added after
+    // the row was written has none.
+    bool holdsValue(const MdbColumn& col) const {
+        int start = 0;
+        size_t length = 0;
+        if (mdb_find_row(mdb, slot, &start, &length) != 0) return false;
+        start &= kRowOffsetMask;
+        if (length < 2 || start + int(length) > int(mdb->fmt->pg_size)) return false;
+        const unsigned char* row = mdb->pg_buf + start;
+        const int columns = jet3 ? row[0] : at<quint16>(row, 0);
+        const int maskBytes = (columns + 7) / 8;
+        if (col.col_num >= columns || maskBytes > int(length)) return false;
+        return (row[length - size_t(maskBytes) + size_t(col.col_num / 8)] >> (col.col_num % 8)) & 1;
     }
 
     QVariant value(const QString& table, const MdbColumn& col) {
@@ -436,8 +459,9 @@ struct MdbReader::File {
         // its pointer (or without one: then read at the end, as before).
         QSet<quint32> followed;
         std::vector<quint32> unclaimed;
-        auto readRow = [&](int slot) {
-            if (!mdb_read_row(t, unsigned(slot))) return;
+        auto readRow = [&](int which) {
+            slot = which;
+            if (!mdb_read_row(t, unsigned(which))) return;
             row(t);
             ++rows;
         };
