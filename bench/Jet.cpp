@@ -11,8 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -25,8 +27,8 @@
 namespace {
 
 // Every value of every table as libmdb gives it: each column bound, each
-// row fetched.
-long libmdbLesen(const QByteArray& pfad) {
+// row fetched; each table `mal` times over.
+long libmdbLesen(const QByteArray& pfad, int mal) {
     long n = 0;
     MdbHandle* mdb = mdb_open(pfad.constData(), MDB_NOFLAGS);
     if (!mdb) return -1;
@@ -40,39 +42,83 @@ long libmdbLesen(const QByteArray& pfad) {
         std::vector<int> längen(t->num_cols);
         for (unsigned c = 0; c < t->num_cols; ++c)
             mdb_bind_column(t, int(c) + 1, werte[c].data(), &längen[c]);
-        mdb_rewind_table(t);
-        while (mdb_fetch_row(t))
-            for (unsigned c = 0; c < t->num_cols; ++c) n += längen[c];
+        for (int m = 0; m < mal; ++m) {
+            mdb_rewind_table(t);
+            while (mdb_fetch_row(t))
+                for (unsigned c = 0; c < t->num_cols; ++c) n += längen[c];
+        }
         mdb_free_tabledef(t);
     }
     mdb_close(mdb);
     return n;
 }
 
-}  // namespace
-
-int jetBenchmark(const QString& datei) {
-    const QString quelle =
-        datei.isEmpty() ? QDir(qEnvironmentVariable("KOL_JET_FIXTURES")).filePath("nwind.mdb")
-                        : datei;
-    if (!jet::isJetFile(quelle)) {
-        std::printf("%s is no Jet file (set KOL_JET_FIXTURES or name one)\n", qPrintable(quelle));
-        return 1;
+// A file of `mal` times the rows: each table of the file read `mal` times
+// over into one table of the copy. The rows repeat, so unique indexes
+// become plain ones, and each key column takes distinct keys in a
+// scattered order, as a file edited for years holds its rows in its pages
+// (its worst case). Every index is still built over all the rows.
+class Wiederholt final : public jet::TableSource {
+  public:
+    Wiederholt(const QString& pfad, int mal) : leser_(pfad), mal_(mal) {}
+    std::vector<db::TableDef> tables() override {
+        std::vector<db::TableDef> t = leser_.tables();
+        if (mal_ > 1)
+            for (db::TableDef& d : t)
+                for (db::IndexDef& ix : d.indexes) ix.primary = ix.unique = false;
+        return t;
     }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        const int k = schlüssel(t);
+        qint64 n = 0;
+        for (int m = 0; m < mal_; ++m)
+            leser_.readRows(t, [&](const jet::Row& z) {
+                if (k < 0 || mal_ == 1) return sink(z);
+                jet::Row neu = z;
+                neu[size_t(k)] = gestreut(++n);
+                sink(neu);
+            });
+    }
+    void bindRows(const db::TableDef& t, sqlite3_stmt* st,
+                  const std::function<void()>& bound) override {
+        const int k = schlüssel(t);
+        qint64 n = 0;
+        for (int m = 0; m < mal_; ++m)
+            leser_.bindRows(t, st, [&] {
+                if (k >= 0 && mal_ > 1) sqlite3_bind_int64(st, k + 1, gestreut(++n));
+                bound();
+            });
+    }
+
+  private:
+    static int schlüssel(const db::TableDef& t) {
+        for (size_t c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].type == db::FieldType::AutoNumber) return int(c);
+        return -1;
+    }
+    // Distinct for every n below the prime.
+    static qint64 gestreut(qint64 n) { return n * 2654435761LL % 4294967291LL; }
+
+    jet::MdbReader leser_;
+    int mal_;
+};
+
+int messen(const QString& quelle, int mal) {
     QTemporaryDir tmp;
     const QString ziel = tmp.filePath(QStringLiteral("kopie.kol"));
     const QByteArray pfad = QFile::encodeName(quelle);
+    jet::openSource = [mal](const QString& p) { return std::make_unique<Wiederholt>(p, mal); };
     auto kopieren = [&] {
         QFile::remove(ziel);
         jet::copyJetFile(quelle, ziel, db::FileKind::ClubDatabase);
     };
     auto hierKopieren = [&] {
         QFile::remove(ziel);
-        jet::MdbReader r(quelle);
+        Wiederholt r(quelle, mal);
         jet::copyTables(r, ziel, db::FileKind::ClubDatabase);
     };
     auto lesen = [&] {
-        jet::MdbReader r(quelle);
+        Wiederholt r(quelle, mal);
         long n = 0;
         for (const db::TableDef& t : r.tables())
             r.readRows(t, [&](const jet::Row& z) { n += long(z.size()); });
@@ -90,26 +136,36 @@ int jetBenchmark(const QString& datei) {
             ::waitpid(kind, nullptr, 0);
         });
     };
+    const int läufe = mal > 1 ? 7 : 15;
     std::vector<double> kopie, hier, leser, roh, rohKind;
     hierKopieren();
     lesen();
-    libmdbLesen(pfad);
-    for (int i = 0; i < 15; ++i) {
+    libmdbLesen(pfad, mal);
+    for (int i = 0; i < läufe; ++i) {
         hier.push_back(zeit(hierKopieren));
         leser.push_back(zeit(lesen));
-        roh.push_back(zeit([&] { libmdbLesen(pfad); }));
+        roh.push_back(zeit([&] { libmdbLesen(pfad, mal); }));
     }
     kopieren();
-    for (int i = 0; i < 15; ++i) {
+    for (int i = 0; i < läufe; ++i) {
         kopie.push_back(zeit(kopieren));
-        rohKind.push_back(imKind([&] { libmdbLesen(pfad); }));
+        rohKind.push_back(imKind([&] { libmdbLesen(pfad, mal); }));
     }
+    const double größe = double(QFileInfo(quelle).size()) * mal / 1e6;
+    const double kopieMb = double(QFileInfo(ziel).size()) / 1e6;
+    jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
     auto zeile = [](const QString& was, const std::vector<double>& t,
                     const std::vector<double>& bezug) {
         const double r = median(bezug);
         std::printf("| %s | %.2f | %.2f | %.2f |\n", qPrintable(was), median(t), r, median(t) / r);
     };
-    const QString name = QFileInfo(quelle).fileName();
+    const QString name =
+        QFileInfo(quelle).fileName() +
+        (mal > 1 ? QStringLiteral(" read %1 times (%2 MB read, a copy of %3 MB)")
+                       .arg(mal)
+                       .arg(größe, 0, 'f', 0)
+                       .arg(kopieMb, 0, 'f', 0)
+                 : QString());
     std::printf("\n| operation | ours (ms) | libmdb alone (ms) | ratio |\n|---|---:|---:|---:|\n");
     zeile("copy " + name +
               " into this program's format, as opening does it (both reading in a child process)",
@@ -117,4 +173,21 @@ int jetBenchmark(const QString& datei) {
     zeile("the same copy in this process (libmdb in this process)", hier, roh);
     zeile("the reader alone, every value (libmdb in this process)", leser, roh);
     return 0;
+}
+
+}  // namespace
+
+int jetBenchmark(const QString& datei, int mal) {
+    const QString quelle =
+        datei.isEmpty() ? QDir(qEnvironmentVariable("KOL_JET_FIXTURES")).filePath("nwind.mdb")
+                        : datei;
+    if (!jet::isJetFile(quelle)) {
+        std::printf("%s is no Jet file (set KOL_JET_FIXTURES or name one)\n", qPrintable(quelle));
+        return 1;
+    }
+    if (!datei.isEmpty() || mal > 1) return messen(quelle, mal);
+    // No large Jet file is at hand: the fixture read often enough to make
+    // one of at least 40 MB.
+    const int groß = int(std::ceil(40e6 / double(QFileInfo(quelle).size())));
+    return messen(quelle, 1) | messen(quelle, groß);
 }

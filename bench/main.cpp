@@ -5,7 +5,7 @@
 //                                              file; op: only that operation)
 //   kolbench layout [card.pdf]                 the layout engine's table
 //   kolbench designer                          the layout designer's page build
-//   kolbench jet [file.mdb]                    copying a Jet file against libmdb alone
+//   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 #include <sqlite3.h>
 #include "Messen.h"
 
@@ -115,7 +115,7 @@ int main(int argc, char* argv[]) {
     // "kolbench layout [card.pdf]" times the layout engine alone.
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
-    if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2));
+    if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2], scale);
         return 0;

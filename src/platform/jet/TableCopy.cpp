@@ -55,12 +55,14 @@ CopyReport copyTables(TableSource& source, const QString& target, db::FileKind k
     uniqueIndexNames(tables);
     // A file nobody knows yet: whatever a failure leaves is removed, so it
     // needs no journal, from its first write on; the caller writes it to
-    // disk before using it. Pages go to the file as they fill: a small cache
-    // keeps the memory the reading child touches, and so its page faults, few.
+    // disk before using it. The cache holds the pages a table's rows go to
+    // when its keys come out of order, as in a file edited for years: with
+    // fewer, each such row costs a page read and write through the system.
+    // No more than that: each page of it costs the reading child a fault.
     auto c = db::Connection::create(
         target, kind,
         {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
-         QStringLiteral("PRAGMA cache_size = 50")});
+         QStringLiteral("PRAGMA cache_size = -2048")});
     try {
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {
