@@ -160,6 +160,16 @@ void TestZielAusgabe::leinwandUndVersatz() {
     QCOMPARE(leinwand.Height(), 16838.0);
     QCOMPARE(texte(leinwand.ops()), QStringList{"Anker"});
     QCOMPARE(leinwand.ops().first().from, QPointF(1000, 500));
+
+    // A landscape page is offset by the printer's border as turned for it
+    // (240 left and right, 360 top and bottom), not by the portrait one the
+    // printer had before.
+    LayoutFeld quer = LayoutFixture::seite();
+    std::swap(quer.XPos, quer.YPos);
+    QVERIFY(ZielAusgabe(fx.drucker, {quer, LayoutFixture::text("Quer", 1000, 500)}, {}));
+    QCOMPARE(fx.drucker.jobs().size(), 2);
+    QCOMPARE(fx.drucker.jobs()[1][0].setup.orientation, 2);
+    QCOMPARE(fx.drucker.jobs()[1][0].ops.first().from, QPointF(760, 140));
 }
 
 void TestZielAusgabe::leeresLayout() {

@@ -146,15 +146,17 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
         Ziel, 0, 0, 0, 0, startrechte, gemeldeteSchriften ? *gemeldeteSchriften : eigene};
     const LayoutFeld& seite = felder[0];
 
-    r.schritt([&] {
-        r.versatzX = versatz(Ziel.Width(), Ziel.ScaleWidth());
-        r.versatzY = versatz(Ziel.Height(), Ziel.ScaleHeight());
-    });
     auto* drucker = dynamic_cast<print::PrinterSurface*>(&Ziel);
     if (drucker)
         druckerEinrichten(r, *drucker, seite);
     else
         leinwandEinrichten(r, seite);
+    // The border of the page as set up: a landscape sheet has the printer's
+    // border turned, which differs from the one it had before on most printers.
+    r.schritt([&] {
+        r.versatzX = versatz(Ziel.Width(), Ziel.ScaleWidth());
+        r.versatzY = versatz(Ziel.Height(), Ziel.ScaleHeight());
+    });
 
     const qint64 nutz = qint64(seite.XPos) - seite.FontSize - seite.ForeColor;
     r.nutzbreite = ganzeTwips(double(nutz));
