@@ -1,7 +1,4 @@
 #include "Austausch.h"
-#include "Messen.h"
-
-#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,6 +10,7 @@
 
 #include "AustauschRoh.h"
 #include "Listen.h"
+#include "Messen.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/ListenAbfragen.h"
@@ -22,16 +20,6 @@
 #include "store/KolSchema.h"
 
 namespace {
-
-double sekunden(const std::function<void()>& arbeit) {
-    // The files the run before wrote go to the disk first: their write-back
-    // would otherwise fall into this run, whichever side it is.
-    ::sync();
-    QElapsedTimer t;
-    t.start();
-    arbeit();
-    return double(t.nsecsElapsed()) / 1e9;
-}
 
 void zeile(const char* was, double unser, double roh, const QString& ergebnis) {
     std::printf("| %s | %.2f | %.2f | %.2f | %s |\n", was, unser, roh, unser / roh,
@@ -58,13 +46,13 @@ void anhängen(const char* was, int läufe, const QString& region, const QString
             kol::UmwandelnAnzeige still;
             QString pfad = region;
             kol::AnhaengenZähler z;
-            unser.push_back(sekunden([&] { z = kol::DateiAnhaengen(pfad, *c, still); }));
+            unser.push_back(sekundenNachSync([&] { z = kol::DateiAnhaengen(pfad, *c, still); }));
             ergebnis = zählung(z.vereine, z.schützen, z.mitgliedschaften);
             c->close();
         }
         db::copyDatabase(ziel0, ziel);
         RohZaehler r;
-        roh.push_back(sekunden(
+        roh.push_back(sekundenNachSync(
             [&] { r = rohAnhaengen(region, ziel, ordner + QStringLiteral("/quelle.kol")); }));
         rohErgebnis = zählung(r.vereine, r.schützen, r.mitgliedschaften);
     }
@@ -107,7 +95,7 @@ void austauschMessen(const QString& region) {
             qint32 n = 0;
             QFile::remove(ziel);
             unser.push_back(
-                sekunden([&] { n = kol::AuswahlSpeichern(*liste, *c, ziel, anzeige); }));
+                sekundenNachSync([&] { n = kol::AuswahlSpeichern(*liste, *c, ziel, anzeige); }));
             {
                 auto neu = db::Connection::open(ziel, db::FileKind::ClubDatabase);
                 ergebnis = zählung(n, neu->scalar("SELECT count(*) FROM Schuetzendaten").toInt(),
@@ -117,7 +105,7 @@ void austauschMessen(const QString& region) {
             c->close();
             QFile::remove(ziel);
             RohZaehler r;
-            roh.push_back(sekunden([&] { r = rohAuswahl(region, leer, ziel); }));
+            roh.push_back(sekundenNachSync([&] { r = rohAuswahl(region, leer, ziel); }));
             rohErgebnis = zählung(r.vereine, r.schützen, r.mitgliedschaften);
         }
         zeile("all clubs saved as a selection", median(unser), median(roh),

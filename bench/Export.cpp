@@ -19,7 +19,8 @@ sqlite3_stmt* vorbereiten(sqlite3* h, const char* sql) {
     return st;
 }
 
-// The export's queries, each prepared once, stepped to their end.
+}  // namespace
+
 void rohExport(sqlite3* h) {
     sqlite3_stmt* st = vorbereiten(h,
                                    "SELECT * FROM Vereinsliste ORDER BY VNummer COLLATE JET, "
@@ -80,8 +81,6 @@ void rohExport(sqlite3* h) {
     }
     for (sqlite3_stmt* s : {personen, mgl, rechte}) sqlite3_finalize(s);
 }
-
-}  // namespace
 
 ExportMessung exportMessung(db::Connection& c, sqlite3* roh) {
     // The measurement runs after this returns: the folder lives with it.

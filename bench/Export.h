@@ -15,5 +15,9 @@ struct ExportMessung {
     std::function<void()> roh;
 };
 
+// The export's queries through sqlite3, each prepared once, stepped to
+// their end.
+void rohExport(sqlite3* h);
+
 // `roh` is an open sqlite3 handle with the collation registered.
 ExportMessung exportMessung(db::Connection& c, sqlite3* roh);

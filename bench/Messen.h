@@ -1,5 +1,7 @@
 #pragma once
 // Timing helpers every part of the benchmark shares.
+#include <unistd.h>
+
 #include <QElapsedTimer>
 #include <algorithm>
 #include <functional>
@@ -16,4 +18,12 @@ inline double zeit(const std::function<void()>& arbeit) {
     uhr.start();
     arbeit();
     return double(uhr.nsecsElapsed()) / 1e6;
+}
+
+// Seconds one call of `arbeit` takes. The files the run before wrote go to
+// the disk first: their write-back would otherwise fall into this run,
+// whichever side it is.
+inline double sekundenNachSync(const std::function<void()>& arbeit) {
+    ::sync();
+    return zeit(arbeit) / 1e3;
 }

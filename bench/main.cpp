@@ -30,6 +30,7 @@
 #include "Jet.h"
 #include "Layout.h"
 #include "Listen.h"
+#include "Menue.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
 #include "Speicher.h"
@@ -272,6 +273,8 @@ int main(int argc, char* argv[]) {
         std::printf("\n| memory | MiB |\n|---|---:|\n");
         for (const SpeicherZeile& z : speicher) std::printf("| %s | %.1f |\n", z.was, z.mib);
     }
+    // The menu commands through the main window, beside their routines.
+    if (want(14)) menueMessen(file, raw);
     sqlite3_close(raw);
     if (want(9)) disziplinenMessen();
     if (want(10)) austauschMessen(file);
