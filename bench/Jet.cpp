@@ -19,10 +19,12 @@
 #include <functional>
 #include <vector>
 
+#include "common/UmwandelnHinweis.h"
 #include "platform/db/Connection.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/jet/TableCopy.h"
+#include "store/JetUmwandeln.h"
 
 namespace {
 
@@ -136,8 +138,19 @@ int messen(const QString& quelle, int mal) {
             ::waitpid(kind, nullptr, 0);
         });
     };
+    // As the user waits for it: opening the file converts it under the busy
+    // notice (offscreen). The fixture is no club database, so the copy is
+    // refused after the check and the file stays as it is.
+    const QString offen = tmp.filePath(QFileInfo(quelle).fileName());
+    QFile::copy(quelle, offen);
+    QFile::setPermissions(offen, QFile::ReadOwner | QFile::WriteOwner);
+    auto öffnen = [&] {
+        kol::UmwandelnHinweis hinweis(nullptr);
+        QString name = offen;
+        JetUmwandeln(name, hinweis);
+    };
     const int läufe = mal > 1 ? 7 : 15;
-    std::vector<double> kopie, hier, leser, roh, rohKind;
+    std::vector<double> kopie, hier, leser, roh, rohKind, geöffnet;
     hierKopieren();
     lesen();
     libmdbLesen(pfad, mal);
@@ -147,9 +160,11 @@ int messen(const QString& quelle, int mal) {
         roh.push_back(zeit([&] { libmdbLesen(pfad, mal); }));
     }
     kopieren();
+    öffnen();
     for (int i = 0; i < läufe; ++i) {
         kopie.push_back(zeit(kopieren));
         rohKind.push_back(imKind([&] { libmdbLesen(pfad, mal); }));
+        geöffnet.push_back(zeit(öffnen));
     }
     const double größe = double(QFileInfo(quelle).size()) * mal / 1e6;
     const double kopieMb = double(QFileInfo(ziel).size()) / 1e6;
@@ -170,6 +185,9 @@ int messen(const QString& quelle, int mal) {
     zeile("copy " + name +
               " into this program's format, as opening does it (both reading in a child process)",
           kopie, rohKind);
+    zeile("the same, as the user waits for it: opening converts it under the busy notice "
+          "(offscreen; libmdb in a child process)",
+          geöffnet, rohKind);
     zeile("the same copy in this process (libmdb in this process)", hier, roh);
     zeile("the reader alone, every value (libmdb in this process)", leser, roh);
     return 0;
