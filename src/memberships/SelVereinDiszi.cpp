@@ -165,6 +165,8 @@ void SelVereinDiszi::Form_Activate() {
     }
     SelSort->setEnabled(true);
     ListeLaden();
+    // The keys move in the list from the start, not in the sort choice.
+    VScroll->setFocus();
 }
 
 void SelVereinDiszi::SelSort_Click() {
@@ -358,6 +360,12 @@ void SelVereinDiszi::CancelButton_Click() {
 }
 
 void SelVereinDiszi::Form_KeyDown(int& KeyCode, int) {
+    // Enter in the list takes the marked row; on a button it presses that.
+    if (KeyCode == ui::vk::Return && focusWidget() == VScroll) {
+        KeyCode = 0;
+        OKButton_Click();
+        return;
+    }
     if (KeyCode != ui::vk::F1) return;
     KeyCode = 0;
     ZelModul::HilfeZeigen(hilfeSeite);

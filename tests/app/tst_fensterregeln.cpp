@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -25,8 +26,12 @@
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "lists/SuchSchuetze.h"
 #include "lists/Vl_Zeile.h"
+#include "memberships/SelVereinDiszi.h"
+#include "memberships/ZelMitgliedStart.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/VbColor.h"
 #include "platform/widgets/KontextBox.h"
 #include "platform/widgets/PreviewPage.h"
 #include "platform/widgets/ProgramStyle.h"
@@ -122,7 +127,30 @@ struct Befund {
 // The window made the active one, as a click on its title bar makes it.
 bool aktivieren(QWidget* w) {
     w->windowHandle()->requestActivate();
-    return QTest::qWaitForWindowActive(w);
+    // A window counts as active while its owner is: wait for this one.
+    return QTest::qWaitFor([w] { return QApplication::activeWindow() == w; });
+}
+
+// The pixels by which a push button with the focus differs from itself
+// without it, and how far the farthest of them stands from the button's face
+// (0 to 765).
+std::pair<int, int> fokusRahmen(QPushButton* knopf) {
+    const QImage mit = knopf->grab().toImage();
+    knopf->clearFocus();
+    const QImage ohne = knopf->grab().toImage();
+    knopf->setFocus();
+    const QColor flaeche = knopf->palette().color(QPalette::Button);
+    int anders = 0, abstand = 0;
+    for (int y = 0; y < mit.height(); ++y)
+        for (int x = 0; x < mit.width(); ++x) {
+            const QColor c = mit.pixelColor(x, y);
+            if (c == ohne.pixelColor(x, y)) continue;
+            ++anders;
+            abstand = std::max(abstand, qAbs(c.red() - flaeche.red()) +
+                                            qAbs(c.green() - flaeche.green()) +
+                                            qAbs(c.blue() - flaeche.blue()));
+        }
+    return {anders, abstand};
 }
 
 // Where the user's typing goes now.
@@ -386,6 +414,86 @@ class TestFensterregeln : public QObject {
         QCOMPARE(Disziplinen[size_t(neu)].SpoNr, QStringLiteral("2.99"));
         f->close();
         QTRY_VERIFY(!fenster("WkAkListe"));
+    }
+
+    // Shooter search: Enter walks from the name to the first name to
+    // "Suchen", and Enter there searches. The focused button shows its focus
+    // on any face colour.
+    void enterDruecktKnopfMitFokus() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("entersuche.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        menue(*k, "MnuAnzeigeSuchS");
+        QTRY_VERIFY(fenster("SuchSchütze"));
+        auto* s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
+        QVERIFY(aktivieren(s));
+        s->EinSuName->setFocus();
+        QTest::keyClicks(fokus(s), "Bernd");
+        QTest::keyClick(fokus(s), Qt::Key_Return);
+        QTest::keyClick(fokus(s), Qt::Key_Return);
+        QCOMPARE(fokus(s), s->CmdSuch);
+        QVERIFY(s->AnzSuAnz->text().isEmpty());
+        QTest::keyClick(fokus(s), Qt::Key_Return);
+        QVERIFY2(s->AnzSuAnz->text().toInt() > 0, qPrintable(s->AnzSuAnz->text()));
+
+        for (const qint32 farbe : {Standard::Hintergrund, qint32(0xFFFFFF), qint32(0x000000),
+                                   qint32(0x808080), qint32(0x800000), qint32(0x00FFFF)}) {
+            QPalette p = s->CmdSuch->palette();
+            p.setColor(QPalette::Button, ui::vbColor(farbe));
+            s->CmdSuch->setPalette(p);
+            s->CmdSuch->setFocus();
+            const auto [anders, abstand] = fokusRahmen(s->CmdSuch);
+            const QString was = QString::number(farbe, 16) + QStringLiteral(": %1 pixels, %2")
+                                                                 .arg(anders)
+                                                                 .arg(abstand);
+            QVERIFY2(anders >= 20 && abstand >= 300, qPrintable(was));
+        }
+        s->close();
+    }
+
+    // The club chooser opens with the keys in its list: Down moves the mark,
+    // not the sort choice, and Enter takes the marked club.
+    void auswahlNimmtZeileMitEnter() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("enterauswahl.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        int vorher = -1, nachher = -1, sortierung = -1, zeile = -1;
+        bool listeHatFokus = false, zu = false;
+        sobald("SelVereinDiszi", [&](QWidget* w) {
+            auto* a = qobject_cast<SelVereinDiszi*>(w);
+            aktivieren(a);
+            (void)QTest::qWaitFor([a] { return a->focusWidget() == static_cast<QWidget*>(a->VScroll); }, 2000);
+            listeHatFokus = a->focusWidget() == static_cast<QWidget*>(a->VScroll);
+            sortierung = a->SelSort->currentIndex();
+            QTest::keyClick(fokus(a), Qt::Key_Down);
+            zeile = a->CursorPos();
+            if (a->SelSort->currentIndex() != sortierung) sortierung = -2;
+            QPointer<QWidget> fenster = a;
+            QTest::keyClick(fokus(a), Qt::Key_Return);
+            zu = !fenster || !fenster->isVisible();
+            if (!zu) a->CancelButton->click();
+        });
+        sobald("ZelMitgliedStart", [&](QWidget* m) {
+            auto* z = qobject_cast<ZelMitgliedStart*>(m);
+            vorher = z->MglAnzahl();
+            z->CmdMglNeu->click();
+            nachher = z->MglAnzahl();
+            schliessen(m);
+        });
+        sobald("SEdit", [](QWidget* e) {
+            qobject_cast<SEdit*>(e)->CmdVereineStartber->click();
+            e->close();
+        });
+        menue(*k, "MnuBearbSchAktuell");
+        QTRY_VERIFY(nachher >= 0);
+        QTRY_VERIFY(!fenster("SEdit"));
+        QVERIFY(listeHatFokus);
+        QVERIFY(sortierung >= 0);
+        QCOMPARE(zeile, 1);
+        QVERIFY(zu);
+        QCOMPARE(nachher, vorher + 1);
     }
 
     // The designer's binding menus close by Escape and by a click beside them

@@ -1,7 +1,10 @@
 #include "platform/widgets/ProgramStyle.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QProxyStyle>
+#include <QPushButton>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -25,6 +28,11 @@ class ProgrammStil : public QProxyStyle {
   public:
     void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override {
+        if (element == CE_PushButton) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            if (option->state & State_HasFocus) fokusRahmen(option, painter, widget);
+            return;
+        }
         const bool beschriftung = element == CE_PushButtonLabel || element == CE_CheckBoxLabel ||
                                   element == CE_RadioButtonLabel;
         if (!beschriftung || (option->state & State_Enabled) || !selbstGesperrt(widget)) {
@@ -49,10 +57,50 @@ class ProgrammStil : public QProxyStyle {
                 gedaempft(p.color(QPalette::Active, text), p.color(QPalette::Active, grund)));
         QProxyStyle::drawControl(element, &knopf, painter, widget);
     }
+
+  private:
+    // The platform style shows a button's focus only after Tab, and in a
+    // colour a scheme's button face may swallow.
+    void fokusRahmen(const QStyleOption* option, QPainter* painter, const QWidget* widget) const {
+        const auto* knopf = qstyleoption_cast<const QStyleOptionButton*>(option);
+        if (!knopf) return;
+        const QRect rahmen = subElementRect(SE_PushButtonFocusRect, knopf, widget);
+        const QColor flaeche = option->palette.color(QPalette::Button);
+        painter->save();
+        painter->setPen(QPen(flaeche.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(rahmen.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+};
+
+// Enter on a push button with the focus presses it, in every window.
+class KnopfTasten : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* taste = static_cast<QKeyEvent*>(event);
+        if ((taste->key() != Qt::Key_Return && taste->key() != Qt::Key_Enter) ||
+            (taste->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        auto* knopf = qobject_cast<QPushButton*>(watched);
+        if (!knopf || !knopf->hasFocus() || !knopf->isEnabled() || !knopf->isVisible())
+            return false;
+        if (!taste->isAutoRepeat()) knopf->click();
+        return true;
+    }
 };
 
 }  // namespace
 
-void installProgramStyle() { QApplication::setStyle(new ProgrammStil); }
+void installProgramStyle() {
+    QApplication::setStyle(new ProgrammStil);
+    // Installed before any window's key preview, so that the window sees
+    // the key first.
+    qApp->installEventFilter(new KnopfTasten(qApp));
+}
 
 }  // namespace ui
