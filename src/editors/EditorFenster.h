@@ -8,6 +8,7 @@
 #include "editors/EditorAufruf.h"
 #include "platform/widgets/DesignScaler.h"
 
+class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 namespace db {
@@ -146,6 +147,10 @@ class EditorFenster : public QWidget {
     virtual void EingabeVerwerfen() = 0;
     virtual void Eingabefeld_Change() = 0;
     virtual void Eingabefeld_Enter() = 0;
+    // Shift+Tab in an open field: the field before it opens.
+    virtual void FeldZurueck() = 0;
+    // Tab steps on as Enter does, Shift+Tab back; -1 back, 1 on, 0 neither.
+    static int tabSchritt(const QKeyEvent& taste);
     // Gives the main window back; runs once, as the window closes.
     virtual void zurueckgeben() = 0;
     // Windows of the editor itself whose activation is no deactivation.

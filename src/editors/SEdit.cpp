@@ -333,9 +333,15 @@ bool SEdit::listeAufMitglied(qint32 MglID) {
 }
 
 bool SEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == EinGebDat || watched == ChkWeiblich || watched == HochListe)) {
+        const int tab = tabSchritt(*static_cast<QKeyEvent*>(event));
+        if (tab == -1) {
+            FeldZurueck();
+            return true;
+        }
         const int taste = static_cast<QKeyEvent*>(event)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) {
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter || tab == 1) {
             if (watched == EinGebDat) {
                 FeldBearbeiten(AktFeld == 4 ? 5 : 1);
                 return true;

@@ -132,6 +132,7 @@ class SEdit : public EditorFenster {
     QList<QWidget*> fensterKnoepfe() const override;
     void Eingabefeld_Change() override;
     void Eingabefeld_Enter() override;
+    void FeldZurueck() override;
     void zurueckgeben() override;
     bool eigenesFenster(QWidget* aktiv) const override;
     void nachSkalieren(const ui::DesignScaler::Factors& f) override;

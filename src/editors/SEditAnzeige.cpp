@@ -278,6 +278,8 @@ void SEdit::Eingabefeld_Change() {
 
 void SEdit::Eingabefeld_Enter() { FeldBearbeiten(AktFeld < FeldAnzahl ? AktFeld + 1 : 1); }
 
+void SEdit::FeldZurueck() { FeldBearbeiten(AktFeld <= 1 ? FeldAnzahl : AktFeld - 1); }
+
 void SEdit::ChkWeiblich_Click() {
     const QString datum =
         AktFeld == 4 && EinGebDat->isVisible() ? EinGebDat->displayText() : Anz[4]->text();

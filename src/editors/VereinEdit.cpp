@@ -224,6 +224,8 @@ void VereinEdit::Eingabefeld_Change() {
 
 void VereinEdit::Eingabefeld_Enter() { FeldBearbeiten(AktFeld >= FeldAnzahl ? 1 : AktFeld + 1); }
 
+void VereinEdit::FeldZurueck() { FeldBearbeiten(AktFeld <= 1 ? FeldAnzahl : AktFeld - 1); }
+
 void VereinEdit::CmdÜbernehmen_Click() {
     FeldBearbeiten(0);
     for (int n : {2, 3, 1}) {

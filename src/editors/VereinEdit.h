@@ -37,5 +37,6 @@ class VereinEdit : public EditorFenster {
   protected:
     void Eingabefeld_Change() override;
     void Eingabefeld_Enter() override;
+    void FeldZurueck() override;
     void zurueckgeben() override;
 };

@@ -22,6 +22,7 @@
 #include "disciplines/WkAkListe.h"
 #include "disciplines/Zelle.h"
 #include "editors/SEdit.h"
+#include "editors/VereinEdit.h"
 #include "layout/designer/BindungsMenues.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
@@ -494,6 +495,66 @@ class TestFensterregeln : public QObject {
         QCOMPARE(zeile, 1);
         QVERIFY(zu);
         QCOMPARE(nachher, vorher + 1);
+    }
+
+    // Club and shooter editors: Tab steps to the next field as Enter does,
+    // Shift+Tab to the one before, and what is typed after it lands there.
+    void tabInDenEditoren_data() {
+        QTest::addColumn<QString>("menue");
+        QTest::addColumn<QString>("fenster");
+        QTest::newRow("club editor") << "MnuBearbVAktuell"
+                                     << "VereinEdit";
+        QTest::newRow("shooter editor") << "MnuBearbSchAktuell"
+                                        << "SEdit";
+    }
+    void tabInDenEditoren() {
+        QFETCH(QString, menue);
+        QFETCH(QString, fenster);
+        datei = std::make_unique<ListenDatei>(dir.filePath(fenster + "tab.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        TestFensterregeln::menue(*k, menue.toUtf8().constData());
+        QTRY_VERIFY(::fenster(fenster));
+        auto* e = static_cast<EditorFenster*>(::fenster(fenster));
+        QVERIFY(aktivieren(e));
+        auto* verein = qobject_cast<VereinEdit*>(e);
+        auto* schuetze = qobject_cast<SEdit*>(e);
+        const auto anz = [&](int n) -> QLabel* {
+            return verein ? static_cast<QLabel*>(verein->Anz[size_t(n)])
+                          : static_cast<QLabel*>(schuetze->Anz[size_t(n)]);
+        };
+        QTest::mouseClick(anz(1), Qt::LeftButton);
+        QCOMPARE(e->AktFeld, qint16(1));
+        QTest::keyClicks(fokus(e), "Eins");
+        QTest::keyClick(fokus(e), Qt::Key_Tab);
+        QCOMPARE(e->AktFeld, qint16(2));
+        QTest::keyClicks(fokus(e), "Zwei");
+        QTest::keyClick(fokus(e), Qt::Key_Tab);
+        QCOMPARE(e->AktFeld, qint16(3));
+        QTest::keyClick(fokus(e), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(e->AktFeld, qint16(2));
+        QTest::keyClicks(fokus(e), "Neu");
+        QTest::keyClick(fokus(e), Qt::Key_Return);
+        QCOMPARE(anz(1)->text(), QStringLiteral("Eins"));
+        QCOMPARE(anz(2)->text(), QStringLiteral("Neu"));
+        if (schuetze) {
+            // Through the date box and the check box.
+            QTest::mouseClick(anz(3), Qt::LeftButton);
+            QTest::keyClick(fokus(e), Qt::Key_Tab);
+            QCOMPARE(e->AktFeld, qint16(4));
+            QVERIFY(fokus(e) == schuetze->EinGebDat);
+            QTest::keyClicks(fokus(e), "01021990");
+            QTest::keyClick(fokus(e), Qt::Key_Tab);
+            QCOMPARE(e->AktFeld, qint16(5));
+            QCOMPARE(anz(4)->text(), QStringLiteral("01.02.1990"));
+            QTest::keyClick(fokus(e), Qt::Key_Backtab, Qt::ShiftModifier);
+            QCOMPARE(e->AktFeld, qint16(4));
+            QVERIFY(fokus(e) == schuetze->EinGebDat);
+        }
+        e->CmdAbbruch->click();
+        e->close();
+        QTRY_VERIFY(!::fenster(fenster));
     }
 
     // The designer's binding menus close by Escape and by a click beside them
