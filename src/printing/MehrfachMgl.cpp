@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <optional>
 
@@ -196,29 +197,46 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
         const Mehrfache::Schuetze& schuetze = schuetzen[size_t(k - 1)];
         bool nameOffen = true;
         for (quint32 i = schuetze.zeilen; i < schuetze.zeilenEnde; ++i) {
+            const Mehrfache::Zeile& m = mehrfache.zeile(i);
+            // Name and birth date stay empty where the name is not repeated.
+            auto zeile = [&](bool mitName) {
+                return std::array<Seitenlauf::Zelle, 6>{{
+                    {double(s.x),
+                     mitName ? NameText(mehrfache.text(schuetze, 0), mehrfache.text(schuetze, 2),
+                                        mehrfache.text(schuetze, 1))
+                             : QString(),
+                     ZellenEnde(s, spalteGeb())},
+                    {double(s.x + spalteGeb()), mitName ? mehrfache.text(schuetze, 3) : QString(),
+                     ZellenEnde(s, mehrfachSpalteVerein())},
+                    {double(s.x + mehrfachSpalteVerein()), mehrfache.verein(m),
+                     ZellenEnde(s, spalteEintritt())},
+                    {double(s.x + spalteEintritt()), DatumText(Mehrfache::eintritt(m)),
+                     ZellenEnde(s, spalteNummer())},
+                    {double(s.x + spalteNummer()), mehrfache.nummer(m), ZellenEnde(s, spalteStamm())},
+                    {double(s.x + spalteStamm() + BreiteDatum / 2),
+                     m.stamm ? QStringLiteral("X") : QString(), ZellenEnde(s, s.W)},
+                }};
+            };
+            auto z = zeile(nameOffen);
+            int hoehe = s.Zeilen(z);
+            // A grown row that would pass the page end goes to the next page
+            // whole: the block test before a shooter's first row, the line
+            // test before the others.
+            if (hoehe > 1 && s.Kopf &&
+                s.VollVor(i == schuetze.zeilen ? 5 : 3, ZeilenHoehe, hoehe)) {
+                s.NeueSeite();
+                if (!nameOffen) {
+                    nameOffen = true;
+                    z = zeile(true);
+                    hoehe = s.Zeilen(z);
+                }
+            }
             if (!s.Kopf) {
                 KopfMehrfachMgl(s);
                 s.Kopf = true;
             }
-            if (nameOffen) {
-                s.Text(s.x, s.y,
-                       NameText(mehrfache.text(schuetze, 0), mehrfache.text(schuetze, 2),
-                                mehrfache.text(schuetze, 1)),
-                       ZellenEnde(s, spalteGeb()));
-                s.Text(s.x + spalteGeb(), s.y, mehrfache.text(schuetze, 3),
-                       ZellenEnde(s, mehrfachSpalteVerein()));
-                nameOffen = false;
-            }
-            const Mehrfache::Zeile& m = mehrfache.zeile(i);
-            s.Text(s.x + mehrfachSpalteVerein(), s.y, mehrfache.verein(m),
-                   ZellenEnde(s, spalteEintritt()));
-            s.Text(s.x + spalteEintritt(), s.y, DatumText(Mehrfache::eintritt(m)),
-                   ZellenEnde(s, spalteNummer()));
-            s.Text(s.x + spalteNummer(), s.y, mehrfache.nummer(m), ZellenEnde(s, spalteStamm()));
-            if (m.stamm)
-                s.Text(s.x + spalteStamm() + BreiteDatum / 2, s.y, QStringLiteral("X"),
-                       ZellenEnde(s, s.W));
-            s.y += ZeilenHoehe;
+            s.y += s.Zeile(s.y, z, ZeilenHoehe) * ZeilenHoehe;
+            nameOffen = false;
             if (i + 1 < schuetze.zeilenEnde && s.Voll(3, ZeilenHoehe)) {
                 s.NeueSeite();
                 nameOffen = true;

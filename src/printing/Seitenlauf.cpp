@@ -173,8 +173,32 @@ QRectF Seitenlauf::Text(double tx, double ty, const QString& text, double von, d
 }
 
 int Seitenlauf::Fliesstext(double tx, double ty, const QString& text, double zeilenHoehe) {
-    return print::printWrapped(Ziel(), text, tx, ty, zeilenHoehe,
-                               raum(tx, std::numeric_limits<double>::max()));
+    return print::printCell(Ziel(), text, tx, ty, zeilenHoehe,
+                            raum(tx, std::numeric_limits<double>::max()));
+}
+
+int Seitenlauf::Zeilen(std::span<const Zelle> zeile) const {
+    // Measured where the row will be drawn; a page break still pending
+    // changes neither font nor size.
+    const print::Surface& messer = ziel_ ? *ziel_ : drucker_;
+    qsizetype n = 1;
+    for (const Zelle& z : zeile)
+        if (!z.text.isEmpty())
+            n = std::max(n, print::cellLines(messer, z.text, z.x, raum(z.x, z.bis)).size());
+    return int(n);
+}
+
+int Seitenlauf::Zeile(double ty, std::span<const Zelle> zeile, qint32 zeilenHoehe) {
+    int n = 1;
+    for (const Zelle& z : zeile)
+        if (!z.text.isEmpty())
+            n = std::max(n, print::printCell(Ziel(), z.text, z.x, ty, zeilenHoehe,
+                                             raum(z.x, z.bis)));
+    return n;
+}
+
+bool Seitenlauf::VollVor(int zeilen, qint32 zeilenHoehe, int hoehe, int folgende) const {
+    return Voll(zeilen + hoehe - 1, zeilenHoehe, folgende + hoehe - 1);
 }
 
 void Seitenlauf::Abschliessen() {

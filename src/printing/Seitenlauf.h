@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <span>
 
 #include "platform/print/TextRoom.h"
 
@@ -84,9 +85,29 @@ class Seitenlauf {
     // the room from `von` to `bis`; returns the box drawn.
     QRectF Text(double x, double y, const QString& text, double von, double bis,
                 print::Anchor anker);
-    // Running text at x up to the printable edge, wrapping at a blank where
-    // it does not fit, each line `zeilenHoehe` lower; the number of lines.
+    // Running text at x up to the printable edge, wrapping where it does
+    // not fit as a cell does, each line `zeilenHoehe` lower; the number of
+    // lines.
     int Fliesstext(double x, double y, const QString& text, double zeilenHoehe);
+
+    // A cell of a table row: its text left-aligned at x in the room up to
+    // `bis` (a column's right edge), never beyond the printable area.
+    struct Zelle {
+        double x;
+        QString text;
+        double bis = std::numeric_limits<double>::max();
+    };
+    // The lines of a row: those of its highest cell, in the target's current
+    // font. A cell that does not fit on one line breaks onto further lines
+    // of the row (print::cellLines).
+    int Zeilen(std::span<const Zelle> zeile) const;
+    // Draws the row with its top at y, its cells' further lines `zeilenHoehe`
+    // apart, in the list's size; returns its lines.
+    int Zeile(double y, std::span<const Zelle> zeile, qint32 zeilenHoehe);
+    // Voll tested before a row `hoehe` lines high instead of after the one
+    // before it: both reserves grow by the row's further lines, so a grown
+    // row moves to the next page whole.
+    bool VollVor(int zeilen, qint32 zeilenHoehe, int hoehe, int folgende = 1) const;
 
     // The printer ends its document; the preview is shown.
     void Abschliessen();

@@ -135,9 +135,11 @@ struct Tabelle {
     }
     // Per column and row: the text's width at the last size it was measured.
     std::vector<std::vector<double>> obergrenzen;
-    // A column's room ends at the gap before the next one; the last one's
-    // at the table's right edge.
-    double bis(int i, qint32 x) const { return double(x + sp[i].Breite); }
+    // A column's room ends in the middle of the gap before the next one
+    // (half of "--": one "-", as in the main window's lists), so neighbouring
+    // texts never touch. The address is measured without its comma, which
+    // then still fits on the line.
+    double bis(int i, qint32 x) const { return x + sp[i].Breite + abstand / 2.0; }
     void kopfZeile(Seitenlauf& s, qint32 x, qint32& y) {
         s.Ziel().setFontBold(true);
         for (int i = 1; i <= benutzt(); ++i) {
@@ -147,18 +149,33 @@ struct Tabelle {
         y += 2 * ZelModul::DruckOptZeilenHoehe;
         s.Ziel().setFontBold(false);
     }
-    void zeile(Seitenlauf& s, qint32 x, qint32 y, const std::vector<Zelle>& zellen) {
+    // "Alter" stands right-aligned at four fifths of its column, a number
+    // on one line.
+    bool rechts(int i) const { return schuetzen && sp[i].Inhalt == Alter; }
+    // The row's left-aligned cells, which may take further lines.
+    std::vector<Seitenlauf::Zelle> zellenVon(qint32 x, const std::vector<Zelle>& zellen) const {
+        std::vector<Seitenlauf::Zelle> z;
+        for (int i = 1; i <= benutzt(); ++i) {
+            if (!rechts(i)) z.push_back({double(x), zellen[size_t(i)].text, bis(i, x)});
+            x += sp[i].Breite + abstand;
+        }
+        return z;
+    }
+    int hoehe(const Seitenlauf& s, qint32 x, const std::vector<Zelle>& zellen) const {
+        return s.Zeilen(zellenVon(x, zellen));
+    }
+    // Draws a row; returns its lines.
+    int zeile(Seitenlauf& s, qint32 x, qint32 y, const std::vector<Zelle>& zellen) {
+        const int n = s.Zeile(y, zellenVon(x, zellen), ZelModul::DruckOptZeilenHoehe);
         for (int i = 1; i <= benutzt(); ++i) {
             const QString& t = zellen[size_t(i)].text;
             const qint16 b = sp[i].Breite;
-            // "Alter" stands right-aligned at four fifths of its column.
-            if (schuetzen && sp[i].Inhalt == Alter)
+            if (rechts(i))
                 s.Text(qint16(vb::CInt(x + b - s.Ziel().TextWidth(t) - b / 5.0)), y, t, x,
                        bis(i, x), print::Anchor::Right);
-            else
-                s.Text(x, y, t, bis(i, x));
             x += b + abstand;
         }
+        return n;
     }
     // Fits the size from 13.0 (or the chosen size alone); the rows are
     // measured only when the heads alone leave room.
@@ -300,8 +317,15 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
         const qint32 lh = ZelModul::DruckOptZeilenHoehe;
         tab.kopfZeile(s, s.x, s.y);
         for (size_t j = 0; j < zeilen.size(); ++j) {
-            tab.zeile(s, s.x, s.y, zeilen[j]);
-            s.y += lh;
+            // A grown row that would pass the page end goes to the next page whole.
+            if (j > 0) {
+                const int hoehe = tab.hoehe(s, s.x, zeilen[j]);
+                if (hoehe > 1 && s.VollVor(5, lh, hoehe)) {
+                    s.NeueSeite();
+                    tab.kopfZeile(s, s.x, s.y);
+                }
+            }
+            s.y += tab.zeile(s, s.x, s.y, zeilen[j]) * lh;
             if (j + 1 < zeilen.size() && s.Voll(5, lh)) {
                 s.NeueSeite();
                 tab.kopfZeile(s, s.x, s.y);
@@ -425,19 +449,24 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
         int monat = 0;
         for (size_t j = 0; j < eintraege.size(); ++j) {
             const int m = eintraege[j].GebDat.month();
+            // A grown row that would pass the page end goes to the next page
+            // whole, with the month's title and head when it is the month's first.
+            const int hoehe = tab.hoehe(s, s.x, zeilen[j]);
             if (m != monat) {
                 monat = m;
                 // Month title, head row and first line follow without a test.
-                if (s.Voll(8, lh, 5)) s.NeueSeite();
+                if (s.VollVor(8, lh, hoehe, 5)) s.NeueSeite();
                 s.y += lh;
                 s.Ziel().setFontBold(true);
                 s.Text(s.x, s.y, QStringLiteral("Geburtstage im ") + Monate[m]);
                 s.Ziel().setFontBold(false);
                 s.y += lh;
                 tab.kopfZeile(s, s.x, s.y);
+            } else if (hoehe > 1 && s.VollVor(3, lh, hoehe)) {
+                s.NeueSeite();
+                tab.kopfZeile(s, s.x, s.y);
             }
-            tab.zeile(s, s.x, s.y, zeilen[j]);
-            s.y += lh;
+            s.y += tab.zeile(s, s.x, s.y, zeilen[j]) * lh;
             if (j + 1 < eintraege.size() && eintraege[j + 1].GebDat.month() == m && s.Voll(3, lh)) {
                 s.NeueSeite();
                 tab.kopfZeile(s, s.x, s.y);

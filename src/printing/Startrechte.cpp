@@ -1,4 +1,6 @@
 // The list of start rights for second clubs.
+#include <array>
+
 #include "platform/db/Recordset.h"
 #include "platform/print/Surface.h"
 #include "printing/HauptListen.h"
@@ -75,30 +77,48 @@ void rumpf(Seitenlauf& s, bool alle) {
         if (rechte.empty()) continue;
         bool nameGedruckt = false;
         for (size_t i = 0; i < rechte.size(); ++i) {
+            const Startrecht& r = rechte[i];
+            // Name and home club stay empty where the name is not repeated.
+            auto zeile = [&](bool mitName) {
+                QString name, stamm;
+                if (mitName) {
+                    name = NameText(mitglieder.text("M_Titel"), mitglieder.text("M_Name"),
+                                    mitglieder.text("M_Vorname"));
+                    stamm = alle ? vereinsAbk(c, mitglieder.value(1).toInt())
+                                 : erster(c,
+                                          QStringLiteral(
+                                              "SELECT VereinsAbk FROM Mitgliedschaft INNER JOIN "
+                                              "Vereinsliste ON VereinsID = Mgl_Verein_ID WHERE "
+                                              "Mgl_Schütze_ID = ? AND Mgl_Stamm <> 0"),
+                                          {schuetze});
+                }
+                return std::array<Seitenlauf::Zelle, 4>{{
+                    {double(s.x), name, ZellenEnde(s, BreiteName)},
+                    {double(s.x + BreiteName), stamm, ZellenEnde(s, spalteDisziplin())},
+                    {double(s.x + spalteDisziplin()), r.nummer + QStringLiteral(" - ") + r.name,
+                     ZellenEnde(s, spalteVerein())},
+                    {double(s.x + spalteVerein()), vereinsAbk(c, r.verein), ZellenEnde(s, s.W)},
+                }};
+            };
+            auto z = zeile(!nameGedruckt);
+            int hoehe = s.Zeilen(z);
+            // A grown row that would pass the page end goes to the next page
+            // whole: the block test before a shooter's first row, the line
+            // test before the others.
+            if (hoehe > 1 && s.Kopf && s.VollVor(i == 0 ? 5 : 3, ZeilenHoehe, hoehe)) {
+                s.NeueSeite();
+                if (nameGedruckt) {
+                    nameGedruckt = false;
+                    z = zeile(true);
+                    hoehe = s.Zeilen(z);
+                }
+            }
             if (!s.Kopf) {
                 KopfStartrechte(s);
                 s.Kopf = true;
             }
-            if (!nameGedruckt) {
-                const QString stamm =
-                    alle ? vereinsAbk(c, mitglieder.value(1).toInt())
-                         : erster(c,
-                                  QStringLiteral("SELECT VereinsAbk FROM Mitgliedschaft INNER JOIN "
-                                                 "Vereinsliste ON VereinsID = Mgl_Verein_ID WHERE "
-                                                 "Mgl_Schütze_ID = ? AND Mgl_Stamm <> 0"),
-                                  {schuetze});
-                s.Text(s.x, s.y,
-                       NameText(mitglieder.text("M_Titel"), mitglieder.text("M_Name"),
-                                mitglieder.text("M_Vorname")),
-                       ZellenEnde(s, BreiteName));
-                s.Text(s.x + BreiteName, s.y, stamm, ZellenEnde(s, spalteDisziplin()));
-                nameGedruckt = true;
-            }
-            const Startrecht& r = rechte[i];
-            s.Text(s.x + spalteDisziplin(), s.y, r.nummer + QStringLiteral(" - ") + r.name,
-                   ZellenEnde(s, spalteVerein()));
-            s.Text(s.x + spalteVerein(), s.y, vereinsAbk(c, r.verein), ZellenEnde(s, s.W));
-            s.y += ZeilenHoehe;
+            s.y += s.Zeile(s.y, z, ZeilenHoehe) * ZeilenHoehe;
+            nameGedruckt = true;
             if (i + 1 < rechte.size() && s.Voll(3, ZeilenHoehe)) {
                 s.NeueSeite();
                 nameGedruckt = false;

@@ -191,22 +191,27 @@ void statistikRumpf(Seitenlauf& s, int umfang) {
 
     qint64 k = 0;
     while (umfang == 1 ? k == 0 : !folge->eof()) {
-        if (!s.Kopf) {
-            KopfStatistik(s);
-            s.Kopf = true;
-        }
         Verein v;
         if (umfang == 3)
             v = {alle.text("VNummer"), alle.text("VereinsAbk"), alle.value(0).toInt()};
         else
             v = lesen(umfang == 1 ? aktuell : folge->value(QStringLiteral("VereinsID")).toInt());
-        s.Text(s.x, s.y, v.nummer, ZellenEnde(s, BreiteVNr));
-        s.Text(s.x + BreiteVNr, s.y, v.abk, ZellenEnde(s, BreiteVNr + BreiteVereinsAbk));
+        const Seitenlauf::Zelle zeile[] = {
+            {double(s.x), v.nummer, ZellenEnde(s, BreiteVNr)},
+            {double(s.x + BreiteVNr), v.abk, ZellenEnde(s, BreiteVNr + BreiteVereinsAbk)}};
+        const int hoehe = s.Zeilen(zeile);
+        // A grown row that would pass the page end goes to the next page whole.
+        if (hoehe > 1 && s.Kopf && s.VollVor(3, ZeilenHoehe, hoehe)) s.NeueSeite();
+        if (!s.Kopf) {
+            KopfStatistik(s);
+            s.Kopf = true;
+        }
+        s.Zeile(s.y, zeile, ZeilenHoehe);
         const Zaehlung z = zaehlen(c, v.id);
         zahl(s, 0, z.mitglieder);
         zahl(s, 1, z.mehrfach);
         zahl(s, 2, z.andere);
-        s.y += ZeilenHoehe;
+        s.y += hoehe * ZeilenHoehe;
         ++k;
         const bool weiter = umfang != 1 && (folge->moveNext(), !folge->eof());
         if (weiter && s.Voll(3, ZeilenHoehe)) s.NeueSeite();

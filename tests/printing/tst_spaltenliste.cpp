@@ -348,9 +348,11 @@ void TestSpaltenliste::texte_data() {
     QTest::addColumn<QStringList>("zeile");  // name, address, registered class (empty: not drawn)
     QTest::newRow("all parts") << Schuetze{"Dr.", "Meier", "Eva", "12345", "Ort", "Weg 1", "", ""}
                                << QStringList{"Dr. Meier, Eva", "12345 Ort, Weg 1"};
+    // The column is measured without the comma and the leading blank; the
+    // blank goes where the text would not fit its column with it.
     QTest::newRow("no first name, no postcode")
         << Schuetze{"", "Meier", "", "", "Ort", "Weg 1", "0", ""}
-        << QStringList{"Meier", " Ort, Weg 1"};
+        << QStringList{"Meier", "Ort, Weg 1"};
     QTest::newRow("street alone") << Schuetze{"", "", "Eva", "", "", "Weg 1", "", ""}
                                   << QStringList{"Eva", " Weg 1"};
     QTest::newRow("registered class unknown") << Schuetze{"", "Meier", "Eva", "", "", "", "77", ""}

@@ -116,7 +116,99 @@ void show(Surface& s, const Fitted& f) {
     s.Print(f.text);
 }
 
+// The width a left-aligned text at x has in the room.
+double widthFrom(double x, const QRectF& room) {
+    return room.right() - std::max(x, room.left()) + RoomSlack;
+}
+
+// A cell's text that fits its room's width as it stands.
+bool fitsAcross(const Surface& s, const QString& text, double x, const QRectF& room) {
+    const QRectF box = inked(s, text, x, 0, s.TextWidth(text), 0);
+    return box.left() >= room.left() - RoomSlack && box.right() <= room.right() + RoomSlack;
+}
+
+// A piece a cell's line may end after: a word, or a part of a word up to
+// and with its hyphen; `joined` when no blank stands before it.
+struct Piece {
+    QString text;
+    bool joined;
+};
+
+QList<Piece> piecesOf(const Surface& s, const QString& text, double width) {
+    QList<Piece> pieces;
+    const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+    for (const QString& word : words) {
+        if (s.TextWidth(word) <= width) {
+            pieces.append({word, false});
+            continue;
+        }
+        // A name breaks inside only when it alone is too wide: after a
+        // hyphen that has letters on both sides.
+        qsizetype from = 0;
+        for (qsizetype p = word.indexOf(u'-', 1); p > 0 && p + 1 < word.size();
+             p = word.indexOf(u'-', p + 1)) {
+            pieces.append({word.mid(from, p + 1 - from), from > 0});
+            from = p + 1;
+        }
+        pieces.append({word.mid(from), from > 0});
+    }
+    return pieces;
+}
+
+bool hasBreak(const QString& text) {
+    return text.contains(u'\n') || text.contains(u'\r');
+}
+
+// A stored line break ends a line, as it does on the screen.
+void wrapParagraph(const Surface& s, const QString& text, double width, QStringList& lines) {
+    QString line;
+    for (const Piece& piece : piecesOf(s, text, width)) {
+        if (line.isEmpty()) {
+            line = piece.text;
+            continue;
+        }
+        const QString longer = line + (piece.joined ? QString() : QStringLiteral(" ")) + piece.text;
+        if (s.TextWidth(longer) <= width) {
+            line = longer;
+        } else {
+            lines << line;
+            line = piece.text;
+        }
+    }
+    lines << line;
+}
+
 }  // namespace
+
+QStringList cellLines(const Surface& s, const QString& text, double x, const QRectF& room) {
+    if (text.isEmpty() || (!hasBreak(text) && fitsAcross(s, text, x, room))) return {text};
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    QStringList lines;
+    const double width = widthFrom(x, room);
+    for (const QString& paragraph : t.split(u'\n')) wrapParagraph(s, paragraph, width, lines);
+    return lines;
+}
+
+int printCell(Surface& s, const QString& text, double x, double y, double lineStep,
+              const QRectF& room) {
+    if (text.isEmpty()) return 1;
+    if (!hasBreak(text) && fitsAcross(s, text, x, room)) {
+        if (y >= room.top() - RoomSlack && y + s.TextHeight(text) <= room.bottom() + RoomSlack) {
+            // Inside as it stands: no second measuring.
+            s.setCurrentX(x);
+            s.setCurrentY(y);
+            s.Print(text);
+        } else {
+            printInRoom(s, text, x, y, room);
+        }
+        return 1;
+    }
+    const QStringList lines = cellLines(s, text, x, room);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        printInRoom(s, lines[i], x, y + double(i) * lineStep, room);
+    return int(lines.size());
+}
 
 QRectF textBox(const Surface& s, const QString& text, double x, double y) {
     return inked(s, text, x, y, s.TextWidth(text), s.TextHeight(text));

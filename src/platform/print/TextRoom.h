@@ -1,6 +1,7 @@
 #pragma once
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 namespace print {
 
@@ -42,5 +43,19 @@ QRectF printInRoom(Surface& s, const QString& text, double x, double y, const QR
 // cut, each further line `lineStep` lower. Returns the number of lines.
 int printWrapped(Surface& s, const QString& text, double x, double y, double lineStep,
                  const QRectF& room);
+
+// A cell of a printed list, left-aligned at x in `room`, broken into lines
+// in the surface's current font. A text that fits stays one line, blanks and
+// all. Otherwise lines break at blanks, which are dropped; a word (the text
+// between blanks) wider than the room breaks after its hyphens, and a piece
+// still wider stands alone on its line, to be set smaller and cut.
+QStringList cellLines(const Surface& s, const QString& text, double x, const QRectF& room);
+
+// A list cell: the lines of cellLines, the first with its top at y, each
+// further one `lineStep` lower, all in the surface's font and size; only a
+// line wider than the room (a single word) is printed as printInRoom prints
+// it. Returns the number of lines (1 for an empty text).
+int printCell(Surface& s, const QString& text, double x, double y, double lineStep,
+              const QRectF& room);
 
 }  // namespace print
