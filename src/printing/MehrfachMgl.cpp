@@ -212,7 +212,8 @@ void mehrfachRumpf(Seitenlauf& s, bool alle) {
                      ZellenEnde(s, spalteEintritt())},
                     {double(s.x + spalteEintritt()), DatumText(Mehrfache::eintritt(m)),
                      ZellenEnde(s, spalteNummer())},
-                    {double(s.x + spalteNummer()), mehrfache.nummer(m), ZellenEnde(s, spalteStamm())},
+                    {double(s.x + spalteNummer()), mehrfache.nummer(m),
+                     ZellenEnde(s, spalteStamm())},
                     {double(s.x + spalteStamm() + BreiteDatum / 2),
                      m.stamm ? QStringLiteral("X") : QString(), ZellenEnde(s, s.W)},
                 }};

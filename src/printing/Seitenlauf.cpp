@@ -192,8 +192,8 @@ int Seitenlauf::Zeile(double ty, std::span<const Zelle> zeile, qint32 zeilenHoeh
     int n = 1;
     for (const Zelle& z : zeile)
         if (!z.text.isEmpty())
-            n = std::max(n, print::printCell(Ziel(), z.text, z.x, ty, zeilenHoehe,
-                                             raum(z.x, z.bis)));
+            n = std::max(n,
+                         print::printCell(Ziel(), z.text, z.x, ty, zeilenHoehe, raum(z.x, z.bis)));
     return n;
 }
 

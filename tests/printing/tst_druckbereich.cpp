@@ -300,9 +300,129 @@ void spaltenliste(bool schuetzen, bool quer, std::initializer_list<int> inhalte,
         druck::SpaltenlisteDrucken(a, spalten, abstand);
 }
 
+// Shooters born on one day, each a home member of the first club and a
+// member of the second, once or more, with a start right in each of these
+// (the discipline may be as long as its column allows: no stored blank
+// after it).
+struct NamenDatei {
+    struct Name {
+        QString titel, name, vorname;
+        int imZweiten = 1;
+    };
+    QTemporaryDir dir;
+    db::ConnectionPtr c;
+
+    NamenDatei(const QList<Name>& namen, const QString& disziplin,
+               const QString& zweiterVerein = QStringLiteral("SV Bedorf")) {
+        const QString pfad = dir.filePath("namen.kol");
+        DatenbankErstellen(pfad);
+        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        const int a = verein("SV Adorf", "1"), b = verein(zweiterVerein, "2");
+        int nummer = 0;
+        for (const Name& n : namen) {
+            c->execute(
+                "INSERT INTO Schuetzendaten (M_Titel, M_Name, M_Vorname, M_GebDat) VALUES (?, ?, "
+                "?, ?)",
+                {n.titel.isEmpty() ? QVariant() : gespeichert(n.titel), gespeichert(n.name),
+                 gespeichert(n.vorname), QDate(1945, 6, 29)});
+            const int id = int(c->lastInsertId());
+            for (int i = 0; i <= n.imZweiten; ++i) {
+                c->execute(
+                    "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_MglNr, "
+                    "Mgl_Eintritt, Mgl_Stamm) VALUES (?, ?, ?, ?, ?)",
+                    {id, i == 0 ? a : b, gespeichert(QString::number(++nummer)),
+                     QDate(2001, 1, 1).addYears(i), i == 0});
+                if (i > 0)
+                    c->execute(
+                        "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) VALUES "
+                        "(?, ?, ?)",
+                        {int(c->lastInsertId()), gespeichert(QStringLiteral("1.%1").arg(i)),
+                         disziplin});
+            }
+        }
+        Verbindung = c;
+        VereinAbfrage =
+            std::make_unique<db::Recordset>(*c, "SELECT * FROM Vereinsliste ORDER BY VereinsID");
+    }
+    ~NamenDatei() {
+        VereinAbfrage.reset();
+        Verbindung.reset();
+    }
+    int verein(const QString& abk, const QString& nummer) {
+        c->execute(
+            "INSERT INTO Vereinsliste (Ort, VereinsAbk, VNummer, Vereinsname) VALUES (?, ?, ?, ?)",
+            {gespeichert(abk), gespeichert(abk), gespeichert(nummer), gespeichert(abk)});
+        return int(c->lastInsertId());
+    }
+};
+
+// A main-window list read back from the recording printer: per page, the
+// texts below the column heads, and the name cells put together from their
+// lines.
+struct GedruckteListe {
+    double groesse = 0;        // the list's font size: its heads'
+    QList<QStringList> namen;  // per page: the name column's cells
+    QStringList zellen;        // the cells of every column on every page
+    double tiefste = 0;        // the lowest bottom of a text below the heads
+    int seiten = 0;
+    QStringList fehler;
+};
+
+// Checks every text below the heads against its column's room (up to one
+// column gap before the next head) and its size: the list's, or, for a
+// piece of a word of `zuBreit` (wider than its column), no less than 80 %.
+GedruckteListe lesen(const print::RecordingPrinter& p, const QStringList& zuBreit = {}) {
+    GedruckteListe l;
+    if (p.jobs().isEmpty()) return l;
+    for (const auto& seite : p.jobs().first()) {
+        ++l.seiten;
+        double kopfY = -1;
+        QList<double> spalten;
+        for (const DrawOp& op : seite.ops)
+            if (op.kind == DrawOp::Kind::Text && op.text == QStringLiteral("Name, Vorname")) {
+                kopfY = op.from.y();
+                l.groesse = op.font.size;
+            }
+        if (kopfY < 0) continue;
+        for (const DrawOp& op : seite.ops)
+            if (op.kind == DrawOp::Kind::Text && op.from.y() == kopfY) spalten << op.from.x();
+        std::sort(spalten.begin(), spalten.end());
+        // Per column: its cells on the page, and the top of the last line.
+        QList<QStringList> spaltenZellen(spalten.size());
+        QList<double> letzteY(spalten.size(), -1);
+        for (const DrawOp& op : seite.ops) {
+            if (op.kind != DrawOp::Kind::Text || op.from.y() <= kopfY) continue;
+            const QRectF b = box(op);
+            l.tiefste = std::max(l.tiefste, b.bottom());
+            qsizetype spalte = 0;
+            while (spalte + 1 < spalten.size() && spalten[spalte + 1] <= op.from.x()) ++spalte;
+            if (spalte + 1 < spalten.size())
+                if (b.right() > spalten[spalte + 1] - SpaltenAbstand + print::RoomSlack)
+                    l.fehler << name(op) + " leaves its column";
+            const bool geschnitten = std::any_of(zuBreit.begin(), zuBreit.end(), [&](auto& w) {
+                return w.startsWith(op.text) && op.font.size >= 0.8 * l.groesse - 0.01;
+            });
+            if (op.font.size != l.groesse && !geschnitten)
+                l.fehler << name(op) + QStringLiteral(" in %1 pt").arg(op.font.size);
+            // A cell's further lines follow one line height below.
+            QStringList& zellen = spaltenZellen[spalte];
+            if (!zellen.isEmpty() && op.from.y() == letzteY[spalte] + ZeilenHoehe)
+                zellen.last() +=
+                    (zellen.last().endsWith(u'-') ? QString() : QStringLiteral(" ")) + op.text;
+            else
+                zellen << op.text;
+            letzteY[spalte] = op.from.y();
+        }
+        l.namen << spaltenZellen.value(0);
+        for (const QStringList& z : spaltenZellen) l.zellen += z;
+    }
+    return l;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Druck)
+Q_DECLARE_METATYPE(NamenDatei::Name)
 
 class TestDruckbereich : public QObject {
     Q_OBJECT
@@ -314,6 +434,12 @@ class TestDruckbereich : public QObject {
     void seiten();
     void pdfRand_data();
     void pdfRand();
+    void zelle_data();
+    void zelle();
+    void namen_data();
+    void namen();
+    void umbruch_data();
+    void umbruch();
 };
 
 void TestDruckbereich::einpassen_data() {
@@ -498,9 +624,9 @@ void TestDruckbereich::pdfRand() {
         const double rand = print::PdfBorder / 20, schlupf = print::RoomSlack / 20;
         const QRegularExpression seite(
             QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
-        const QRegularExpression wort(QStringLiteral(
-            "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
-            "yMax=\"([0-9.]+)\">([^<]*)</word>"));
+        const QRegularExpression wort(
+            QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                           "yMax=\"([0-9.]+)\">([^<]*)</word>"));
         const auto s = seite.match(html);
         QVERIFY(s.hasMatch());
         const QRectF innen(rand, rand, s.captured(1).toDouble() - 2 * rand,
@@ -511,14 +637,193 @@ void TestDruckbereich::pdfRand() {
             const QRectF b(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
                            QPointF(w.captured(3).toDouble(), w.captured(4).toDouble()));
             QVERIFY2(b.left() >= innen.left() - schlupf && b.right() <= innen.right() + schlupf &&
-                         b.top() >= innen.top() - schlupf &&
-                         b.bottom() <= innen.bottom() + schlupf,
+                         b.top() >= innen.top() - schlupf && b.bottom() <= innen.bottom() + schlupf,
                      qPrintable(QStringLiteral("\"%1\" at %2,%3-%4,%5 pt")
-                                    .arg(w.captured(5), w.captured(1), w.captured(2),
-                                         w.captured(3), w.captured(4))));
+                                    .arg(w.captured(5), w.captured(1), w.captured(2), w.captured(3),
+                                         w.captured(4))));
         }
         QVERIFY(woerter > 10);
     }
+}
+
+void TestDruckbereich::zelle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("breitestes");  // the room is as wide as this text
+    QTest::addColumn<QStringList>("zeilen");  // as printed; "…": a word cut after its start
+    const QString name = QStringLiteral("Dr. med. Zimmermann-Schröder, Gisela-Marie");
+    QTest::newRow("fits") << name << name << QStringList{name};
+    QTest::newRow("at a blank") << name << QStringLiteral("Dr. med. Zimmermann-Schröder,")
+                                << QStringList{"Dr. med. Zimmermann-Schröder,", "Gisela-Marie"};
+    // "Dr. med. Zimmermann-" would fit: a name breaks inside only when it
+    // alone is too wide.
+    QTest::newRow("between names")
+        << name << QStringLiteral("Dr. med. Zimmermann-S")
+        << QStringList{"Dr. med.", "Zimmermann-Schröder,", "Gisela-Marie"};
+    QTest::newRow("after a hyphen of a name too wide")
+        << QStringLiteral("Zimmermann-Schröder-Wachsmuth, Gisela")
+        << QStringLiteral("Zimmermann-Schröder-W")
+        << QStringList{"Zimmermann-Schröder-", "Wachsmuth, Gisela"};
+    QTest::newRow("a word too wide")
+        << QStringLiteral("Sportpistolenauflagemeisterschaftswertung Gisela")
+        << QStringLiteral("Sportpistolenauflage")
+        << QStringList{"Sportpistolenauflagemeisterschaftswertung…", "Gisela"};
+    QTest::newRow("a stored line break")
+        << QStringLiteral("Wiedereintritt\r\n2001")
+        << QStringLiteral("Wiedereintritt 2001 und mehr") << QStringList{"Wiedereintritt", "2001"};
+}
+
+// A list cell breaks at blanks, inside a name only after a hyphen when the
+// name alone is too wide; each line in the list's size, one line lower
+// than the one before; only a single word wider than the room is set
+// smaller (80 %) and cut.
+void TestDruckbereich::zelle() {
+    QFETCH(QString, text);
+    QFETCH(QString, breitestes);
+    QFETCH(QStringList, zeilen);
+    print::Canvas c;
+    c.setWidth(20000);
+    c.setHeight(5000);
+    c.setFontSize(10);
+    const QRectF raum(1000, 0, c.TextWidth(breitestes), 5000);
+    QCOMPARE(print::printCell(c, text, 1000, 500, 250, raum), int(zeilen.size()));
+    QCOMPARE(print::cellLines(c, text, 1000, raum).size(), zeilen.size());
+    const QList<DrawOp> ops = c.ops();
+    QCOMPARE(ops.size(), zeilen.size());
+    QCOMPARE(c.FontSize(), 10.0);
+    for (qsizetype i = 0; i < zeilen.size(); ++i) {
+        const DrawOp& op = ops[i];
+        QCOMPARE(op.from, QPointF(1000, 500 + 250 * i));
+        QVERIFY2(print::insideRoom(box(op), raum), qPrintable(name(op)));
+        if (zeilen[i].endsWith(u'…')) {
+            QVERIFY2(zeilen[i].startsWith(op.text) && op.text.size() > 3 &&
+                         op.text.size() + 1 < zeilen[i].size(),
+                     qPrintable(name(op)));
+            QCOMPARE(op.font.size, 10 * print::SmallestShare);
+        } else {
+            QCOMPARE(op.text, zeilen[i]);
+            QCOMPARE(op.font.size, 10.0);
+        }
+    }
+}
+
+void TestDruckbereich::namen_data() {
+    QTest::addColumn<bool>("startrechte");
+    QTest::addColumn<QList<NamenDatei::Name>>("namen");
+    QTest::addColumn<QString>("disziplin");
+    QTest::addColumn<QStringList>("zuBreit");  // words wider than their column
+    QTest::addColumn<QStringList>("zellen");   // name cells to be found whole; "…": cut there
+    // The longest title, surname and first name the columns hold, and one
+    // of the same surname and birth day whose first name is short.
+    const QList<NamenDatei::Name> lang = {
+        {"Dr. med.", "Wöllmershausen-Übele", "Annemarie-Friederike"},
+        {"", "Wöllmershausen-Übele", "Gisela"},
+        {"Prof. Dr. med. habil", "Zimmermann-Schröder", "Gisela-Marie"}};
+    const QStringList ganz = {"Dr. med. Wöllmershausen-Übele, Annemarie-Friederike",
+                              "Wöllmershausen-Übele, Gisela",
+                              "Prof. Dr. med. habil Zimmermann-Schröder, Gisela-Marie"};
+    // A surname of one word wider than the name column, and a discipline of
+    // one word as long as its column holds (40 characters).
+    const QString wort = QString(10, u'W') + QString(10, u'M');
+    const QString disziplin = langerText(40, QStringLiteral("Sportpistolenauflage"));
+    const QList<NamenDatei::Name> einWort = {{"", wort, "Annemarie-Friederike"}};
+    for (const bool startrechte : {false, true}) {
+        const QString liste = startrechte ? "Startberechtigungen" : "Mehrfachmitgliedschaften";
+        QTest::newRow(qPrintable(liste + ", long names"))
+            << startrechte << lang << QStringLiteral("Luftgewehr") << QStringList() << ganz;
+        QTest::newRow(qPrintable(liste + ", one word too wide"))
+            << startrechte << einWort << disziplin << QStringList{wort + ",", disziplin}
+            << QStringList{"WW…Annemarie-Friederike"};
+    }
+}
+
+void listeDrucken(bool startrechte, print::RecordingPrinter& p) {
+    ui::ScriptedDialogs dialoge;
+    p.setUnprintable(Rand);
+    print::setPrinter(&p);
+    DruckerLesen();
+    if (startrechte)
+        druck::ListeStartrechte(nullptr, true, true);
+    else
+        druck::ListeMehrfachMgl(nullptr, true, true);
+    print::setPrinter(nullptr);
+}
+
+// Titles and long names are printed whole on further lines of their row, in
+// the list's size, inside their column and the printable area; only a word
+// wider than its column is cut.
+void TestDruckbereich::namen() {
+    QFETCH(bool, startrechte);
+    QFETCH(QList<NamenDatei::Name>, namen);
+    QFETCH(QString, disziplin);
+    QFETCH(QStringList, zuBreit);
+    QFETCH(QStringList, zellen);
+    NamenDatei d(namen, disziplin);
+    print::RecordingPrinter p;
+    listeDrucken(startrechte, p);
+    pruefen(p);
+    const GedruckteListe l = lesen(p, zuBreit);
+    QVERIFY2(l.fehler.isEmpty(), qPrintable(l.fehler.join("; ")));
+    QCOMPARE(l.seiten, 1);
+    const QStringList gefunden = l.namen.value(0);
+    for (const QString& z : zellen) {
+        const QStringList teile = z.split(u'…');
+        const bool da = std::any_of(gefunden.begin(), gefunden.end(), [&](const QString& g) {
+            return teile.size() == 1
+                       ? g == z
+                       : g.startsWith(teile[0]) && g.endsWith(teile[1]) && g.size() > z.size();
+        });
+        QVERIFY2(da, qPrintable(z + " not among " + gefunden.join(" | ")));
+    }
+}
+
+void TestDruckbereich::umbruch_data() {
+    QTest::addColumn<bool>("startrechte");
+    QTest::newRow("Mehrfachmitgliedschaften") << false;
+    QTest::newRow("Startberechtigungen") << true;
+}
+
+// Rows grown to two or three lines (a shooter's first) and two (the
+// others: a long club abbreviation, a long discipline) fill the pages: each
+// goes to the next page whole, above the line test's reserve and inside the
+// printable area.
+void TestDruckbereich::umbruch() {
+    QFETCH(bool, startrechte);
+    QList<NamenDatei::Name> namen;
+    QStringList ganz;
+    for (int i = 0; i < 60; ++i) {
+        const QString vorname =
+            QStringLiteral("Annemarie-Friede") + QChar(u'a' + i / 26) + QChar(u'a' + i % 26);
+        // Blocks of different heights, so that rows meet the page end
+        // at every point.
+        const QString titel = i % 3 ? QStringLiteral("Dr. med.") : QString();
+        namen.append({titel, "Wöllmershausen-Übele", vorname, 1 + i % 4});
+        ganz << (titel.isEmpty() ? QString() : titel + " ") + "Wöllmershausen-Übele, " + vorname;
+    }
+    NamenDatei d(namen, QStringLiteral("LUFTGEWEHR AUFLAGE SENIOREN MANNSCHAFT"),
+                 QStringLiteral("SV WÖLLMERSHAUSEN-ÜBELE"));
+    print::RecordingPrinter p;
+    listeDrucken(startrechte, p);
+    pruefen(p);
+    const GedruckteListe l = lesen(p);
+    QVERIFY2(l.fehler.isEmpty(), qPrintable(l.fehler.join("; ")));
+    QVERIFY(l.seiten >= 3);
+    QVERIFY(l.tiefste <= BlattHoehe - 2 * ZeilenHoehe + print::RoomSlack);
+    // Every name cell whole on its page (a name repeated under the next
+    // page's head as well), every name there.
+    QStringList gefunden;
+    for (const QStringList& seite : l.namen)
+        for (const QString& zelle : seite) {
+            QVERIFY2(ganz.contains(zelle), qPrintable(zelle));
+            if (gefunden.isEmpty() || gefunden.last() != zelle) gefunden << zelle;
+        }
+    QCOMPARE(gefunden, ganz);
+    // No line of a grown club or discipline cell lost at a page end (the
+    // cells of a shooter's rows follow each other: taken as one text here).
+    const QRegularExpression ganzeZelle(
+        QStringLiteral("SV WÖLLMERSHAUSEN-ÜBELE|1\\.\\d - LUFTGEWEHR AUFLAGE SENIOREN MANNSCHAFT"));
+    const QRegularExpression teil(QStringLiteral("WÖLLMERSHAUSEN|ÜBELE|LUFTGEWEHR|MANNSCHAFT"));
+    for (QString zelle : l.zellen)
+        QVERIFY2(!zelle.remove(ganzeZelle).contains(teil), qPrintable(zelle));
 }
 
 QTEST_MAIN(TestDruckbereich)

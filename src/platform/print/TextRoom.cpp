@@ -155,9 +155,7 @@ QList<Piece> piecesOf(const Surface& s, const QString& text, double width) {
     return pieces;
 }
 
-bool hasBreak(const QString& text) {
-    return text.contains(u'\n') || text.contains(u'\r');
-}
+bool hasBreak(const QString& text) { return text.contains(u'\n') || text.contains(u'\r'); }
 
 // A stored line break ends a line, as it does on the screen.
 void wrapParagraph(const Surface& s, const QString& text, double width, QStringList& lines) {
