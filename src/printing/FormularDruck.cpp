@@ -158,8 +158,11 @@ class PassSaetze : public Saetze {
     bool da_ = false;
 };
 
+// The printer's failure with the printer and the reason where it gave them.
 QString druckerFehler() {
-    return ui::errorSuffix(print::err::PrinterError, QStringLiteral("Druckerfehler"));
+    const QString grund = print::err::lastPrinterError();
+    return ui::errorSuffix(print::err::PrinterError,
+                           grund.isEmpty() ? QStringLiteral("Druckerfehler") : grund);
 }
 
 // The busy notice of a straight run over more than one sheet.
@@ -197,6 +200,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
     }
     db::Connection& c = *ZelModul::Verbindung;
     const bool drucken = ausgabe == FormularLauf::Ausgabe::Drucken;
+    print::err::forgetPrinterError();
     QString fehler;
     bool vollstaendig = false;
     {

@@ -342,6 +342,25 @@ class TestCupsDruck : public QObject {
         pruefen(b, queue, true, 1);
     }
 
+    // A label run on a queue that takes no jobs ends in the form run's
+    // message, with the printer and the reason.
+    void adresseAbgewiesen() {
+        drucker(Laser);
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6,
+                                   {LayoutFixture::seite(), LayoutFixture::text("Adresse")}));
+        QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"), {Laser}), 0);
+        dialoge->answerMessage(ui::Answer::No);  // only the current club
+        dialoge->answerMessage(ui::Answer::No);  // straight on the printer
+        dialoge->answerMessage(ui::Answer::Ok);
+        waehlen(k->MnuDruckAdrVerein);
+        QProcess::execute(QStringLiteral("cupsaccept"), {Laser});
+        QCOMPARE(dialoge->messages().last(),
+                 QStringLiteral("Der Ausdruck ist fehlgeschlagen.\r\n482 - Druckerfehler: Der "
+                                "Drucker „Buerolaser“ nimmt keine Druckaufträge an"));
+        drucker(Randlos);
+    }
+
     // The chooser takes "Querformat" on both queues and keeps A3 from the
     // printer without it.
     void auswahl_data() {

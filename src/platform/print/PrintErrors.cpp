@@ -2,6 +2,13 @@
 
 namespace print::err {
 
+namespace {
+QString lastPrinterErrorText;
+}
+
+QString lastPrinterError() { return lastPrinterErrorText; }
+void forgetPrinterError() { lastPrinterErrorText.clear(); }
+
 void raise(long number, const QString& detail) {
     QString text;
     switch (number) {
@@ -18,6 +25,7 @@ void raise(long number, const QString& detail) {
             vb::raise(number);
     }
     if (!detail.isEmpty()) text += QStringLiteral(": ") + detail;
+    if (number == PrinterError) lastPrinterErrorText = text;
     throw vb::VbError(number, text);
 }
 

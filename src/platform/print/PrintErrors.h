@@ -9,4 +9,10 @@ constexpr long NotInsidePage = 396;  // page settings changed after drawing on t
 constexpr long PrinterError = 482;   // the job could not be started or written
 
 [[noreturn]] void raise(long number, const QString& detail = QString());
+
+// The description of the last printer error (482) raised, for runs whose
+// steps pass over failures and report them only at the end; empty after
+// forgetPrinterError.
+QString lastPrinterError();
+void forgetPrinterError();
 }  // namespace print::err
