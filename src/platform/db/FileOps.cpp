@@ -231,9 +231,12 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
     constexpr sqlite3_int64 chunk = 4 << 20;
     std::vector<char> buffer;
     bool halfWay = false;
-    // In two halves at most, so that a fault can strike half way; split at
-    // a memory page: a copy that starts inside one is slower throughout.
-    const sqlite3_int64 half = size / 2 / 4096 * 4096;
+    // One kernel call for the whole file: every further call, even one of a
+    // single page first, makes the whole copy a tenth slower. Only a test
+    // that lets a fault strike half way gets two halves, split at a memory
+    // page (a copy that starts inside one is slower throughout); the kernel
+    // may stop short anyway, and the loops below go on from there.
+    const sqlite3_int64 half = faultHook ? size / 2 / 4096 * 4096 : size;
     for (sqlite3_int64 at = 0; at < size;) {
         const sqlite3_int64 end = at < half ? half : size;
         sqlite3_int64 done = in >= 0 ? kernelCopy(in, out, at, end - at, tmp) : 0;
