@@ -56,16 +56,14 @@ QString hochmeldung(const QString& h) {
                : QString();
 }
 
-QString spaltenKlasse(const QDate& geb, bool weiblich) {
+QString spaltenKlasse(const QDate& geb, bool weiblich, int jahr) {
     QString nr, name;
-    ZelModul::KlasseErmitteln(geb, weiblich, nr, name, ZelModul::Heute().year());
+    ZelModul::KlasseErmitteln(geb, weiblich, nr, name, jahr);
     return nr + QStringLiteral(" - ") + name;
 }
 
-QString alter(const QDate& geb) {
-    return geb.isValid()
-               ? QStringLiteral("  ") + QString::number(ZelModul::Heute().year() - geb.year())
-               : QString();
+QString alter(const QDate& geb, int jahr) {
+    return geb.isValid() ? QStringLiteral("  ") + QString::number(jahr - geb.year()) : QString();
 }
 
 QString anschrift(const QString& plz, const QString& ort, const QString& strasse) {
@@ -213,7 +211,7 @@ Seitenlauf::Einstellung einstellung(const SpaltenlisteAuftrag& a) {
 
 }  // namespace
 
-Zelle SchuetzenZelle(int inhalt, db::Recordset& r) {
+Zelle SchuetzenZelle(int inhalt, db::Recordset& r, int jahr) {
     auto gleich = [](const QString& t) { return Zelle{t, t}; };
     switch (inhalt) {
         case 1:
@@ -231,7 +229,7 @@ Zelle SchuetzenZelle(int inhalt, db::Recordset& r) {
             return {DatumText(r.value("M_GebDat")), std::nullopt};
         case 4:
             return gleich(
-                spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool()));
+                spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool(), jahr));
         case 5: {
             const QString h = r.text("M_Hochmeld");
             const QString t = hochmeldung(h);
@@ -253,7 +251,7 @@ Zelle SchuetzenZelle(int inhalt, db::Recordset& r) {
         case 10:
             return gleich(r.text("M_Bemerk"));
         case Alter:
-            return {alter(r.value("M_GebDat").toDate()), std::nullopt};
+            return {alter(r.value("M_GebDat").toDate(), jahr), std::nullopt};
     }
     return {};
 }
@@ -302,10 +300,12 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
         std::vector<std::vector<Zelle>> zeilen;
         zeilen.reserve(size_t(r.recordCount()));
         const int n = tab.benutzt();
+        // One year for the whole list, also for a run that crosses midnight.
+        const int jahr = ZelModul::Heute().year();
         for (r.moveFirst(); !r.eof(); r.moveNext()) {
             std::vector<Zelle> zeile(size_t(n) + 1);
             for (int i = 1; i <= n; ++i)
-                zeile[size_t(i)] = a.schuetzen ? SchuetzenZelle(spalten[i].Inhalt, r)
+                zeile[size_t(i)] = a.schuetzen ? SchuetzenZelle(spalten[i].Inhalt, r, jahr)
                                                : VereinZelle(spalten[i].Inhalt, r);
             zeilen.push_back(std::move(zeile));
         }
@@ -338,7 +338,7 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
 
 void EintraegeTauschen(GebuEintrag& a, GebuEintrag& b) { std::swap(a, b); }
 
-std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& r) {
+std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& r, int jahr) {
     std::vector<GebuEintrag> monate[13];
     for (r.moveFirst(); !r.eof(); r.moveNext()) {
         const QDate geb = r.value("M_GebDat").toDate();
@@ -352,7 +352,7 @@ std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& r) {
         if (!name.isEmpty() && !vorname.isEmpty()) e.Name += u' ';
         e.Name += name;
         e.GebDat = geb;
-        e.Wettkampfklasse = spaltenKlasse(geb, r.value("M_Weiblich").toBool());
+        e.Wettkampfklasse = spaltenKlasse(geb, r.value("M_Weiblich").toBool(), jahr);
         e.Hochmeldung = hochmeldung(r.text("M_Hochmeld"));
         e.Eintritt = r.value("Mgl_Eintritt").toDate();
         e.Anschrift = anschrift(r.text("M_Plz"), r.text("M_Ort"), r.text("M_Straße"));
@@ -380,7 +380,7 @@ std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& r) {
 
 namespace {
 
-Zelle gebuZelle(int inhalt, const GebuEintrag& e) {
+Zelle gebuZelle(int inhalt, const GebuEintrag& e, int jahr) {
     auto gleich = [](const QString& t) { return Zelle{t, t}; };
     switch (inhalt) {
         case 1:
@@ -404,7 +404,7 @@ Zelle gebuZelle(int inhalt, const GebuEintrag& e) {
         case 10:
             return gleich(e.Bemerkung);
         case Alter:
-            return {alter(e.GebDat), std::nullopt};
+            return {alter(e.GebDat, jahr), std::nullopt};
     }
     return {};
 }
@@ -430,14 +430,15 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
         Sanduhr sanduhr;
         Seitenlauf s(einstellung(a));
         Tabelle tab{spalten, abstand, true};
+        const int jahr = ZelModul::Heute().year();
         const std::vector<GebuEintrag> eintraege =
-            GeburtstagsEintraege(*ZelModul::SchuetzenAbfrage);
+            GeburtstagsEintraege(*ZelModul::SchuetzenAbfrage, jahr);
         const int n = tab.benutzt();
         std::vector<std::vector<Zelle>> zeilen;
         zeilen.reserve(eintraege.size());
         for (const GebuEintrag& e : eintraege) {
             std::vector<Zelle> zeile(size_t(n) + 1);
-            for (int i = 1; i <= n; ++i) zeile[size_t(i)] = gebuZelle(spalten[i].Inhalt, e);
+            for (int i = 1; i <= n; ++i) zeile[size_t(i)] = gebuZelle(spalten[i].Inhalt, e, jahr);
             zeilen.push_back(std::move(zeile));
         }
         if (!tab.anpassen(s, a.groesse, zeilen)) {

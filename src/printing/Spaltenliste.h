@@ -34,7 +34,8 @@ struct Zelle {
     QString text;
     std::optional<QString> mass;
 };
-Zelle SchuetzenZelle(int inhalt, db::Recordset& r);
+// `jahr`: the year the class and the age count from, one for a whole run.
+Zelle SchuetzenZelle(int inhalt, db::Recordset& r, int jahr);
 Zelle VereinZelle(int inhalt, db::Recordset& r);
 
 // What a column-list run needs besides its slots.
@@ -61,7 +62,8 @@ struct GebuEintrag {
 void EintraegeTauschen(GebuEintrag& a, GebuEintrag& b);
 // The shooter list's entries by month of birth, by day within a month and
 // in list order on the same day; rows without a birth date are left out.
-std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& schuetzen);
+// The classes count from `jahr`.
+std::vector<GebuEintrag> GeburtstagsEintraege(db::Recordset& schuetzen, int jahr);
 // The birthday list of the main window's shooter list.
 void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16& abstand);
 
