@@ -26,8 +26,8 @@ namespace {
 // All rows, printed straight; every notice acknowledged.
 class Geradeaus : public ui::SilentDialogs {
   public:
-    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon,
-                       const QString&) override {
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon, const QString&,
+                       ui::Answer) override {
         if (buttons == ui::Buttons::Ok) return ui::Answer::Ok;
         return text.startsWith(QStringLiteral("Sollen alle")) ? ui::Answer::Yes : ui::Answer::No;
     }

@@ -148,7 +148,8 @@ void Kolvadin::MnuDateiNeu_Click() {
                 if (ui::msgBox(QStringLiteral("Die vorhandene Datei\r\n") + pfad +
                                    QStringLiteral("\r\nlöschen?"),
                                ui::Buttons::YesNo, ui::Icon::Question,
-                               QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
+                               QStringLiteral("Löschen bestätigen"),
+                               ui::Answer::No) != ui::Answer::Yes)
                     return;
                 // A database another program has open is never replaced.
                 if (db::lockedByOther(pfad))

@@ -57,7 +57,7 @@ void Kolvadin::VereinLoeschen() {
                                   " << endgültig löschen?\r\n"
                                   "Alle zum Verein gehörenden Schützen werden ebenfalls gelöscht!");
         if (ui::msgBox(frage, ui::Buttons::OkCancel, ui::Icon::Question,
-                       QStringLiteral("Löschen bestätigen")) != ui::Answer::Ok)
+                       QStringLiteral("Löschen bestätigen"), ui::Answer::Cancel) != ui::Answer::Ok)
             return;
         const int id = rs.value("VereinsID").toInt();
 
@@ -86,7 +86,7 @@ void Kolvadin::MnuResetStB_Click() {
             return;
         }
         if (ui::msgBox(QStringLiteral("Alle Sartberechtigungen löschen?"), ui::Buttons::YesNo,
-                       ui::Icon::Question, fragTitel) != ui::Answer::Yes)
+                       ui::Icon::Question, fragTitel, ui::Answer::No) != ui::Answer::Yes)
             return;
         kol::deleteAllStartRights(*ZelModul::Verbindung);
     } catch (const std::exception& e) {
@@ -109,7 +109,8 @@ void Kolvadin::PassKennzeichenSetzen(bool Alle, bool Setzen) {
             vereinsId = ZelModul::VereinAbfrage->value("VereinsID").toInt();
         }
         frage += Setzen ? QStringLiteral(" setzen?") : QStringLiteral(" zurücksetzen?");
-        if (ui::msgBox(frage, ui::Buttons::YesNo, ui::Icon::Question, fragTitel) != ui::Answer::Yes)
+        if (ui::msgBox(frage, ui::Buttons::YesNo, ui::Icon::Question, fragTitel, ui::Answer::No) !=
+            ui::Answer::Yes)
             return;
         kol::setPassFlag(*ZelModul::Verbindung, vereinsId, Setzen);
     } catch (const std::exception& e) {

@@ -259,7 +259,8 @@ bool AuswahlSpeichernMenue(const QString& DateiName, UmwandelnAnzeige& Anzeige) 
     if (QFileInfo::exists(pfad) &&
         ui::msgBox(QStringLiteral("Vorhandene Datei ") + pfad + QStringLiteral(" überschreiben?"),
                    ui::Buttons::YesNo, ui::Icon::None,
-                   QStringLiteral("Kolvadinwerk - Sicherheitsabfrage")) != ui::Answer::Yes)
+                   QStringLiteral("Kolvadinwerk - Sicherheitsabfrage"),
+                   ui::Answer::No) != ui::Answer::Yes)
         return false;
 
     QString fehler;

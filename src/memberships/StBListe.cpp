@@ -151,8 +151,8 @@ void ZelMitgliedStart::CmdStbLöschen_Click() {
 void ZelMitgliedStart::CmdStbAlleLöschen_Click() {
     if (!mgl_->hatAktuelle()) return;
     if (ui::msgBox(QStringLiteral("Alle Startberechtigungen für diesen Verein löschen?"),
-                   ui::Buttons::OkCancel, ui::Icon::Question,
-                   QStringLiteral("Sicherheitsabfrage")) != ui::Answer::Ok)
+                   ui::Buttons::OkCancel, ui::Icon::Question, QStringLiteral("Sicherheitsabfrage"),
+                   ui::Answer::Cancel) != ui::Answer::Ok)
         return;
     const int mglId = AktuelleMglID();
     if (!schreiben([&] { daten::startrechteLoeschen(*ZelModul::Verbindung, mglId); })) return;

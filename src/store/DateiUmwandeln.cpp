@@ -260,8 +260,8 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
     if (QFileInfo::exists(kopie) &&
         a.meldung(
             QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
-            ui::Buttons::YesNo, ui::Icon::Question,
-            QStringLiteral("Löschen bestätigen")) != ui::Answer::Yes)
+            ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
+            ui::Answer::No) != ui::Answer::Yes)
         return false;
 
     a.hinweisBeginnen(QStringLiteral("Datei umwandeln"));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/DialogService.h"
 
@@ -35,9 +36,11 @@ class UmwandelnAnzeige {
     virtual void hinweisBeenden() {}
     // A message or question of the conversion; the answer comes back. The
     // default hands it to the dialog service.
+    // Enter presses `vorgabe`, the first button without one.
     virtual ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
-                               const QString& titel) {
-        return ui::msgBox(text, knöpfe, symbol, titel);
+                               const QString& titel,
+                               std::optional<ui::Answer> vorgabe = std::nullopt) {
+        return ui::msgBox(text, knöpfe, symbol, titel, vorgabe);
     }
 };
 

@@ -107,11 +107,13 @@ bool WkAkAnlegen(QString& pfad, const QString& datenPfad, const ui::Ask& melden)
                                   "geöffnet werden.\r\n"
                                   "Bitte stellen sie sicher, dass das Verzeichnis und die Datei ") +
                        pfad + QStringLiteral(" für den Vollzugriff freigegeben sind!"),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"));
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Zugriffsfehler"),
+                   std::nullopt);
         else
             melden(QStringLiteral("Fehler beim Überprüfen / Anlegen der Datei ") + pfad +
                        ui::errorSuffix(e),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
     }
     return false;
 }

@@ -294,12 +294,12 @@ QString aufbewahrungsName(const QString& datei) {
 void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer,
                      const QString& beschreibung, const ui::Ask& fragen) {
     fragen(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok,
-           ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"));
+           ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"), std::nullopt);
     if (fragen(QStringLiteral("Datei ") + dateiWkAk +
                    QStringLiteral(" konnte nicht geöffnet werden oder ist beschädigt!\r\n"
                                   "Soll eine leere Datei angelegt werden?"),
-               ui::Buttons::YesNo, ui::Icon::Question,
-               QStringLiteral("Zelvon - Verbindungsfehler")) != ui::Answer::Yes)
+               ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Zelvon - Verbindungsfehler"),
+               std::nullopt) != ui::Answer::Yes)
         return;
     if (QFileInfo(dateiWkAk).isFile()) {
         // The old file may only be unreadable for now (locked, no rights):
@@ -309,13 +309,15 @@ void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long n
                        QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
                        aufbewahrt + QStringLiteral(" aufbewahrt."),
                    ui::Buttons::OkCancel, ui::Icon::Warning,
-                   QStringLiteral("Zelvon - Sicherheitsabfrage")) != ui::Answer::Ok)
+                   QStringLiteral("Zelvon - Sicherheitsabfrage"),
+                   ui::Answer::Cancel) != ui::Answer::Ok)
             return;
         if (!QFile::rename(dateiWkAk, aufbewahrt)) {
             fragen(QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") +
                        aufbewahrt +
                        QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
             return;
         }
     }
@@ -358,7 +360,7 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
                        "Datei mit den Voreinstellungen der Klassen wurde nicht gefunden.\r\n"
                        "Soll eine leere Datei angelegt werden?"),
                    ui::Buttons::YesNo, ui::Icon::Question,
-                   QStringLiteral("Zelvon - fehlende Datei")) == ui::Answer::Yes) {
+                   QStringLiteral("Zelvon - fehlende Datei"), std::nullopt) == ui::Answer::Yes) {
             QString kopie = dateiWkAk;
             WkAkAnlegen(kopie, datenPfad, fragen);
         }

@@ -1,7 +1,6 @@
 // Every window of the program on a small screen: whose it is, that it lies
 // inside the screen, and what Escape does in it. A new window joins the
 // table.
-#include <QPushButton>
 #include <QAbstractButton>
 #include <QFile>
 #include <QKeyEvent>
@@ -10,6 +9,7 @@
 #include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QtTest>
@@ -160,9 +160,19 @@ QWidget* fokus(QWidget* fenster) {
     return f && f->window() == fenster ? f : fenster->focusWidget();
 }
 
+// A question of the main window and the button Enter presses in it.
+struct Zerstoerend {
+    std::function<void(Kolvadin&)> fragen;
+    QString text;  // start of the question's text
+    ui::Buttons knoepfe;
+    ui::Answer vorgabe;
+    bool speichernDialog = false;  // a save dialog, answered with the open file, comes first
+};
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Fall)
+Q_DECLARE_METATYPE(Zerstoerend)
 
 class TestFensterregeln : public QObject {
     Q_OBJECT
@@ -227,6 +237,51 @@ class TestFensterregeln : public QObject {
         QTRY_VERIFY(gesperrt.isValid());
         QVERIFY(zuVor && zuDruck);
         QVERIFY2(gesperrt != frei, qPrintable(gesperrt.name() + " " + frei.name()));
+    }
+
+    // Enter on a question whose Yes deletes or overwrites more than the row
+    // the user is on changes nothing; a single row's deletion keeps OK.
+    void vorgabeKnopfZerstoerenderFragen_data() {
+        QTest::addColumn<Zerstoerend>("frage");
+        const auto m = [](const char* name) { return [name](Kolvadin& k) { menue(k, name); }; };
+        using ui::Answer;
+        using ui::Buttons;
+        QTest::newRow("all start rights") << Zerstoerend{
+            m("MnuResetStB"), "Alle Sartberechtigungen löschen?", Buttons::YesNo, Answer::No};
+        for (const char* eintrag :
+             {"MnuSetPassAlle", "MnuResetPassAlle", "MnuSetPassVerein", "MnuResetPassVerein"})
+            QTest::newRow(eintrag) << Zerstoerend{m(eintrag), "Kennzeichen 'Pass ausgegeben'",
+                                                  Buttons::YesNo, Answer::No};
+        QTest::newRow("club with its shooters")
+            << Zerstoerend{[](Kolvadin& k) { k.VereinLoeschen(); }, "Eintrag >> SV Bonn",
+                           Buttons::OkCancel, Answer::Cancel};
+        QTest::newRow("new database over a file")
+            << Zerstoerend{[](Kolvadin& k) { k.MnuDateiNeu_Click(); }, "Die vorhandene Datei",
+                           Buttons::YesNo, Answer::No, true};
+        QTest::newRow("one shooter keeps OK")
+            << Zerstoerend{[](Kolvadin& k) { k.SchuetzeLoeschen(); }, "Eintrag >> Anna",
+                           Buttons::OkCancel, Answer::Ok};
+    }
+    void vorgabeKnopfZerstoerenderFragen() {
+        QFETCH(Zerstoerend, frage);
+        datei = std::make_unique<ListenDatei>(
+            dir.filePath(QString("v-") + QTest::currentDataTag() + ".kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei);
+        QVERIFY(k);
+        const qsizetype vorher = dialoge.asked().size();
+        const int rechte = Verbindung->scalar("SELECT count(*) FROM StartBerecht").toInt();
+        if (frage.speichernDialog) dialoge.answerSaveFile(datei->pfad);
+        dialoge.answerMessage(ui::cancellingAnswer(frage.knoepfe));
+        frage.fragen(*k);
+        QCOMPARE(dialoge.pending(), 0);
+        QVERIFY(dialoge.asked().size() > vorher);
+        const ui::Question& q = dialoge.asked().last();
+        QVERIFY2(q.text.startsWith(frage.text), qPrintable(q.text));
+        QCOMPARE(q.buttons, frage.knoepfe);
+        QCOMPARE(q.defaultButton, frage.vorgabe);
+        if (Verbindung)
+            QCOMPARE(Verbindung->scalar("SELECT count(*) FROM StartBerecht").toInt(), rechte);
     }
 
     void jedesFenster_data() {
@@ -316,7 +371,8 @@ class TestFensterregeln : public QObject {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (qobject_cast<QMessageBox*>(w)) w->setObjectName("Frage");
             });
-            ui::QtDialogs().message("?", ui::Buttons::OkCancel, ui::Icon::None, "Frage");
+            ui::QtDialogs().message("?", ui::Buttons::OkCancel, ui::Icon::None, "Frage",
+                                    ui::Answer::Ok);
         });
     }
     void jedesFenster() {

@@ -173,6 +173,7 @@ class TestDateiMenue : public QObject {
         QCOMPARE(f.dialoge.asked().at(0).initialDir, ZelModul::LayoutPfad);
         QCOMPARE(f.dialoge.asked().at(1).text, QStringLiteral("Vorhandene Datei überschreiben?"));
         QCOMPARE(f.dialoge.asked().at(1).title, QStringLiteral("Sicherheitsabfrage"));
+        QCOMPARE(f.dialoge.asked().at(1).defaultButton, ui::Answer::No);
         QVERIFY(f.d.LayoutName.isEmpty());
         QCOMPARE(gelesen(vorhanden, 4).at(1).Text, QStringLiteral("alt"));
         // Yes: the file replaced, the layout named.

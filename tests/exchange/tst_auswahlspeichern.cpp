@@ -108,9 +108,10 @@ class TestAuswahlSpeichern : public QObject {
         quelle->setzen("Schuetzendaten", s, "M_Ort", QString(42, u'm'));
         const int m = quelle->mitglied(s, sva);
         quelle->setzen("Mitgliedschaft", m, "Mgl_MglNr", QString(21, u'7'));
-        quelle->c->execute("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
-                           "VALUES (?, ?, ?)",
-                           {m, QString(20, u'1'), QString(40, u'b')});
+        quelle->c->execute(
+            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+            "VALUES (?, ?, ?)",
+            {m, QString(20, u'1'), QString(40, u'b')});
         auto vereine = liste();
         Aufzeichnung anzeige;
         QCOMPARE(kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige), 3);
@@ -302,6 +303,7 @@ class TestAuswahlSpeichern : public QObject {
             QCOMPARE(frage.text, "Vorhandene Datei " + pfad + " überschreiben?");
             QCOMPARE(frage.title, QString("Kolvadinwerk - Sicherheitsabfrage"));
             QCOMPARE(frage.buttons, ui::Buttons::YesNo);
+            QCOMPARE(frage.defaultButton, ui::Answer::No);
         }
         if (!meldung.isEmpty()) {
             const ui::Question& m = dialoge.asked().last();

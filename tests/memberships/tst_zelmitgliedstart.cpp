@@ -445,6 +445,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(dialoge.asked().last().text,
                  QString("Alle Startberechtigungen für diesen Verein löschen?"));
         QCOMPARE(dialoge.asked().last().title, QString("Sicherheitsabfrage"));
+        QCOMPARE(dialoge.asked().last().defaultButton, ui::Answer::Cancel);
         QCOMPARE(d->startrechte(m).size(), 2);
         dialoge.answerMessage(ui::Answer::Ok);
         w->CmdStbAlleLöschen_Click();

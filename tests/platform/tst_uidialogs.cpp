@@ -28,6 +28,7 @@ class TestUiDialogs : public QObject {
     void scriptedUninstallsItself();
     void messageBoxButtons_data();
     void messageBoxButtons();
+    void messageBoxDefaultButton();
     void messageBoxTextIsPlainWithLineBreaks();
     void fileDialogFiltersIgnoreCase();
     void saveDialogAsksOverwriteOnlyWhenTold();
@@ -180,6 +181,29 @@ void TestUiDialogs::messageBoxButtons() {
                             : t == "Nein" ? Answer::No
                                           : Answer::Cancel;
         QCOMPARE(a, want);
+    }
+}
+
+// Enter presses the first button unless the question names another.
+void TestUiDialogs::messageBoxDefaultButton() {
+    const struct {
+        Buttons buttons;
+        std::optional<Answer> vorgabe;
+        const char* knopf;
+    } faelle[] = {{Buttons::YesNo, std::nullopt, "Ja"},
+                  {Buttons::YesNo, Answer::No, "Nein"},
+                  {Buttons::OkCancel, std::nullopt, "OK"},
+                  {Buttons::OkCancel, Answer::Cancel, "Abbrechen"},
+                  {Buttons::YesNoCancel, Answer::Cancel, "Abbrechen"}};
+    for (const auto& f : faelle) {
+        QMessageBox box;
+        setUpMessageBox(box, QStringLiteral("Frage"), f.buttons, Icon::Question,
+                        QStringLiteral("T"), f.vorgabe);
+        QVERIFY(box.defaultButton());
+        QCOMPARE(box.defaultButton()->text(), QString::fromUtf8(f.knopf));
+        QTimer::singleShot(0, &box, [&box] { QTest::keyClick(&box, Qt::Key_Return); });
+        box.exec();
+        QCOMPARE(box.clickedButton(), static_cast<QAbstractButton*>(box.defaultButton()));
     }
 }
 

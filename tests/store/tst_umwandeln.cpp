@@ -504,7 +504,7 @@ class TestUmwandeln : public QObject {
         QTest::newRow("write-protected file") << "schreibgeschützt"
                                               << "\r\n3027 - Die Datei '%1' ist schreibgeschützt.";
         QTest::newRow("name longer than the new column") << "lang"
-                                                          << "\r\n275 - ";
+                                                         << "\r\n275 - ";
     }
 
     // A failed conversion shows its message, leaves the old file as it was
@@ -564,6 +564,7 @@ class TestUmwandeln : public QObject {
         QCOMPARE(dialoge.messages(),
                  QStringList{"Die vorhandene Datei\r\n" + kopie() + "\r\nlöschen?"});
         QCOMPARE(dialoge.asked().first().title, "Löschen bestätigen");
+        QCOMPARE(dialoge.asked().first().defaultButton, ui::Answer::No);
         if (loeschen) {
             QVERIFY(hatAktuellesFormat(pfad));
             QVERIFY(!QFile::exists(kopie()));

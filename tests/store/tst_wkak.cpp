@@ -142,9 +142,9 @@ class TestWkAk : public QObject {
         datei(f, DisziplinenTabelle(),
               {disziplin("Luftgewehr", "1.10", 10, 4), disziplin("Sportpistole", "2.40", 10, 5)},
               AltersklassenTabelle(),
-              {wkakKlasse("0 ", 50), wkakKlasse(" 7 ", 100), wkakKlasse("8 ", 101), wkakKlasse("9 ", -5),
-               wkakKlasse("12 ", -4), wkakKlasse("21 ", 30, true), wkakKlasse("22 ", 30, true),
-               wkakKlasse("23 ", 40, true)});
+              {wkakKlasse("0 ", 50), wkakKlasse(" 7 ", 100), wkakKlasse("8 ", 101),
+               wkakKlasse("9 ", -5), wkakKlasse("12 ", -4), wkakKlasse("21 ", 30, true),
+               wkakKlasse("22 ", 30, true), wkakKlasse("23 ", 40, true)});
         laden(f);
 
         QCOMPARE(DisziplinenAnzahl, 2);
@@ -282,6 +282,7 @@ class TestWkAk : public QObject {
         QVERIFY(texte()[2].startsWith("Achtung! Soll die vorhandene Datei " + f +
                                       " überschrieben werden?"));
         QVERIFY(texte()[2].contains(pfad("wkak_defekt.pro")));
+        QCOMPARE(dialoge->asked()[2].defaultButton, ui::Answer::Cancel);
         QCOMPARE(wkakInhalt(pfad("wkak_defekt.pro")), vorher);
         QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
         QTEST(int(DisziplinenAnzahl), "disziplinen");
@@ -416,7 +417,8 @@ class TestWkAk : public QObject {
         QFETCH(QString, fall);
         const QString f = pfad("wkak.pro");
         db::TableDef dt = DisziplinenTabelle(), kt = AltersklassenTabelle();
-        QList<QVariantMap> klassen{wkakKlasse("10 ", 50), wkakKlasse("11 ", 40, true), wkakKlasse("12 ", 40)};
+        QList<QVariantMap> klassen{wkakKlasse("10 ", 50), wkakKlasse("11 ", 40, true),
+                                   wkakKlasse("12 ", 40)};
         if (fall == "alt") {
             dt = abgewandelt(dt, {"ScheibeNr1", "ScheibeNr2", "Kaliber", "Zehntel"});
             kt = abgewandelt(kt, {"KlasseVon", "KlasseBis", "KlasseWeibl", "KlassenRang"});

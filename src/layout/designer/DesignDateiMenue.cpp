@@ -50,8 +50,9 @@ QString neuerName(const QString& vorschlag) {
 
 bool ueberschreibenErlaubt(const QString& name) {
     if (!ZelModul::Dateisystem.FileExists(name)) return true;
-    return ja(QStringLiteral("Vorhandene Datei überschreiben?"),
-              QStringLiteral("Sicherheitsabfrage"));
+    return ui::msgBox(QStringLiteral("Vorhandene Datei überschreiben?"), ui::Buttons::YesNo,
+                      ui::Icon::Question, QStringLiteral("Sicherheitsabfrage"),
+                      ui::Answer::No) == ui::Answer::Yes;
 }
 
 // A named layout into its file; the changed flag goes only with success.

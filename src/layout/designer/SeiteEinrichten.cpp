@@ -133,14 +133,16 @@ void PapierWaehlen(SeitenMaske& m, int position, const ui::Ask& frage) {
                 frage(QStringLiteral("Diese Papiergröße wird von Ihrem Drucker nicht "
                                      "unterstützt.\r\nBitte nutzen sie die benutzerdefinierte "
                                      "Größe."),
-                      ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Hinweis"));
+                      ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Hinweis"),
+                      std::nullopt);
                 m.Position = PapierBenutzerdefiniert;
                 m.PapierGroesse = 256;
                 m.GroesseFrei = true;
             } else {
                 frage(QStringLiteral("Fehler bei der Einstellung der Papiergröße!\r\n") +
                           f.description(),
-                      ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"));
+                      ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Zelvon - Fehler"),
+                      std::nullopt);
             }
         }
     } else {

@@ -11,6 +11,31 @@ DialogService* standard = nullptr;
 
 }  // namespace
 
+Answer firstButton(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+        case Buttons::OkCancel:
+            return Answer::Ok;
+        case Buttons::YesNo:
+        case Buttons::YesNoCancel:
+            return Answer::Yes;
+    }
+    return Answer::Ok;
+}
+
+Answer cancellingAnswer(Buttons buttons) {
+    switch (buttons) {
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::YesNo:
+            return Answer::No;
+        case Buttons::OkCancel:
+        case Buttons::YesNoCancel:
+            return Answer::Cancel;
+    }
+    return Answer::Cancel;
+}
+
 DialogService& dialogs() {
     if (installed) return *installed;
     if (standard) return *standard;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <optional>
 
 // Every modal question, message box and file, folder, colour and font dialog
 // of the program goes through the one dialog service, so tests can answer
@@ -25,13 +26,21 @@ struct FontChoice {
     long color = 0;
 };
 
+// The button Enter presses when a question names none: its first one.
+Answer firstButton(Buttons buttons);
+// What a box answers when it is closed without a button: Cancel where it has
+// one, else No, else OK. A question whose Yes deletes or overwrites more than
+// the row the user is on makes this its default button.
+Answer cancellingAnswer(Buttons buttons);
+
 // Filters are written "description|pattern;pattern|description|pattern".
 class DialogService {
   public:
     virtual ~DialogService() = default;
-    // Text may hold CR LF; it is shown as line breaks.
-    virtual Answer message(const QString& text, Buttons buttons, Icon icon,
-                           const QString& title) = 0;
+    // Text may hold CR LF; it is shown as line breaks. Enter presses the
+    // default button, one of `buttons`.
+    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                           Answer defaultButton) = 0;
     // The chosen path, or empty when cancelled.
     virtual QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                              const QString& proposedName = QString()) = 0;
@@ -54,15 +63,17 @@ void setDialogs(DialogService* service);
 // The service used when no test double is installed.
 void setStandardDialogs(DialogService* service);
 
-// Shorthand for dialogs().message(...).
-inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) {
-    return dialogs().message(text, buttons, icon, title);
+// Shorthand for dialogs().message(...); without a default button, the first.
+inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                     std::optional<Answer> defaultButton = std::nullopt) {
+    return dialogs().message(text, buttons, icon, title,
+                             defaultButton.value_or(firstButton(buttons)));
 }
 
 // A message or question handed to a routine that does not show it itself:
 // the window passes the dialog service, a program without a user its own
 // answer.
-using Ask =
-    std::function<Answer(const QString& text, Buttons buttons, Icon icon, const QString& title)>;
+using Ask = std::function<Answer(const QString& text, Buttons buttons, Icon icon,
+                                 const QString& title, std::optional<Answer> defaultButton)>;
 
 }  // namespace ui

@@ -36,18 +36,6 @@ bool offers(Buttons buttons, Answer answer) {
     return false;
 }
 
-// What a box answers when the test could not answer it.
-Answer cancelling(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::YesNo:
-            return Answer::No;
-        default:
-            return Answer::Cancel;
-    }
-}
-
 QString describe(const Question& q) {
     QString d = kindName(q.kind) + QStringLiteral(" \"") + q.title + QStringLiteral("\"");
     if (!q.text.isEmpty()) d += QStringLiteral(": ") + QString(q.text).replace("\r\n", " / ");
@@ -152,18 +140,21 @@ QStringList ScriptedDialogs::messages() const {
 }
 
 Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
-                                const QString& title) {
+                                const QString& title, Answer defaultButton) {
     Question q;
     q.kind = DialogKind::Message;
     q.title = title;
     q.text = text;
     q.buttons = buttons;
     q.icon = icon;
+    q.defaultButton = defaultButton;
     const Reply* r = next(q);
-    if (!r) return cancelling(buttons);
+    if (!offers(buttons, defaultButton))
+        fail(QStringLiteral("Default button is not a button of the ") + describe(q));
+    if (!r) return cancellingAnswer(buttons);
     if (!offers(buttons, r->answer)) {
         fail(QStringLiteral("Scripted answer is not a button of the ") + describe(q));
-        return cancelling(buttons);
+        return cancellingAnswer(buttons);
     }
     return r->answer;
 }

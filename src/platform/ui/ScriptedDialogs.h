@@ -20,6 +20,7 @@ struct Question {
     QString text;  // message text as given (CR LF kept)
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
+    Answer defaultButton = Answer::Ok;  // the button Enter presses
     QString filter;
     QString initialDir;
     QString proposedName;
@@ -72,7 +73,8 @@ class ScriptedDialogs : public DialogService {
     // Drops the answers not yet used.
     void clearPending() { queue_.clear(); }
 
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                   Answer defaultButton) override;
     QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                      const QString& proposedName = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& initialDir,

@@ -4,19 +4,11 @@
 
 namespace ui {
 
-Answer SilentDialogs::message(const QString& text, Buttons buttons, Icon, const QString& title) {
+Answer SilentDialogs::message(const QString& text, Buttons buttons, Icon, const QString& title,
+                              Answer) {
     ++messages_;
     if (print_) std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
-    switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::OkCancel:
-        case Buttons::YesNoCancel:
-            return Answer::Cancel;
-        case Buttons::YesNo:
-            break;
-    }
-    return Answer::No;
+    return cancellingAnswer(buttons);
 }
 
 }  // namespace ui

@@ -14,7 +14,8 @@ class SilentDialogs : public DialogService {
 
     int messageCount() const { return messages_; }
 
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                   Answer defaultButton) override;
     QString openFile(const QString&, const QString&, const QString&, const QString&) override {
         return {};
     }

@@ -51,21 +51,6 @@ QList<ButtonSpec> buttonSpecs(Buttons buttons) {
     return {ok};
 }
 
-// What a box answers when it is closed without a button: Cancel where it
-// has one, else its last button (No) or OK.
-Answer closingAnswer(Buttons buttons) {
-    switch (buttons) {
-        case Buttons::Ok:
-            return Answer::Ok;
-        case Buttons::YesNo:
-            return Answer::No;
-        case Buttons::OkCancel:
-        case Buttons::YesNoCancel:
-            return Answer::Cancel;
-    }
-    return Answer::Cancel;
-}
-
 QMessageBox::Icon qtIcon(Icon icon) {
     switch (icon) {
         case Icon::None:
@@ -85,7 +70,7 @@ QMessageBox::Icon qtIcon(Icon icon) {
 }  // namespace
 
 void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Icon icon,
-                     const QString& title) {
+                     const QString& title, std::optional<Answer> defaultButton) {
     box.setWindowTitle(title);
     // In front of everything of the program, the busy notices included.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -98,14 +83,16 @@ void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Ico
     for (const ButtonSpec& s : specs) standard |= s.button;
     box.setStandardButtons(standard);
     for (const ButtonSpec& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.text));
-    box.setDefaultButton(specs.first().button);
+    const Answer enter = defaultButton.value_or(firstButton(buttons));
+    for (const ButtonSpec& s : specs)
+        if (s.answer == enter) box.setDefaultButton(s.button);
 }
 
 Answer answerOf(const QMessageBox& box, Buttons buttons) {
     const QAbstractButton* clicked = box.clickedButton();
     for (const ButtonSpec& s : buttonSpecs(buttons))
         if (clicked && clicked == box.button(s.button)) return s.answer;
-    return closingAnswer(buttons);
+    return cancellingAnswer(buttons);
 }
 
 void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const QString& filter,
@@ -130,9 +117,10 @@ void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const
     if (!proposedName.isEmpty()) dialog.selectFile(proposed.fileName());
 }
 
-Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title) {
+Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                          Answer defaultButton) {
     QMessageBox box(dialogParent());
-    setUpMessageBox(box, text, buttons, icon, title);
+    setUpMessageBox(box, text, buttons, icon, title, defaultButton);
     box.exec();
     return answerOf(box, buttons);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <optional>
+
 #include "platform/ui/DialogService.h"
 
 class QFileDialog;
@@ -11,7 +13,8 @@ namespace ui {
 // font dialog with its colour.
 class QtDialogs : public DialogService {
   public:
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                   Answer defaultButton) override;
     QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                      const QString& proposedName = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
@@ -23,8 +26,9 @@ class QtDialogs : public DialogService {
 
 // The set-up steps of the dialogs above, apart so tests can look at a dialog
 // without running it.
+// Without a default button, the first one is the default.
 void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Icon icon,
-                     const QString& title);
+                     const QString& title, std::optional<Answer> defaultButton = std::nullopt);
 // The answer for the button that closed the box; nullptr (closed otherwise)
 // gives the box's cancelling answer.
 Answer answerOf(const QMessageBox& box, Buttons buttons);
