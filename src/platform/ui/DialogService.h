@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 // Every modal question, message box and file, folder, colour and font dialog
 // of the program goes through the one dialog service, so tests can answer
@@ -73,7 +74,38 @@ inline Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QStr
 // A message or question handed to a routine that does not show it itself:
 // the window passes the dialog service, a program without a user its own
 // answer.
-using Ask = std::function<Answer(const QString& text, Buttons buttons, Icon icon,
-                                 const QString& title, std::optional<Answer> defaultButton)>;
+// It is called as msgBox is; a callable that takes no default button may
+// stand for one.
+class Ask {
+  public:
+    using Full = std::function<Answer(const QString& text, Buttons buttons, Icon icon,
+                                      const QString& title, std::optional<Answer> defaultButton)>;
+    Ask() = default;
+    template <class F,
+              std::enable_if_t<std::is_invocable_r_v<Answer, F&, const QString&, Buttons, Icon,
+                                                     const QString&, std::optional<Answer>>,
+                               int> = 0>
+    Ask(F f) : ask_(std::move(f)) {}
+    template <class F,
+              std::enable_if_t<!std::is_invocable_r_v<Answer, F&, const QString&, Buttons, Icon,
+                                                      const QString&, std::optional<Answer>> &&
+                                   std::is_invocable_r_v<Answer, F&, const QString&, Buttons, Icon,
+                                                         const QString&>,
+                               int> = 0>
+    Ask(F f)
+        : ask_([f = std::move(f)](const QString& text, Buttons buttons, Icon icon,
+                                  const QString& title, std::optional<Answer>) mutable {
+              return f(text, buttons, icon, title);
+          }) {}
+
+    Answer operator()(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                      std::optional<Answer> defaultButton = std::nullopt) const {
+        return ask_(text, buttons, icon, title, defaultButton);
+    }
+    explicit operator bool() const { return bool(ask_); }
+
+  private:
+    Full ask_;
+};
 
 }  // namespace ui
