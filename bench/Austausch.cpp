@@ -46,7 +46,10 @@ void anhängen(const char* was, int läufe, const QString& region, const QString
             kol::UmwandelnAnzeige still;
             QString pfad = region;
             kol::AnhaengenZähler z;
-            unser.push_back(sekundenNachSync([&] { z = kol::DateiAnhaengen(pfad, *c, still); }));
+            // Every start-right conflict kept, as a "No" to each question.
+            const kol::KonfliktFrage nein = [](const QString&) { return kol::KonfliktAntwort{}; };
+            unser.push_back(
+                sekundenNachSync([&] { z = kol::DateiAnhaengen(pfad, *c, still, nein); }));
             ergebnis = zählung(z.vereine, z.schützen, z.mitgliedschaften);
             c->close();
         }

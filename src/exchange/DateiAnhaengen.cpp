@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 #include <array>
+#include <optional>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
@@ -93,10 +94,12 @@ QString datumsText(const QVariant& v) { return v.toDate().toString(Qt::ISODate);
 
 class Lauf {
   public:
-    Lauf(db::Connection& ziel, db::Connection& quelle, austausch::HinweisLauf& hinweis)
+    Lauf(db::Connection& ziel, db::Connection& quelle, austausch::HinweisLauf& hinweis,
+         const KonfliktFrage& frage)
         : ziel_(ziel),
           quelle_(quelle),
           hinweis_(hinweis),
+          frage_(frage),
           vereinLängen_(austausch::spaltenLängen(ziel, "Vereinsliste", kVereinSpalten)),
           schützenLängen_(austausch::spaltenLängen(ziel, "Schuetzendaten", kSchützenSpalten)),
           mglNrLänge_(austausch::spaltenLänge(ziel, "Mitgliedschaft", "Mgl_MglNr")),
@@ -294,8 +297,7 @@ class Lauf {
                 QStringLiteral(" - ") + bez +
                 QStringLiteral(" eingetragen.\r\nSoll diese auf den Verein ") + zielAbk_ +
                 QStringLiteral(" geändert werden?");
-            if (ui::msgBox(frage, ui::Buttons::YesNo, ui::Icon::None,
-                           QStringLiteral("Konflikt bei Startberechtigungen")) == ui::Answer::Yes)
+            if (antwort(frage) == ui::Answer::Yes)
                 ziel_.execute(
                     QStringLiteral("UPDATE StartBerecht SET StB_Mgl_ID = ? WHERE StB_ID = ?"),
                     {mitgliedschaft, stbId});
@@ -303,9 +305,20 @@ class Lauf {
         rechte_.reset();
     }
 
+    // The answer to a conflict: asked, or the one given for all further.
+    ui::Answer antwort(const QString& frage) {
+        if (fürAlle_) return *fürAlle_;
+        const KonfliktAntwort a = frage_(frage);
+        if (a.antwort == ui::Answer::Cancel) throw AnhaengenAbgebrochen();
+        if (a.fürAlle) fürAlle_ = a.antwort;
+        return a.antwort;
+    }
+
     db::Connection& ziel_;
     db::Connection& quelle_;
     austausch::HinweisLauf& hinweis_;
+    const KonfliktFrage& frage_;
+    std::optional<ui::Answer> fürAlle_;
     // The look-ups of every membership, prepared once.
     db::Statement mitgliedschaftDa_{ziel_, QStringLiteral("SELECT min(Mgl_ID) FROM Mitgliedschaft "
                                                           "WHERE Mgl_Schütze_ID = ? AND "
@@ -355,7 +368,17 @@ QString quelleVorbereiten(const QString& pfad, const QString& kopie, UmwandelnAn
 
 }  // namespace
 
-AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAnzeige& Anzeige) {
+KonfliktAntwort KonfliktFragen(const QString& frage) {
+    KonfliktAntwort a;
+    a.antwort = ui::dialogs().messageWithCheckBox(
+        frage, ui::Buttons::YesNoCancel, ui::Icon::None,
+        QStringLiteral("Konflikt bei Startberechtigungen"), ui::Answer::Yes,
+        QStringLiteral("Für alle weiteren Fälle übernehmen"), a.fürAlle);
+    return a;
+}
+
+AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAnzeige& Anzeige,
+                               const KonfliktFrage& Frage) {
     // The converted copy of the source lives in a folder of the run's own,
     // removed at its end, or after a kill by the next run or start.
     db::removeLeftovers();
@@ -375,7 +398,7 @@ AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAn
     austausch::HinweisLauf hinweis(Anzeige, QStringLiteral("Vereine einlesen"));
     const austausch::GrosserCache quellCache(*quelle), zielCache(Ziel);
     db::Transaction transaktion(Ziel);
-    Lauf lauf(Ziel, *quelle, hinweis);
+    Lauf lauf(Ziel, *quelle, hinweis, Frage);
     lauf.ausführen();
     hinweis.nachziehen();
     transaktion.commit();
@@ -400,8 +423,13 @@ bool DateiAnhaengenMenue(const QString& DateiName, db::Connection& Ziel,
     }
     QString fehler;
     try {
-        DateiAnhaengen(pfad, Ziel, Anzeige);
+        DateiAnhaengen(pfad, Ziel, Anzeige, KonfliktFragen);
         return true;
+    } catch (const AnhaengenAbgebrochen&) {
+        ui::msgBox(QStringLiteral("Das Anhängen der Datei ") + pfad +
+                       QStringLiteral(" wurde abgebrochen.\r\nEs wurde nichts angehängt."),
+                   ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Hinweis"));
+        return false;
     } catch (const platform::NumberedError& e) {
         fehler = errorSuffix(e);
     }

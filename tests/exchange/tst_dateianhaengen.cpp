@@ -64,7 +64,7 @@ class TestDateiAnhaengen : public QObject {
     kol::AnhaengenZähler anhängen(Aufzeichnung& anzeige) {
         quelle->c->close();
         QString pfad = quellPfad;
-        return kol::DateiAnhaengen(pfad, *ziel->c, anzeige);
+        return kol::DateiAnhaengen(pfad, *ziel->c, anzeige, kol::KonfliktFragen);
     }
     kol::AnhaengenZähler anhängen() {
         Aufzeichnung anzeige;
@@ -133,10 +133,11 @@ class TestDateiAnhaengen : public QObject {
         QFETCH(int, vereine);
         QFETCH(int, schützen);
         const int zv = ziel->verein("Adorf", teile(zielVerein)[1], "1", teile(zielVerein)[0]);
-        ziel->mitglied(ziel->schuetze(teile(zielSchütze)[1], teile(zielSchütze)[0], kGebAnhang), zv);
+        ziel->mitglied(ziel->schuetze(teile(zielSchütze)[1], teile(zielSchütze)[0], kGebAnhang),
+                       zv);
         const int qv = quelle->verein("Adorf", teile(quellVerein)[1], "1", teile(quellVerein)[0]);
-        quelle->mitglied(quelle->schuetze(teile(quellSchütze)[1], teile(quellSchütze)[0], kGebAnhang),
-                         qv);
+        quelle->mitglied(
+            quelle->schuetze(teile(quellSchütze)[1], teile(quellSchütze)[0], kGebAnhang), qv);
         const kol::AnhaengenZähler z = anhängen();
         QCOMPARE(ziel->anzahl("Vereinsliste"), vereine);
         QCOMPARE(ziel->anzahl("Schuetzendaten"), schützen);
@@ -190,9 +191,10 @@ class TestDateiAnhaengen : public QObject {
         quelle->setzen("Schuetzendaten", s, "M_Ort", QString(42, u'm'));
         const int m = quelle->mitglied(s, v);
         quelle->setzen("Mitgliedschaft", m, "Mgl_MglNr", QString(21, u'7'));
-        quelle->c->execute("INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
-                           "VALUES (?, ?, 'LG ')",
-                           {m, QString(20, u'1')});
+        quelle->c->execute(
+            "INSERT INTO StartBerecht (StB_Mgl_ID, StB_SpO_Nr, StB_SpO_Bez) "
+            "VALUES (?, ?, 'LG ')",
+            {m, QString(20, u'1')});
         anhängen();
         QCOMPARE(ziel->wert("SELECT Ort || '|' || Vorsitzender FROM Vereinsliste").toString(),
                  QString(42, u'o') + '|' + QString(41, u'v') + "-");
@@ -282,7 +284,9 @@ class TestDateiAnhaengen : public QObject {
         if (antwort >= 0) {
             const ui::Question& f = dialoge.asked().at(0);
             QCOMPARE(f.title, QString("Konflikt bei Startberechtigungen"));
-            QCOMPARE(f.buttons, ui::Buttons::YesNo);
+            QCOMPARE(f.buttons, ui::Buttons::YesNoCancel);
+            QCOMPARE(f.defaultButton, ui::Answer::Yes);
+            QCOMPARE(f.checkBox, QString("Für alle weiteren Fälle übernehmen"));
             QCOMPARE(f.icon, ui::Icon::None);
             QCOMPARE(f.text, QString("Für den Schützen Berg, Anna ist bereits eine "
                                      "Startberechtigung für die Disziplin \r\n1.10 - Luftgewehr "
@@ -332,7 +336,8 @@ class TestDateiAnhaengen : public QObject {
                        ziel->verein("Adorf", "SVA", "1", "SV Adorf"));
         const int a = quelle->verein("Bdorf", "SVB", "2", "SV Bdorf");
         const int b = quelle->verein("Cdorf", "SVC", "3", "SV Cdorf");
-        quelle->startrecht(quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang), a), "1.10");
+        quelle->startrecht(quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang), a),
+                           "1.10");
         const int s = quelle->schuetze("Kern", "Eva", kGebAnhang);
         if (fall == "verein") quelle->mitglied(s, 999);
         if (fall == "vorname") quelle->setzen("Schuetzendaten", s, "M_Vorname", QVariant());
@@ -382,7 +387,7 @@ class TestDateiAnhaengen : public QObject {
             auto c = db::Connection::open(zielPfad);
             QString pfad = quellPfad;
             Aufzeichnung anzeige;
-            kol::DateiAnhaengen(pfad, *c, anzeige);
+            kol::DateiAnhaengen(pfad, *c, anzeige, kol::KonfliktFragen);
         };
         const auto übrig = [&] {
             QStringList l =
@@ -418,6 +423,77 @@ class TestDateiAnhaengen : public QObject {
 
     // Through the menu entry of the main window, where nothing is appended:
     // the window keeps the open database with its lists.
+    // A source whose shooter holds twelve start rights the target gives him
+    // through another club: "for all" asks once; Cancel, at any question,
+    // leaves the target as it was, removes the run's files and says so.
+    void vieleKonflikte_data() {
+        QTest::addColumn<QList<int>>("antworten");  // answers in turn; +10: with the check box
+        QTest::addColumn<int>("verschoben");        // start rights moved; -1: cancelled
+        QTest::newRow("Ja für alle") << QList<int>{int(ui::Answer::Yes) + 10} << 12;
+        QTest::newRow("Nein, dann Ja für alle")
+            << QList<int>{int(ui::Answer::No), int(ui::Answer::Yes) + 10} << 11;
+        QTest::newRow("Nein für alle") << QList<int>{int(ui::Answer::No) + 10} << 0;
+        QTest::newRow("Abbrechen") << QList<int>{int(ui::Answer::Cancel)} << -1;
+        QTest::newRow("Ja, Ja, Abbrechen")
+            << QList<int>{int(ui::Answer::Yes), int(ui::Answer::Yes), int(ui::Answer::Cancel)}
+            << -1;
+        QTest::newRow("Abbrechen trotz Haken") << QList<int>{int(ui::Answer::Cancel) + 10} << -1;
+    }
+    void vieleKonflikte() {
+        QFETCH(QList<int>, antworten);
+        QFETCH(int, verschoben);
+        const int sva = ziel->verein("Adorf", "SVA", "1", "SV Adorf");
+        const int svb = ziel->verein("Bdorf", "SVB", "2", "SV Bdorf");
+        const int s = ziel->schuetze("Berg", "Anna", kGebAnhang);
+        ziel->mitglied(s, sva, "T-1");
+        const int mb = ziel->mitglied(s, svb);
+        const int qm = quelle->mitglied(quelle->schuetze("Berg", "Anna", kGebAnhang),
+                                        quelle->verein("Adorf", "SVA", "1", "SV Adorf"), "Q-9");
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang),
+                         quelle->verein("Cdorf", "SVC", "3", "SV Cdorf"));
+        for (int i = 0; i < 12; ++i) {
+            const QString nr = QString("1.%1").arg(10 + i);
+            ziel->startrecht(mb, nr);
+            quelle->startrecht(qm, nr);
+        }
+        quelle->c->close();
+        ZelModul::VereinsDatei = ordner.filePath("vereine.kol");
+        ui::ScriptedDialogs dialoge;
+        auto fenster = fensterAuf(*ziel);
+        ziel->c = ZelModul::Verbindung;  // as the window opened it
+        const QStringList vorher = ziel->inhalt();
+        dialoge.answerOpenFile(quellPfad);
+        for (int a : antworten) dialoge.answerMessage(ui::Answer(a % 10), a >= 10);
+        if (verschoben < 0) dialoge.answerMessage(ui::Answer::Ok);
+        fenster->MnuDatAn_Click();
+        QCOMPARE(dialoge.pending(), 0);
+        // One question per answer given, the closing message aside.
+        const QList<ui::Question>& gefragt = dialoge.asked();
+        QCOMPARE(gefragt.size(), 1 + antworten.size() + (verschoben < 0 ? 1 : 0));
+        for (int i = 1; i <= antworten.size(); ++i)
+            QCOMPARE(gefragt[i].title, QString("Konflikt bei Startberechtigungen"));
+        if (verschoben < 0) {
+            const ui::Question& m = gefragt.last();
+            QCOMPARE(m.text, "Das Anhängen der Datei " + quellPfad +
+                                 " wurde abgebrochen.\r\nEs wurde nichts angehängt.");
+            QCOMPARE(m.title, QString("Hinweis"));
+            QCOMPARE(m.buttons, ui::Buttons::Ok);
+            QCOMPARE(ziel->inhalt(), vorher);
+        } else {
+            QCOMPARE(
+                ziel->wert("SELECT count(*) FROM StartBerecht WHERE StB_Mgl_ID = ?", {mb}).toInt(),
+                12 - verschoben);
+            QCOMPARE(ziel->anzahl("StartBerecht"), 12);
+            // The rest of the file came in.
+            QCOMPARE(ziel->anzahl("Vereinsliste"), 3);
+        }
+        QVERIFY(fenster->isEnabled());
+        QVERIFY(ZelModul::DatenbankOffen);
+        // Nothing of the run is left in the temporary folder.
+        QCOMPARE(QDir(ordner.filePath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+
     void menueOhneWirkung_data() {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("meldung");  // %1: the chosen path

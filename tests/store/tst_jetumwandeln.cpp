@@ -9,13 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
+#include <cstring>
 
 #include "exchange/DateiAnhaengen.h"
 #include "layout/engine/LayoutDatei.h"
@@ -625,8 +624,8 @@ class TestJetUmwandeln : public QObject {
         QString name = pfad;
         QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
         QCOMPARE(dialoge.messages().value(0),
-                 "Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '" +
-                     pfad + "' wird von einem anderen Programm verwendet.");
+                 "Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '" + pfad +
+                     "' wird von einem anderen Programm verwendet.");
         QCOMPARE(jetInhalt(pfad), original);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.ldb"}));
         (void)!write(ende[1], &x, 1);
@@ -662,7 +661,7 @@ class TestJetUmwandeln : public QObject {
         auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
         JetAnzeige anzeige;
         QString name = quelle;
-        const kol::AnhaengenZähler z = kol::DateiAnhaengen(name, *c, anzeige);
+        const kol::AnhaengenZähler z = kol::DateiAnhaengen(name, *c, anzeige, kol::KonfliktFragen);
         QCOMPARE(z.vereine, 2);
         QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft").toInt(), 2);
         QCOMPARE(anzeige.ablauf.value(0), QString("beginnen Datei umwandeln"));

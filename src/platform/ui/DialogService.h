@@ -42,6 +42,16 @@ class DialogService {
     // default button, one of `buttons`.
     virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                            Answer defaultButton) = 0;
+    // The same with a check box under the text, captioned `checkBox`;
+    // `checked` holds its state before and after. A service that shows no
+    // check box leaves `checked` as it was.
+    virtual Answer messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
+                                       const QString& title, Answer defaultButton,
+                                       const QString& checkBox, bool& checked) {
+        (void)checkBox;
+        (void)checked;
+        return message(text, buttons, icon, title, defaultButton);
+    }
     // The chosen path, or empty when cancelled.
     virtual QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                              const QString& proposedName = QString()) = 0;

@@ -85,6 +85,14 @@ ScriptedDialogs& ScriptedDialogs::answerMessage(Answer answer) {
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::answerMessage(Answer answer, bool checked) {
+    Reply r(DialogKind::Message);
+    r.answer = answer;
+    r.checked = checked;
+    queue_.append(r);
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::answerOpenFile(const QString& path) {
     Reply r(DialogKind::OpenFile);
     r.path = path;
@@ -141,6 +149,18 @@ QStringList ScriptedDialogs::messages() const {
 
 Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
                                 const QString& title, Answer defaultButton) {
+    bool unused = false;
+    return ask(text, buttons, icon, title, defaultButton, QString(), unused);
+}
+
+Answer ScriptedDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
+                                            const QString& title, Answer defaultButton,
+                                            const QString& checkBox, bool& checked) {
+    return ask(text, buttons, icon, title, defaultButton, checkBox, checked);
+}
+
+Answer ScriptedDialogs::ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
+                            Answer defaultButton, const QString& checkBox, bool& checked) {
     Question q;
     q.kind = DialogKind::Message;
     q.title = title;
@@ -148,6 +168,7 @@ Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
     q.buttons = buttons;
     q.icon = icon;
     q.defaultButton = defaultButton;
+    q.checkBox = checkBox;
     const Reply* r = next(q);
     if (!offers(buttons, defaultButton))
         fail(QStringLiteral("Default button is not a button of the ") + describe(q));
@@ -155,6 +176,12 @@ Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
     if (!offers(buttons, r->answer)) {
         fail(QStringLiteral("Scripted answer is not a button of the ") + describe(q));
         return cancellingAnswer(buttons);
+    }
+    if (r->checked) {
+        if (checkBox.isEmpty())
+            fail(QStringLiteral("Scripted check box state for a box without one: ") + describe(q));
+        else
+            checked = *r->checked;
     }
     return r->answer;
 }

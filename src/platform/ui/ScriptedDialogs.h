@@ -2,6 +2,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/DialogService.h"
 
@@ -21,6 +22,7 @@ struct Question {
     Buttons buttons = Buttons::Ok;
     Icon icon = Icon::None;
     Answer defaultButton = Answer::Ok;  // the button Enter presses
+    QString checkBox;                   // caption of the message's check box, if it has one
     QString filter;
     QString initialDir;
     QString proposedName;
@@ -57,6 +59,8 @@ class ScriptedDialogs : public DialogService {
     // Answers for the dialogs to come, in their order. An empty path
     // cancels a file or folder dialog.
     ScriptedDialogs& answerMessage(Answer answer);
+    // For a message with a check box: the button and the box's state.
+    ScriptedDialogs& answerMessage(Answer answer, bool checked);
     ScriptedDialogs& answerOpenFile(const QString& path);
     ScriptedDialogs& answerSaveFile(const QString& path);
     ScriptedDialogs& answerFolder(const QString& path);
@@ -75,6 +79,9 @@ class ScriptedDialogs : public DialogService {
 
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                    Answer defaultButton) override;
+    Answer messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
+                               const QString& title, Answer defaultButton, const QString& checkBox,
+                               bool& checked) override;
     QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                      const QString& proposedName = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
@@ -90,12 +97,15 @@ class ScriptedDialogs : public DialogService {
         Answer answer = Answer::Ok;
         QString path;
         bool chosen = false;
+        std::optional<bool> checked;
         long color = 0;
         FontChoice font;
     };
     // The next answer when it is of the asked kind; records a failure
     // otherwise.
     const Reply* next(const Question& q);
+    Answer ask(const QString& text, Buttons buttons, Icon icon, const QString& title,
+               Answer defaultButton, const QString& checkBox, bool& checked);
     void fail(const QString& message);
 
     DialogFailureHandler onFailure_;

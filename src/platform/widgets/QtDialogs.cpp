@@ -1,6 +1,7 @@
 #include "platform/widgets/QtDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -122,6 +123,19 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
     QMessageBox box(dialogParent());
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
     box.exec();
+    return answerOf(box, buttons);
+}
+
+Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
+                                      const QString& title, Answer defaultButton,
+                                      const QString& checkBox, bool& checked) {
+    QMessageBox box(dialogParent());
+    setUpMessageBox(box, text, buttons, icon, title, defaultButton);
+    auto* kasten = new QCheckBox(checkBox, &box);
+    kasten->setChecked(checked);
+    box.setCheckBox(kasten);
+    box.exec();
+    checked = kasten->isChecked();
     return answerOf(box, buttons);
 }
 

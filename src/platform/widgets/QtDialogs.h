@@ -15,6 +15,9 @@ class QtDialogs : public DialogService {
   public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                    Answer defaultButton) override;
+    Answer messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
+                               const QString& title, Answer defaultButton, const QString& checkBox,
+                               bool& checked) override;
     QString openFile(const QString& title, const QString& filter, const QString& initialDir,
                      const QString& proposedName = QString()) override;
     QString saveFile(const QString& title, const QString& filter, const QString& initialDir,
