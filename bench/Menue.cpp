@@ -155,19 +155,23 @@ void menueMessen(const QString& region, sqlite3* roh) {
         kol::UmwandelnAnzeige ohneHinweis;
         // The routine's questions (a start right already held through
         // another club) are answered No, as the menu's are below.
-        ui::SilentDialogs nein;
+        int fragen = 0;
+        const kol::KonfliktFrage nein = [&fragen](const QString&) {
+            ++fragen;
+            return kol::KonfliktAntwort{};
+        };
         const auto routine = [&] {
             db::copyDatabase(ziel0, ziel);
             auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
             QString pfad = region;
-            ui::setDialogs(&nein);
-            const double s = sekundenNachSync([&] { kol::DateiAnhaengen(pfad, *c, ohneHinweis); });
-            ui::setDialogs(&vorher);
+            fragen = 0;
+            const double s =
+                sekundenNachSync([&] { kol::DateiAnhaengen(pfad, *c, ohneHinweis, nein); });
             c->close();
             return s;
         };
         routine();
-        const int fragen = nein.messageCount();
+        const int gefragt = fragen;
         Zeile z = messen(
             was, läufe,
             [&] {
@@ -175,7 +179,7 @@ void menueMessen(const QString& region, sqlite3* roh) {
                 öffnen(k, ziel);
                 ui::ScriptedDialogs dialoge(scheitern);
                 dialoge.answerOpenFile(region);
-                for (int i = 0; i < fragen; ++i) dialoge.answerMessage(ui::Answer::No);
+                for (int i = 0; i < gefragt; ++i) dialoge.answerMessage(ui::Answer::No);
                 const double s = sekundenNachSync([&] { auslösen(k, "MnuDatAn", dialoge); });
                 schließen(k);
                 return s;
@@ -187,7 +191,7 @@ void menueMessen(const QString& region, sqlite3* roh) {
             });
         z.ergebnis = QStringLiteral("%1 shooters after, %2 questions answered No")
                          .arg(zähle(ziel, "Schuetzendaten"))
-                         .arg(fragen);
+                         .arg(gefragt);
         drucken(z);
     };
     anhängen("Datei anhängen, region into an empty file", leer);
