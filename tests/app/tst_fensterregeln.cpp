@@ -2,15 +2,15 @@
 // inside the screen, and what Escape does in it. A new window joins the
 // table.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
-#include <QComboBox>
 #include <QLineEdit>
-#include <QScrollBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QWindow>
 #include <QtTest>
 #include <functional>
@@ -37,6 +37,7 @@
 #include "platform/widgets/PreviewPage.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/WindowOwner.h"
 #include "printing/FormularLayouts.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -284,6 +285,52 @@ class TestFensterregeln : public QObject {
             QCOMPARE(Verbindung->scalar("SELECT count(*) FROM StartBerecht").toInt(), rechte);
     }
 
+    // A click on an owner that waits for the window in front of it: the
+    // window system activates the owner, the focus goes back to the front
+    // window, and what the user types lands there.
+    void fokusNachKlickAufBesitzer_data() {
+        QTest::addColumn<QString>("eintrag");
+        QTest::addColumn<QString>("fenster");
+        QTest::newRow("disciplines") << "MnuEinstellAK"
+                                     << "WkAkListe";
+        QTest::newRow("colours") << "MnuEinstellFarbe"
+                                 << "ZelFarben";
+    }
+    void fokusNachKlickAufBesitzer() {
+        QFETCH(QString, eintrag);
+        QFETCH(QString, fenster);
+        datei = std::make_unique<ListenDatei>(dir.filePath("fokus-" + fenster + ".kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        bool gesperrt = false, vornErkannt = false, aktiv = false, vornFokus = false;
+        QObject wache;
+        sobald(
+            fenster,
+            [&](QWidget* vorn) {
+                QVERIFY(aktivieren(vorn));
+                gesperrt = !k->isEnabled();
+                // What follows the window system's activation of the owner
+                // on a click (offscreen windows refuse a disabled window's
+                // activation, so it is called as the event filter calls it).
+                vornErkannt = ui::windowInFrontOf(k.get()) == vorn;
+                ui::activated(k.get());
+                aktiv = QTest::qWaitFor([&] { return QApplication::activeWindow() == vorn; });
+                QWidget* f = QApplication::focusWidget();
+                vornFokus = f && f->window() == vorn;
+                schliessen(vorn);
+            },
+            &wache);
+        menue(*k, eintrag.toUtf8().constData());
+        QTRY_VERIFY(!TestFensterregeln::offen(fenster));
+        QVERIFY(gesperrt);
+        QVERIFY(vornErkannt);
+        QVERIFY(aktiv);
+        QVERIFY(vornFokus);
+        k->close();
+    }
+    static bool offen(const QString& name) { return fenster(name) != nullptr; }
+
     void jedesFenster_data() {
         QTest::addColumn<Fall>("fall");
         const auto m = [](const char* name) { return [name](Kolvadin& k) { menue(k, name); }; };
@@ -501,9 +548,8 @@ class TestFensterregeln : public QObject {
             s->CmdSuch->setPalette(p);
             s->CmdSuch->setFocus();
             const auto [anders, abstand] = fokusRahmen(s->CmdSuch);
-            const QString was = QString::number(farbe, 16) + QStringLiteral(": %1 pixels, %2")
-                                                                 .arg(anders)
-                                                                 .arg(abstand);
+            const QString was = QString::number(farbe, 16) +
+                                QStringLiteral(": %1 pixels, %2").arg(anders).arg(abstand);
             QVERIFY2(anders >= 20 && abstand >= 300, qPrintable(was));
         }
         s->close();
@@ -521,7 +567,8 @@ class TestFensterregeln : public QObject {
         sobald("SelVereinDiszi", [&](QWidget* w) {
             auto* a = qobject_cast<SelVereinDiszi*>(w);
             aktivieren(a);
-            (void)QTest::qWaitFor([a] { return a->focusWidget() == static_cast<QWidget*>(a->VScroll); }, 2000);
+            (void)QTest::qWaitFor(
+                [a] { return a->focusWidget() == static_cast<QWidget*>(a->VScroll); }, 2000);
             listeHatFokus = a->focusWidget() == static_cast<QWidget*>(a->VScroll);
             sortierung = a->SelSort->currentIndex();
             QTest::keyClick(fokus(a), Qt::Key_Down);
@@ -621,7 +668,7 @@ class TestFensterregeln : public QObject {
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
         dialoge.answerMessage(ui::Answer::Ok);  // the missing layout file
-        QStringList offen;  // "<panel> <way>" that left the panel shown
+        QStringList offen;                      // "<panel> <way>" that left the panel shown
         int geprueft = 0;
         LayoutAdrVerein = "/nirgends/verein.lay";
         sobald("ZelUrkunde", [&](QWidget* w) {

@@ -112,8 +112,50 @@ void placeWindow(QWidget* window) {
     window->move(frame.topLeft());
 }
 
+QWidget* windowInFrontOf(const QWidget* owner) {
+    if (!owner) return nullptr;
+    const auto& liste = gezeigt();
+    for (auto it = liste.crbegin(); it != liste.crend(); ++it) {
+        if (!nimmtEingaben(*it, owner)) continue;
+        for (const QWidget* o = ownerOf(*it); o; o = ownerOf(o))
+            if (o == owner) return *it;
+    }
+    return nullptr;
+}
+
+void activated(QWidget* window) {
+    if (!window || !window->isWindow() || window->isEnabled()) return;
+    if (QWidget* vorn = windowInFrontOf(window)) bringToFront(vorn);
+}
+
+namespace {
+
+// Watches every window's activation for `activated`.
+class Aktivierung : public QObject {
+  public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::WindowActivate && o->isWidgetType()) {
+            QPointer<QWidget> w = static_cast<QWidget*>(o);
+            // After the window system has finished this activation.
+            if (w->isWindow() && !w->isEnabled()) QTimer::singleShot(0, w, [w] { activated(w); });
+        }
+        return false;
+    }
+};
+
+void aktivierungBeobachten() {
+    static QPointer<Aktivierung> filter;
+    if (filter || !qApp) return;
+    filter = new Aktivierung(qApp);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
 void showOwned(QWidget* window, QWidget* owner) {
     if (!window) return;
+    aktivierungBeobachten();
     setOwner(window, owner);
     placeWindow(window);
     auto& liste = gezeigt();

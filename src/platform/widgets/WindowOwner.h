@@ -31,6 +31,16 @@ QRect insideArea(const QRect& frame, const QRect& area);
 // lies wholly inside its screen's available area.
 void placeWindow(QWidget* window);
 
+// The window the user works in in front of `owner`: the last shown of the
+// windows it owns (directly or through others) that takes input; nullptr
+// when there is none.
+QWidget* windowInFrontOf(const QWidget* owner);
+
+// `window` became the active one: when it waits for a window in front of it
+// (it is disabled for it), the focus goes to that window. A click on a caller
+// that stepped back makes the window system activate the caller.
+void activated(QWidget* window);
+
 // Gives `window` its owner and place, shows it and brings it to the front.
 void showOwned(QWidget* window, QWidget* owner);
 
