@@ -69,7 +69,9 @@ void SEdit::passbildZeigen(const QString& pfad, bool melden) {
 void SEdit::PassbildZeigen(const QString& pfad) { passbildZeigen(pfad, true); }
 
 void SEdit::AnzBild_DblClick() {
-    const QString bisher = BildPfad.trimmed();
+    // The placeholder shown for a shooter without a photo is no name to propose.
+    const QString bisher =
+        BildPfad.trimmed() == kol::schuetze::platzhalterBild() ? QString() : BildPfad.trimmed();
     QString start = ZelModul::PassbildPfad;
     if (start.isEmpty() && aufruf()) start = ZelModul::DateiPfad(aufruf()->offeneDatei());
     const QString gewaehlt = ui::dialogs()

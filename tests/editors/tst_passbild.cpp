@@ -195,7 +195,8 @@ class TestPassbild : public QObject {
         dialoge.answerOpenFile(QString());
         QTest::mouseDClick(e->AnzBild, Qt::LeftButton);
         QCOMPARE(dialoge.asked().last().initialDir, fotos);
-        QCOMPARE(dialoge.asked().last().proposedName, QString("NoPassBild.bmp"));
+        // The placeholder of a shooter without a photo is not proposed.
+        QCOMPARE(dialoge.asked().last().proposedName, QString());
     }
 
     // A chosen file that is no picture is refused: message, nothing changed.

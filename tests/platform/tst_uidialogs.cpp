@@ -29,6 +29,7 @@ class TestUiDialogs : public QObject {
     void messageBoxButtons_data();
     void messageBoxButtons();
     void messageBoxDefaultButton();
+    void messageBoxAsWideAsItsTitle();
     void messageBoxTextIsPlainWithLineBreaks();
     void fileDialogFiltersIgnoreCase();
     void saveDialogAsksOverwriteOnlyWhenTold();
@@ -205,6 +206,19 @@ void TestUiDialogs::messageBoxDefaultButton() {
         box.exec();
         QCOMPARE(box.clickedButton(), static_cast<QAbstractButton*>(box.defaultButton()));
     }
+}
+
+// A short question under a long title is as wide as the title needs.
+void TestUiDialogs::messageBoxAsWideAsItsTitle() {
+    QMessageBox box;
+    const QString titel = QStringLiteral("Zelvon - Sicherheitsabfrage");
+    setUpMessageBox(box, QStringLiteral("Ja?"), Buttons::YesNo, Icon::Question, titel);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QFont fett = QApplication::font();
+    fett.setBold(true);
+    QVERIFY2(box.width() >= QFontMetrics(fett).horizontalAdvance(titel) + 100,
+             qPrintable(QString::number(box.width())));
 }
 
 void TestUiDialogs::messageBoxTextIsPlainWithLineBreaks() {

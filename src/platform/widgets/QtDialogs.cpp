@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -22,6 +24,11 @@ namespace {
 // Dialogs belong to the window the user works in, never to a caller that
 // stepped back (a disabled parent would disable the dialog).
 QWidget* dialogParent() { return frontWindow(); }
+
+// Pixels of a title bar that are not its text (icon, buttons, margins), and
+// of a message box beside its text (icon, margins).
+constexpr int kTitleBarDecoration = 120;
+constexpr int kMessageBoxSideRoom = 80;
 
 QString existingFolder(const QString& dir) {
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
@@ -84,6 +91,15 @@ void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Ico
     for (const ButtonSpec& s : specs) standard |= s.button;
     box.setStandardButtons(standard);
     for (const ButtonSpec& s : specs) box.button(s.button)->setText(QString::fromUtf8(s.text));
+    // At least as wide as its title: the window system's title bar takes the
+    // title in a bold face beside its icon and buttons, which Qt does not
+    // count in full.
+    QFont titelSchrift = QApplication::font();
+    titelSchrift.setBold(true);
+    const int titelBreite =
+        QFontMetrics(titelSchrift).horizontalAdvance(title) + kTitleBarDecoration;
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(std::max(0, titelBreite - kMessageBoxSideRoom));
     const Answer enter = defaultButton.value_or(firstButton(buttons));
     for (const ButtonSpec& s : specs)
         if (s.answer == enter) box.setDefaultButton(s.button);
