@@ -331,6 +331,39 @@ class TestFensterregeln : public QObject {
     }
     static bool offen(const QString& name) { return fenster(name) != nullptr; }
 
+    // The designer's page is white with a drawn edge, apart from the
+    // window's colour around it.
+    void designerSeiteHebtSichAb() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("seite.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        QImage bild;
+        QColor umher;
+        QObject wache;
+        sobald(
+            "ZelUrkunde",
+            [&](QWidget* w) {
+                auto* seite = w->findChild<QWidget*>("Urkunde");
+                QVERIFY(seite);
+                bild = seite->grab().toImage();
+                umher = w->palette().color(QPalette::Window);
+                schliessen(w);
+            },
+            &wache);
+        LayoutAdrVerein = "/nirgends/verein.lay";
+        dialoge.answerMessage(ui::Answer::Ok);  // the missing layout file
+        druck::FormularLayoutBearbeiten(k.get(), 3);
+        QTRY_VERIFY(!bild.isNull());
+        // A corner of the sheet inside its edge holds no field.
+        const QColor innen = bild.pixelColor(3, bild.height() - 4);
+        const QColor rand = bild.pixelColor(0, bild.height() / 2);
+        QCOMPARE(innen, QColor(Qt::white));
+        QVERIFY(innen != umher);
+        QVERIFY2(rand != innen && rand != umher, qPrintable(rand.name()));
+        k->close();
+    }
+
     void jedesFenster_data() {
         QTest::addColumn<Fall>("fall");
         const auto m = [](const char* name) { return [name](Kolvadin& k) { menue(k, name); }; };

@@ -5,6 +5,7 @@
 #include <QHelpEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -58,6 +59,14 @@ class Leinwand : public print::PreviewPage {
         else
             QToolTip::showText(hilfe->globalPos(), text, this);
         return true;
+    }
+
+    // The sheet's edge, so the page stands apart from the area around it.
+    void paintEvent(QPaintEvent* e) override {
+        print::PreviewPage::paintEvent(e);
+        QPainter p(this);
+        p.setPen(QColor(Qt::darkGray));
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 
   private:
@@ -131,7 +140,8 @@ ZelUrkunde::ZelUrkunde() {
     QFont schrift(print::installedFamily(ZelModul::SchriftName));
     schrift.setPointSizeF(9.75);
     setFont(schrift);
-    Urkunde->setBackColor(ZelModul::FarbeHintergrund);
+    // The page is white paper, apart from the window's colour around it.
+    Urkunde->setBackColor(0xFFFFFF);
     if (ZelModul::MausradAktiv) {
         Msg = new MsgHook(this);
         connect(Msg, &MsgHook::Before, this, &ZelUrkunde::Msg_Before);
