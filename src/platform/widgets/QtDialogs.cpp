@@ -98,8 +98,11 @@ void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Ico
     titelSchrift.setBold(true);
     const int titelBreite =
         QFontMetrics(titelSchrift).horizontalAdvance(title) + kTitleBarDecoration;
-    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(std::max(0, titelBreite - kMessageBoxSideRoom));
+    // Only a text narrower than that is given room: a wider one keeps the
+    // box's own measure, which wraps it.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        label && label->sizeHint().width() < titelBreite - kMessageBoxSideRoom)
+        label->setMinimumWidth(titelBreite - kMessageBoxSideRoom);
     const Answer enter = defaultButton.value_or(firstButton(buttons));
     for (const ButtonSpec& s : specs)
         if (s.answer == enter) box.setDefaultButton(s.button);
@@ -146,10 +149,10 @@ Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon
                                       const QString& title, Answer defaultButton,
                                       const QString& checkBox, bool& checked) {
     QMessageBox box(dialogParent());
-    setUpMessageBox(box, text, buttons, icon, title, defaultButton);
     auto* kasten = new QCheckBox(checkBox, &box);
     kasten->setChecked(checked);
     box.setCheckBox(kasten);
+    setUpMessageBox(box, text, buttons, icon, title, defaultButton);
     box.exec();
     checked = kasten->isChecked();
     return answerOf(box, buttons);
