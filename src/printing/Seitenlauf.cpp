@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <algorithm>
 
 #include "common/ZelHinweis.h"
 #include "platform/db/DbError.h"
@@ -177,23 +178,46 @@ int Seitenlauf::Fliesstext(double tx, double ty, const QString& text, double zei
                             raum(tx, std::numeric_limits<double>::max()));
 }
 
+std::vector<print::MeasuredCell> Seitenlauf::messen(const print::Surface& s,
+                                                    std::span<const Zelle> zeile) const {
+    std::vector<print::MeasuredCell> zellen;
+    zellen.reserve(zeile.size());
+    for (const Zelle& z : zeile) zellen.push_back(print::measureCell(s, z.text, z.x, raum(z.x, z.bis)));
+    return zellen;
+}
+
 int Seitenlauf::Zeilen(std::span<const Zelle> zeile) const {
     // Measured where the row will be drawn; a page break still pending
     // changes neither font nor size.
     const print::Surface& messer = ziel_ ? *ziel_ : drucker_;
+    gemessen_.flaeche = &messer;
+    gemessen_.schrift = messer.textFont();
+    gemessen_.zeile.assign(zeile.begin(), zeile.end());
+    gemessen_.zellen = messen(messer, zeile);
     qsizetype n = 1;
-    for (const Zelle& z : zeile)
-        if (!z.text.isEmpty())
-            n = std::max(n, print::cellLines(messer, z.text, z.x, raum(z.x, z.bis)).size());
+    for (const print::MeasuredCell& c : gemessen_.zellen) n = std::max(n, c.lines.size());
     return int(n);
 }
 
 int Seitenlauf::Zeile(double ty, std::span<const Zelle> zeile, qint32 zeilenHoehe) {
+    // A row without text leaves a pending page break pending.
+    if (std::all_of(zeile.begin(), zeile.end(), [](const Zelle& z) { return z.text.isEmpty(); }))
+        return 1;
+    print::Surface& s = Ziel();
+    // The measures of Zeilen hold for the same row on the same page in the
+    // same font; a head drawn in between may have changed the page or font.
+    const bool gleich = gemessen_.flaeche == &s && gemessen_.schrift == s.textFont() &&
+                        std::equal(zeile.begin(), zeile.end(), gemessen_.zeile.begin(),
+                                   gemessen_.zeile.end(), [](const Zelle& a, const Zelle& b) {
+                                       return a.x == b.x && a.bis == b.bis && a.text == b.text;
+                                   });
+    const std::vector<print::MeasuredCell> zellen =
+        gleich ? std::move(gemessen_.zellen) : messen(s, zeile);
+    gemessen_ = {};
     int n = 1;
-    for (const Zelle& z : zeile)
-        if (!z.text.isEmpty())
-            n = std::max(n,
-                         print::printCell(Ziel(), z.text, z.x, ty, zeilenHoehe, raum(z.x, z.bis)));
+    for (size_t i = 0; i < zellen.size(); ++i)
+        n = std::max(n, print::printCell(s, zellen[i], zeile[i].x, ty, zeilenHoehe,
+                                         raum(zeile[i].x, zeile[i].bis)));
     return n;
 }
 

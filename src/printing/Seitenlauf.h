@@ -123,6 +123,16 @@ class Seitenlauf {
     void seiteMachen();
     void schriftSetzen(print::Surface& s);
     QRectF raum(double von, double bis) const;
+    // The row Zeilen measured last, where and in which font; Zeile draws
+    // the same row with these measures.
+    struct Gemessen {
+        const print::Surface* flaeche = nullptr;
+        print::TextFont schrift;
+        std::vector<Zelle> zeile;
+        std::vector<print::MeasuredCell> zellen;
+    };
+    std::vector<print::MeasuredCell> messen(const print::Surface& s,
+                                            std::span<const Zelle> zeile) const;
 
     Einstellung e_;
     print::PrinterSurface& drucker_;
@@ -136,6 +146,7 @@ class Seitenlauf {
     bool fertig_ = false;
     qint32 druckBreite_ = 0;
     qint32 druckHoehe_ = 0;
+    mutable Gemessen gemessen_;
 };
 
 // Runs a print and reports a database or printer failure in it with

@@ -65,6 +65,8 @@ class TestRahmen : public QObject {
     void fehlerMittenImLauf();
     void keineLeereLetzteSeite_data();
     void keineLeereLetzteSeite();
+    void zeileNachMessung_data();
+    void zeileNachMessung();
 };
 
 void TestRahmen::schriftAnpassung_data() {
@@ -225,6 +227,65 @@ void TestRahmen::keineLeereLetzteSeite() {
             vorschauWeg();
         }
         QVERIFY(haupt.isEnabled());
+    }
+}
+
+void TestRahmen::zeileNachMessung_data() {
+    QTest::addColumn<QString>("dazwischen");
+    QTest::newRow("nothing") << "";
+    QTest::newRow("larger size") << "size";
+    QTest::newRow("bold") << "bold";
+    QTest::newRow("other text") << "text";
+    QTest::newRow("page break") << "page";
+}
+
+// A row is drawn with the measures Zeilen took only while they still hold:
+// what comes between measuring and drawing draws the row as if it had not
+// been measured.
+void TestRahmen::zeileNachMessung() {
+    QFETCH(QString, dazwischen);
+    const QString text = QStringLiteral("Hochwald Schützenverein");
+    for (bool drucker : {true, false}) {
+        QList<print::DrawOp> ops[2];
+        for (bool messen : {false, true}) {
+            RahmenDrucker d;
+            QWidget haupt;
+            HauptListe liste;
+            liste.breite = [] { return qint32(5000); };
+            liste.rumpf = [&](Seitenlauf& s) {
+                s.Text(s.x, s.y, QStringLiteral("Kopf"));
+                // Fits at the list's size, not at twice that or in bold.
+                const double bis = s.x + s.Ziel().TextWidth(text) * 1.02;
+                std::vector<Seitenlauf::Zelle> z{{double(s.x), text, bis},
+                                                 {bis, QStringLiteral("1"), bis + 500}};
+                if (messen) QCOMPARE(s.Zeilen(z), 1);
+                if (dazwischen == "size") s.Ziel().setFontSize(s.Groesse * 2);
+                if (dazwischen == "bold") s.Ziel().setFontBold(true);
+                if (dazwischen == "text") z[0].text = text + QStringLiteral(" Nord");
+                if (dazwischen == "page") s.NeueSeite();
+                s.Zeile(s.y, z, ZelModul::ZeilenHoehe);
+            };
+            RahmenDrucken(&haupt, drucker, liste);
+            if (drucker) {
+                ops[messen] = alleOps(d.p.jobs().at(0));
+            } else {
+                QVERIFY(ZelVorschau::geladen());
+                for (int n = 1; n <= ZelVorschau::geladen()->SeitenAnzahl; ++n)
+                    ops[messen] += ZelVorschau::geladen()->Seite(n).ops();
+                vorschauWeg();
+            }
+        }
+        QCOMPARE(ops[1].size(), ops[0].size());
+        for (qsizetype i = 0; i < ops[0].size(); ++i) {
+            QCOMPARE(ops[1][i].text, ops[0][i].text);
+            QCOMPARE(ops[1][i].from, ops[0][i].from);
+            QCOMPARE(ops[1][i].font, ops[0][i].font);
+        }
+        // A larger or bold font, or a longer text, wraps the cell.
+        const QString ganz = dazwischen == "text" ? text + QStringLiteral(" Nord") : text;
+        const bool ganzGedruckt = std::any_of(ops[0].begin(), ops[0].end(),
+                                              [&](const print::DrawOp& o) { return o.text == ganz; });
+        QCOMPARE(ganzGedruckt, dazwischen.isEmpty() || dazwischen == "page");
     }
 }
 

@@ -53,6 +53,8 @@ class Surface {
     // and the line height times the number of lines.
     double TextWidth(const QString& text) const;
     double TextHeight(const QString& text) const;
+    // All the text state the measuring depends on.
+    const TextFont& textFont() const { return font_; }
 
     // A line in the fore colour, or in the colour given.
     void Line(double x1, double y1, double x2, double y2);
@@ -78,7 +80,6 @@ class Surface {
     virtual void draw(const DrawOp& op) = 0;
     // The device text is measured on; by default one with a pixel per twip.
     virtual const QPaintDevice* measureDevice() const;
-    const TextFont& textFont() const { return font_; }
     void resetTextState();
 
   private:

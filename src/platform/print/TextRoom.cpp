@@ -178,20 +178,31 @@ void wrapParagraph(const Surface& s, const QString& text, double width, QStringL
 
 }  // namespace
 
-QStringList cellLines(const Surface& s, const QString& text, double x, const QRectF& room) {
-    if (text.isEmpty() || (!hasBreak(text) && fitsAcross(s, text, x, room))) return {text};
+MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room) {
+    if (text.isEmpty() || (!hasBreak(text) && fitsAcross(s, text, x, room))) return {{text}, true};
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    QStringList lines;
+    MeasuredCell cell{{}, false};
     const double width = widthFrom(x, room);
-    for (const QString& paragraph : t.split(u'\n')) wrapParagraph(s, paragraph, width, lines);
-    return lines;
+    for (const QString& paragraph : t.split(u'\n')) wrapParagraph(s, paragraph, width, cell.lines);
+    return cell;
+}
+
+QStringList cellLines(const Surface& s, const QString& text, double x, const QRectF& room) {
+    return measureCell(s, text, x, room).lines;
 }
 
 int printCell(Surface& s, const QString& text, double x, double y, double lineStep,
               const QRectF& room) {
     if (text.isEmpty()) return 1;
-    if (!hasBreak(text) && fitsAcross(s, text, x, room)) {
+    return printCell(s, measureCell(s, text, x, room), x, y, lineStep, room);
+}
+
+int printCell(Surface& s, const MeasuredCell& cell, double x, double y, double lineStep,
+              const QRectF& room) {
+    if (cell.asItStands) {
+        const QString& text = cell.lines.front();
+        if (text.isEmpty()) return 1;
         if (y >= room.top() - RoomSlack && y + s.TextHeight(text) <= room.bottom() + RoomSlack) {
             // Inside as it stands: no second measuring.
             s.setCurrentX(x);
@@ -202,10 +213,9 @@ int printCell(Surface& s, const QString& text, double x, double y, double lineSt
         }
         return 1;
     }
-    const QStringList lines = cellLines(s, text, x, room);
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        printInRoom(s, lines[i], x, y + double(i) * lineStep, room);
-    return int(lines.size());
+    for (qsizetype i = 0; i < cell.lines.size(); ++i)
+        printInRoom(s, cell.lines[i], x, y + double(i) * lineStep, room);
+    return int(cell.lines.size());
 }
 
 QRectF textBox(const Surface& s, const QString& text, double x, double y) {

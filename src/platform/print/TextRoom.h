@@ -51,11 +51,24 @@ int printWrapped(Surface& s, const QString& text, double x, double y, double lin
 // still wider stands alone on its line, to be set smaller and cut.
 QStringList cellLines(const Surface& s, const QString& text, double x, const QRectF& room);
 
+// A cell as measured: its lines, and whether the text stands as it is on
+// one line. A row measures its cells before it is drawn; the drawing takes
+// the measure instead of taking it again.
+struct MeasuredCell {
+    QStringList lines;
+    bool asItStands = true;
+};
+MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room);
+
 // A list cell: the lines of cellLines, the first with its top at y, each
 // further one `lineStep` lower, all in the surface's font and size; only a
 // line wider than the room (a single word) is printed as printInRoom prints
 // it. Returns the number of lines (1 for an empty text).
 int printCell(Surface& s, const QString& text, double x, double y, double lineStep,
+              const QRectF& room);
+// The same for a cell measured in the surface's current font at the same x
+// and room.
+int printCell(Surface& s, const MeasuredCell& cell, double x, double y, double lineStep,
               const QRectF& room);
 
 }  // namespace print
