@@ -399,6 +399,58 @@ class TestJetUmwandeln : public QObject {
                  QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9, 250)));
     }
 
+    // Auto-number keys that come out of order (as in a file edited for
+    // years) go in sorted: every row with its values, the keys' order as
+    // the rows' order, the next key after the highest; a table without a
+    // key keeps the order it was read in.
+    void schluesselDurcheinander() {
+        jetDatei(pfad);
+        std::vector<Tabelle> tabellen;
+        for (const char* name : {"Erste", "Zweite"}) {
+            Tabelle t{{name,
+                       {{"ID", FieldType::AutoNumber},
+                        {"Name", FieldType::Text, 20},
+                        {"Zahl", FieldType::Long},
+                        {"Tag", FieldType::Date}},
+                       {{"Name", {"Name"}, false, false}}},
+                      {}};
+            for (int id : {5, 7, 2, 9, 1, 8})
+                t.zeile({{"ID", id},
+                         {"Name", QStringLiteral("0%1").arg(id)},
+                         {"Zahl", id == 9 ? QVariant() : QVariant(id * 10)},
+                         {"Tag", QDate(2000, 1, id)}});
+            tabellen.push_back(t);
+        }
+        Tabelle ohne{{"Ohne", {{"Name", FieldType::Text, 20}}, {}}, {}};
+        for (const char* n : {"c", "a", "b"}) ohne.zeile({{"Name", n}});
+        tabellen.push_back(ohne);
+        quelleSetzen(tabellen);
+        const QString kopie = ordner->filePath("kopie.kol");
+        jet::copyJetFile(pfad, kopie, db::FileKind::Any);
+        auto c = db::Connection::open(kopie);
+        for (const char* name : {"Erste", "Zweite"}) {
+            QStringList zeilen;
+            db::Query q(*c, QStringLiteral("SELECT ID, typeof(Name), Name, ifnull(Zahl, 'leer'), "
+                                           "Tag || '' FROM %1 ORDER BY rowid")
+                                .arg(name));
+            while (q.next()) {
+                QStringList z;
+                for (int i = 0; i < 5; ++i) z << q.value(i).toString();
+                zeilen << z.join(u' ');
+            }
+            QCOMPARE(zeilen, (QStringList{"1 text 01 10 2000-01-01", "2 text 02 20 2000-01-02",
+                                          "5 text 05 50 2000-01-05", "7 text 07 70 2000-01-07",
+                                          "8 text 08 80 2000-01-08",
+                                          "9 text 09 leer 2000-01-09"}));
+            c->execute(QStringLiteral("INSERT INTO %1 (Name) VALUES ('neu')").arg(name));
+            QCOMPARE(c->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(name)).toInt(), 10);
+        }
+        QStringList namen;
+        db::Query q(*c, "SELECT Name FROM Ohne ORDER BY rowid");
+        while (q.next()) namen << q.value(0).toString();
+        QCOMPARE(namen, (QStringList{"c", "a", "b"}));
+    }
+
     // A table that holds fewer rows than it counts is named in a question:
     // Yes converts what was read (the original kept as ".jet"), No leaves the
     // file as it was. An index whose columns are not found is named too.

@@ -1,6 +1,7 @@
 #include "platform/jet/TableCopy.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 
 #include "platform/db/Schema.h"
@@ -25,23 +26,65 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
         }
 }
 
-// Returns the count of rows copied.
+// Returns the count of rows copied. An auto-number table's rows go in in
+// key order: once a key comes lower than the one before (as in a file
+// edited for years), the rest wait unkeyed in a temporary table and go in
+// sorted at the end. Rows out of order would each cost a page read and
+// write as soon as the table outgrows the cache; appending and SQLite's
+// sorter need little memory for any size.
 qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
                 const Progress& progress) {
     QStringList names, marks;
+    QString key;
     for (const db::ColumnDef& col : t.columns) {
         names << db::quote(col.name);
         marks << QStringLiteral("?");
+        if (col.type == db::FieldType::AutoNumber) key = db::quote(col.name);
     }
-    sqlite3_stmt* st = c.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(db::quote(t.name), names.join(u','), marks.join(u',')));
+    const QString columns = names.join(u',');
+    const QString target = QStringLiteral("main.") + db::quote(t.name);
+    sqlite3_stmt* st = c.prepare(
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, marks.join(u',')));
+    const QString waiting = QStringLiteral("temp.\"kol_jet_rows\"");
+    sqlite3_stmt* later = nullptr;
+    const auto finalize = qScopeGuard([&] { sqlite3_finalize(later); });
+    sqlite3_int64 last = 0;
     qint64 rows = 0;
-    source.bindRows(t, st, [&] {
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
+    const auto step = [&](sqlite3_stmt* s) {
+        const int rc = sqlite3_step(s);
+        sqlite3_reset(s);
         if (rc != SQLITE_DONE) c.raise();
+    };
+    source.bindRows(t, st, [&] {
+        if (later) {
+            sqlite3_transfer_bindings(st, later);
+            step(later);
+        } else {
+            step(st);
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
+            if (!key.isEmpty() && rows > 0 && id < last) {
+                // Not through the connection's statement cache: making room
+                // there could finalize the statement still bound.
+                const QByteArray make =
+                    QStringLiteral("CREATE TABLE %1 (%2)").arg(waiting, columns).toUtf8();
+                const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(waiting, columns, marks.join(u','))
+                                              .toUtf8();
+                if (sqlite3_exec(c.handle(), make.constData(), nullptr, nullptr, nullptr) !=
+                        SQLITE_OK ||
+                    sqlite3_prepare_v2(c.handle(), insert.constData(), -1, &later, nullptr) !=
+                        SQLITE_OK)
+                    c.raise();
+            }
+            last = id;
+        }
         if (++rows % 256 == 0 && progress) progress(t.name, rows);
     });
+    if (later) {
+        c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
+                      .arg(target, columns, waiting, key));
+        c.execute(QStringLiteral("DROP TABLE ") + waiting);
+    }
     return rows;
 }
 
