@@ -72,12 +72,7 @@ void austauschMessen(const QString& region) {
     static ui::SilentDialogs still;
     ui::setDialogs(&still);
     QTemporaryDir tmp;
-    // A region of more than one region's shooters runs each side once.
-    int läufe = 3;
-    {
-        auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
-        if (c->scalar("SELECT count(*) FROM Schuetzendaten").toInt() > 150000) läufe = 1;
-    }
+    const int läufe = rundenFür(region, 3);
     std::printf(
         "\n| exchange run (one transaction) | ours (s) | sqlite3 (s) | ratio | result "
         "|\n|---|---:|---:|---:|---|\n");

@@ -105,11 +105,7 @@ void menueMessen(const QString& region, sqlite3* roh) {
     };
     QTemporaryDir tmp;
     // Single runs of these scatter by a quarter on a shared machine.
-    int läufe = 5;
-    {
-        auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
-        if (c->scalar("SELECT count(*) FROM Schuetzendaten").toInt() > 150000) läufe = 1;
-    }
+    const int läufe = rundenFür(region, 5);
     std::printf(
         "\n| menu path | menu (s) | routine (s) | sqlite3 (s) | menu / routine | routine / "
         "sqlite3 | result |\n|---|---:|---:|---:|---:|---:|---|\n");

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "platform/db/Connection.h"
+
 inline double median(std::vector<double> t) {
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -26,4 +28,11 @@ inline double zeit(const std::function<void()>& arbeit) {
 inline double sekundenNachSync(const std::function<void()>& arbeit) {
     ::sync();
     return zeit(arbeit) / 1e3;
+}
+
+// Rounds of a run over `region`: `üblich`, or one for a region larger than
+// one region's shooters (a 10x region takes minutes a round).
+inline int rundenFür(const QString& region, int üblich) {
+    auto c = db::Connection::open(region, db::FileKind::ClubDatabase);
+    return c->scalar("SELECT count(*) FROM Schuetzendaten").toInt() > 150000 ? 1 : üblich;
 }

@@ -294,7 +294,7 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
     Ausfuehren([&] {
         Sanduhr sanduhr;
         Seitenlauf s(einstellung(a));
-        Tabelle tab{spalten, abstand, a.schuetzen};
+        Tabelle tab{spalten, abstand, a.schuetzen, {}};
         db::Recordset& r = a.schuetzen ? *ZelModul::SchuetzenAbfrage : *ZelModul::VereinAbfrage;
         // The texts do not depend on the size: built once, measured at each.
         std::vector<std::vector<Zelle>> zeilen;
@@ -429,7 +429,7 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
     Ausfuehren([&] {
         Sanduhr sanduhr;
         Seitenlauf s(einstellung(a));
-        Tabelle tab{spalten, abstand, true};
+        Tabelle tab{spalten, abstand, true, {}};
         const int jahr = ZelModul::Heute().year();
         const std::vector<GebuEintrag> eintraege =
             GeburtstagsEintraege(*ZelModul::SchuetzenAbfrage, jahr);
