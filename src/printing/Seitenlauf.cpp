@@ -63,6 +63,8 @@ bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(f
         W = breite(s);
     } while (!einmal && s >= 6.0f && qint64(W) + 1000 > ZelModul::BlattBreite);
     Groesse = s;
+    angepasst_ = drucker_.textFont();
+    angepasstGesetzt_ = true;
     return qint64(W) + 1000 <= ZelModul::BlattBreite;
 }
 
@@ -180,9 +182,14 @@ int Seitenlauf::Fliesstext(double tx, double ty, const QString& text, double zei
 
 std::vector<print::MeasuredCell> Seitenlauf::messen(const print::Surface& s,
                                                     std::span<const Zelle> zeile) const {
+    // The widths a list knows were taken on the printer in the fitted font.
+    const bool bekannt = angepasstGesetzt_ && &s == &drucker_ && s.textFont() == angepasst_;
     std::vector<print::MeasuredCell> zellen;
     zellen.reserve(zeile.size());
-    for (const Zelle& z : zeile) zellen.push_back(print::measureCell(s, z.text, z.x, raum(z.x, z.bis)));
+    for (const Zelle& z : zeile)
+        zellen.push_back(
+            print::measureCell(s, z.text, z.x, raum(z.x, z.bis),
+                               bekannt ? z.breite : std::numeric_limits<double>::infinity()));
     return zellen;
 }
 

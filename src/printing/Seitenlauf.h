@@ -92,10 +92,15 @@ class Seitenlauf {
 
     // A cell of a table row: its text left-aligned at x in the room up to
     // `bis` (a column's right edge), never beyond the printable area.
+    // `breite`: the text's width at most, as the list measured it on the
+    // printer while Anpassen fitted the size (at that size or a larger
+    // one); it spares measuring the cell again when the row goes to the
+    // printer in the fitted font.
     struct Zelle {
         double x;
         QString text;
         double bis = std::numeric_limits<double>::max();
+        double breite = std::numeric_limits<double>::infinity();
     };
     // The lines of a row: those of its highest cell, in the target's current
     // font. A cell that does not fit on one line breaks onto further lines
@@ -137,6 +142,9 @@ class Seitenlauf {
     Einstellung e_;
     print::PrinterSurface& drucker_;
     double alteGroesse_;
+    // The printer's font after the last size Anpassen tried.
+    print::TextFont angepasst_;
+    bool angepasstGesetzt_ = false;
     std::unique_ptr<ZelHinweis> hinweis_;
     QPointer<ZelVorschau> vorschau_;
     print::Surface* ziel_ = nullptr;

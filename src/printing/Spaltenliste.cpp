@@ -150,21 +150,30 @@ struct Tabelle {
     // "Alter" stands right-aligned at four fifths of its column, a number
     // on one line.
     bool rechts(int i) const { return schuetzen && sp[i].Inhalt == Alter; }
-    // The row's left-aligned cells, which may take further lines.
-    std::vector<Seitenlauf::Zelle> zellenVon(qint32 x, const std::vector<Zelle>& zellen) const {
+    // The row's left-aligned cells, which may take further lines. A text
+    // measured for its column's width is no wider at the fitted size.
+    std::vector<Seitenlauf::Zelle> zellenVon(qint32 x, const std::vector<Zelle>& zellen,
+                                             size_t j) const {
         std::vector<Seitenlauf::Zelle> z;
         for (int i = 1; i <= benutzt(); ++i) {
-            if (!rechts(i)) z.push_back({double(x), zellen[size_t(i)].text, bis(i, x)});
+            if (!rechts(i)) {
+                const Zelle& c = zellen[size_t(i)];
+                Seitenlauf::Zelle zelle{double(x), c.text, bis(i, x)};
+                if (c.mass && *c.mass == c.text && size_t(i) < obergrenzen.size() &&
+                    j < obergrenzen[size_t(i)].size())
+                    zelle.breite = obergrenzen[size_t(i)][j];
+                z.push_back(std::move(zelle));
+            }
             x += sp[i].Breite + abstand;
         }
         return z;
     }
-    int hoehe(const Seitenlauf& s, qint32 x, const std::vector<Zelle>& zellen) const {
-        return s.Zeilen(zellenVon(x, zellen));
+    int hoehe(const Seitenlauf& s, qint32 x, const std::vector<Zelle>& zellen, size_t j) const {
+        return s.Zeilen(zellenVon(x, zellen, j));
     }
-    // Draws a row; returns its lines.
-    int zeile(Seitenlauf& s, qint32 x, qint32 y, const std::vector<Zelle>& zellen) {
-        const int n = s.Zeile(y, zellenVon(x, zellen), ZelModul::DruckOptZeilenHoehe);
+    // Draws row j; returns its lines.
+    int zeile(Seitenlauf& s, qint32 x, qint32 y, const std::vector<Zelle>& zellen, size_t j) {
+        const int n = s.Zeile(y, zellenVon(x, zellen, j), ZelModul::DruckOptZeilenHoehe);
         for (int i = 1; i <= benutzt(); ++i) {
             const QString& t = zellen[size_t(i)].text;
             const qint16 b = sp[i].Breite;
@@ -319,13 +328,13 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
         for (size_t j = 0; j < zeilen.size(); ++j) {
             // A grown row that would pass the page end goes to the next page whole.
             if (j > 0) {
-                const int hoehe = tab.hoehe(s, s.x, zeilen[j]);
+                const int hoehe = tab.hoehe(s, s.x, zeilen[j], j);
                 if (hoehe > 1 && s.VollVor(5, lh, hoehe)) {
                     s.NeueSeite();
                     tab.kopfZeile(s, s.x, s.y);
                 }
             }
-            s.y += tab.zeile(s, s.x, s.y, zeilen[j]) * lh;
+            s.y += tab.zeile(s, s.x, s.y, zeilen[j], j) * lh;
             if (j + 1 < zeilen.size() && s.Voll(5, lh)) {
                 s.NeueSeite();
                 tab.kopfZeile(s, s.x, s.y);
@@ -452,7 +461,7 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
             const int m = eintraege[j].GebDat.month();
             // A grown row that would pass the page end goes to the next page
             // whole, with the month's title and head when it is the month's first.
-            const int hoehe = tab.hoehe(s, s.x, zeilen[j]);
+            const int hoehe = tab.hoehe(s, s.x, zeilen[j], j);
             if (m != monat) {
                 monat = m;
                 // Month title, head row and first line follow without a test.
@@ -467,7 +476,7 @@ void GeburtstagslisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qin
                 s.NeueSeite();
                 tab.kopfZeile(s, s.x, s.y);
             }
-            s.y += tab.zeile(s, s.x, s.y, zeilen[j]) * lh;
+            s.y += tab.zeile(s, s.x, s.y, zeilen[j], j) * lh;
             if (j + 1 < eintraege.size() && eintraege[j + 1].GebDat.month() == m && s.Voll(3, lh)) {
                 s.NeueSeite();
                 tab.kopfZeile(s, s.x, s.y);

@@ -48,6 +48,7 @@ class TestPrint : public QObject {
     void fonts();
     void textMeasuresOnTheFont();
     void printMovesTheCurrentPosition();
+    void textEndsInTheFontItWasPrintedIn();
     void pagesAndJobs();
     void pageSettings();
     void refusedSettings();
@@ -154,6 +155,33 @@ void TestPrint::printMovesTheCurrentPosition() {
     QCOMPARE(ops[3].from, QPointF(0, 700 + 2 * line));
     QCOMPARE(ops[4].kind, DrawOp::Kind::Line);
     QCOMPARE(ops[4].penTwips, 2.4);  // one pixel of a 600 dpi printer
+}
+
+// The position after a text is its end in the font it was printed in,
+// whatever font is set before the position is asked for or used.
+void TestPrint::textEndsInTheFontItWasPrintedIn() {
+    for (const bool nachfragen : {false, true}) {
+        RecordingPrinter p;
+        p.setFontSize(10);
+        p.setCurrentX(400);
+        p.Print(QStringLiteral("Schützenverein"), false);
+        const double ende = 400 + p.TextWidth(QStringLiteral("Schützenverein"));
+        p.setFontSize(20);
+        p.setFontBold(true);
+        if (nachfragen) QCOMPARE(p.CurrentX(), ende);
+        p.Print(QStringLiteral(" e.V."), false);
+        QCOMPARE(p.CurrentX(), ende + p.TextWidth(QStringLiteral(" e.V.")));
+        p.setCurrentX(100);
+        QCOMPARE(p.CurrentX(), 100.0);
+        p.Print(QStringLiteral("Ort"), false);
+        p.Line(0, 50, 700, 50);
+        QCOMPARE(p.CurrentX(), 700.0);
+        p.EndDoc();
+        const QList<DrawOp>& ops = p.jobs().at(0).at(0).ops;
+        QCOMPARE(ops.size(), 4);
+        QCOMPARE(ops[1].from.x(), ende);
+        QCOMPARE(ops[2].from.x(), 100.0);
+    }
 }
 
 void TestPrint::pagesAndJobs() {

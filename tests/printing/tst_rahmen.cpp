@@ -8,6 +8,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/PreviewPage.h"
 #include "printing/ListenRahmen.h"
+#include "printing/Seitenlauf.h"
 #include "printing/ZelVorschau.h"
 #include "state/ZelModulDrucker.h"
 #include "state/ZelModulVersion.h"
@@ -67,6 +68,8 @@ class TestRahmen : public QObject {
     void keineLeereLetzteSeite();
     void zeileNachMessung_data();
     void zeileNachMessung();
+    void bekannteBreite_data();
+    void bekannteBreite();
 };
 
 void TestRahmen::schriftAnpassung_data() {
@@ -283,10 +286,52 @@ void TestRahmen::zeileNachMessung() {
         }
         // A larger or bold font, or a longer text, wraps the cell.
         const QString ganz = dazwischen == "text" ? text + QStringLiteral(" Nord") : text;
-        const bool ganzGedruckt = std::any_of(ops[0].begin(), ops[0].end(),
-                                              [&](const print::DrawOp& o) { return o.text == ganz; });
+        const bool ganzGedruckt = std::any_of(
+            ops[0].begin(), ops[0].end(), [&](const print::DrawOp& o) { return o.text == ganz; });
         QCOMPARE(ganzGedruckt, dazwischen.isEmpty() || dazwischen == "page");
     }
+}
+
+void TestRahmen::bekannteBreite_data() {
+    QTest::addColumn<QString>("wo");
+    QTest::addColumn<bool>("genommen");
+    QTest::newRow("printer, fitted font") << "" << true;
+    QTest::newRow("printer, larger size") << "size" << false;
+    QTest::newRow("printer, bold") << "bold" << false;
+    QTest::newRow("preview") << "preview" << false;
+}
+
+// A width the list knows from fitting the size holds on the printer in the
+// fitted font only; anywhere else the cell is measured. The known width
+// here is a wrong one, so that taking it shows: the too long text on one line.
+void TestRahmen::bekannteBreite() {
+    QFETCH(QString, wo);
+    QFETCH(bool, genommen);
+    const QString text = QStringLiteral("Hochwald Schützenverein");
+    RahmenDrucker d;
+    QWidget haupt;
+    {
+        Seitenlauf s({&haupt, wo != "preview", false, QStringLiteral("Arial"), false, false});
+        // The list measures on the printer at each size it tries.
+        QVERIFY(s.Anpassen(11.2f, false, [&](float g) {
+            d.p.setFontSize(g);
+            return qint32(5000);
+        }));
+        s.Oeffnen();
+        const double bis = s.x + s.Ziel().TextWidth(text) / 2;
+        Seitenlauf::Zelle z{double(s.x), text, bis, 0.0};
+        if (wo == "size") s.Ziel().setFontSize(s.Groesse + 1);
+        if (wo == "bold") s.Ziel().setFontBold(true);
+        const int zeilen = s.Zeilen({&z, 1});
+        QCOMPARE(s.Zeile(s.y, {&z, 1}, ZelModul::ZeilenHoehe), zeilen);
+        QCOMPARE(zeilen, genommen ? 1 : 2);
+        s.Abschliessen();
+    }
+    const QList<print::DrawOp> ops =
+        wo == "preview" ? ZelVorschau::geladen()->Seite(1).ops() : alleOps(d.p.jobs().at(0));
+    const bool ganz =
+        std::any_of(ops.begin(), ops.end(), [&](const print::DrawOp& o) { return o.text == text; });
+    QCOMPARE(ganz, genommen);
 }
 
 QTEST_MAIN(TestRahmen)

@@ -59,6 +59,7 @@ void Surface::resetTextState() {
     foreColor_ = 0;
     x_ = 0;
     y_ = 0;
+    ende_.clear();
 }
 
 const QPaintDevice* Surface::measureDevice() const { return &twipsDevice(); }
@@ -68,9 +69,22 @@ double Surface::lineHeight() const {
     return fontOn(font_, device).height * TwipsPerInch / device->logicalDpiY();
 }
 
-double Surface::lineWidth(const QString& line) const {
+double Surface::lineWidth(const QString& line) const { return lineWidth(line, font_); }
+
+double Surface::lineWidth(const QString& line, const TextFont& font) const {
     const QPaintDevice* device = measureDevice();
-    return fontOn(font_, device).advance(line) * TwipsPerInch / device->logicalDpiX();
+    return fontOn(font, device).advance(line) * TwipsPerInch / device->logicalDpiX();
+}
+
+void Surface::passEnd() const {
+    if (ende_.isEmpty()) return;
+    x_ += lineWidth(ende_, endeFont_);
+    ende_.clear();
+}
+
+double Surface::CurrentX() const {
+    passEnd();
+    return x_;
 }
 
 double Surface::TextWidth(const QString& text) const {
@@ -85,6 +99,7 @@ double Surface::TextHeight(const QString& text) const {
 }
 
 void Surface::printLine(const QString& line) {
+    passEnd();
     if (line.isEmpty()) return;
     DrawOp op;
     op.kind = DrawOp::Kind::Text;
@@ -115,7 +130,8 @@ void Surface::Print(const QString& text, bool newLine) {
         x_ = 0;
         y_ += lineHeight();
     } else {
-        x_ += lineWidth(last);
+        ende_ = last;
+        endeFont_ = font_;
     }
 }
 
@@ -131,6 +147,7 @@ void Surface::Line(double x1, double y1, double x2, double y2, qint32 color) {
     draw(op);
     // VB leaves the position at the end of the line.
     x_ = x2;
+    ende_.clear();
     y_ = y2;
 }
 

@@ -39,8 +39,11 @@ class Surface {
     int DrawWidth() const { return drawWidth_; }
     void setDrawWidth(int pixels);
 
-    double CurrentX() const { return x_; }
-    void setCurrentX(double twips) { x_ = twips; }
+    double CurrentX() const;
+    void setCurrentX(double twips) {
+        x_ = twips;
+        ende_.clear();
+    }
     double CurrentY() const { return y_; }
     void setCurrentY(double twips) { y_ = twips; }
 
@@ -87,12 +90,19 @@ class Surface {
     void printLine(const QString& line);
     double lineHeight() const;
     double lineWidth(const QString& line) const;
+    double lineWidth(const QString& line, const TextFont& font) const;
+    // Moves x past the text printed last, measured only now: a list prints
+    // its cells by the thousand at positions of their own.
+    void passEnd() const;
 
     TextFont font_;
     qint32 foreColor_ = 0;
     int drawWidth_ = 1;
-    double x_ = 0;
+    mutable double x_ = 0;
     double y_ = 0;
+    // The text printed last and its font, while x is still at its start.
+    mutable QString ende_;
+    mutable TextFont endeFont_;
 };
 
 }  // namespace print

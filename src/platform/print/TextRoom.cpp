@@ -178,8 +178,15 @@ void wrapParagraph(const Surface& s, const QString& text, double width, QStringL
 
 }  // namespace
 
-MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room) {
-    if (text.isEmpty() || (!hasBreak(text) && fitsAcross(s, text, x, room))) return {{text}, true};
+MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room,
+                         double widthAtMost) {
+    if (text.isEmpty()) return {{text}, true};
+    if (!hasBreak(text)) {
+        // Its inked part lies between x and x + its width.
+        const bool known =
+            x >= room.left() - RoomSlack && x + widthAtMost <= room.right() + RoomSlack;
+        if (known || fitsAcross(s, text, x, room)) return {{text}, true};
+    }
     QString t = text;
     t.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     MeasuredCell cell{{}, false};

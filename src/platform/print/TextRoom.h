@@ -2,6 +2,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 namespace print {
 
@@ -53,12 +54,15 @@ QStringList cellLines(const Surface& s, const QString& text, double x, const QRe
 
 // A cell as measured: its lines, and whether the text stands as it is on
 // one line. A row measures its cells before it is drawn; the drawing takes
-// the measure instead of taking it again.
+// the measure instead of taking it again. `widthAtMost` is what the caller
+// already knows of the text's width in the surface's current font: a one-line
+// text within the room by that is taken as it stands, unmeasured.
 struct MeasuredCell {
     QStringList lines;
     bool asItStands = true;
 };
-MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room);
+MeasuredCell measureCell(const Surface& s, const QString& text, double x, const QRectF& room,
+                         double widthAtMost = std::numeric_limits<double>::infinity());
 
 // A list cell: the lines of cellLines, the first with its top at y, each
 // further one `lineStep` lower, all in the surface's font and size; only a
