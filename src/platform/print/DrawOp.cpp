@@ -29,32 +29,33 @@ QImage withoutWhite(const QImage& image) {
 }
 
 void paintText(QPainter& painter, const QPointF& from, const QString& text, const TextFont& font,
-               const QColor& color, double sx, double sy) {
+               const QColor& color, double sx, double sy, const QPointF& origin) {
     const FontOnDevice& f = fontOn(font, painter.device());
     const double ascent = f.ascent;
     // Setting a font costs a look-up of its engine even when it is the
     // painter's font already, and the texts of a page share a few fonts.
     if (painter.font() != f.font) painter.setFont(f.font);
     painter.setPen(color);
-    painter.drawText(QPointF(from.x() * sx, from.y() * sy + ascent), text);
+    painter.drawText(QPointF(from.x() * sx + origin.x(), from.y() * sy + ascent + origin.y()),
+                     text);
 }
 
-void paintOp(QPainter& painter, const DrawOp& op, double sx, double sy) {
+void paintOp(QPainter& painter, const DrawOp& op, double sx, double sy, const QPointF& origin) {
     switch (op.kind) {
         case DrawOp::Kind::Text:
-            paintText(painter, op.from, op.text, op.font, op.color, sx, sy);
+            paintText(painter, op.from, op.text, op.font, op.color, sx, sy, origin);
             break;
         case DrawOp::Kind::Line: {
             QPen pen(op.color);
             pen.setWidthF(op.penTwips * sx);
             painter.setPen(pen);
-            painter.drawLine(QPointF(op.from.x() * sx, op.from.y() * sy),
-                             QPointF(op.to.x() * sx, op.to.y() * sy));
+            painter.drawLine(QPointF(op.from.x() * sx, op.from.y() * sy) + origin,
+                             QPointF(op.to.x() * sx, op.to.y() * sy) + origin);
             break;
         }
         case DrawOp::Kind::Picture: {
-            const QRectF target(op.from.x() * sx, op.from.y() * sy, op.size.width() * sx,
-                                op.size.height() * sy);
+            const QRectF target(op.from.x() * sx + origin.x(), op.from.y() * sy + origin.y(),
+                                op.size.width() * sx, op.size.height() * sy);
             painter.save();
             // Stretched pixel by pixel, so white stays pure white at the edges.
             painter.setRenderHint(QPainter::SmoothPixmapTransform, !op.whiteTransparent);

@@ -27,11 +27,15 @@ struct DrawOp {
     bool whiteTransparent = false;  // `image` has its white made see-through
 };
 
-// Paints a step on a device whose pixels are the given fractions of a twip.
-void paintOp(QPainter& painter, const DrawOp& op, double pixelsPerTwipX, double pixelsPerTwipY);
+// Paints a step on a device whose pixels are the given fractions of a twip,
+// twip (0, 0) at `origin` (device pixels). An origin given here instead of
+// the painter's transformation spares a PDF a transformation per text.
+void paintOp(QPainter& painter, const DrawOp& op, double pixelsPerTwipX, double pixelsPerTwipY,
+             const QPointF& origin = {});
 // The same for the parts of a text step.
 void paintText(QPainter& painter, const QPointF& from, const QString& text, const TextFont& font,
-               const QColor& color, double pixelsPerTwipX, double pixelsPerTwipY);
+               const QColor& color, double pixelsPerTwipX, double pixelsPerTwipY,
+               const QPointF& origin = {});
 
 // The picture with its pure white pixels see-through.
 QImage withoutWhite(const QImage& image);

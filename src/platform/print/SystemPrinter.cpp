@@ -144,13 +144,12 @@ void SystemPrinter::beginPage(bool firstOfJob) {
     if (!firstOfJob) printer_->newPage();
     // The drawing origin is the printable area's corner.
     const double pixelsPerTwip = printer_->resolution() / TwipsPerInch;
-    painter_->resetTransform();
-    painter_->translate(margins_.left() * pixelsPerTwip, margins_.top() * pixelsPerTwip);
+    origin_ = QPointF(margins_.left() * pixelsPerTwip, margins_.top() * pixelsPerTwip);
 }
 
 void SystemPrinter::paint(const DrawOp& op) {
     const double pixelsPerTwip = printer_->resolution() / TwipsPerInch;
-    paintOp(*painter_, op, pixelsPerTwip, pixelsPerTwip);
+    paintOp(*painter_, op, pixelsPerTwip, pixelsPerTwip, origin_);
 }
 
 void SystemPrinter::endJob() { finishJob(true); }

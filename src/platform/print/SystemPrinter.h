@@ -57,6 +57,7 @@ class SystemPrinter : public PrinterSurface {
     QString outputFile_;
     QString lastOutput_;
     QMarginsF margins_;  // the unprintable border, twips, in the current orientation
+    QPointF origin_;     // the printable area's corner on the page, device pixels
 };
 
 }  // namespace print
