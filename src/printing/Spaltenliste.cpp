@@ -220,14 +220,31 @@ Seitenlauf::Einstellung einstellung(const SpaltenlisteAuftrag& a) {
 
 }  // namespace
 
-Zelle SchuetzenZelle(int inhalt, db::Recordset& r, int jahr) {
+int SchuetzenFelder::platz(Feld f) {
+    static const QString namen[Anzahl] = {
+        QStringLiteral("Mgl_MglNr"),  QStringLiteral("M_Titel"),      QStringLiteral("M_Name"),
+        QStringLiteral("M_Vorname"),  QStringLiteral("M_GebDat"),     QStringLiteral("M_Weiblich"),
+        QStringLiteral("M_Hochmeld"), QStringLiteral("Mgl_Eintritt"), QStringLiteral("M_Plz"),
+        QStringLiteral("M_Ort"),      QStringLiteral("M_Straße"),     QStringLiteral("M_Tel"),
+        QStringLiteral("M_Mail"),     QStringLiteral("M_Bemerk")};
+    // A missing field fails at its first use, as a look-up by name does.
+    if (platz_[f] < 0) platz_[f] = r_.columnIndex(namen[f]);
+    return platz_[f];
+}
+
+QString SchuetzenFelder::text(Feld f) { return r_.text(platz(f)); }
+
+const QVariant& SchuetzenFelder::value(Feld f) { return r_.value(platz(f)); }
+
+Zelle SchuetzenZelle(int inhalt, SchuetzenFelder& r, int jahr) {
+    using F = SchuetzenFelder;
     auto gleich = [](const QString& t) { return Zelle{t, t}; };
     switch (inhalt) {
         case 1:
-            return gleich(r.text("Mgl_MglNr"));
+            return gleich(r.text(F::MglNr));
         case 2: {
-            const QString titel = r.text("M_Titel"), name = r.text("M_Name"),
-                          vorname = r.text("M_Vorname");
+            const QString titel = r.text(F::Titel), name = r.text(F::Name),
+                          vorname = r.text(F::Vorname);
             const QString anfang = titel.isEmpty() ? QString() : titel + u' ';
             const QString komma =
                 !name.isEmpty() && !vorname.isEmpty() ? QStringLiteral(", ") : QString();
@@ -235,32 +252,31 @@ Zelle SchuetzenZelle(int inhalt, db::Recordset& r, int jahr) {
                     anfang + name + QStringLiteral(", ") + vorname};
         }
         case 3:
-            return {DatumText(r.value("M_GebDat")), std::nullopt};
+            return {DatumText(r.value(F::GebDat)), std::nullopt};
         case 4:
             return gleich(
-                spaltenKlasse(r.value("M_GebDat").toDate(), r.value("M_Weiblich").toBool(), jahr));
+                spaltenKlasse(r.value(F::GebDat).toDate(), r.value(F::Weiblich).toBool(), jahr));
         case 5: {
-            const QString h = r.text("M_Hochmeld");
+            const QString h = r.text(F::Hochmeld);
             const QString t = hochmeldung(h);
             return {t, h != QStringLiteral("0") ? std::optional<QString>(t) : std::nullopt};
         }
         case 6:
-            return {DatumText(r.value("Mgl_Eintritt")), std::nullopt};
+            return {DatumText(r.value(F::Eintritt)), std::nullopt};
         case 7: {
-            const QString plz = r.text("M_Plz"), ort = r.text("M_Ort"),
-                          strasse = r.text("M_Straße");
+            const QString plz = r.text(F::Plz), ort = r.text(F::Ort), strasse = r.text(F::Strasse);
             return {anschrift(plz, ort, strasse), anschriftMass(plz, ort, strasse)};
         }
         case 8:
-            return gleich(r.text("M_Tel"));
+            return gleich(r.text(F::Tel));
         case 9: {
-            const QString t = r.text("M_Mail");
+            const QString t = r.text(F::Mail);
             return {t, t.isEmpty() ? std::nullopt : std::optional<QString>(t)};
         }
         case 10:
-            return gleich(r.text("M_Bemerk"));
+            return gleich(r.text(F::Bemerk));
         case Alter:
-            return {alter(r.value("M_GebDat").toDate(), jahr), std::nullopt};
+            return {alter(r.value(F::GebDat).toDate(), jahr), std::nullopt};
     }
     return {};
 }
@@ -311,10 +327,11 @@ void SpaltenlisteDrucken(const SpaltenlisteAuftrag& a, Spalten& spalten, qint16&
         const int n = tab.benutzt();
         // One year for the whole list, also for a run that crosses midnight.
         const int jahr = ZelModul::Heute().year();
+        SchuetzenFelder felder(r);
         for (r.moveFirst(); !r.eof(); r.moveNext()) {
             std::vector<Zelle> zeile(size_t(n) + 1);
             for (int i = 1; i <= n; ++i)
-                zeile[size_t(i)] = a.schuetzen ? SchuetzenZelle(spalten[i].Inhalt, r, jahr)
+                zeile[size_t(i)] = a.schuetzen ? SchuetzenZelle(spalten[i].Inhalt, felder, jahr)
                                                : VereinZelle(spalten[i].Inhalt, r);
             zeilen.push_back(std::move(zeile));
         }

@@ -2,6 +2,8 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -34,8 +36,38 @@ struct Zelle {
     QString text;
     std::optional<QString> mass;
 };
+// The shooter fields of a record, each found by its name once: a list reads
+// thousands of rows.
+class SchuetzenFelder {
+  public:
+    enum Feld {
+        MglNr,
+        Titel,
+        Name,
+        Vorname,
+        GebDat,
+        Weiblich,
+        Hochmeld,
+        Eintritt,
+        Plz,
+        Ort,
+        Strasse,
+        Tel,
+        Mail,
+        Bemerk,
+        Anzahl
+    };
+    explicit SchuetzenFelder(db::Recordset& r) : r_(r) { platz_.fill(-1); }
+    QString text(Feld f);
+    const QVariant& value(Feld f);
+
+  private:
+    int platz(Feld f);
+    db::Recordset& r_;
+    std::array<int, Anzahl> platz_;
+};
 // `jahr`: the year the class and the age count from, one for a whole run.
-Zelle SchuetzenZelle(int inhalt, db::Recordset& r, int jahr);
+Zelle SchuetzenZelle(int inhalt, SchuetzenFelder& r, int jahr);
 Zelle VereinZelle(int inhalt, db::Recordset& r);
 
 // What a column-list run needs besides its slots.
