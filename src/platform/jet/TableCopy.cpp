@@ -3,12 +3,198 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 
+#include "platform/db/DbError.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Value.h"
 
 namespace jet {
 namespace {
+
+// Rows on their way from the reading thread to the writing one, each value
+// owned as SQLite gives it: a type byte, then an 8-byte number, or a 4-byte
+// length and the bytes (a text with its zero after them).
+struct Batch {
+    std::vector<char> bytes;
+    qint64 rows = 0;
+    // The table's last batch: `stored` is its own count of rows.
+    bool last = false;
+    qint64 stored = -1;
+    std::exception_ptr error;
+};
+
+// A few batches in flight at most: the reading runs ahead of the writing
+// by a bounded amount, and their buffers are used again.
+class Pipe {
+  public:
+    // The writer gave up: the reader stops at its next batch.
+    struct Stopped {};
+
+    std::vector<char> buffer() {
+        std::lock_guard lock(m_);
+        if (spare_.empty()) return {};
+        std::vector<char> b = std::move(spare_.back());
+        spare_.pop_back();
+        return b;
+    }
+    void put(Batch b) {
+        std::unique_lock lock(m_);
+        // A failure goes through at once.
+        free_.wait(lock, [&] { return stopped_ || queue_.size() < kInFlight || b.error; });
+        if (stopped_) throw Stopped{};
+        queue_.push_back(std::move(b));
+        ready_.notify_one();
+    }
+    Batch take() {
+        std::unique_lock lock(m_);
+        ready_.wait(lock, [&] { return !queue_.empty(); });
+        Batch b = std::move(queue_.front());
+        queue_.pop_front();
+        free_.notify_one();
+        return b;
+    }
+    void giveBack(std::vector<char> b) {
+        b.clear();
+        std::lock_guard lock(m_);
+        if (spare_.size() < kInFlight + 1) spare_.push_back(std::move(b));
+    }
+    void stop() {
+        std::lock_guard lock(m_);
+        stopped_ = true;
+        free_.notify_all();
+    }
+
+  private:
+    static constexpr size_t kInFlight = 8;
+    std::mutex m_;
+    std::condition_variable ready_, free_;
+    std::deque<Batch> queue_;
+    std::vector<std::vector<char>> spare_;
+    bool stopped_ = false;
+};
+
+// A batch is handed on once it holds this much (a large value makes a
+// batch of one row).
+constexpr size_t kBatchBytes = 64 * 1024;
+
+void append(std::vector<char>& b, const void* p, size_t n) {
+    const size_t at = b.size();
+    b.resize(at + n);
+    if (n) std::memcpy(b.data() + at, p, n);
+}
+
+// The reading thread: every table's rows in order, each table ended by a
+// batch with `last` set; a failure ends the reading as a batch with `error`.
+// The source binds each row to "SELECT ?, ?, …" on a connection of this
+// thread's own, which hands the values back as the writer will bind them.
+void readTables(TableSource& source, const std::vector<db::TableDef>& tables, Pipe& pipe) {
+    sqlite3* values = nullptr;
+    sqlite3_stmt* row = nullptr;
+    const auto close = qScopeGuard([&] {
+        sqlite3_finalize(row);
+        sqlite3_close_v2(values);
+    });
+    try {
+        if (sqlite3_open_v2(":memory:", &values, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw db::DbError(SQLITE_NOMEM, QString::fromUtf8(sqlite3_errmsg(values)));
+        for (const db::TableDef& t : tables) {
+            QByteArray select = "SELECT ?";
+            for (size_t c = 1; c < t.columns.size(); ++c) select += ",?";
+            sqlite3_finalize(row);
+            row = nullptr;
+            if (sqlite3_prepare_v2(values, select.constData(), -1, &row, nullptr) != SQLITE_OK)
+                throw db::DbError(sqlite3_errcode(values),
+                                  QString::fromUtf8(sqlite3_errmsg(values)));
+            const int columns = int(t.columns.size());
+            Batch b;
+            b.bytes = pipe.buffer();
+            source.bindRows(t, row, [&] {
+                if (sqlite3_step(row) != SQLITE_ROW)
+                    throw db::DbError(sqlite3_errcode(values),
+                                      QString::fromUtf8(sqlite3_errmsg(values)));
+                std::vector<char>& out = b.bytes;
+                for (int c = 0; c < columns; ++c) {
+                    const char type = char(sqlite3_column_type(row, c));
+                    out.push_back(type);
+                    if (type == SQLITE_INTEGER) {
+                        const sqlite3_int64 v = sqlite3_column_int64(row, c);
+                        append(out, &v, sizeof v);
+                    } else if (type == SQLITE_FLOAT) {
+                        const double v = sqlite3_column_double(row, c);
+                        append(out, &v, sizeof v);
+                    } else if (type != SQLITE_NULL) {
+                        const void* p = type == SQLITE_TEXT ? sqlite3_column_text(row, c)
+                                                            : sqlite3_column_blob(row, c);
+                        const quint32 n = quint32(sqlite3_column_bytes(row, c));
+                        append(out, &n, sizeof n);
+                        append(out, p, n);
+                        if (type == SQLITE_TEXT) out.push_back('\0');
+                    }
+                }
+                sqlite3_reset(row);
+                ++b.rows;
+                if (out.size() >= kBatchBytes) {
+                    pipe.put(std::move(b));
+                    b = Batch();
+                    b.bytes = pipe.buffer();
+                }
+            });
+            b.last = true;
+            b.stored = source.storedRows(t);
+            pipe.put(std::move(b));
+        }
+    } catch (const Pipe::Stopped&) {
+    } catch (...) {
+        Batch failed;
+        failed.error = std::current_exception();
+        try {
+            pipe.put(std::move(failed));
+        } catch (const Pipe::Stopped&) {
+        }
+    }
+}
+
+// Binds the values of the batch's next row, from `at` on, to `st`;
+// returns where the row ends. The bindings point into the batch.
+const char* bindRow(sqlite3_stmt* st, int columns, const char* at) {
+    for (int c = 1; c <= columns; ++c) {
+        const char type = *at++;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            if (type == SQLITE_INTEGER) {
+                sqlite3_int64 v;
+                std::memcpy(&v, at, sizeof v);
+                sqlite3_bind_int64(st, c, v);
+            } else {
+                double v;
+                std::memcpy(&v, at, sizeof v);
+                sqlite3_bind_double(st, c, v);
+            }
+            at += 8;
+        } else if (type == SQLITE_NULL) {
+            sqlite3_bind_null(st, c);
+        } else {
+            quint32 n;
+            std::memcpy(&n, at, sizeof n);
+            at += sizeof n;
+            // Told that the text ends in its zero (no text holds another),
+            // the engine checks a text's length without copying it first.
+            // An empty blob needs a pointer that is not null.
+            if (type == SQLITE_TEXT)
+                sqlite3_bind_text(st, c, at, -1, SQLITE_STATIC);
+            else
+                sqlite3_bind_blob(st, c, at, int(n), SQLITE_STATIC);
+            at += n + (type == SQLITE_TEXT ? 1 : 0);
+        }
+    }
+    return at;
+}
 
 // Index names are the table's own in the old engine but the file's in
 // SQLite, shared with the tables: a name taken by a table or another
@@ -26,14 +212,15 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
         }
 }
 
-// Returns the count of rows copied. An auto-number table's rows go in in
+// Returns the count of rows copied; `stored` gets the table's own count.
+// An auto-number table's rows go in in
 // key order: once a key comes lower than the one before (as in a file
 // edited for years), the rest wait unkeyed in a temporary table and go in
 // sorted at the end. Rows out of order would each cost a page read and
 // write as soon as the table outgrows the cache; appending and SQLite's
 // sorter need little memory for any size.
-qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
-                const Progress& progress) {
+qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Progress& progress,
+                qint64& stored) {
     QStringList names, marks;
     QString key;
     for (const db::ColumnDef& col : t.columns) {
@@ -47,7 +234,12 @@ qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, marks.join(u',')));
     const QString waiting = QStringLiteral("temp.\"kol_jet_rows\"");
     sqlite3_stmt* later = nullptr;
-    const auto finalize = qScopeGuard([&] { sqlite3_finalize(later); });
+    // No binding outlives its batch.
+    const auto finalize = qScopeGuard([&] {
+        sqlite3_clear_bindings(st);
+        sqlite3_finalize(later);
+    });
+    const int width = int(t.columns.size());
     sqlite3_int64 last = 0;
     qint64 rows = 0;
     const auto step = [&](sqlite3_stmt* s) {
@@ -55,31 +247,40 @@ qint64 copyRows(db::Connection& c, TableSource& source, const db::TableDef& t,
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) c.raise();
     };
-    source.bindRows(t, st, [&] {
-        if (later) {
-            sqlite3_transfer_bindings(st, later);
-            step(later);
-        } else {
-            step(st);
-            const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
-            if (!key.isEmpty() && rows > 0 && id < last) {
-                // Not through the connection's statement cache: making room
-                // there could finalize the statement still bound.
-                const QByteArray make =
-                    QStringLiteral("CREATE TABLE %1 (%2)").arg(waiting, columns).toUtf8();
-                const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(waiting, columns, marks.join(u','))
-                                              .toUtf8();
-                if (sqlite3_exec(c.handle(), make.constData(), nullptr, nullptr, nullptr) !=
-                        SQLITE_OK ||
-                    sqlite3_prepare_v2(c.handle(), insert.constData(), -1, &later, nullptr) !=
-                        SQLITE_OK)
-                    c.raise();
+    for (bool more = true; more;) {
+        Batch b = pipe.take();
+        if (b.error) std::rethrow_exception(b.error);
+        const char* at = b.bytes.data();
+        for (qint64 r = 0; r < b.rows; ++r) {
+            if (later) {
+                at = bindRow(later, width, at);
+                step(later);
+            } else {
+                at = bindRow(st, width, at);
+                step(st);
+                const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
+                if (!key.isEmpty() && rows > 0 && id < last) {
+                    // Not through the connection's statement cache: making
+                    // room there could finalize the statement in use.
+                    const QByteArray make =
+                        QStringLiteral("CREATE TABLE %1 (%2)").arg(waiting, columns).toUtf8();
+                    const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(waiting, columns, marks.join(u','))
+                                                  .toUtf8();
+                    if (sqlite3_exec(c.handle(), make.constData(), nullptr, nullptr, nullptr) !=
+                            SQLITE_OK ||
+                        sqlite3_prepare_v2(c.handle(), insert.constData(), -1, &later,
+                                           nullptr) != SQLITE_OK)
+                        c.raise();
+                }
+                last = id;
             }
-            last = id;
+            if (++rows % 256 == 0 && progress) progress(t.name, rows);
         }
-        if (++rows % 256 == 0 && progress) progress(t.name, rows);
-    });
+        more = !b.last;
+        stored = b.stored;
+        pipe.giveBack(std::move(b.bytes));
+    }
     if (later) {
         c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
                       .arg(target, columns, waiting, key));
@@ -107,15 +308,26 @@ CopyReport copyTables(TableSource& source, const QString& target, db::FileKind k
         {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
          QStringLiteral("PRAGMA cache_size = -2048")});
     try {
+        // Reading and writing are independent: the source is read in a
+        // thread of its own (libmdb stays in it) while this one writes, so
+        // the copy takes about as long as the slower of the two, not their
+        // sum. The writing of a table's sorted rows and indexes overlaps
+        // the reading of the next.
+        Pipe pipe;
+        std::thread reader([&] { readTables(source, tables, pipe); });
+        const auto join = qScopeGuard([&] {
+            pipe.stop();
+            reader.join();
+        });
         db::Transaction tr(*c);
         for (const db::TableDef& t : tables) {
             if (progress) progress(t.name, 0);
             // Indexes made over the rows are built at once, not row by row.
             c->execute(db::createTableSql(t));
-            const qint64 rows = copyRows(*c, source, t, progress);
+            qint64 stored = -1;
+            const qint64 rows = copyRows(*c, pipe, t, progress, stored);
             // A damaged table may end before the rows it counts.
-            if (const qint64 stored = source.storedRows(t); stored > rows)
-                report.shortTables.push_back({t.name, rows, stored});
+            if (stored > rows) report.shortTables.push_back({t.name, rows, stored});
             db::createIndexes(*c, t);
         }
         tr.commit();
