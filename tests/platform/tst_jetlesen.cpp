@@ -52,6 +52,25 @@ class BrokenSource : public jet::TableSource {
     int how_;
 };
 
+// Many rows, of which one, well after the first, the reading cannot give
+// ("read") or the copy refuses ("write": a text longer than its column).
+class FailingSource : public jet::TableSource {
+  public:
+    explicit FailingSource(QString how) : how_(std::move(how)) {}
+    std::vector<db::TableDef> tables() override {
+        return {{"T", {{"N", db::FieldType::Long}, {"S", db::FieldType::Text, 5}}, {}}};
+    }
+    void readRows(const db::TableDef&, const jet::RowSink& sink) override {
+        for (int i = 0; i < 200000; ++i) {
+            if (i == 50000 && how_ == "read") throw jet::unreadableError("x.mdb", "Seite 7");
+            sink({QVariant(i), QVariant(QString(i == 50000 ? "zu lang" : "abc"))});
+        }
+    }
+
+  private:
+    QString how_;
+};
+
 }  // namespace
 
 class TestJetLesen : public QObject {
@@ -321,6 +340,47 @@ class TestJetLesen : public QObject {
         } catch (const db::DbError& e) {
             QCOMPARE(e.number(), jet::kUnreadable);
             QVERIFY2(e.description().contains("nicht gelesen werden"), qPrintable(e.description()));
+        }
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(!QFileInfo::exists(db::lockPath(target)));
+    }
+
+    // A failure well into the rows, of the reading or of the writing, in
+    // the reading child or in this process: the copy fails with that
+    // failure's error and leaves nothing.
+    void failureMidwayLeavesNothing_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("child");
+        QTest::addColumn<long>("number");
+        for (const bool child : {true, false}) {
+            const char* where = child ? "child" : "this process";
+            QTest::addRow("reading, %s", where) << "read" << child << jet::kUnreadable;
+            QTest::addRow("writing, %s", where) << "write" << child << long(SQLITE_CONSTRAINT_CHECK);
+        }
+    }
+    void failureMidwayLeavesNothing() {
+        QFETCH(QString, how);
+        QFETCH(bool, child);
+        QFETCH(long, number);
+        const QString target = dir.filePath("midway.kol");
+        try {
+            if (child) {
+                jet::openSource = [how](const QString&) {
+                    return std::make_unique<FailingSource>(how);
+                };
+                jet::copyJetFile(dir.filePath("x.mdb"), target, db::FileKind::Any);
+            } else {
+                FailingSource source(how);
+                jet::copyTables(source, target, db::FileKind::Any);
+            }
+            QFAIL("the copy succeeded");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), number);
+            if (how == "read")
+                QVERIFY2(e.description().contains("(Seite 7)."),
+                         qPrintable(e.description()));
+            else
+                QVERIFY2(e.description().contains("CHECK"), qPrintable(e.description()));
         }
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(db::lockPath(target)));

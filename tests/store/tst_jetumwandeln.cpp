@@ -24,6 +24,7 @@
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
+#include "platform/jet/TableCopy.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "store/DateiUmwandeln.h"
 #include "store/Klassen.h"
@@ -202,6 +203,7 @@ class TestJetUmwandeln : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> ordner;
     QString pfad;
+    const std::size_t imSpeicher = jet::sortInMemoryBytes;
 
     int anzahl(const QString& tabelle) {
         return db::Connection::open(pfad)
@@ -217,6 +219,7 @@ class TestJetUmwandeln : public QObject {
     void cleanup() {
         jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
         jet::stepHook = nullptr;
+        jet::sortInMemoryBytes = imSpeicher;
         kol::umwandelnFaultHook = nullptr;
         ::chmod(QFile::encodeName(ordner->path()).constData(), 0700);
     }
@@ -402,8 +405,16 @@ class TestJetUmwandeln : public QObject {
     // Auto-number keys that come out of order (as in a file edited for
     // years) go in sorted: every row with its values, the keys' order as
     // the rows' order, the next key after the highest; a table without a
-    // key keeps the order it was read in.
+    // key keeps the order it was read in. Sorted in memory, and through a
+    // temporary table as a table too large for memory is.
+    void schluesselDurcheinander_data() {
+        QTest::addColumn<bool>("imSpeicher");
+        QTest::newRow("in memory") << true;
+        QTest::newRow("temporary table") << false;
+    }
     void schluesselDurcheinander() {
+        QFETCH(bool, imSpeicher);
+        if (!imSpeicher) jet::sortInMemoryBytes = 0;
         jetDatei(pfad);
         std::vector<Tabelle> tabellen;
         for (const char* name : {"Erste", "Zweite"}) {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -15,6 +16,9 @@
 #include "platform/db/Value.h"
 
 namespace jet {
+
+std::size_t sortInMemoryBytes = 16 * 1024 * 1024;
+
 namespace {
 
 // Rows on their way from the reading thread to the writing one, each value
@@ -212,27 +216,67 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
         }
 }
 
+// A row of a batch waiting for its place: its key (Null first, as SQLite
+// orders) and where its values begin.
+struct Waiting {
+    bool hasKey;
+    sqlite3_int64 key;
+    const char* at;
+    bool operator<(const Waiting& o) const {
+        return hasKey != o.hasKey ? !hasKey : hasKey && key < o.key;
+    }
+};
+
+// Where the batch's row from `at` ends; `w` gets the row's place by the
+// value of column `keyColumn` (0-based). False when that value is no
+// whole number or Null: such a row is left to SQLite.
+bool skipRow(int columns, int keyColumn, const char* at, Waiting& w, const char*& end) {
+    w.at = at;
+    bool ok = true;
+    for (int c = 0; c < columns; ++c) {
+        const char type = *at++;
+        if (c == keyColumn) {
+            w.hasKey = type == SQLITE_INTEGER;
+            if (w.hasKey) std::memcpy(&w.key, at, sizeof w.key);
+            ok = type == SQLITE_INTEGER || type == SQLITE_NULL;
+        }
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            at += 8;
+        } else if (type != SQLITE_NULL) {
+            quint32 n;
+            std::memcpy(&n, at, sizeof n);
+            at += sizeof n + n + (type == SQLITE_TEXT ? 1 : 0);
+        }
+    }
+    end = at;
+    return ok;
+}
+
 // Returns the count of rows copied; `stored` gets the table's own count.
-// An auto-number table's rows go in in
-// key order: once a key comes lower than the one before (as in a file
-// edited for years), the rest wait unkeyed in a temporary table and go in
-// sorted at the end. Rows out of order would each cost a page read and
-// write as soon as the table outgrows the cache; appending and SQLite's
-// sorter need little memory for any size.
+// An auto-number table's rows go in in key order: once a key comes lower
+// than the one before (as in a file edited for years), the rest wait and
+// go in sorted at the end — in memory while they fit, else unkeyed in a
+// temporary table, sorted by SQLite's sorter (which needs little memory
+// for any size). Rows out of order would each cost a page read and write
+// as soon as the table outgrows the cache.
 qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Progress& progress,
                 qint64& stored) {
     QStringList names, marks;
     QString key;
+    int keyColumn = -1;
     for (const db::ColumnDef& col : t.columns) {
         names << db::quote(col.name);
         marks << QStringLiteral("?");
-        if (col.type == db::FieldType::AutoNumber) key = db::quote(col.name);
+        if (col.type == db::FieldType::AutoNumber) {
+            key = db::quote(col.name);
+            keyColumn = int(names.size()) - 1;
+        }
     }
     const QString columns = names.join(u',');
     const QString target = QStringLiteral("main.") + db::quote(t.name);
     sqlite3_stmt* st = c.prepare(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns, marks.join(u',')));
-    const QString waiting = QStringLiteral("temp.\"kol_jet_rows\"");
+    const QString staged = QStringLiteral("temp.\"kol_jet_rows\"");
     sqlite3_stmt* later = nullptr;
     // No binding outlives its batch.
     const auto finalize = qScopeGuard([&] {
@@ -240,51 +284,90 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         sqlite3_finalize(later);
     });
     const int width = int(t.columns.size());
-    sqlite3_int64 last = 0;
-    qint64 rows = 0;
     const auto step = [&](sqlite3_stmt* s) {
         const int rc = sqlite3_step(s);
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) c.raise();
     };
+    // The rows waiting in memory, and the batches holding them.
+    bool sorting = false;
+    std::vector<Waiting> waiting;
+    std::vector<std::vector<char>> held;
+    size_t heldBytes = 0;
+    // Too many rows to hold: those held and the rest go to the temporary table.
+    const auto stage = [&] {
+        // Not through the connection's statement cache: making room there
+        // could finalize the statement in use.
+        const QByteArray make =
+            QStringLiteral("CREATE TABLE %1 (%2)").arg(staged, columns).toUtf8();
+        const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(staged, columns, marks.join(u','))
+                                      .toUtf8();
+        if (sqlite3_exec(c.handle(), make.constData(), nullptr, nullptr, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(c.handle(), insert.constData(), -1, &later, nullptr) != SQLITE_OK)
+            c.raise();
+        for (const Waiting& w : waiting) {
+            bindRow(later, width, w.at);
+            step(later);
+        }
+        waiting.clear();
+        for (std::vector<char>& b : held) pipe.giveBack(std::move(b));
+        held.clear();
+        sorting = false;
+    };
+    sqlite3_int64 last = 0;
+    qint64 rows = 0;
     for (bool more = true; more;) {
         Batch b = pipe.take();
         if (b.error) std::rethrow_exception(b.error);
         const char* at = b.bytes.data();
+        bool hold = false;
         for (qint64 r = 0; r < b.rows; ++r) {
-            if (later) {
+            if (sorting) {
+                Waiting w;
+                const char* row = at;
+                if (skipRow(width, keyColumn, row, w, at)) {
+                    waiting.push_back(w);
+                    hold = true;
+                } else {
+                    stage();
+                    bindRow(later, width, row);
+                    step(later);
+                }
+            } else if (later) {
                 at = bindRow(later, width, at);
                 step(later);
             } else {
                 at = bindRow(st, width, at);
                 step(st);
                 const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
-                if (!key.isEmpty() && rows > 0 && id < last) {
-                    // Not through the connection's statement cache: making
-                    // room there could finalize the statement in use.
-                    const QByteArray make =
-                        QStringLiteral("CREATE TABLE %1 (%2)").arg(waiting, columns).toUtf8();
-                    const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(waiting, columns, marks.join(u','))
-                                                  .toUtf8();
-                    if (sqlite3_exec(c.handle(), make.constData(), nullptr, nullptr, nullptr) !=
-                            SQLITE_OK ||
-                        sqlite3_prepare_v2(c.handle(), insert.constData(), -1, &later,
-                                           nullptr) != SQLITE_OK)
-                        c.raise();
-                }
+                if (keyColumn >= 0 && rows > 0 && id < last) sorting = true;
                 last = id;
             }
             if (++rows % 256 == 0 && progress) progress(t.name, rows);
         }
         more = !b.last;
         stored = b.stored;
-        pipe.giveBack(std::move(b.bytes));
+        if (hold) {
+            heldBytes += b.bytes.size();
+            held.push_back(std::move(b.bytes));
+            if (heldBytes > sortInMemoryBytes) stage();
+        } else {
+            pipe.giveBack(std::move(b.bytes));
+        }
+    }
+    if (sorting) {
+        std::stable_sort(waiting.begin(), waiting.end());
+        for (const Waiting& w : waiting) {
+            bindRow(st, width, w.at);
+            step(st);
+        }
+        for (std::vector<char>& b : held) pipe.giveBack(std::move(b));
     }
     if (later) {
         c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
-                      .arg(target, columns, waiting, key));
-        c.execute(QStringLiteral("DROP TABLE ") + waiting);
+                      .arg(target, columns, staged, key));
+        c.execute(QStringLiteral("DROP TABLE ") + staged);
     }
     return rows;
 }
