@@ -1,6 +1,7 @@
 #include "platform/jet/JetFile.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -91,6 +92,10 @@ CopyReport reportFrom(const QByteArray& bytes) {
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (null >= 0) ::dup2(null, STDERR_FILENO);
+    // The memory the program has freed is still shared with it: each page
+    // of it that the copy's allocations write would be copied first. Given
+    // back, such pages come fresh, at a smaller cost.
+    ::malloc_trim(0);
     try {
         // The reports feed the program's notice and tell that the child lives.
         const int pace = std::min(kReportMs, silenceLimitMs / 10);

@@ -33,8 +33,9 @@ struct Batch {
     std::exception_ptr error;
 };
 
-// A few batches in flight at most: the reading runs ahead of the writing
-// by a bounded amount, and their buffers are used again.
+// The reading runs ahead of the writing by a bounded amount (while the
+// writer sorts a table or builds its indexes, the reader goes on with the
+// next), and the batches' buffers are used again.
 class Pipe {
   public:
     // The writer gave up: the reader stops at its next batch.
@@ -42,7 +43,11 @@ class Pipe {
 
     std::vector<char> buffer() {
         std::lock_guard lock(m_);
-        if (spare_.empty()) return {};
+        if (spare_.empty()) {
+            std::vector<char> b;
+            b.reserve(kBatchBytes + kBatchBytes / 2);
+            return b;
+        }
         std::vector<char> b = std::move(spare_.back());
         spare_.pop_back();
         return b;
@@ -50,8 +55,9 @@ class Pipe {
     void put(Batch b) {
         std::unique_lock lock(m_);
         // A failure goes through at once.
-        free_.wait(lock, [&] { return stopped_ || queue_.size() < kInFlight || b.error; });
+        free_.wait(lock, [&] { return stopped_ || queued_ < kAheadBytes || b.error; });
         if (stopped_) throw Stopped{};
+        queued_ += b.bytes.size();
         queue_.push_back(std::move(b));
         ready_.notify_one();
     }
@@ -60,13 +66,14 @@ class Pipe {
         ready_.wait(lock, [&] { return !queue_.empty(); });
         Batch b = std::move(queue_.front());
         queue_.pop_front();
+        queued_ -= b.bytes.size();
         free_.notify_one();
         return b;
     }
     void giveBack(std::vector<char> b) {
         b.clear();
         std::lock_guard lock(m_);
-        if (spare_.size() < kInFlight + 1) spare_.push_back(std::move(b));
+        if (spare_.size() < kAheadBytes / kBatchBytes) spare_.push_back(std::move(b));
     }
     void stop() {
         std::lock_guard lock(m_);
@@ -74,23 +81,23 @@ class Pipe {
         free_.notify_all();
     }
 
+    // A batch is handed on once it holds this much (a large value makes a
+    // batch of one row).
+    static constexpr size_t kBatchBytes = 64 * 1024;
+
   private:
-    static constexpr size_t kInFlight = 8;
+    static constexpr size_t kAheadBytes = 16 * 1024 * 1024;
     std::mutex m_;
     std::condition_variable ready_, free_;
     std::deque<Batch> queue_;
+    size_t queued_ = 0;
     std::vector<std::vector<char>> spare_;
     bool stopped_ = false;
 };
 
-// A batch is handed on once it holds this much (a large value makes a
-// batch of one row).
-constexpr size_t kBatchBytes = 64 * 1024;
-
 void append(std::vector<char>& b, const void* p, size_t n) {
-    const size_t at = b.size();
-    b.resize(at + n);
-    if (n) std::memcpy(b.data() + at, p, n);
+    const char* c = static_cast<const char*>(p);
+    b.insert(b.end(), c, c + n);
 }
 
 // The reading thread: every table's rows in order, each table ended by a
@@ -144,7 +151,7 @@ void readTables(TableSource& source, const std::vector<db::TableDef>& tables, Pi
                 }
                 sqlite3_reset(row);
                 ++b.rows;
-                if (out.size() >= kBatchBytes) {
+                if (out.size() >= Pipe::kBatchBytes) {
                     pipe.put(std::move(b));
                     b = Batch();
                     b.bytes = pipe.buffer();
