@@ -223,8 +223,8 @@ void uniqueIndexNames(std::vector<db::TableDef>& tables) {
         }
 }
 
-// A row of a batch waiting for its place: its key (Null first, as SQLite
-// orders) and where its values begin.
+// A row of a batch waiting for its place: its key (none first, as SQLite
+// orders Null) and where its values begin.
 struct Waiting {
     bool hasKey;
     sqlite3_int64 key;
@@ -235,19 +235,24 @@ struct Waiting {
 };
 
 // Where the batch's row from `at` ends; `w` gets the row's place by the
-// value of column `keyColumn` (0-based). False when that value is no
-// whole number or Null: such a row is left to SQLite.
-bool skipRow(int columns, int keyColumn, const char* at, Waiting& w, const char*& end) {
+// value of column `keyColumn` (0-based). The order only spares the cache:
+// the key column is the rowid, which puts the rows in key order in any case.
+const char* skipRow(int columns, int keyColumn, const char* at, Waiting& w) {
     w.at = at;
-    bool ok = true;
+    w.hasKey = false;
     for (int c = 0; c < columns; ++c) {
         const char type = *at++;
-        if (c == keyColumn) {
-            w.hasKey = type == SQLITE_INTEGER;
-            if (w.hasKey) std::memcpy(&w.key, at, sizeof w.key);
-            ok = type == SQLITE_INTEGER || type == SQLITE_NULL;
-        }
         if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            if (c == keyColumn) {
+                w.hasKey = true;
+                if (type == SQLITE_INTEGER) {
+                    std::memcpy(&w.key, at, sizeof w.key);
+                } else {
+                    double d;
+                    std::memcpy(&d, at, sizeof d);
+                    w.key = sqlite3_int64(d);
+                }
+            }
             at += 8;
         } else if (type != SQLITE_NULL) {
             quint32 n;
@@ -255,8 +260,7 @@ bool skipRow(int columns, int keyColumn, const char* at, Waiting& w, const char*
             at += sizeof n + n + (type == SQLITE_TEXT ? 1 : 0);
         }
     }
-    end = at;
-    return ok;
+    return at;
 }
 
 // Returns the count of rows copied; `stored` gets the table's own count.
@@ -301,7 +305,8 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
     std::vector<Waiting> waiting;
     std::vector<std::vector<char>> held;
     size_t heldBytes = 0;
-    // Too many rows to hold: those held and the rest go to the temporary table.
+    // Too many rows to hold: those held and the rest go to the temporary
+    // table.
     const auto stage = [&] {
         // Not through the connection's statement cache: making room there
         // could finalize the statement in use.
@@ -320,6 +325,7 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         waiting.clear();
         for (std::vector<char>& b : held) pipe.giveBack(std::move(b));
         held.clear();
+        heldBytes = 0;
         sorting = false;
     };
     sqlite3_int64 last = 0;
@@ -332,15 +338,9 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         for (qint64 r = 0; r < b.rows; ++r) {
             if (sorting) {
                 Waiting w;
-                const char* row = at;
-                if (skipRow(width, keyColumn, row, w, at)) {
-                    waiting.push_back(w);
-                    hold = true;
-                } else {
-                    stage();
-                    bindRow(later, width, row);
-                    step(later);
-                }
+                at = skipRow(width, keyColumn, at, w);
+                waiting.push_back(w);
+                hold = true;
             } else if (later) {
                 at = bindRow(later, width, at);
                 step(later);
