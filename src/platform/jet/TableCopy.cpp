@@ -389,14 +389,15 @@ CopyReport copyTables(TableSource& source, const QString& target, db::FileKind k
     uniqueIndexNames(tables);
     // A file nobody knows yet: whatever a failure leaves is removed, so it
     // needs no journal, from its first write on; the caller writes it to
-    // disk before using it. The cache holds the pages a table's rows go to
-    // when its keys come out of order, as in a file edited for years: with
-    // fewer, each such row costs a page read and write through the system.
-    // No more than that: each page of it costs the reading child a fault.
+    // disk before using it. The cache holds a large table while its
+    // indexes are built (each reads the whole table, and SQLite's sorter
+    // keeps as much in memory): with less, every index reads the table
+    // back through the system. No more than that: each page of it costs
+    // the reading child a fault.
     auto c = db::Connection::create(
         target, kind,
         {QStringLiteral("PRAGMA journal_mode = OFF"), QStringLiteral("PRAGMA synchronous = OFF"),
-         QStringLiteral("PRAGMA cache_size = -2048")});
+         QStringLiteral("PRAGMA cache_size = -8192")});
     try {
         // Reading and writing are independent: the source is read in a
         // thread of its own (libmdb stays in it) while this one writes, so
