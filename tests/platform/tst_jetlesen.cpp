@@ -355,7 +355,8 @@ class TestJetLesen : public QObject {
         for (const bool child : {true, false}) {
             const char* where = child ? "child" : "this process";
             QTest::addRow("reading, %s", where) << "read" << child << jet::kUnreadable;
-            QTest::addRow("writing, %s", where) << "write" << child << long(SQLITE_CONSTRAINT_CHECK);
+            QTest::addRow("writing, %s", where)
+                << "write" << child << long(SQLITE_CONSTRAINT_CHECK);
         }
     }
     void failureMidwayLeavesNothing() {
@@ -377,8 +378,7 @@ class TestJetLesen : public QObject {
         } catch (const db::DbError& e) {
             QCOMPARE(e.number(), number);
             if (how == "read")
-                QVERIFY2(e.description().contains("(Seite 7)."),
-                         qPrintable(e.description()));
+                QVERIFY2(e.description().contains("(Seite 7)."), qPrintable(e.description()));
             else
                 QVERIFY2(e.description().contains("CHECK"), qPrintable(e.description()));
         }
