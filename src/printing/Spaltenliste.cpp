@@ -154,8 +154,10 @@ struct Tabelle {
     // measured for its column's width is no wider at the fitted size.
     std::vector<Seitenlauf::Zelle> zellenVon(qint32 x, const std::vector<Zelle>& zellen,
                                              size_t j) const {
+        const int n = benutzt();
         std::vector<Seitenlauf::Zelle> z;
-        for (int i = 1; i <= benutzt(); ++i) {
+        z.reserve(size_t(n));
+        for (int i = 1; i <= n; ++i) {
             if (!rechts(i)) {
                 const Zelle& c = zellen[size_t(i)];
                 Seitenlauf::Zelle zelle{double(x), c.text, bis(i, x)};
