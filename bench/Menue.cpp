@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -65,22 +66,34 @@ int zähle(const QString& datei, const char* tabelle) {
 
 struct Zeile {
     const char* was;
-    double menü, routine, roh;
+    double menü, routine, roh;           // each side's median
+    double menüJeRoutine, routineJeRoh;  // the median of the rounds' own ratios
+    std::vector<double> runden;          // menu / routine of each round
     QString ergebnis;
 };
 
 void drucken(const Zeile& z) {
+    QString ergebnis = z.ergebnis;
+    if (z.runden.size() > 1) {
+        QStringList r;
+        for (double v : z.runden) r << QString::number(v, 'f', 2);
+        ergebnis += QStringLiteral("; menu / routine by round ") + r.join(u", ");
+    }
     std::printf("| %s | %.2f | %.2f | %.2f | %.2f | %.2f | %s |\n", z.was, z.menü, z.routine, z.roh,
-                z.menü / z.routine, z.routine / z.roh, qPrintable(z.ergebnis));
+                z.menüJeRoutine, z.routineJeRoh, qPrintable(ergebnis));
     std::fflush(stdout);
 }
 
 // Runs the three sides in turn `läufe` times, the menu and the routine
 // taking turns to go first (the one after the sqlite3 run of the round
-// before finds other caches); each side's median.
+// before finds other caches). The ratios are taken within each round,
+// whose sides run back to back, and their median reported: on a shared
+// machine the load changes from round to round by more than the menu adds,
+// and a ratio of the sides' medians would pair runs made under different
+// loads.
 Zeile messen(const char* was, int läufe, const std::function<double()>& menü,
              const std::function<double()>& routine, const std::function<double()>& roh) {
-    std::vector<double> m, r, s;
+    std::vector<double> m, r, s, mr, rs;
     for (int i = 0; i < läufe; ++i) {
         if (i % 2 == 0) {
             m.push_back(menü());
@@ -90,8 +103,10 @@ Zeile messen(const char* was, int läufe, const std::function<double()>& menü,
             m.push_back(menü());
         }
         s.push_back(roh());
+        mr.push_back(m.back() / r.back());
+        rs.push_back(r.back() / s.back());
     }
-    return {was, median(m), median(r), median(s), {}};
+    return {was, median(m), median(r), median(s), median(mr), median(rs), mr, {}};
 }
 
 }  // namespace
