@@ -533,18 +533,10 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(jetInhalt(pfad + ".2.jet"), original);
     }
 
-    // A run killed at any moment leaves the original reachable, and the next
-    // opening does the work: the same result as a run that was not killed.
-    void abgebrochen_data() {
-        QTest::addColumn<QString>("moment");
-        for (const char* m :
-             {"copying", "rows", "copied", "ersetzen", "converted", "kept", "replaced"})
-            QTest::newRow(m) << QString(m);
-    }
-    void abgebrochen() {
-        QFETCH(QString, moment);
-        const QByteArray original = jetDatei(pfad);
-        quelleSetzen(vereinsTabellen(8, 600));
+  private:
+    // Converts `pfad` in a forked run that is killed at `moment` (a step of
+    // the copy or of the conversion); true when the run died of it.
+    bool umwandelnGetoetet(const QString& moment) {
         const pid_t kind = fork();
         if (kind == 0) {
             const QByteArray m = moment.toUtf8();
@@ -562,8 +554,24 @@ class TestJetUmwandeln : public QObject {
             ::_exit(0);
         }
         int status = 0;
-        QCOMPARE(waitpid(kind, &status, 0), kind);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed");
+        return waitpid(kind, &status, 0) == kind && WIFSIGNALED(status) &&
+               WTERMSIG(status) == SIGKILL;
+    }
+
+  private slots:
+    // A run killed at any moment leaves the original reachable, and the next
+    // opening does the work: the same result as a run that was not killed.
+    void abgebrochen_data() {
+        QTest::addColumn<QString>("moment");
+        for (const char* m :
+             {"copying", "rows", "copied", "ersetzen", "converted", "kept", "replaced"})
+            QTest::newRow(m) << QString(m);
+    }
+    void abgebrochen() {
+        QFETCH(QString, moment);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        QVERIFY2(umwandelnGetoetet(moment), "not killed");
         QVERIFY(jetInhalt(pfad) == original || jetInhalt(pfad + ".jet") == original);
 
         QString name = pfad;
@@ -585,21 +593,7 @@ class TestJetUmwandeln : public QObject {
         QFETCH(QString, moment);
         const QByteArray original = jetDatei(pfad);
         quelleSetzen(vereinsTabellen(8, 600));
-        const pid_t kind = fork();
-        if (kind == 0) {
-            const QByteArray m = moment.toUtf8();
-            jet::stepHook = [m](const char* schritt) {
-                if (m != schritt) return;
-                if (m == "rows") ::kill(getppid(), SIGKILL);
-                ::raise(SIGKILL);
-            };
-            QString name = pfad;
-            DateiUmwandeln(name);
-            ::_exit(0);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(kind, &status, 0), kind);
-        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "not killed");
+        QVERIFY2(umwandelnGetoetet(moment), "not killed");
         QVERIFY(jetDateien(ordner->path()).contains("vereine.kol.jetneu"));
         db::removeLeftovers();
         // The lock file stays as a killed opening leaves it: without a live
