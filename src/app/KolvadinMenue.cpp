@@ -2,6 +2,7 @@
 // top-level clicks, and the rule set that brings the states up to date.
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "app/Kolvadin.h"
 #include "platform/widgets/KontextBox.h"
@@ -36,10 +37,34 @@ QAction* trenner(QMenu* m, const char* name) {
     return a;
 }
 
-QAction* untermenue(QMenu* m, QMenu* unter, bool an) {
+// A menu's state, on its entry and on the menu itself: enabling the window
+// enables every child widget not disabled on its own, and a menu hands its
+// own state on to its entry.
+void menueSetzen(QAction* menue, bool an) {
+    menue->menu()->setEnabled(an);
+    menue->setEnabled(an);
+}
+
+// A submenu is enabled exactly when one of its entries is.
+void untermenueAbgleichen(QMenu* unter) {
+    const QList<QAction*> eintraege = unter->actions();
+    menueSetzen(unter->menuAction(),
+                std::any_of(eintraege.begin(), eintraege.end(),
+                            [](const QAction* a) { return !a->isSeparator() && a->isEnabled(); }));
+}
+
+QAction* untermenue(QMenu* m, QMenu* unter) {
     m->addMenu(unter);
-    unter->menuAction()->setEnabled(an);
+    for (QAction* a : unter->actions())
+        QObject::connect(a, &QAction::enabledChanged, unter,
+                         [unter] { untermenueAbgleichen(unter); });
+    untermenueAbgleichen(unter);
     return unter->menuAction();
+}
+
+// Every entry of a submenu; the submenu follows.
+void eintraegeSetzen(QAction* unter, bool an) {
+    for (QAction* a : unter->menu()->actions()) a->setEnabled(an);
 }
 
 }  // namespace
@@ -91,16 +116,16 @@ void Kolvadin::MenueAnlegen() {
     QMenu* resetPass =
         menue(bearb, QStringLiteral("\"Ausweis erhalten\" rücksetzen"), "MnuResetPass");
     eintrag(resetPass, QStringLiteral("alle"), "MnuResetPassAlle", this,
-            &Kolvadin::MnuResetPassAlle_Click);
+            &Kolvadin::MnuResetPassAlle_Click, false);
     eintrag(resetPass, QStringLiteral("aktueller Verein"), "MnuResetPassVerein", this,
-            &Kolvadin::MnuResetPassVerein_Click);
-    MnuResetPass = untermenue(bearb, resetPass, false);
+            &Kolvadin::MnuResetPassVerein_Click, false);
+    MnuResetPass = untermenue(bearb, resetPass);
     QMenu* setPass = menue(bearb, QStringLiteral("\"Ausweis erhalten\" setzen"), "MnuSetPass");
     eintrag(setPass, QStringLiteral("alle"), "MnuSetPassAlle", this,
-            &Kolvadin::MnuSetPassAlle_Click);
+            &Kolvadin::MnuSetPassAlle_Click, false);
     eintrag(setPass, QStringLiteral("aktueller Verein"), "MnuSetPassVerein", this,
-            &Kolvadin::MnuSetPassVerein_Click);
-    MnuSetPass = untermenue(bearb, setPass, false);
+            &Kolvadin::MnuSetPassVerein_Click, false);
+    MnuSetPass = untermenue(bearb, setPass);
 
     // Never shown and without behaviour.
     QMenu* uebernehmen = menue(leiste, QStringLiteral("Über&nehmen"), "MnuÜbernehmen");
@@ -109,7 +134,7 @@ void Kolvadin::MenueAnlegen() {
     leiste->addMenu(uebernehmen);
     MnuÜbernehmen = uebernehmen->menuAction();
     MnuÜbernehmen->setVisible(false);
-    MnuÜbernehmen->setEnabled(false);
+    menueSetzen(MnuÜbernehmen, false);
 
     QMenu* druck = oben(QStringLiteral("D&rucken"), "MnuDruck", &Kolvadin::MnuDruck_Click);
     eintrag(druck, QStringLiteral("&Fragebogen Verein"), "MnuDruckLeer", this,
@@ -128,10 +153,10 @@ void Kolvadin::MenueAnlegen() {
                 &Kolvadin::MnuDruckWkPassSchütze_Click, false);
     MnuDruckWkPassVerein =
         eintrag(wkPass, QStringLiteral("aktueller Verein"), "MnuDruckWkPassVerein", this,
-                &Kolvadin::MnuDruckWkPassVerein_Click);
+                &Kolvadin::MnuDruckWkPassVerein_Click, false);
     MnuDruckWkPassAlle = eintrag(wkPass, QStringLiteral("alle"), "MnuDruckWkPassAlle", this,
-                                 &Kolvadin::MnuDruckWkPassAlle_Click);
-    MnuDruckWkPass = untermenue(druck, wkPass, false);
+                                 &Kolvadin::MnuDruckWkPassAlle_Click, false);
+    MnuDruckWkPass = untermenue(druck, wkPass);
     MnuDruckAdrSchuetze = eintrag(druck, QStringLiteral("A&dresse Schütze"), "MnuDruckAdrSchuetze",
                                   this, &Kolvadin::MnuDruckAdrSchuetze_Click, false);
     MnuDruckAdrVerein = eintrag(druck, QStringLiteral("Adresse V&erein"), "MnuDruckAdrVerein", this,
@@ -147,29 +172,29 @@ void Kolvadin::MenueAnlegen() {
     MnuDruckStatZielVorschau->setCheckable(true);
     MnuDruckStatZielPrinter->setCheckable(true);
     MnuDruckStatZielVorschau->setChecked(true);
-    untermenue(druck, ziel, true);
+    untermenue(druck, ziel);
     trenner(druck, "MnuDruckTrenn2");
     QMenu* mehrMgl =
         menue(druck, QStringLiteral("Liste der Mehrfachmitgliedschaften"), "MnuDruckMehrfachMgl");
     eintrag(mehrMgl, QStringLiteral("für alle Vereine"), "MnuDruckMehrMglAlle", this,
-            &Kolvadin::MnuDruckMehrMglAlle_Click);
+            &Kolvadin::MnuDruckMehrMglAlle_Click, false);
     eintrag(mehrMgl, QStringLiteral("für aktuellen Verein"), "MnuDruckMehrMglVerein", this,
-            &Kolvadin::MnuDruckMehrMglVerein_Click);
-    MnuDruckMehrfachMgl = untermenue(druck, mehrMgl, false);
+            &Kolvadin::MnuDruckMehrMglVerein_Click, false);
+    MnuDruckMehrfachMgl = untermenue(druck, mehrMgl);
     QMenu* stb = menue(druck, QStringLiteral("Liste der Startberechtigungen"), "MnuDruckStB");
     eintrag(stb, QStringLiteral("für alle Vereine"), "MnuDruckStBAlle", this,
-            &Kolvadin::MnuDruckStBAlle_Click);
+            &Kolvadin::MnuDruckStBAlle_Click, false);
     eintrag(stb, QStringLiteral("für aktuellen Verein"), "MnuDruckStBVerein", this,
-            &Kolvadin::MnuDruckStBVerein_Click);
-    MnuDruckStB = untermenue(druck, stb, false);
+            &Kolvadin::MnuDruckStBVerein_Click, false);
+    MnuDruckStB = untermenue(druck, stb);
     QMenu* stat = menue(druck, QStringLiteral("Statistik"), "MnuDruckStat");
     eintrag(stat, QStringLiteral("für alle Vereine"), "MnuDruckStatAlle", this,
-            &Kolvadin::MnuDruckStatAlle_Click);
+            &Kolvadin::MnuDruckStatAlle_Click, false);
     eintrag(stat, QStringLiteral("für die angezeigten Vereine"), "MnuDruckStatSel", this,
-            &Kolvadin::MnuDruckStatSel_Click);
+            &Kolvadin::MnuDruckStatSel_Click, false);
     eintrag(stat, QStringLiteral("für aktuellen Verein"), "MnuDruckStatVerein", this,
-            &Kolvadin::MnuDruckStatVerein_Click);
-    MnuDruckStat = untermenue(druck, stat, false);
+            &Kolvadin::MnuDruckStatVerein_Click, false);
+    MnuDruckStat = untermenue(druck, stat);
 
     QMenu* einstell =
         oben(QStringLiteral("&Einstellungen"), "MnuEinstell", &Kolvadin::MnuEinstell_Click);
@@ -182,7 +207,7 @@ void Kolvadin::MenueAnlegen() {
         a->setObjectName(QStringLiteral("MnuEinForm_%1").arg(i));
         connect(a, &QAction::triggered, this, [this, i] { MnuEinForm_Click(i); });
     }
-    untermenue(einstell, formulare, true);
+    untermenue(einstell, formulare);
     eintrag(einstell, QStringLiteral("&Disziplinen/Klassen"), "MnuEinstellAK", this,
             &Kolvadin::MnuEinstellAK_Click);
     eintrag(einstell, QStringLiteral("&Verzeichnisse"), "MnuEinstellVerzeichnis", this,
@@ -220,17 +245,18 @@ void Kolvadin::MenuesAktualisieren() {
     const bool schuetzen = SchuetzenAnzahl > 0;
     auto gesetzt = [](const QString& pfad) { return !pfad.isEmpty(); };
 
-    MnuAnzeigen->setEnabled(offen);
+    menueSetzen(MnuAnzeigen, offen);
     MnuAnzeigeAlle->setEnabled(vereine);
     MnuAnzeigeSucheV->setEnabled(vereine);
     MnuAnzeigeSuchS->setEnabled(vereine);
-    MnuBearbeiten->setEnabled(offen);
+    menueSetzen(MnuBearbeiten, offen);
     MnuBearbVAktuell->setEnabled(vereine);
     MnuBearbVNeu->setEnabled(offen);
     MnuBearbSchAktuell->setEnabled(schuetzen);
     MnuBearbSchNeu->setEnabled(vereine);
-    MnuResetPass->setEnabled(vereine);
-    MnuSetPass->setEnabled(vereine);
+    // A rule on a submenu holds for its entries; the submenu follows them.
+    eintraegeSetzen(MnuResetPass, vereine);
+    eintraegeSetzen(MnuSetPass, vereine);
     MnuResetStB->setEnabled(vereine);
     MnuDatAn->setEnabled(offen);
     MnuSelSpeich->setEnabled(vereine);
@@ -240,21 +266,21 @@ void Kolvadin::MenuesAktualisieren() {
     MnuDruckAdrSchuetze->setEnabled(gesetzt(LayoutAdrSchuetze) && schuetzen);
     MnuDruckAusweis->setEnabled(gesetzt(LayoutAusweis) && schuetzen);
     const bool wkPass = gesetzt(LayoutWkPass) && schuetzen;
-    MnuDruckWkPass->setEnabled(wkPass);
     // The start-right test runs also when the other conditions fail.
     const bool druckbar = WkPassDruckbar();
     MnuDruckWkPassSchütze->setEnabled(wkPass && druckbar);
     MnuDruckWkPassVerein->setEnabled(wkPass);
     MnuDruckWkPassAlle->setEnabled(wkPass);
     MnuDruckSListe->setEnabled(schuetzen);
-    MnuDruckMehrfachMgl->setEnabled(VereinAnzahl > 1);
-    MnuDruckStB->setEnabled(VereinAnzahl > 1);
-    MnuDruckStat->setEnabled(vereine);
-    MnuÜbernehmen->setEnabled(false);
+    eintraegeSetzen(MnuDruckMehrfachMgl, VereinAnzahl > 1);
+    eintraegeSetzen(MnuDruckStB, VereinAnzahl > 1);
+    eintraegeSetzen(MnuDruckStat, vereine);
+    menueSetzen(MnuÜbernehmen, false);
     KontextSchütze->Eintrag(1)->setEnabled(MnuDruckAusweis->isEnabled());
     KontextSchütze->Eintrag(2)->setEnabled(MnuDruckAdrSchuetze->isEnabled());
     KontextSchütze->Eintrag(4)->setEnabled(false);
     KontextSchütze->Eintrag(6)->setEnabled(MnuDruckWkPassSchütze->isEnabled());
+    KontextVerein->Eintrag(1)->setEnabled(MnuDruckAdrVerein->isEnabled());
     KontextVerein->Eintrag(3)->setEnabled(false);
     MnuEinstellFarbe->setVisible(true);
     MnuEx->setVisible(ExportDateiVorhanden);

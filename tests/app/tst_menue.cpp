@@ -11,10 +11,14 @@
 #include "app/Kolvadin.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/KontextBox.h"
+#include "printing/ZelVorschau.h"
 #include "state/ZelModulDaten.h"
+#include "state/ZelModulDrucker.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -71,6 +75,24 @@ QAction* eintrag(Kolvadin& k, const QString& name) {
 
 void layoutsSetzen(const QString& pfad) {
     LayoutAusweis = LayoutWkPass = LayoutAdrVerein = LayoutAdrSchuetze = pfad;
+}
+
+// Every named entry and menu with its state.
+QMap<QString, bool> zustaende(Kolvadin& k) {
+    QMap<QString, bool> z;
+    for (QAction* a : k.findChildren<QAction*>())
+        if (!a->objectName().isEmpty()) z[a->objectName()] = a->isEnabled();
+    return z;
+}
+
+// A submenu is enabled exactly when one of its entries is.
+void untermenuesPruefen(Kolvadin& k) {
+    for (QMenu* m : k.findChildren<QMenu*>()) {
+        if (!qobject_cast<QMenu*>(m->parentWidget())) continue;  // a menu of the bar
+        bool eintragAn = false;
+        for (QAction* a : m->actions()) eintragAn = eintragAn || a->isEnabled();
+        QVERIFY2(m->menuAction()->isEnabled() == eintragAn, qPrintable(m->objectName()));
+    }
 }
 
 }  // namespace
@@ -177,16 +199,60 @@ class TestMenue : public QObject {
         QCOMPARE(eintrag(k, "MnuEx")->isVisible(), ausfuhr);
         QVERIFY(!eintrag(k, "MnuÜbernehmen")->isVisible());
 
-        // The shooter popup follows its print entries; the club popup's
-        // address entry does not depend on the layout path.
+        untermenuesPruefen(k);
+
+        // The popups' print entries follow the menu's.
         QCOMPARE(k.KontextSchütze->Eintrag(1)->isEnabled(),
                  eintrag(k, "MnuDruckAusweis")->isEnabled());
         QCOMPARE(k.KontextSchütze->Eintrag(2)->isEnabled(),
                  eintrag(k, "MnuDruckAdrSchuetze")->isEnabled());
         QVERIFY(!k.KontextSchütze->Eintrag(4)->isEnabled());
         QVERIFY(!k.KontextSchütze->Eintrag(6)->isEnabled());
-        QVERIFY(k.KontextVerein->Eintrag(1)->isEnabled());
+        QCOMPARE(k.KontextVerein->Eintrag(1)->isEnabled(),
+                 eintrag(k, "MnuDruckAdrVerein")->isEnabled());
         QVERIFY(!k.KontextVerein->Eintrag(3)->isEnabled());
+    }
+
+    // A list run disables the main window and enables it again at its end,
+    // beside the preview: no menu changes its state by that.
+    void zustandNachListendruck_data() {
+        QTest::addColumn<bool>("layouts");
+        QTest::addColumn<bool>("offen");
+        QTest::newRow("one shooter, layout paths empty") << false << true;
+        QTest::newRow("one shooter, layout paths set") << true << true;
+        QTest::newRow("no database") << true << false;
+    }
+    void zustandNachListendruck() {
+        QFETCH(bool, layouts);
+        QFETCH(bool, offen);
+        if (!layouts) layoutsSetzen("");
+        ListenDatei d(dir.filePath(QString("m%1.kol").arg(++n)));
+        d.mitglied(d.schuetze("Anna", "A"), d.verein("Bonn"));
+        print::RecordingPrinter p;
+        print::setPrinter(&p);
+        DruckerLesen();
+        Kolvadin k(" ");
+        if (offen) {
+            oeffnen(k, d.pfad);
+            QCOMPARE(SchuetzenAnzahl, 1);
+        } else {
+            k.MenuesAktualisieren();
+        }
+        const QMap<QString, bool> vorher = zustaende(k);
+        if (offen) {
+            eintrag(k, "MnuDruckStatVerein")->trigger();
+            QVERIFY(ZelVorschau::geladen() && ZelVorschau::geladen()->SeitenAnzahl > 0);
+            ZelVorschau::geladen()->Schliessen();
+        } else {
+            k.setEnabled(false);
+            k.setEnabled(true);
+        }
+        QVERIFY(k.isEnabled());
+        const QMap<QString, bool> nachher = zustaende(k);
+        for (auto it = vorher.begin(); it != vorher.end(); ++it)
+            QVERIFY2(nachher.value(it.key()) == it.value(), qPrintable(it.key()));
+        untermenuesPruefen(k);
+        print::setPrinter(nullptr);
     }
 
     // The pass of the current shooter: only on a home-membership row, and
