@@ -25,6 +25,8 @@ QPointer<ZelVorschau> instanz;
 
 // Pages this far from the top of the page area are hidden, not moved.
 constexpr qint64 Fernab = 30000;
+// One step of VScroll in twips.
+constexpr qint64 Schritt = 100;
 
 // A step of a scroll range: the quotient, or 1 below 2.
 int schritt(int maximum, int teiler) {
@@ -196,8 +198,7 @@ void ZelVorschau::SeitenAnordnen() {
 }
 
 void ZelVorschau::SeitenZeigen() {
-    const qint32 hoehe = flaecheHoehe();
-    const qint64 versatz = qint64(VScroll->value()) * 100;
+    const qint64 versatz = qint64(VScroll->value()) * Schritt;
     for (qint32 i = 1; i <= SeitenAnzahl; ++i) {
         print::PreviewPage* s = seiten_[i];
         const qint64 oben = SeitenOben[i] - versatz;
@@ -207,7 +208,10 @@ void ZelVorschau::SeitenZeigen() {
         }
         s->move(s->x(), ui::twipsToPixelsY(double(oben)));
         s->show();
-        if (oben < hoehe) {
+        // The current page is the one at the top of the page area, not the
+        // next one whose top a short page leaves in sight. A page a button
+        // scrolled to lies within one step of the top.
+        if (oben < Schritt) {
             AktSeite = i;
             ZaehlerSetzen();
         }
@@ -220,6 +224,10 @@ void ZelVorschau::ZaehlerSetzen() {
 
 void ZelVorschau::ZuSeite(qint32 n) {
     VScroll->setValue(qMin(vb::CLng(SeitenOben[n] / 100.0), VScroll->maximum()));
+    // Near the end of the stack the view cannot bring page n to the top;
+    // the page the user asked for is the current one all the same.
+    AktSeite = n;
+    ZaehlerSetzen();
 }
 
 void ZelVorschau::CmdHoch_Click() {

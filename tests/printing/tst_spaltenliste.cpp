@@ -1,9 +1,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -13,7 +15,9 @@
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Twips.h"
 #include "platform/vb/Conversion.h"
+#include "platform/widgets/PreviewPage.h"
 #include "printing/DruckOpt.h"
 #include "printing/ZelModulDruckOpt.h"
 #include "printing/ZelVorschau.h"
@@ -155,6 +159,8 @@ class TestSpaltenliste : public QObject {
     void seitenumbruch();
     void geburtstage();
     void geburtstagsMonatLaeuftWeiter();
+    void vorschauQuer_data();
+    void vorschauQuer();
 };
 
 void TestSpaltenliste::ersteOeffnung_data() {
@@ -454,6 +460,53 @@ void TestSpaltenliste::geburtstagsMonatLaeuftWeiter() {
     QCOMPARE(seiten.size(), 2);
     QCOMPARE(seiten[0], (QStringList{"Geburtstage im Mai", "Name, Vorname", "N1", "N2", "N3"}));
     QCOMPARE(seiten[1], (QStringList{"Name, Vorname", "N4", "N5"}));
+}
+
+void TestSpaltenliste::vorschauQuer_data() {
+    QTest::addColumn<int>("hoehe");  // client height of the preview, twips
+    QTest::newRow("full HD screen: a page and the next one's top") << 15500;
+    QTest::newRow("lower than a page") << 9000;
+    QTest::newRow("all three pages in view") << 40000;
+}
+
+// A landscape list of three pages in the preview: the counter names the
+// page at the top, and the page buttons step through every page.
+void TestSpaltenliste::vorschauQuer() {
+    QFETCH(int, hoehe);
+    QList<Schuetze> liste;
+    for (int i = 0; i < 75; ++i) liste << Schuetze{"", QString("N%1").arg(i), "v"};
+    SpaltenDatei f(liste);
+    SpaltenDrucker d;
+    druck::Spalten sp;
+    spalten(sp, {1, 2});
+    qint16 abstand = 0;
+    druck::SpaltenlisteAuftrag a = auftrag(0, true);
+    a.drucker = false;
+    druck::SpaltenlisteDrucken(a, sp, abstand);
+    ZelVorschau* v = ZelVorschau::geladen();
+    QVERIFY(v);
+    QCOMPARE(v->SeitenAnzahl, 3);
+    const double seite = v->Seite(1).Height();
+    QCOMPARE(seite, double(HochBreite));
+    QCOMPARE(v->Seite(1).Width(), double(HochHoehe));
+    v->showNormal();
+    v->resize(ui::twipsToPixels(QSize(20000, hoehe)));
+    QCoreApplication::processEvents();
+    v->Form_Activate();
+
+    const QList<QPushButton*> schritte = {v->CmdRunter, v->CmdRunter, v->CmdRunter,
+                                          v->CmdHoch,   v->CmdHoch,   v->CmdHoch};
+    const QList<int> erwartet = {2, 3, 3, 2, 1, 1};
+    QCOMPARE(v->AnzSeite->text(), " 1 /  3");
+    for (qsizetype i = 0; i < schritte.size(); ++i) {
+        schritte[i]->click();
+        const int n = erwartet[i];
+        QCOMPARE(v->AnzSeite->text(), QString(" %1 /  3").arg(n));
+        // The page stands at the top wherever the scroll range reaches it.
+        if (vb::CLng((n - 1) * seite / 100) <= v->VScroll->maximum())
+            QVERIFY2(qAbs(v->Seite(n).y()) <= ui::twipsToPixelsY(100),
+                     qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_MAIN(TestSpaltenliste)

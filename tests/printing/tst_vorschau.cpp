@@ -67,11 +67,13 @@ void TestVorschau::seitenStapel_data() {
     QTest::addColumn<bool>("scrollt");        // vertical scrolling is live
     QTest::addColumn<QString>("nachRunter");  // counter after CmdRunter
     QTest::newRow("one short page") << Seiten{{3000, 2000}} << " 1 /  1" << false << " 1 /  1";
+    // The counter names the page at the top, and CmdRunter the next page
+    // even where the view cannot move.
     QTest::newRow("short pages all visible")
-        << Seiten{{3000, 2000}, {3000, 2000}, {3000, 2000}} << " 3 /  3" << false << " 3 /  3";
-    // The last page's top lies beyond the scroll maximum: CmdRunter stops there.
+        << Seiten{{3000, 2000}, {3000, 2000}, {3000, 2000}} << " 1 /  3" << false << " 2 /  3";
+    // Page 2's top lies beyond the scroll maximum: CmdRunter stops there.
     QTest::newRow("short last page")
-        << Seiten{{3000, 5000}, {3000, 5000}, {3000, 300}} << " 2 /  3" << true << " 3 /  3";
+        << Seiten{{3000, 5000}, {3000, 5000}, {3000, 300}} << " 1 /  3" << true << " 2 /  3";
     QTest::newRow("tall pages") << Seiten{{3000, 16838}, {3000, 16838}} << " 1 /  2" << true
                                 << " 2 /  2";
 }
