@@ -56,16 +56,20 @@ bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(f
     if (druckHoehe_ <= 0) druckHoehe_ = ZelModul::BlattHoehe;
     drucker_.setFontName(e_.schrift);
     drucker_.setFontItalic(false);
+    // Besides the sheet's 1000 twips, the table must stand inside the
+    // printable width: a column beyond its edge has its head and its cells
+    // cut, however they wrap.
+    auto passt = [this] { return qint64(W) + 1000 <= ZelModul::BlattBreite && W <= druckBreite_; };
     float s = start;
     do {
         // The size steps in single precision, as the setting is held.
         s = float(double(s) - 0.2);
         W = breite(s);
-    } while (!einmal && s >= 6.0f && qint64(W) + 1000 > ZelModul::BlattBreite);
+    } while (!einmal && s >= 6.0f && !passt());
     Groesse = s;
     angepasst_ = drucker_.textFont();
     angepasstGesetzt_ = true;
-    return qint64(W) + 1000 <= ZelModul::BlattBreite;
+    return passt();
 }
 
 void Seitenlauf::HinweisZeigen() {

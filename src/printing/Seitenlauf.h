@@ -49,8 +49,9 @@ class Seitenlauf {
 
     // Steps the size down from `start` by 0.2 points (single precision) and
     // measures the table with `breite` at each size, until it fits (width +
-    // 1000 twips within the sheet) or 5.8 points were tried; with `einmal`
-    // only the first size. True when the table fits at `Groesse`.
+    // 1000 twips within the sheet, width within the printable width) or 5.8
+    // points were tried; with `einmal` only the first size. True when the
+    // table fits at `Groesse`.
     bool Anpassen(float start, bool einmal, const std::function<qint32(float)>& breite);
 
     // The busy notice "Listen werden erstellt" / "Bitte warten".

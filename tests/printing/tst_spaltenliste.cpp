@@ -12,8 +12,10 @@
 #include <array>
 
 #include "platform/db/Recordset.h"
+#include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
+#include "platform/print/TextRoom.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 #include "platform/vb/Conversion.h"
@@ -161,6 +163,8 @@ class TestSpaltenliste : public QObject {
     void geburtstagsMonatLaeuftWeiter();
     void vorschauQuer_data();
     void vorschauQuer();
+    void koepfeImDruckbereich_data();
+    void koepfeImDruckbereich();
 };
 
 void TestSpaltenliste::ersteOeffnung_data() {
@@ -507,6 +511,71 @@ void TestSpaltenliste::vorschauQuer() {
             QVERIFY2(qAbs(v->Seite(n).y()) <= ui::twipsToPixelsY(100),
                      qPrintable(QString::number(i)));
     }
+}
+
+void TestSpaltenliste::koepfeImDruckbereich_data() {
+    QTest::addColumn<int>("papier");
+    QTest::addColumn<bool>("quer");
+    QTest::addColumn<int>("rand");     // unprintable border on each side, twips
+    QTest::addColumn<int>("groesse");  // chosen size, 0 auto
+    QTest::addColumn<bool>("gedruckt");
+    QTest::newRow("A4 landscape, no border") << 9 << true << 0 << 0 << true;
+    // At the size where the sheet takes the table, the printable width
+    // does not: a smaller size is tried.
+    QTest::newRow("A5 landscape, office border") << 11 << true << 720 << 0 << true;
+    QTest::newRow("A5 landscape, chosen size within the sheet, not the printable width")
+        << 11 << true << 720 << 11 << false;
+    QTest::newRow("A5 portrait, chosen size") << 11 << false << 0 << 11 << false;
+}
+
+// Every column of the club list stands inside the printable area with its
+// head printed whole in the list's size, or the list is refused.
+void TestSpaltenliste::koepfeImDruckbereich() {
+    QFETCH(int, papier);
+    QFETCH(bool, quer);
+    QFETCH(int, rand);
+    QFETCH(int, groesse);
+    QFETCH(bool, gedruckt);
+    SpaltenDatei f({});
+    print::RecordingPrinter p;
+    p.setUnprintable(QMarginsF(rand, rand, rand, rand));
+    p.setPaperSize(papier);
+    print::setPrinter(&p);
+    DruckerLesen();
+    ui::ScriptedDialogs dialoge;
+    if (!gedruckt) dialoge.answerMessage(ui::Answer::Ok);
+    druck::Spalten sp;
+    spalten(sp, {1, 2, 3, 4, 5, 6, 7, 8, 9});
+    qint16 abstand = 0;
+    druck::SpaltenlisteAuftrag a = auftrag(qint16(groesse), quer);
+    a.schuetzen = false;
+    druck::SpaltenlisteDrucken(a, sp, abstand);
+    print::setPrinter(nullptr);
+    if (!gedruckt) {
+        QVERIFY(p.jobs().isEmpty());
+        QCOMPARE(dialoge.messages().size(), 1);
+        QVERIFY(dialoge.messages()[0].startsWith("Die Blattbreite ist für den Druck zu klein!"));
+        return;
+    }
+    QCOMPARE(p.jobs().size(), 1);
+    const auto& seite = p.jobs()[0][0];
+    const QSizeF papierGroesse = seite.setup.sizeTwips();
+    const QRectF bereich(0, 0, papierGroesse.width() - 2 * rand, papierGroesse.height() - 2 * rand);
+    const QStringList koepfe = druck::VereinInhalte().mid(1);
+    QStringList gedruckteKoepfe;
+    for (const auto& op : seite.ops) {
+        if (op.kind != print::DrawOp::Kind::Text || !op.font.bold) continue;
+        gedruckteKoepfe << op.text;
+        QCOMPARE(op.font.size, seite.ops.first().font.size);
+        print::Canvas messer;
+        messer.setFontName(op.font.name);
+        messer.setFontSize(op.font.size);
+        messer.setFontBold(true);
+        QVERIFY2(
+            print::insideRoom(print::textBox(messer, op.text, op.from.x(), op.from.y()), bereich),
+            qPrintable(op.text));
+    }
+    QCOMPARE(gedruckteKoepfe, koepfe);
 }
 
 QTEST_MAIN(TestSpaltenliste)
