@@ -199,6 +199,10 @@ void ZelVorschau::SeitenAnordnen() {
 
 void ZelVorschau::SeitenZeigen() {
     const qint64 versatz = qint64(VScroll->value()) * Schritt;
+    // At the end of the range no later page can come to the top: there the
+    // last page whose top is in view is the current one.
+    const bool ende = ScrollAktiv && VScroll->value() >= VScroll->maximum();
+    const qint64 grenze = ende ? flaecheHoehe() : Schritt;
     for (qint32 i = 1; i <= SeitenAnzahl; ++i) {
         print::PreviewPage* s = seiten_[i];
         const qint64 oben = SeitenOben[i] - versatz;
@@ -211,7 +215,7 @@ void ZelVorschau::SeitenZeigen() {
         // The current page is the one at the top of the page area, not the
         // next one whose top a short page leaves in sight. A page a button
         // scrolled to lies within one step of the top.
-        if (oben < Schritt) {
+        if (oben < grenze) {
             AktSeite = i;
             ZaehlerSetzen();
         }

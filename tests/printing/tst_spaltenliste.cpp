@@ -511,6 +511,15 @@ void TestSpaltenliste::vorschauQuer() {
             QVERIFY2(qAbs(v->Seite(n).y()) <= ui::twipsToPixelsY(100),
                      qPrintable(QString::number(i)));
     }
+    // Scrolled to the end, the last page is the current one; a step before,
+    // the page at the top.
+    if (v->VScroll->maximum() > 0) {
+        v->VScroll->setValue(v->VScroll->maximum());
+        QCOMPARE(v->AnzSeite->text(), " 3 /  3");
+        v->VScroll->setValue(v->VScroll->maximum() - 1);
+        const int oben = int(v->VScroll->value() * 100 / seite) + 1;
+        QCOMPARE(v->AnzSeite->text(), QString(" %1 /  3").arg(oben));
+    }
 }
 
 void TestSpaltenliste::koepfeImDruckbereich_data() {
