@@ -214,7 +214,7 @@ void Kolvadin::MenueAnlegen() {
             &Kolvadin::MnuEinstellVerzeichnis_Click);
     MnuEinstellFarbe = eintrag(einstell, QStringLiteral("Far&ben"), "MnuEinstellFarbe", this,
                                &Kolvadin::MnuEinstellFarbe_Click);
-    eintrag(einstell, QStringLiteral("&Drucker wechseln"), "MenüEinstellDrucker", this,
+    eintrag(einstell, QStringLiteral("Drucker &wechseln"), "MenüEinstellDrucker", this,
             &Kolvadin::MenüEinstellDrucker_Click);
 
     // A top-level entry without a submenu.

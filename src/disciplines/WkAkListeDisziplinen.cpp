@@ -21,6 +21,8 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/ListKeys.h"
+#include "platform/widgets/ProgramStyle.h"
 #include "state/ZelModulFarben.h"
 #include "store/Klassen.h"
 
@@ -166,6 +168,7 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     ScheibenBox->hide();
     connect(ScheibenBox, &QListWidget::itemClicked, this, [this] { ScheibenBox_Click(); });
     connect(ScheibenBox, &QListWidget::currentRowChanged, this, [this] { ScheibenBox_Click(); });
+    ui::keysMoveMark(ScheibenBox, [this] { ScheibenBox_Click(); });
 
     Eingabe = new QLineEdit(r);
     Eingabe->setObjectName("Eingabe");
@@ -181,6 +184,18 @@ void WkAkListe::DisziplinSeiteAufbauen() {
         Eingabe_KeyPress(code);
         return code == 0;
     });
+    // A disabled cell takes no input; a click on it ends the open one, and
+    // nothing typed next lands in a field the user has left.
+    QList<QWidget*> sperrbar{EinKaliber};
+    for (Zelle* z : r->findChildren<Zelle*>()) sperrbar << z;
+    for (QWidget* w : sperrbar)
+        new kol::listen::EreignisFilter(w, [this, w](QEvent* e) {
+            if (e->type() == QEvent::MouseButtonPress && !w->isEnabled() && Eingabe->isVisible()) {
+                setFocus();
+                Eingabe_LostFocus();
+            }
+            return false;
+        });
 
     auto* sortieren = new QLabel(QStringLiteral("Liste sortieren nach"), r);
     sortieren->setObjectName("BezSortDisziplin");
@@ -209,6 +224,8 @@ void WkAkListe::DisziplinSeiteFärben() {
                      AnzFinalschüsse, AnzScheibe1, AnzScheibe2})
         z->setBackColor(ZelModul::FarbeTabelle);
     kol::suche::farbenSetzen(ChkZehntel, Farbteil::Hintergrund);
+    for (Zelle* z : RahmenDisziplin->findChildren<Zelle*>()) ui::dimWhenDisabled(z);
+    ui::dimWhenDisabled(EinKaliber);
     for (QLabel* b : Bezeichner) b->setAutoFillBackground(false);
 }
 
@@ -565,6 +582,8 @@ void WkAkListe::AnzScheibe_Click(int Wahl) {
     ScheibenBox->show();
     ScheibenBox->raise();
     ScheibenBox->setEnabled(true);
+    // The keys move in the open list; the open input ends as on leaving it.
+    ScheibenBox->setFocus();
 }
 
 void WkAkListe::ScheibenBox_Click() {

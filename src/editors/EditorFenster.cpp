@@ -66,12 +66,12 @@ EditorFenster::EditorFenster(EditorAufruf* aufruf, const QString& name, const QS
                     QStringLiteral("einen Datensatz nach hinten"))),
       CmdLetzter(
           knopf(this, "CmdLetzter", QStringLiteral(">|"), QStringLiteral("letzter Datensatz"))),
-      CmdÜbernehmen(knopf(this, "CmdÜbernehmen", QStringLiteral("übernehmen"),
+      CmdÜbernehmen(knopf(this, "CmdÜbernehmen", QStringLiteral("ü&bernehmen"),
                           QStringLiteral("Eingaben in Datenbank übernehmen"))),
-      CmdAbbruch(knopf(this, "CmdAbbruch", QStringLiteral("verwerfen"),
+      CmdAbbruch(knopf(this, "CmdAbbruch", QStringLiteral("&verwerfen"),
                        QStringLiteral("Änderungen nicht übernehmen"))),
-      CmdNeu(knopf(this, "CmdNeu", QStringLiteral("neu"), QString())),
-      CmdEnde(knopf(this, "CmdEnde", QStringLiteral("Ende"), QStringLiteral("Eingabe beenden"))),
+      CmdNeu(knopf(this, "CmdNeu", QStringLiteral("&neu"), QString())),
+      CmdEnde(knopf(this, "CmdEnde", QStringLiteral("&Ende"), QStringLiteral("Eingabe beenden"))),
       skalierer_(entwurf.innen),
       entwurf_(std::move(entwurf)),
       liste_(liste) {
@@ -91,6 +91,7 @@ EditorFenster::EditorFenster(EditorAufruf* aufruf, const QString& name, const QS
         if (Eingabefeld->isEnabled()) Eingabefeld_Change();
     });
     Eingabefeld->installEventFilter(this);
+    ui::escapeDrops(Eingabefeld, [this] { FeldVerwerfen(); });
 
     AnzID->setObjectName(QStringLiteral("AnzID"));
     AnzID->setToolTip(QStringLiteral("Datensatz Nummer / von Anzahl Datensätzen"));
@@ -113,7 +114,7 @@ EditorFenster::EditorFenster(EditorAufruf* aufruf, const QString& name, const QS
     connect(CmdAbbruch, &QPushButton::clicked, this, [this] { CmdAbbruch_Click(); });
     connect(CmdNeu, &QPushButton::clicked, this, [this] { CmdNeu_Click(); });
     connect(CmdEnde, &QPushButton::clicked, this, [this] { close(); });
-    // "Ende" is disabled while an edit is pending: Escape then does nothing.
+    // Outside an open field Escape is "Ende", which an edit in progress disables.
     ui::escapeActsAs(this, CmdEnde);
 
     tasten_ = new ui::KeyPreview(this);
@@ -186,6 +187,7 @@ QLabel* EditorFenster::bezeichnung(const QString& text, const QRect& platz,
 }
 
 void EditorFenster::eingabeOeffnen(QWidget* zelle, int maxLaenge, const QString& text) {
+    textBeimOeffnen_ = text;
     Eingabefeld->setEnabled(false);
     Eingabefeld->setMaxLength(maxLaenge);
     // A stored text longer than the field is taken whole; the length only
@@ -204,6 +206,13 @@ void EditorFenster::eingabeOeffnen(QWidget* zelle, int maxLaenge, const QString&
 void EditorFenster::eingabeSchliessen() {
     Eingabefeld->setEnabled(false);
     Eingabefeld->hide();
+}
+
+void EditorFenster::FeldVerwerfen() {
+    EingabeVerwerfen();
+    // Nothing typed next lands in another control; Alt and a button's
+    // letter and Escape still reach the window.
+    setFocus();
 }
 
 void EditorFenster::knoepfeBlaettern(bool mitZeile) {

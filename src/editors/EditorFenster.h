@@ -145,6 +145,11 @@ class EditorFenster : public QWidget {
     void navigieren(Schritt schritt);
 
     virtual void EingabeVerwerfen() = 0;
+    // Escape in an open field: the field closes without taking over what
+    // was typed, and its cell shows what it showed before.
+    virtual void FeldVerwerfen();
+    // The text of the cell the input box was last opened over.
+    const QString& textBeimOeffnen() const { return textBeimOeffnen_; }
     virtual void Eingabefeld_Change() = 0;
     virtual void Eingabefeld_Enter() = 0;
     // Shift+Tab in an open field: the field before it opens.
@@ -189,4 +194,5 @@ class EditorFenster : public QWidget {
     ui::KeyPreview* tasten_ = nullptr;
     bool imResize_ = false;
     bool zurueckgegeben_ = false;
+    QString textBeimOeffnen_;
 };

@@ -19,6 +19,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/WindowChain.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulListen.h"
@@ -75,7 +76,7 @@ SEdit::SEdit(EditorAufruf* aufruf)
           {&ZelModul::SchuetzenAbfrage, &ZelModul::SchuetzenPos, &ZelModul::SchuetzenAnzahl}) {
     Geladen = false;
     AktFeld = 0;
-    CmdNeu->setText(QStringLiteral("Neu"));
+    CmdNeu->setText(QStringLiteral("&Neu"));
     CmdNeu->setToolTip(QStringLiteral("Neuen Schützen anlegen"));
 
     const std::pair<const char*, QRect> texte[15] = {
@@ -113,14 +114,14 @@ SEdit::SEdit(EditorAufruf* aufruf)
     AnzAkString =
         anzeige(QStringLiteral("AnzAkString"), {3840, oben(3), 4080, H}, ZelModul::FarbeInaktiv);
     AnzVerein = anzeige(QStringLiteral("AnzVerein"), {L, oben(4), 6420, H}, ZelModul::FarbeInaktiv);
-    CmdDruckPass = new QPushButton(QStringLiteral("Pass drucken"), this);
+    CmdDruckPass = new QPushButton(QStringLiteral("Pass &drucken"), this);
     CmdDruckPass->setObjectName(QStringLiteral("CmdDruckPass"));
     platzieren(CmdDruckPass, {3840, oben(2) - 15, 1500, 315});
     ChkPass = new QCheckBox(QStringLiteral("Pass ausgegeben"), this);
     ChkPass->setObjectName(QStringLiteral("ChkPass"));
     platzieren(ChkPass, {5400, oben(2), 2400, H});
     CmdVereineStartber =
-        new QPushButton(QStringLiteral("weitere Mitgliedschaften / Startberechtigungen"), this);
+        new QPushButton(QStringLiteral("&weitere Mitgliedschaften / Startberechtigungen"), this);
     CmdVereineStartber->setObjectName(QStringLiteral("CmdVereineStartber"));
     platzieren(CmdVereineStartber, {L, 1620, 4200, 300});
     AnzBild = anzeige(QStringLiteral("AnzBild"), {5700, 2820, 2220, 1755}, ZelModul::FarbeTabelle);
@@ -210,6 +211,8 @@ SEdit::SEdit(EditorAufruf* aufruf)
     for (QWidget* w : {static_cast<QWidget*>(EinGebDat), static_cast<QWidget*>(HochListe),
                        static_cast<QWidget*>(ChkWeiblich)})
         w->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(EinGebDat), static_cast<QWidget*>(HochListe)})
+        ui::escapeDrops(w, [this] { FeldVerwerfen(); });
 
     const QString ausweis = ZelModul::LayoutAusweis.trimmed();
     PassDruckMoeglich = !ausweis.isEmpty() && QFileInfo(ausweis).isFile();
@@ -247,6 +250,20 @@ void SEdit::KnoepfeSetzen() {
 void SEdit::EingabeVerwerfen() {
     if (Eingabefeld->isVisible()) eingabeSchliessen();
     AktFeld = 22;
+}
+
+void SEdit::FeldVerwerfen() {
+    // A new shooter's name went into its cell as it was typed.
+    if (NeuModus && (AktFeld == 2 || AktFeld == 3) && Eingabefeld->isVisible()) {
+        Anz[size_t(AktFeld)]->setText(textBeimOeffnen());
+        NamenSuchen();
+    }
+    FundRahmen->hide();
+    for (QWidget* w : {static_cast<QWidget*>(EinGebDat), static_cast<QWidget*>(HochListe)}) {
+        w->setEnabled(false);
+        w->hide();
+    }
+    EditorFenster::FeldVerwerfen();
 }
 
 void SEdit::CmdVereineStartber_Click() {

@@ -133,6 +133,7 @@ class SEdit : public EditorFenster {
     void Eingabefeld_Change() override;
     void Eingabefeld_Enter() override;
     void FeldZurueck() override;
+    void FeldVerwerfen() override;
     void zurueckgeben() override;
     bool eigenesFenster(QWidget* aktiv) const override;
     void nachSkalieren(const ui::DesignScaler::Factors& f) override;

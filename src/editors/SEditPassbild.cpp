@@ -69,9 +69,9 @@ void SEdit::passbildZeigen(const QString& pfad, bool melden) {
 void SEdit::PassbildZeigen(const QString& pfad) { passbildZeigen(pfad, true); }
 
 void SEdit::AnzBild_DblClick() {
-    // The placeholder shown for a shooter without a photo is no name to propose.
-    const QString bisher =
-        BildPfad.trimmed() == kol::schuetze::platzhalterBild() ? QString() : BildPfad.trimmed();
+    // A shooter without a photo is offered the placeholder's name, in the
+    // photo folder all the same.
+    const QString bisher = BildPfad.trimmed();
     QString start = ZelModul::PassbildPfad;
     if (start.isEmpty() && aufruf()) start = ZelModul::DateiPfad(aufruf()->offeneDatei());
     const QString gewaehlt = ui::dialogs()

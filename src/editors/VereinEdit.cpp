@@ -135,7 +135,7 @@ VereinEdit::VereinEdit(EditorAufruf* aufruf)
     platzieren(CmdAbbruch, {4935, unten, 1335, 375});
     platzieren(CmdNeu, {6390, unten, 1335, 375});
     platzieren(CmdEnde, {7845, unten, 1305, 375});
-    CmdNeu->setText(QStringLiteral("neu"));
+    CmdNeu->setText(QStringLiteral("&neu"));
 
     AktFeld = 0;
     KnoepfeSetzen();

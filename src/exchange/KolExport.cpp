@@ -18,6 +18,7 @@
 #include "platform/ui/VbColor.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulDaten.h"
@@ -232,6 +233,9 @@ QString KolExport::ExportOrdnerWählen() {
 void KolExport::CmdStart_Click() {
     if (laeuft_) return;
     laeuft_ = true;
+    // The folder, the closing question and the messages are this window's:
+    // the focus comes back here, not to the caller waiting behind it.
+    const ui::DialogOwner eigner(this);
     CmdStart->setEnabled(false);
     CmdHelp->setEnabled(false);
     CmdEnde->setEnabled(false);

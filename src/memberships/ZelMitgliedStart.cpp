@@ -223,24 +223,15 @@ void ZelMitgliedStart::verbinden() {
                 if (editorAktiv_ && ed.e->isVisible()) (this->*ed.speichern)(true);
                 return false;
             }
-            // Escape in an open input is the input's, not the window's.
-            if (e->type() == QEvent::ShortcutOverride &&
-                static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape) {
-                e->accept();
-                return true;
-            }
             if (e->type() != QEvent::KeyPress) return false;
             const int code = ui::vbKeyCode(*static_cast<QKeyEvent*>(e));
             if (code == ui::vk::Return) {
                 (this->*ed.speichern)(false);
                 return true;
             }
-            if (code == ui::vk::Escape) {
-                editorSchließen(ed.e);
-                return true;
-            }
             return false;
         });
+        ui::escapeDrops(ed.e, [this, ed] { editorSchließen(ed.e); });
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/ListKeys.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 #include "printing/ZelModulDruckOpt.h"
@@ -149,6 +150,7 @@ DruckOpt::DruckOpt(Art a)
     connect(DrFontGr, &QComboBox::currentIndexChanged, this, &DruckOpt::DrFontGr_Click);
     connect(DrOptListe, &QListWidget::currentRowChanged, this, &DruckOpt::DrOptListe_Click);
     connect(DrOptListe, &QListWidget::itemClicked, this, &DruckOpt::DrOptListe_Click);
+    ui::keysMoveMark(DrOptListe, [this] { DrOptListe_Click(); });
 
     const char* namen[] = {"CmdVorschau", "CmdDruck", "CmdAbbruch"};
     QPushButton* knoepfe[] = {CmdVorschau, CmdDruck, CmdAbbruch};
@@ -262,6 +264,8 @@ void DruckOpt::AnzDrOption_Click(int k) {
     DrOptListe->setCurrentRow(Spalten[k + 1].Inhalt);
     DrOptListe->setEnabled(true);
     AktSpalte = qint16(k + 1);
+    // The keys move in the open list, not in a control behind it.
+    DrOptListe->setFocus();
 }
 
 void DruckOpt::DrOptListe_Click() {

@@ -3,9 +3,13 @@
 // table.
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +27,7 @@
 #include "disciplines/Zelle.h"
 #include "editors/SEdit.h"
 #include "editors/VereinEdit.h"
+#include "exchange/KolExport.h"
 #include "layout/designer/BindungsMenues.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
@@ -38,7 +43,9 @@
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/WindowOwner.h"
+#include "printing/DruckOpt.h"
 #include "printing/FormularLayouts.h"
+#include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "store/Klassen.h"
@@ -170,8 +177,25 @@ struct Zerstoerend {
     bool speichernDialog = false;  // a save dialog, answered with the open file, comes first
 };
 
+// One key point: opens its window from the main window, types, looks where
+// the keys went and closes the window again.
+struct Tastenfall {
+    std::function<void(Kolvadin&)> ablauf;
+};
+
+// The mnemonic letter of a caption ("&neu": N), or 0.
+QChar buchstabe(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&') continue;
+        if (text[i + 1] != u'&') return text[i + 1].toUpper();
+        ++i;
+    }
+    return QChar();
+}
+
 }  // namespace
 
+Q_DECLARE_METATYPE(Tastenfall)
 Q_DECLARE_METATYPE(Fall)
 Q_DECLARE_METATYPE(Zerstoerend)
 
@@ -691,6 +715,248 @@ class TestFensterregeln : public QObject {
         e->CmdAbbruch->click();
         e->close();
         QTRY_VERIFY(!::fenster(fenster));
+    }
+
+    // Keys reach what the user sees open: a button's Alt+letter saves while a
+    // field is open, Escape drops the open field, the arrows move in an open
+    // list and not in a control behind it, a click on a disabled cell ends the
+    // open input, a question gives the focus back to its window, and every
+    // menu entry has a letter of its own.
+    void tastenAmRichtigenOrt_data() {
+        QTest::addColumn<Tastenfall>("fall");
+        // Runs `pruefen` on the editor opened by `eintrag`, then Escape must close it.
+        const auto editor = [](const char* eintrag, const char* name,
+                               std::function<void(EditorFenster*)> pruefen) {
+            return Tastenfall{[=](Kolvadin& k) {
+                menue(k, eintrag);
+                QTRY_VERIFY(fenster(name));
+                auto* e = static_cast<EditorFenster*>(fenster(name));
+                QVERIFY(aktivieren(e));
+                pruefen(e);
+                QVERIFY(e->Blaettermodus());
+                QTest::keyClick(fokus(e), Qt::Key_Escape);
+                QTRY_VERIFY(!fenster(name));
+            }};
+        };
+        const auto altB = [](EditorFenster* e) {
+            QTest::keyClick(fokus(e), Qt::Key_B, Qt::AltModifier);
+            QTRY_VERIFY(e->Blaettermodus());
+        };
+        QTest::newRow("club editor: Alt+B saves a new club")
+            << editor("MnuBearbVNeu", "VereinEdit", [altB](EditorFenster* e) {
+                   QCOMPARE(e->AktFeld, qint16(1));
+                   for (const char* text : {"Neustadt", "SV Neustadt"}) {
+                       QTest::keyClicks(fokus(e), text);
+                       QTest::keyClick(fokus(e), Qt::Key_Tab);
+                   }
+                   QTest::keyClicks(fokus(e), "SVN");
+                   altB(e);
+                   QCOMPARE(Verbindung
+                                ->scalar("SELECT count(*) FROM Vereinsliste WHERE "
+                                         "Vereinsname = 'SV Neustadt ' AND VereinsAbk = 'SVN '")
+                                .toInt(),
+                            1);
+               });
+        QTest::newRow("shooter editor: Alt+B saves a new shooter")
+            << editor("MnuBearbSchNeu", "SEdit", [altB](EditorFenster* e) {
+                   QTest::keyClick(fokus(e), Qt::Key_Tab);
+                   QTest::keyClicks(fokus(e), "Neumann");
+                   QTest::keyClick(fokus(e), Qt::Key_Tab);
+                   QTest::keyClicks(fokus(e), "Nina");
+                   altB(e);
+                   QCOMPARE(Verbindung
+                                ->scalar("SELECT count(*) FROM Schuetzendaten WHERE "
+                                         "M_Name = 'Neumann ' AND M_Vorname = 'Nina '")
+                                .toInt(),
+                            1);
+               });
+        // Escape drops the open field; "verwerfen" by its letter drops the rest.
+        const auto escape = [](EditorFenster* e, QLabel* zelle, const char* text) {
+            const QString vorher = zelle->text();
+            QTest::mouseClick(zelle, Qt::LeftButton);
+            QTest::keyClicks(fokus(e), text);
+            QVERIFY(e->CmdÜbernehmen->isEnabled());
+            QTest::keyClick(fokus(e), Qt::Key_Escape);
+            QVERIFY(e->isVisible());
+            QCOMPARE(zelle->text(), vorher);
+            for (QWidget* w : e->findChildren<QWidget*>())
+                if (w->isVisible() && (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+                    QFAIL(qPrintable(w->objectName() + " still open"));
+            QTest::keyClicks(fokus(e), "x");  // lands nowhere
+            QCOMPARE(zelle->text(), vorher);
+            QTest::keyClick(fokus(e), Qt::Key_V, Qt::AltModifier);
+            QTRY_VERIFY(e->Blaettermodus());
+        };
+        QTest::newRow("club editor: Escape drops the open field")
+            << editor("MnuBearbVAktuell", "VereinEdit", [escape](EditorFenster* e) {
+                   escape(e, qobject_cast<VereinEdit*>(e)->Anz[2], "SV Anders");
+               });
+        QTest::newRow("shooter editor: Escape drops the open date")
+            << editor("MnuBearbSchAktuell", "SEdit", [escape](EditorFenster* e) {
+                   escape(e, qobject_cast<SEdit*>(e)->Anz[4], "02031985");
+               });
+        QTest::newRow("print options: the arrows move in the open column list")
+            << Tastenfall{[](Kolvadin& k) {
+                   bool fertig = false;
+                   sobald("VDruckOpt", [&](QWidget* w) {
+                       auto* o = qobject_cast<DruckOpt*>(w);
+                       aktivieren(o);
+                       const int groesse = o->DrFontGr->currentIndex();
+                       QTest::mouseClick(o->AnzDrOption[0], Qt::LeftButton);
+                       QTest::keyClick(fokus(o), Qt::Key_Home);
+                       QTest::keyClick(fokus(o), Qt::Key_Down);
+                       QTest::keyClick(fokus(o), Qt::Key_Down);
+                       const bool offen = o->DrOptListe->isVisible();
+                       const int zeile = o->DrOptListe->currentRow();
+                       const bool groesseGleich = o->DrFontGr->currentIndex() == groesse;
+                       QTest::keyClick(fokus(o), Qt::Key_Return);
+                       const int inhalt = o->Spalten[1].Inhalt;
+                       const bool zu = o->DrOptListe->isHidden();
+                       o->CmdAbbruch->click();
+                       QVERIFY(offen);
+                       QCOMPARE(zeile, 2);
+                       QVERIFY(groesseGleich);
+                       QCOMPARE(inhalt, 2);
+                       QVERIFY(zu);
+                       fertig = true;
+                   });
+                   menue(k, "MnuDruckVListe");
+                   QTRY_VERIFY(fertig);
+               }};
+        // The disciplines page of the first discipline, with "Scheibe 1" set by the keys.
+        const auto disziplinen = [](std::function<void(WkAkListe*)> pruefen) {
+            return Tastenfall{[=](Kolvadin& k) {
+                menue(k, "MnuEinstellAK");
+                QTRY_VERIFY(fenster("WkAkListe"));
+                auto* f = qobject_cast<WkAkListe*>(fenster("WkAkListe"));
+                QVERIFY(aktivieren(f));
+                QTest::mouseClick(f->CmdDisziplinen, Qt::LeftButton);
+                pruefen(f);
+                f->Geändert = false;  // the shared disciplines file stays as it was
+                f->close();
+                QTRY_VERIFY(!fenster("WkAkListe"));
+            }};
+        };
+        QTest::newRow("disciplines: the arrows move in the target list")
+            << disziplinen([](WkAkListe* f) {
+                   QTest::mouseClick(f->AnzSpoNr, Qt::LeftButton);
+                   const QString nummer = Disziplinen[0].SpoNr;
+                   QTest::mouseClick(f->AnzScheibe1, Qt::LeftButton);
+                   QTest::keyClick(fokus(f), Qt::Key_Home);
+                   QTest::keyClick(fokus(f), Qt::Key_Down);
+                   QVERIFY(f->ScheibenBox->isVisible());
+                   QCOMPARE(f->ScheibenBox->currentRow(), 1);
+                   QCOMPARE(Disziplinen[0].SpoNr, nummer);
+                   QTest::keyClick(fokus(f), Qt::Key_Return);
+                   QVERIFY(f->ScheibenBox->isHidden());
+                   QCOMPARE(int(Disziplinen[0].ScheibeNr1), 1);
+                   QCOMPARE(f->AnzScheibe1->text(), QStringLiteral("Luftgewehr"));
+               });
+        QTest::newRow("disciplines: a click on the disabled calibre ends the input")
+            << disziplinen([](WkAkListe* f) {
+                   QTest::mouseClick(f->AnzScheibe1, Qt::LeftButton);
+                   QTest::keyClick(fokus(f), Qt::Key_Home);
+                   QTest::keyClick(fokus(f), Qt::Key_Return);
+                   QVERIFY(!f->EinKaliber->isEnabled());
+                   // It looks disabled: its face is not that of an input.
+                   const auto flaeche = [f] {
+                       const QImage bild = f->EinKaliber->grab().toImage();
+                       return bild.pixelColor(bild.width() - 5, bild.height() / 2);
+                   };
+                   const QColor aus = flaeche();
+                   f->EinKaliber->setEnabled(true);
+                   const QColor an = flaeche();
+                   f->EinKaliber->setEnabled(false);
+                   QCOMPARE(an, ui::vbColor(FarbeTabelle));
+                   QVERIFY2(aus != an, qPrintable(aus.name()));
+                   QTest::mouseClick(f->AnzSpoNr, Qt::LeftButton);
+                   QTest::keyClicks(fokus(f), "6");
+                   QTest::mouseClick(f->EinKaliber, Qt::LeftButton);
+                   QVERIFY(f->Eingabe->isHidden());
+                   QTest::keyClicks(fokus(f), "7");
+                   QCOMPARE(Disziplinen[0].SpoNr, QStringLiteral("6"));
+                   QCOMPARE(f->AnzSpoNr->text(), QStringLiteral("6"));
+               });
+        QTest::newRow("export: the closing question gives the focus back to the export window")
+            << Tastenfall{[this](Kolvadin& k) {
+                   // A club without a street is a problem the run reports.
+                   Verbindung->execute(
+                       "INSERT INTO Vereinsliste (Ort, VNummer, Vereinsname, VereinsAbk, "
+                       "GStraße, GPlz, GOrt) VALUES ('Ulm ', '9 ', 'U ', 'U ', ' ', '9 ', 'U ')");
+                   EinstellPfad = dir.filePath("einstellung");
+                   QDir().mkpath(EinstellPfad);
+                   QFile datei(EinstellPfad + "/ZelMDM.txt");
+                   QVERIFY(datei.open(QIODevice::WriteOnly));
+                   datei.write("1\r\nSND\r\n21\r\n");
+                   datei.close();
+                   ExportDateiVorhanden = true;
+                   k.MenuesAktualisieren();
+                   // The folder is answered; the question is the real box.
+                   struct Dialoge : ui::QtDialogs {
+                       QString ordner;
+                       QString folder(const QString&, const QString&) override { return ordner; }
+                   } echte;
+                   echte.ordner = dir.filePath("export");
+                   QDir().mkpath(echte.ordner);
+                   ui::setDialogs(&echte);
+                   QWidget* frageBei = nullptr;
+                   QTimer antworten;
+                   QObject::connect(&antworten, &QTimer::timeout, [&] {
+                       for (QWidget* w : QApplication::topLevelWidgets())
+                           if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                               frageBei = box->parentWidget();
+                               box->button(QMessageBox::No)->click();
+                           }
+                   });
+                   antworten.start(20);
+                   bool fertig = false;
+                   QWidget* aktivDanach = nullptr;
+                   sobald("KolExport", [&](QWidget* w) {
+                       auto* x = qobject_cast<KolExport*>(w);
+                       aktivieren(x);
+                       // Another window of the program is in front when the run starts.
+                       QWidget anderes;
+                       anderes.show();
+                       aktivieren(&anderes);
+                       QTest::mouseClick(x->CmdStart, Qt::LeftButton);
+                       (void)QTest::qWaitFor([&] { return QApplication::activeWindow() == x; });
+                       aktivDanach = QApplication::activeWindow();
+                       x->CmdEnde->click();
+                       QCOMPARE(frageBei, static_cast<QWidget*>(x));
+                       QCOMPARE(aktivDanach, static_cast<QWidget*>(x));
+                       fertig = true;
+                   });
+                   menue(k, "MnuEx");
+                   ui::setDialogs(&dialoge);
+                   QTRY_VERIFY(fertig);
+               }};
+        QTest::newRow("menus: every entry has a letter of its own")
+            << Tastenfall{[](Kolvadin& k) {
+                   QStringList doppelt;
+                   QList<QList<QAction*>> menues{k.findChild<QMenuBar*>()->actions()};
+                   for (QMenu* m : k.findChildren<QMenu*>()) menues << m->actions();
+                   for (const QList<QAction*>& eintraege : menues) {
+                       QMap<QChar, QString> belegt;
+                       for (QAction* a : eintraege) {
+                           const QChar b = buchstabe(a->text());
+                           if (b.isNull()) continue;
+                           if (belegt.contains(b))
+                               doppelt << belegt[b] + " / " + a->text();
+                           belegt[b] = a->text();
+                       }
+                   }
+                   QVERIFY2(doppelt.isEmpty(), qPrintable(doppelt.join(", ")));
+               }};
+    }
+    void tastenAmRichtigenOrt() {
+        QFETCH(Tastenfall, fall);
+        static int n = 0;
+        datei = std::make_unique<ListenDatei>(dir.filePath(QString("taste%1.kol").arg(++n)));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        fall.ablauf(*k);
+        if (k->isVisible()) k->close();
     }
 
     // The designer's binding menus close by Escape and by a click beside them

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -207,6 +208,51 @@ class TestDisziplinSeite : public QObject {
         QCOMPARE(int(Disziplinen[0].ScheibeNr2), 2);  // until the next display
         f->DisziplinZeigen();
         QCOMPARE(int(Disziplinen[0].ScheibeNr2), 0);
+    }
+
+    // The keys and clicks of the target cells: the arrows move in the open
+    // target list and Enter takes its mark; a disabled cell looks disabled,
+    // and a click on it ends the open input, so nothing typed next lands in
+    // the field the user has left.
+    void zielTasten_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::newRow("target list") << "list";
+        QTest::newRow("disabled calibre") << "EinKaliber";
+        QTest::newRow("disabled target 2") << "AnzScheibe2";
+    }
+    void zielTasten() {
+        QFETCH(QString, fall);
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 1);
+        d.ScheibeNr1 = fall == "list" ? 3 : 0;
+        WkAkListe* f = öffnen({d});
+        f->show();
+        tippen(f, 0, FdSpoNr, "2");
+        if (fall == "list") {
+            QTest::mouseClick(f->AnzScheibe1, Qt::LeftButton);
+            QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ScheibenBox));
+            for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                QTest::keyClick(f->focusWidget(), k);
+            QVERIFY(f->ScheibenBox->isVisible());
+            QCOMPARE(f->ScheibenBox->currentRow(), 4);
+            QCOMPARE(int(Disziplinen[0].ScheibeNr1), 3);
+            QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+            QVERIFY(f->ScheibenBox->isHidden());
+            QCOMPARE(int(Disziplinen[0].ScheibeNr1), 4);
+            QCOMPARE(f->AnzScheibe1->text(), QString("Luftpistole"));
+            QCOMPARE(Disziplinen[0].SpoNr, QString("2"));
+            return;
+        }
+        QWidget* gesperrt = f->findChild<QWidget*>(fall);
+        QVERIFY(!gesperrt->isEnabled());
+        // Its face is that of the frame, not that of an input.
+        const QImage bild = gesperrt->grab().toImage();
+        QCOMPARE(bild.pixelColor(bild.width() - 5, bild.height() / 2),
+                 f->RahmenDisziplin->palette().color(QPalette::Window));
+        QTest::mouseClick(gesperrt, Qt::LeftButton);
+        QVERIFY(f->Eingabe->isHidden());
+        QTest::keyClicks(f->focusWidget() ? f->focusWidget() : f, "6");
+        QCOMPARE(Disziplinen[0].SpoNr, QString("2"));
+        QCOMPARE(f->AnzSpoNr->text(), QString("2"));
     }
 
     void kaliber() {

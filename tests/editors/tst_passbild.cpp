@@ -195,8 +195,9 @@ class TestPassbild : public QObject {
         dialoge.answerOpenFile(QString());
         QTest::mouseDClick(e->AnzBild, Qt::LeftButton);
         QCOMPARE(dialoge.asked().last().initialDir, fotos);
-        // The placeholder of a shooter without a photo is not proposed.
-        QCOMPARE(dialoge.asked().last().proposedName, QString());
+        // A shooter without a photo is offered the placeholder's name, in
+        // the photo folder all the same.
+        QCOMPARE(dialoge.asked().last().proposedName, QString("NoPassBild.bmp"));
     }
 
     // A chosen file that is no picture is refused: message, nothing changed.

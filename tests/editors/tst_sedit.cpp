@@ -278,6 +278,48 @@ class TestSEdit : public QObject {
         QTest::newRow("sichtbar") << false;
         QTest::newRow("gefiltert") << true;
     }
+    // Escape in an open field closes it and its cell shows what it showed
+    // before, also a new shooter's name, which goes into its cell as it is
+    // typed; Alt+B saves with the open date checked and taken over.
+    void tastenBeiOffenemFeld_data() {
+        QTest::addColumn<bool>("neu");
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<QString>("zelle");  // the cell afterwards
+        QTest::addColumn<QString>("geboren");  // the stored birth date afterwards
+        QTest::newRow("Escape in the date") << false << 4 << "02031985" << int(Qt::Key_Escape)
+                                            << "01.05.1990" << "1990-05-01";
+        QTest::newRow("Escape in a new name") << true << 2 << "Neu" << int(Qt::Key_Escape) << ""
+                                              << "1990-05-01";
+        QTest::newRow("Alt+B in the date") << false << 4 << "02031985" << int(Qt::Key_B)
+                                           << "02.03.1985" << "1985-03-02";
+    }
+    void tastenBeiOffenemFeld() {
+        QFETCH(bool, neu);
+        QFETCH(int, feld);
+        QFETCH(QString, text);
+        QFETCH(int, taste);
+        QFETCH(QString, zelle);
+        QFETCH(QString, geboren);
+        SchuetzenDatei d(dir, n);
+        d.mitglied("Adam", "A", QDate(1990, 5, 1));
+        SEdit* e = d.editor(neu);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        QTest::mouseClick(e->Anz[size_t(feld)], Qt::LeftButton);
+        QWidget* offen = QApplication::focusWidget();
+        QVERIFY(offen && offen->window() == e);
+        QTest::keyClicks(offen, text);
+        QVERIFY(e->CmdAbbruch->isEnabled());
+        const auto k = Qt::Key(taste);
+        QTest::keyClick(offen, k, k == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
+        QTRY_VERIFY(offen->isHidden());
+        QCOMPARE(e->Anz[size_t(feld)]->text(), zelle);
+        QCOMPARE(e->Blaettermodus(), k != Qt::Key_Escape);
+        QCOMPARE(Verbindung->scalar("SELECT M_GebDat FROM Schuetzendaten").toString().left(10),
+                 geboren);
+    }
+
     void schliessen() {
         QFETCH(bool, gefiltert);
         SchuetzenDatei d(dir, n);

@@ -270,6 +270,39 @@ class TestVereinEdit : public QObject {
         QCOMPARE(vereinsZahl(), qint64(1));
     }
 
+    // While a field is open: a button's Alt+letter first ends the field with
+    // its check, as a click does; Escape closes the field and its cell keeps
+    // what it showed.
+    void tastenBeiOffenemFeld_data() {
+        QTest::addColumn<int>("taste");
+        QTest::addColumn<QString>("zelle");        // the cell afterwards
+        QTest::addColumn<QString>("gespeichert");  // the club's stored name afterwards
+        QTest::addColumn<bool>("blaettern");
+        QTest::newRow("Alt+B saves the typed field") << int(Qt::Key_B) << "SV Neu" << "SV Neu"
+                                                     << true;
+        QTest::newRow("Alt+V drops the edit") << int(Qt::Key_V) << "SV 1" << "SV 1" << true;
+        QTest::newRow("Escape drops the field") << int(Qt::Key_Escape) << "SV 1" << "SV 1" << false;
+    }
+    void tastenBeiOffenemFeld() {
+        QFETCH(int, taste);
+        QFETCH(QString, zelle);
+        QFETCH(QString, gespeichert);
+        QFETCH(bool, blaettern);
+        VereinEdit* e = oeffnen(2);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        tippen(e, 2, "SV Neu");
+        const auto k = Qt::Key(taste);
+        QTest::keyClick(e->Eingabefeld, k, k == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
+        QTRY_COMPARE(TestVereinEdit::blaettern(e), blaettern);
+        QVERIFY(e->Eingabefeld->isHidden());
+        QVERIFY(e->isVisible());
+        QCOMPARE(e->Anz[2]->text(), zelle);
+        QCOMPARE(Verbindung->scalar("SELECT Vereinsname FROM Vereinsliste WHERE VereinsID = 1")
+                     .toString()
+                     .trimmed(),
+                 gespeichert);
+    }
+
     void enterUndSchliessen() {
         VereinEdit* e = oeffnen(2);
         QTest::mouseClick(e->Anz[18], Qt::LeftButton);

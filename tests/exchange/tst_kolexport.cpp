@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -9,6 +10,7 @@
 #include "exchange/KolExport.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/QtDialogs.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulUhr.h"
@@ -217,6 +219,39 @@ class TestKolExport : public QObject {
         QVERIFY(dialoge.messages().at(0).size() < 200);
         QCOMPARE(dialoge.asked().at(1).title, QString("Zelvon - Fehler"));
         QCOMPARE(QDir(o).entryList(QDir::Files), QStringList());
+        leerlauf(f);
+    }
+
+    // The closing question belongs to the export window, also when another
+    // window of the program was in front as the run started, and the focus
+    // comes back to the export window after it.
+    void theQuestionBelongsToTheWindow() {
+        struct Dialoge : ui::QtDialogs {
+            QString ordner;
+            QString folder(const QString&, const QString&) override { return ordner; }
+        } echte;
+        echte.ordner = neuerOrdner();
+        ui::setDialogs(&echte);
+        QWidget* frageBei = nullptr;
+        QTimer antworten;
+        connect(&antworten, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                    frageBei = box->parentWidget();
+                    box->button(QMessageBox::No)->click();
+                }
+        });
+        antworten.start(20);
+        KolExport f;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QWidget vorn;
+        vorn.show();
+        QVERIFY(QTest::qWaitForWindowActive(&vorn));
+        f.CmdStart->click();
+        ui::setDialogs(nullptr);
+        QCOMPARE(frageBei, static_cast<QWidget*>(&f));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(&f));
         leerlauf(f);
     }
 

@@ -152,6 +152,8 @@ class TestSpaltenliste : public QObject {
     void spaltenRuecken();
     void wiederOeffnen();
     void oeffnerStelltZeileWieder();
+    void tastenInDerListe_data();
+    void tastenInDerListe();
     void anpassung_data();
     void anpassung();
     void breitenBeiGefundenerGroesse();
@@ -257,6 +259,34 @@ void TestSpaltenliste::oeffnerStelltZeileWieder() {
     QVERIFY(haupt.isEnabled());
     QCOMPARE(SchuetzenAbfrage->value("M_ID").toInt(), vorher);
     QCOMPARE(d.p.jobs().size(), 1);
+}
+
+// An open column list has the keys: the arrows move its mark (not the font
+// size behind it) without choosing, Enter takes the marked entry.
+void TestSpaltenliste::tastenInDerListe_data() {
+    QTest::addColumn<bool>("schuetzen");
+    QTest::newRow("shooters") << true;
+    QTest::newRow("clubs") << false;
+}
+
+void TestSpaltenliste::tastenInDerListe() {
+    QFETCH(bool, schuetzen);
+    DruckOpt& w = DruckOpt::Laden(schuetzen ? DruckOpt::Art::Schuetzen : DruckOpt::Art::Vereine);
+    w.show();
+    w.AnzDrOption_Click(0);
+    QCOMPARE(w.focusWidget(), static_cast<QWidget*>(w.DrOptListe));
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        QTest::keyClick(w.focusWidget(), k);
+    QVERIFY(w.DrOptListe->isVisible());
+    QCOMPARE(w.DrOptListe->currentRow(), 2);
+    QCOMPARE(w.Spalten[1].Inhalt, qint16(0));
+    QCOMPARE(w.DrFontGr->currentText(), "auto");
+    QTest::keyClick(w.focusWidget(), Qt::Key_Return);
+    QVERIFY(w.DrOptListe->isHidden());
+    QCOMPARE(w.Spalten[1].Inhalt, qint16(2));
+    QVERIFY(w.CmdDruck->isEnabled());
+    w.CmdAbbruch->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestSpaltenliste::anpassung_data() {

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyleOption>
 #include <QWidget>
+#include <utility>
 
 namespace ui {
 
@@ -95,6 +96,18 @@ class KnopfTasten : public QObject {
 };
 
 }  // namespace
+
+void dimWhenDisabled(QWidget* w) {
+    QPalette p = w->palette();
+    const QWidget* eltern = w->parentWidget();
+    const QColor grund = (eltern ? eltern : w)->palette().color(QPalette::Active, QPalette::Window);
+    for (const auto& [text, flaeche] : {std::pair{QPalette::WindowText, QPalette::Window},
+                                        std::pair{QPalette::Text, QPalette::Base}}) {
+        p.setColor(QPalette::Disabled, text, gedaempft(p.color(QPalette::Active, text), grund));
+        p.setColor(QPalette::Disabled, flaeche, grund);
+    }
+    w->setPalette(p);
+}
 
 void installProgramStyle() {
     QApplication::setStyle(new ProgrammStil);

@@ -1,6 +1,8 @@
 #pragma once
 
 // The program's widget style and the keys its buttons share.
+class QWidget;
+
 namespace ui {
 
 // The platform's style, except that a button, check box or option button
@@ -12,5 +14,10 @@ namespace ui {
 // presses the push button with the focus. A window's own key handling sees
 // Enter first.
 void installProgramStyle();
+
+// A control disabled on its own looks disabled where a colour scheme gave
+// it one face for every state: its text dimmed towards the face of its
+// parent, which becomes its own face. Call it after the colours are set.
+void dimWhenDisabled(QWidget* w);
 
 }  // namespace ui

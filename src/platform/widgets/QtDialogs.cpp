@@ -15,15 +15,39 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/FontColorDialog.h"
+#include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 
 namespace ui {
 
 namespace {
 
+QPointer<QWidget>& eigner() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
 // Dialogs belong to the window the user works in, never to a caller that
 // stepped back (a disabled parent would disable the dialog).
-QWidget* dialogParent() { return frontWindow(); }
+QWidget* dialogParent() {
+    QWidget* w = eigner();
+    return w && w->isVisible() && w->isEnabled() ? w : frontWindow();
+}
+
+// The window a dialog belonged to is the active one again when the dialog
+// has gone: the window system may choose another, even a disabled one.
+class FokusZurueck {
+  public:
+    explicit FokusZurueck(QWidget* eltern) : eltern_(eltern) {}
+    ~FokusZurueck() {
+        if (eltern_ && eltern_->isVisible() && eltern_->isEnabled()) bringToFront(eltern_);
+    }
+    FokusZurueck(const FokusZurueck&) = delete;
+    FokusZurueck& operator=(const FokusZurueck&) = delete;
+
+  private:
+    QPointer<QWidget> eltern_;
+};
 
 // Pixels of a title bar that are not its text (icon, buttons, margins), and
 // of a message box beside its text (icon, margins).
@@ -137,9 +161,15 @@ void setUpFileDialog(QFileDialog& dialog, bool save, const QString& title, const
     if (!proposedName.isEmpty()) dialog.selectFile(proposed.fileName());
 }
 
+DialogOwner::DialogOwner(QWidget* owner) : previous_(eigner()) { eigner() = owner; }
+
+DialogOwner::~DialogOwner() { eigner() = previous_; }
+
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                           Answer defaultButton) {
-    QMessageBox box(dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    QMessageBox box(eltern);
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
     box.exec();
     return answerOf(box, buttons);
@@ -148,7 +178,9 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
 Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
                                       const QString& title, Answer defaultButton,
                                       const QString& checkBox, bool& checked) {
-    QMessageBox box(dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    QMessageBox box(eltern);
     auto* kasten = new QCheckBox(checkBox, &box);
     kasten->setChecked(checked);
     box.setCheckBox(kasten);
@@ -160,7 +192,9 @@ Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon
 
 QString QtDialogs::openFile(const QString& title, const QString& filter, const QString& initialDir,
                             const QString& proposedName) {
-    QFileDialog dialog(dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    QFileDialog dialog(eltern);
     setUpFileDialog(dialog, false, title, filter, initialDir, proposedName, false);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
@@ -168,20 +202,26 @@ QString QtDialogs::openFile(const QString& title, const QString& filter, const Q
 
 QString QtDialogs::saveFile(const QString& title, const QString& filter, const QString& initialDir,
                             const QString& proposedName, bool askOverwrite) {
-    QFileDialog dialog(dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    QFileDialog dialog(eltern);
     setUpFileDialog(dialog, true, title, filter, initialDir, proposedName, askOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
 
 QString QtDialogs::folder(const QString& title, const QString& initialDir) {
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
     return QFileDialog::getExistingDirectory(
-        dialogParent(), title, existingFolder(initialDir),
+        eltern, title, existingFolder(initialDir),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
 bool QtDialogs::color(const QString& title, long& color) {
-    QColorDialog dialog(vbColor(color), dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    QColorDialog dialog(vbColor(color), eltern);
     dialog.setWindowTitle(title);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted) return false;
@@ -190,7 +230,9 @@ bool QtDialogs::color(const QString& title, long& color) {
 }
 
 bool QtDialogs::font(const QString& title, FontChoice& font) {
-    FontColorDialog dialog(font, dialogParent());
+    QWidget* eltern = dialogParent();
+    const FokusZurueck zurueck(eltern);
+    FontColorDialog dialog(font, eltern);
     dialog.setWindowTitle(title);
     if (dialog.exec() != QDialog::Accepted) return false;
     font = dialog.choice();

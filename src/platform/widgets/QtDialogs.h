@@ -1,10 +1,12 @@
 #pragma once
+#include <QPointer>
 #include <optional>
 
 #include "platform/ui/DialogService.h"
 
 class QFileDialog;
 class QMessageBox;
+class QWidget;
 
 namespace ui {
 
@@ -25,6 +27,20 @@ class QtDialogs : public DialogService {
     QString folder(const QString& title, const QString& initialDir) override;
     bool color(const QString& title, long& color) override;
     bool font(const QString& title, FontChoice& font) override;
+};
+
+// While one lives, the dialogs above belong to `owner` whichever window is
+// active, as long as it is shown and takes input; otherwise to the window
+// the user works in. A dialog's owner gets the focus back when it closes.
+class DialogOwner {
+  public:
+    explicit DialogOwner(QWidget* owner);
+    ~DialogOwner();
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+  private:
+    QPointer<QWidget> previous_;
 };
 
 // The set-up steps of the dialogs above, apart so tests can look at a dialog

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMargins>
 #include <QPointer>
 #include <QScreen>
@@ -190,6 +191,38 @@ void escapeActsAs(QWidget* window, QAbstractButton* button) {
     QObject::connect(taste, &QShortcut::activated, button, [button] {
         if (button->isEnabled() && button->isVisible()) button->click();
     });
+}
+
+namespace {
+
+class EscapeVerwirft : public QObject {
+  public:
+    EscapeVerwirft(QWidget* eingabe, std::function<void()> verwerfen)
+        : QObject(eingabe), eingabe_(eingabe), verwerfen_(std::move(verwerfen)) {}
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type art = e->type();
+        if (art != QEvent::ShortcutOverride && art != QEvent::KeyPress) return false;
+        const auto* taste = static_cast<QKeyEvent*>(e);
+        if (taste->key() != Qt::Key_Escape || taste->modifiers() != Qt::NoModifier ||
+            !eingabe_->isVisible())
+            return false;
+        // Accepted as an override, the key is not the window's shortcut.
+        e->accept();
+        if (art == QEvent::KeyPress) verwerfen_();
+        return true;
+    }
+
+  private:
+    QWidget* eingabe_;
+    std::function<void()> verwerfen_;
+};
+
+}  // namespace
+
+void escapeDrops(QWidget* input, std::function<void()> drop) {
+    input->installEventFilter(new EscapeVerwirft(input, std::move(drop)));
 }
 
 void escapeCloses(QWidget* window) {

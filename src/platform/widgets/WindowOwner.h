@@ -1,5 +1,6 @@
 #pragma once
 #include <QRect>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -53,5 +54,8 @@ void paintWhole(QWidget* window);
 void escapeActsAs(QWidget* window, QAbstractButton* button);
 // Escape closes `window`.
 void escapeCloses(QWidget* window);
+// Escape in the open `input` is the input's, not its window's: it runs `drop`,
+// which closes the input without taking over what was typed.
+void escapeDrops(QWidget* input, std::function<void()> drop);
 
 }  // namespace ui

@@ -1,0 +1,13 @@
+#pragma once
+#include <functional>
+
+class QAbstractItemView;
+
+namespace ui {
+
+// An open choice list: the arrow and page keys, Home and End move its mark
+// without choosing (the list's change signals stay silent for them); Enter
+// chooses the marked entry through `take`. The mouse chooses as before.
+void keysMoveMark(QAbstractItemView* list, std::function<void()> take);
+
+}  // namespace ui
