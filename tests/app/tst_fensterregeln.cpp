@@ -930,23 +930,21 @@ class TestFensterregeln : public QObject {
                    ui::setDialogs(&dialoge);
                    QTRY_VERIFY(fertig);
                }};
-        QTest::newRow("menus: every entry has a letter of its own")
-            << Tastenfall{[](Kolvadin& k) {
-                   QStringList doppelt;
-                   QList<QList<QAction*>> menues{k.findChild<QMenuBar*>()->actions()};
-                   for (QMenu* m : k.findChildren<QMenu*>()) menues << m->actions();
-                   for (const QList<QAction*>& eintraege : menues) {
-                       QMap<QChar, QString> belegt;
-                       for (QAction* a : eintraege) {
-                           const QChar b = buchstabe(a->text());
-                           if (b.isNull()) continue;
-                           if (belegt.contains(b))
-                               doppelt << belegt[b] + " / " + a->text();
-                           belegt[b] = a->text();
-                       }
-                   }
-                   QVERIFY2(doppelt.isEmpty(), qPrintable(doppelt.join(", ")));
-               }};
+        QTest::newRow("menus: every entry has a letter of its own") << Tastenfall{[](Kolvadin& k) {
+            QStringList doppelt;
+            QList<QList<QAction*>> menues{k.findChild<QMenuBar*>()->actions()};
+            for (QMenu* m : k.findChildren<QMenu*>()) menues << m->actions();
+            for (const QList<QAction*>& eintraege : menues) {
+                QMap<QChar, QString> belegt;
+                for (QAction* a : eintraege) {
+                    const QChar b = buchstabe(a->text());
+                    if (b.isNull()) continue;
+                    if (belegt.contains(b)) doppelt << belegt[b] + " / " + a->text();
+                    belegt[b] = a->text();
+                }
+            }
+            QVERIFY2(doppelt.isEmpty(), qPrintable(doppelt.join(", ")));
+        }};
     }
     void tastenAmRichtigenOrt() {
         QFETCH(Tastenfall, fall);

@@ -286,14 +286,16 @@ class TestSEdit : public QObject {
         QTest::addColumn<int>("feld");
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("taste");
-        QTest::addColumn<QString>("zelle");  // the cell afterwards
+        QTest::addColumn<QString>("zelle");    // the cell afterwards
         QTest::addColumn<QString>("geboren");  // the stored birth date afterwards
-        QTest::newRow("Escape in the date") << false << 4 << "02031985" << int(Qt::Key_Escape)
-                                            << "01.05.1990" << "1990-05-01";
+        QTest::newRow("Escape in the date")
+            << false << 4 << "02031985" << int(Qt::Key_Escape) << "01.05.1990"
+            << "1990-05-01";
         QTest::newRow("Escape in a new name") << true << 2 << "Neu" << int(Qt::Key_Escape) << ""
                                               << "1990-05-01";
-        QTest::newRow("Alt+B in the date") << false << 4 << "02031985" << int(Qt::Key_B)
-                                           << "02.03.1985" << "1985-03-02";
+        QTest::newRow("Alt+B in the date")
+            << false << 4 << "02031985" << int(Qt::Key_B) << "02.03.1985"
+            << "1985-03-02";
     }
     void tastenBeiOffenemFeld() {
         QFETCH(bool, neu);

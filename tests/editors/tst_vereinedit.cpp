@@ -278,10 +278,12 @@ class TestVereinEdit : public QObject {
         QTest::addColumn<QString>("zelle");        // the cell afterwards
         QTest::addColumn<QString>("gespeichert");  // the club's stored name afterwards
         QTest::addColumn<bool>("blaettern");
-        QTest::newRow("Alt+B saves the typed field") << int(Qt::Key_B) << "SV Neu" << "SV Neu"
-                                                     << true;
-        QTest::newRow("Alt+V drops the edit") << int(Qt::Key_V) << "SV 1" << "SV 1" << true;
-        QTest::newRow("Escape drops the field") << int(Qt::Key_Escape) << "SV 1" << "SV 1" << false;
+        QTest::newRow("Alt+B saves the typed field") << int(Qt::Key_B) << "SV Neu"
+                                                     << "SV Neu" << true;
+        QTest::newRow("Alt+V drops the edit") << int(Qt::Key_V) << "SV 1"
+                                              << "SV 1" << true;
+        QTest::newRow("Escape drops the field") << int(Qt::Key_Escape) << "SV 1"
+                                                << "SV 1" << false;
     }
     void tastenBeiOffenemFeld() {
         QFETCH(int, taste);

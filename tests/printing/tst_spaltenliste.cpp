@@ -263,11 +263,7 @@ void TestSpaltenliste::oeffnerStelltZeileWieder() {
 
 // An open column list has the keys: the arrows move its mark (not the font
 // size behind it) without choosing, Enter takes the marked entry.
-void TestSpaltenliste::tastenInDerListe_data() {
-    QTest::addColumn<bool>("schuetzen");
-    QTest::newRow("shooters") << true;
-    QTest::newRow("clubs") << false;
-}
+void TestSpaltenliste::tastenInDerListe_data() { ersteOeffnung_data(); }
 
 void TestSpaltenliste::tastenInDerListe() {
     QFETCH(bool, schuetzen);
