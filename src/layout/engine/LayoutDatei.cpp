@@ -238,12 +238,12 @@ class KopieGesperrt {
         });
         while (!db::acquireSoleLock(kopie_)) {
             if (uhr.elapsed() >= KompdateiWartezeitMs)
-                throw DbError(db::err::FileLocked,
-                              QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "
-                                             "den Ordner '%1' und verwendet dort die Datei "
-                                             "%2. Bitte speichern Sie später noch einmal.")
-                                  .arg(QFileInfo(kopie_).absolutePath(),
-                                       QFileInfo(kopie_).fileName()));
+                throw DbError(
+                    db::err::FileLocked,
+                    QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "
+                                   "den Ordner '%1' und verwendet dort die Datei "
+                                   "%2. Bitte speichern Sie später noch einmal.")
+                        .arg(QFileInfo(kopie_).absolutePath(), QFileInfo(kopie_).fileName()));
             gewartet = true;
             if (kompdateiWarten()) kompdateiWarten()(true);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
