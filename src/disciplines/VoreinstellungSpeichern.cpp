@@ -76,6 +76,9 @@ SpeicherErgebnis VoreinstellungSchreiben(QString& datei, const QString& datenPfa
     for (int i = 0; i < KlassenAnzahl; ++i)
         if (Klassen[size_t(i)].Name == QLatin1String("neu")) Klassen[size_t(i)].Name.clear();
     SpeicherRegelnAnwenden();
+    // The tables hold nothing of that file: writing them would lose it.
+    if (WkAkUngelesen(datei) && !WkAkErsetzen(datei, datenPfad))
+        return {Gespeichert::Verworfen, -1};
 
     try {
         auto c = db::Connection::open(datei, db::FileKind::Disciplines);

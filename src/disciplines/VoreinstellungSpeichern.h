@@ -10,6 +10,7 @@ enum class Gespeichert {
     Ja,           // both tables written and the file reloaded
     Abgebrochen,  // the user kept a faulty discipline: nothing written
     Fehler,       // the file could not be written; memory keeps the edits
+    Verworfen,    // the file the load could not read stays: nothing written
 };
 
 struct SpeicherErgebnis {
@@ -30,7 +31,9 @@ QString FehlerFrage(const QString& name, int serien, int schüsse);
 int DisziplinenPrüfen();
 
 // The whole save of the file `datei`: check, rewrite, compaction, reload
-// (which may correct `datei`, as the load does).
+// (which may correct `datei`, as the load does). A file the last load could
+// not read is written only after the question whether to replace it, and
+// then after it was kept under its "_defekt" name.
 SpeicherErgebnis VoreinstellungSchreiben(QString& datei, const QString& datenPfad);
 
 // Drops what a save would drop (placeholders, nameless entries) from the

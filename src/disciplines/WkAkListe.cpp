@@ -209,6 +209,7 @@ void WkAkListe::closeEvent(QCloseEvent* event) {
             DisziplinSeiteZeigen(e.disziplin);
             return;
         }
+        if (e.wie == Gespeichert::Verworfen) kol::wkak::UngespeichertesEntfernen();
         if (e.wie == Gespeichert::Fehler) {
             ui::msgBox(
                 QStringLiteral("Die Änderungen konnten nicht gespeichert werden!\r\nBitte stellen "

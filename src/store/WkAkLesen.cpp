@@ -291,6 +291,11 @@ QString aufbewahrungsName(const QString& datei) {
     return name;
 }
 
+// The file the last load could not read, while it stands there unreplaced.
+std::optional<QString> ungelesen;
+
+QString absolut(const QString& datei) { return QFileInfo(datei).absoluteFilePath(); }
+
 void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long nummer,
                      const QString& beschreibung, const ui::Ask& fragen) {
     fragen(QString::number(nummer) + QStringLiteral(" - ") + beschreibung, ui::Buttons::Ok,
@@ -301,28 +306,7 @@ void dateiBeschädigt(const QString& dateiWkAk, const QString& datenPfad, long n
                ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Zelvon - Verbindungsfehler"),
                std::nullopt) != ui::Answer::Yes)
         return;
-    if (QFileInfo(dateiWkAk).isFile()) {
-        // The old file may only be unreadable for now (locked, no rights):
-        // it is kept under a name the user is told, never deleted.
-        const QString aufbewahrt = aufbewahrungsName(dateiWkAk);
-        if (fragen(QStringLiteral("Achtung! Soll die vorhandene Datei ") + dateiWkAk +
-                       QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
-                       aufbewahrt + QStringLiteral(" aufbewahrt."),
-                   ui::Buttons::OkCancel, ui::Icon::Warning,
-                   QStringLiteral("Zelvon - Sicherheitsabfrage"),
-                   ui::Answer::Cancel) != ui::Answer::Ok)
-            return;
-        if (!QFile::rename(dateiWkAk, aufbewahrt)) {
-            fragen(QStringLiteral("Die Datei ") + dateiWkAk + QStringLiteral(" konnte nicht in ") +
-                       aufbewahrt +
-                       QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
-                   std::nullopt);
-            return;
-        }
-    }
-    QString kopie = dateiWkAk;
-    WkAkAnlegen(kopie, datenPfad, fragen);
+    WkAkErsetzen(dateiWkAk, datenPfad, fragen);
 }
 
 // The tables of the last clean read, kept while the file is unchanged:
@@ -339,7 +323,38 @@ std::optional<Gelesen> gelesen;
 
 }  // namespace
 
+bool WkAkUngelesen(const QString& datei) {
+    return ungelesen && *ungelesen == absolut(datei) && QFileInfo(datei).isFile();
+}
+
+bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask& fragen) {
+    if (QFileInfo(datei).isFile()) {
+        // The old file may only be unreadable for now (locked, no rights):
+        // it is kept under a name the user is told, never deleted.
+        const QString aufbewahrt = aufbewahrungsName(datei);
+        if (fragen(QStringLiteral("Achtung! Soll die vorhandene Datei ") + datei +
+                       QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
+                       aufbewahrt + QStringLiteral(" aufbewahrt."),
+                   ui::Buttons::OkCancel, ui::Icon::Warning,
+                   QStringLiteral("Zelvon - Sicherheitsabfrage"),
+                   ui::Answer::Cancel) != ui::Answer::Ok)
+            return false;
+        if (!QFile::rename(datei, aufbewahrt)) {
+            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht in ") +
+                       aufbewahrt +
+                       QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
+            return false;
+        }
+        if (ungelesen == absolut(datei)) ungelesen.reset();
+    }
+    QString kopie = datei;
+    return WkAkAnlegen(kopie, datenPfad, fragen);
+}
+
 void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen) {
+    ungelesen.reset();
     Klassen.assign(1, KlassenSatz{});
     KlassenAnzahl = 0;
     Disziplinen.assign(1, DisziplinSatz{});
@@ -387,9 +402,11 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         übernehmen(Klassen, KlassenAnzahl, klassenLesen(*c, befund));
         c->close();
     } catch (const platform::NumberedError& e) {
+        ungelesen = absolut(dateiWkAk);
         dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
         return;
     } catch (const std::exception& e) {
+        ungelesen = absolut(dateiWkAk);
         dateiBeschädigt(dateiWkAk, datenPfad, 0, QString::fromLocal8Bit(e.what()), fragen);
         return;
     }

@@ -14,4 +14,16 @@ namespace ZelModul {
 // to `fragen`.
 void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen = ui::msgBox);
 
+// True when the last load failed on `datei` and left the file in its place:
+// the tables in memory are not its content, and it is written over only
+// after WkAkErsetzen.
+bool WkAkUngelesen(const QString& datei);
+
+// Asks whether the file `datei` that could not be read shall be written
+// over; on OK it is kept under its "_defekt" name first and an empty file
+// takes its place. True when that empty file now stands at `datei` (or no
+// file stood there and one was created).
+bool WkAkErsetzen(const QString& datei, const QString& datenPfad,
+                  const ui::Ask& fragen = ui::msgBox);
+
 }  // namespace ZelModul

@@ -219,6 +219,65 @@ class TestWkAkSpeichern : public QObject {
         QVERIFY(!QFileInfo::exists(datei.dir.filePath("klassen.pro")));
         QVERIFY(!QFileInfo::exists(datei.dir.filePath("klassen.KOM")));
     }
+    // A file the editor's load could not read (1,000 disciplines, one value
+    // refused) is not written over by the save of an edit without the
+    // question: OK keeps it under its "_defekt" name first and writes the
+    // tables into an empty file; Cancel writes nothing and closes.
+    void ungelesenNichtUeberschrieben_data() {
+        QTest::addColumn<QString>("tabelle");  // of the refused value
+        QTest::addColumn<bool>("ersetzen");
+        QTest::addColumn<int>("disziplinen");  // loaded before the failure
+        QTest::newRow("discipline refused, replaced") << "Disziplinen" << true << 0;
+        QTest::newRow("class refused, replaced") << "Altersklassen" << true << 1000;
+        QTest::newRow("discipline refused, kept") << "Disziplinen" << false << 0;
+        QTest::newRow("class refused, kept") << "Altersklassen" << false << 1000;
+    }
+    void ungelesenNichtUeberschrieben() {
+        QFETCH(QString, tabelle);
+        QFETCH(bool, ersetzen);
+        QFETCH(int, disziplinen);
+        const QString defekt = datei.dir.filePath("wkak_defekt.pro");
+        QFile::remove(defekt);
+        std::vector<DisziplinSatz> alle;
+        for (int i = 1; i <= 1000; ++i)
+            alle.push_back(WkAkDatei::disziplin(QString("D%1").arg(i), QString::number(i)));
+        datei.schreiben(alle, {WkAkDatei::klasse("1", "A")});
+        {
+            auto c = db::Connection::open(datei.pfad);
+            c->execute("PRAGMA ignore_check_constraints = 1");
+            c->execute(tabelle == "Disziplinen"
+                           ? "UPDATE Disziplinen SET Serienanzahl = 300 WHERE rowid = 1000"
+                           : "UPDATE Altersklassen SET KlassenRang = 40000");
+        }
+        const QByteArray vorher = datei.bytes();
+        // The load's notice, and no empty file in its place.
+        dialoge->answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::No);
+        QPointer<WkAkListe> f = WkAkListe::Aufrufen(&aufrufer, true);
+        QCOMPARE(int(DisziplinenAnzahl), disziplinen);
+        QCOMPARE(int(KlassenAnzahl), 1);  // the placeholder
+        f->KlassenFeldAktivieren(0, 1);
+        QTest::keyClicks(f->EinAk, "C");
+        dialoge->answerMessage(ersetzen ? ui::Answer::Ok : ui::Answer::Cancel);
+        schließen(f);
+        QVERIFY(!f);
+        QVERIFY(aufrufer.isEnabled());
+        QStringList titel;
+        for (const ui::Question& q : dialoge->asked()) titel << q.title;
+        QCOMPARE(titel, QStringList({"Fehler WkAk-Öffnen", "Zelvon - Verbindungsfehler",
+                                     "Zelvon - Sicherheitsabfrage"}));
+        QVERIFY(dialoge->asked().last().text.contains(defekt));
+        if (!ersetzen) {
+            QCOMPARE(datei.bytes(), vorher);
+            QVERIFY(!QFileInfo::exists(defekt));
+            return;
+        }
+        QFile alt(defekt);
+        QVERIFY(alt.open(QIODevice::ReadOnly));
+        QCOMPARE(alt.readAll(), vorher);
+        QCOMPARE(datei.zeilen("Disziplinen", "Name").size(), disziplinen);
+        QCOMPARE(datei.zeilen("Altersklassen", "Name"), QStringList{"C "});
+        QCOMPARE(klassenNamen(), QStringList{"C"});
+    }
 };
 
 QTEST_MAIN(TestWkAkSpeichern)

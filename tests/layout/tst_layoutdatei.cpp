@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -11,6 +14,7 @@
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Schema.h"
 #include "state/ZelModulVerzeichnisse.h"
 
@@ -54,6 +58,9 @@ class TestLayoutDatei : public QObject {
     void schriftgroessen_data();
     void schriftgroessen();
     void speichernUnterAbgebrochen();
+    void zweiProgrammeEinOrdner();
+    void kompdateiBelegt_data();
+    void kompdateiBelegt();
     void konvertieren();
     void konvertierenLaesstQuelleBeiFehler_data();
     void konvertierenLaesstQuelleBeiFehler();
@@ -588,6 +595,154 @@ void TestLayoutDatei::speichernUnterAbgebrochen() {
                  QStringList());
     }
     QVERIFY2(plan.getötet() >= 20, qPrintable(QString::number(plan.getötet())));
+}
+
+// Two programs save large layouts into their own files of one folder at
+// once, 20 rounds each: after every save its file holds that save's layout,
+// and no save fails; a save that finds the other one at work waits for it.
+void TestLayoutDatei::zweiProgrammeEinOrdner() {
+    LayoutFixture fx;
+    const QString dateien[2] = {fx.pfad("A.lay"), fx.pfad("B.lay")};
+    for (const QString& p : dateien) QVERIFY(LayoutDateiAnlegen(p, 4));
+    constexpr int runden = 20;
+    const auto layout = [](int programm, int runde) {
+        LayoutFeldListe l{LayoutFixture::seite()};
+        const QString text = QString("%1/%2").arg(QChar(u'A' + programm)).arg(runde);
+        for (int i = 0; i < 3000 + 1000 * programm; ++i)
+            l.push_back(LayoutFixture::text(text, 1000, 1000 + i));
+        return l;
+    };
+    const auto inhalt = [](const QString& p) {
+        LayoutFeldListe l;
+        QString name = p;
+        if (!DateiLesen(name, 4, false, l)) return QString("unlesbar");
+        if (l.size() < 2) return QString("leer");
+        return QString("%1:%2:%3").arg(FeldAnzahlVon(l)).arg(l[1].Text, l.back().Text);
+    };
+    const auto erwartet = [&](int programm, int runde) {
+        const LayoutFeldListe l = layout(programm, runde);
+        return QString("%1:%2:%2").arg(l.size() - 1).arg(l[1].Text);
+    };
+
+    int los[2];
+    QVERIFY(pipe(los) == 0);
+    pid_t kinder[2];
+    const QString protokolle[2] = {fx.pfad("A.txt"), fx.pfad("B.txt")};
+    for (int k = 0; k < 2; ++k) {
+        kinder[k] = fork();
+        if (kinder[k] != 0) continue;
+        char x;
+        (void)!read(los[0], &x, 1);
+        ui::ScriptedDialogs meldungen([](const QString&) {});
+        int gewartet = 0;
+        KompdateiWartenSetzen([&](bool wartet) { gewartet += wartet ? 0 : 1; });
+        QFile protokoll(protokolle[k]);
+        if (!protokoll.open(QIODevice::WriteOnly)) _exit(255);
+        for (int r = 0; r < runden; ++r) {
+            const bool gespeichert = LayoutSpeichern(dateien[k], 4, layout(k, r));
+            const QString da = inhalt(dateien[k]);
+            if (!gespeichert || da != erwartet(k, r))
+                protokoll.write(QString("Runde %1: %2 %3\n")
+                                    .arg(r)
+                                    .arg(gespeichert ? "gespeichert," : "nicht gespeichert,", da)
+                                    .toUtf8());
+        }
+        for (const QString& m : meldungen.messages()) protokoll.write(m.toUtf8() + '\n');
+        protokoll.close();
+        // The waits tell that the saves did meet.
+        _exit(std::min(gewartet, 100));
+    }
+    (void)!write(los[1], "xx", 2);
+    int gewartet = 0;
+    for (pid_t kind : kinder) {
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) <= 100);
+        gewartet += WEXITSTATUS(status);
+    }
+    QVERIFY(gewartet > 0);
+    close(los[0]);
+    close(los[1]);
+    for (int k = 0; k < 2; ++k) {
+        const QByteArray protokoll = fx.inhalt(protokolle[k]);
+        QVERIFY2(protokoll.isEmpty(), protokoll.constData());
+        QCOMPARE(inhalt(dateien[k]), erwartet(k, runden - 1));
+    }
+    QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files),
+             QStringList({"A.lay", "A.txt", "B.lay", "B.txt"}));
+}
+
+// Another program holds the folder's "Kompdatei.lay" (its own copy in it):
+// a save waits for it with the notice, and saves once it is free; when it
+// stays held past the wait, the save fails with a message, leaving both the
+// file and the other program's copy as they were.
+void TestLayoutDatei::kompdateiBelegt_data() {
+    QTest::addColumn<int>("haltenMs");
+    QTest::addColumn<bool>("gespeichert");
+    QTest::newRow("freed in time") << 150 << true;
+    QTest::newRow("held too long") << 5000 << false;
+}
+
+void TestLayoutDatei::kompdateiBelegt() {
+    QFETCH(int, haltenMs);
+    QFETCH(bool, gespeichert);
+    LayoutFixture fx;
+    const QString p = dateiMit(fx, "A.lay", 4, dreiTexte());
+    QVERIFY(!p.isEmpty());
+    const QByteArray vorher = fx.inhalt(p);
+    const QString kopie = fx.pfad("Kompdatei.lay");
+    int bereit[2];
+    QVERIFY(pipe(bereit) == 0);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        if (!db::acquireSoleLock(kopie)) _exit(1);
+        QFile f(kopie);
+        if (!f.open(QIODevice::WriteOnly) || f.write("fremd") != 5) _exit(1);
+        f.close();
+        (void)!write(bereit[1], "x", 1);
+        usleep(useconds_t(haltenMs) * 1000);
+        _exit(0);
+    }
+    char x = 0;
+    QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+    close(bereit[0]);
+    close(bereit[1]);
+
+    QStringList warten;
+    KompdateiWartenSetzen([&](bool wartet) {
+        if (warten.isEmpty() || warten.last() != (wartet ? "an" : "aus"))
+            warten << (wartet ? "an" : "aus");
+    });
+    KompdateiWartezeitMs = 1000;
+    if (!gespeichert) fx.dialoge.answerMessage(ui::Answer::Ok);
+    LayoutFeldListe neu = dreiTexte();
+    neu[1].Text = "neu";
+    const bool ok = LayoutSpeichern(p, 4, neu);
+    KompdateiWartenSetzen(nullptr);
+    KompdateiWartezeitMs = 30000;
+    const QByteArray kopieDanach = fx.inhalt(kopie);
+    kill(kind, SIGKILL);
+    waitpid(kind, nullptr, 0);
+
+    QCOMPARE(ok, gespeichert);
+    QCOMPARE(warten, QStringList({"an", "aus"}));
+    LayoutFeldListe gelesen;
+    QString name = p;
+    QVERIFY(DateiLesen(name, 4, false, gelesen));
+    QCOMPARE(gelesen[1].Text, QString(gespeichert ? "neu" : "Hallo"));
+    if (gespeichert) {
+        QCOMPARE(fx.dialoge.messages(), QStringList());
+        QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files), QStringList{"A.lay"});
+        return;
+    }
+    QCOMPARE(fx.inhalt(p), vorher);
+    QCOMPARE(kopieDanach, QByteArray("fremd"));
+    QCOMPARE(fx.dialoge.messages(),
+             QStringList{"Fehler beim Schreiben der Datei:\r\nEin anderes Programm speichert "
+                         "gerade ein Layout in den Ordner '" +
+                         fx.ordner.path() +
+                         "' und verwendet dort die Datei Kompdatei.lay. Bitte speichern Sie "
+                         "später noch einmal."});
 }
 
 QTEST_MAIN(TestLayoutDatei)

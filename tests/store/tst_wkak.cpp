@@ -284,6 +284,7 @@ class TestWkAk : public QObject {
         QVERIFY(texte()[2].contains(pfad("wkak_defekt.pro")));
         QCOMPARE(dialoge->asked()[2].defaultButton, ui::Answer::Cancel);
         QCOMPARE(wkakInhalt(pfad("wkak_defekt.pro")), vorher);
+        QVERIFY(!WkAkUngelesen(f));
         QCOMPARE(spalten(f, "Altersklassen"), spaltenNamen(AltersklassenTabelle()));
         QTEST(int(DisziplinenAnzahl), "disziplinen");
         QCOMPARE(KlassenAnzahl, 0);
@@ -405,6 +406,26 @@ class TestWkAk : public QObject {
         laden(f);
         QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
+
+        // The file left in place is known as unread, under any spelling of
+        // its name, until it is replaced: Cancel keeps it, OK keeps it
+        // under its "_defekt" name and puts an empty file in its place.
+        QVERIFY(WkAkUngelesen(f));
+        QVERIFY(WkAkUngelesen(dir.path() + "/./wkak.pro"));
+        QVERIFY(!WkAkUngelesen(pfad("andere.pro")));
+        antworten({ui::Answer::Cancel});
+        QVERIFY(!WkAkErsetzen(f, dir.path()));
+        QCOMPARE(wkakInhalt(f), vorher);
+        QVERIFY(WkAkUngelesen(f));
+        antworten({ui::Answer::Ok});
+        QVERIFY(WkAkErsetzen(f, dir.path()));
+        QCOMPARE(titel().mid(folge.size()),
+                 QStringList({"Zelvon - Sicherheitsabfrage", "Zelvon - Sicherheitsabfrage"}));
+        QCOMPARE(wkakInhalt(pfad("wkak_defekt.pro")), vorher);
+        QVERIFY(!WkAkUngelesen(f));
+        laden(f);
+        QCOMPARE(DisziplinenAnzahl, 0);
+        QVERIFY(!WkAkUngelesen(f));
     }
 
     void alteDatei_data() {

@@ -1,13 +1,18 @@
 // The designer window ZelUrkunde and the way in from the main window.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
 
 #include "../layout/LayoutFixture.h"
+#include "common/ZelHinweis.h"
 #include "layout/designer/DesignDateiMenue.h"
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
+#include "platform/db/LockFile.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/PreviewPage.h"
 #include "printing/FormularLayouts.h"
@@ -267,6 +272,54 @@ class TestZelUrkunde : public QObject {
         QCOMPARE(ZelModul::LayoutAusweis, QStringLiteral("/daten/ausweis.lay"));
         QCOMPARE(ZelModul::LayoutWkPass, pass == "da" ? pfad : QString());
         if (pass.isEmpty()) QVERIFY(QFile::exists(neu));
+    }
+    // A save that finds another program saving into the same folder waits
+    // under the busy notice, the designer disabled meanwhile; the notice
+    // goes with the wait and the layout is saved.
+    void speichernWartetMitHinweis() {
+        LayoutFixture f;
+        const QString pfad = f.pfad(QStringLiteral("A.lay"));
+        LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("A")};
+        QVERIFY(LayoutNeuSpeichern(pfad, 4, felder));
+        ZelUrkunde* w = ZelUrkunde::laden();
+        w->show();
+        w->modell.LayoutNummer = 4;
+        w->modell.LayoutName = pfad;
+        felder[1].Text = QStringLiteral("B");
+        ZelModul::LayoutFelder = felder;
+        int bereit[2];
+        QVERIFY(pipe(bereit) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            if (!db::acquireSoleLock(f.pfad(QStringLiteral("Kompdatei.lay")))) _exit(1);
+            (void)!write(bereit[1], "x", 1);
+            usleep(400000);
+            _exit(0);
+        }
+        char x = 0;
+        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        close(bereit[0]);
+        close(bereit[1]);
+        const auto hinweisSichtbar = [] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (qobject_cast<ZelHinweis*>(t) && t->isVisible()) return true;
+            return false;
+        };
+        bool hinweis = false, gesperrt = false;
+        QTimer::singleShot(150, [&] {
+            hinweis = hinweisSichtbar();
+            gesperrt = !w->isEnabled();
+        });
+        QCOMPARE(MenüUrkundeSpeichern_Click(w->modell), Gespeichert::Ja);
+        waitpid(kind, nullptr, 0);
+        QVERIFY(hinweis);
+        QVERIFY(gesperrt);
+        QVERIFY(!hinweisSichtbar());
+        QVERIFY(w->isEnabled());
+        LayoutFeldListe gelesen;
+        QString name = pfad;
+        QVERIFY(::DateiLesen(name, 4, false, gelesen));
+        QCOMPARE(gelesen[1].Text, QStringLiteral("B"));
     }
 };
 

@@ -1,13 +1,19 @@
 #include "layout/engine/LayoutDatei.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -214,6 +220,43 @@ void neuAnfangen(LayoutFeldListe& felder, LeseFolgen* folgen) {
     }
 }
 
+std::function<void(bool)>& kompdateiWarten() {
+    static std::function<void(bool)> warten;
+    return warten;
+}
+
+// The folder's compaction copy under this program's lock, from before its
+// first use to after its last; waits while another program holds it.
+class KopieGesperrt {
+  public:
+    explicit KopieGesperrt(const QString& kopie) : kopie_(kopie) {
+        QElapsedTimer uhr;
+        uhr.start();
+        bool gewartet = false;
+        const auto ende = qScopeGuard([&] {
+            if (gewartet && kompdateiWarten()) kompdateiWarten()(false);
+        });
+        while (!db::acquireSoleLock(kopie_)) {
+            if (uhr.elapsed() >= KompdateiWartezeitMs)
+                throw DbError(
+                    db::err::FileLocked,
+                    QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "
+                                   "den Ordner '%1' und verwendet dort die Datei "
+                                   "%2. Bitte speichern Sie später noch einmal.")
+                        .arg(QFileInfo(kopie_).absolutePath(), QFileInfo(kopie_).fileName()));
+            gewartet = true;
+            if (kompdateiWarten()) kompdateiWarten()(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~KopieGesperrt() { db::releaseSoleLock(kopie_); }
+    KopieGesperrt(const KopieGesperrt&) = delete;
+    KopieGesperrt& operator=(const KopieGesperrt&) = delete;
+
+  private:
+    QString kopie_;
+};
+
 bool umzuwandeln(int art) { return art == 1 || art == 2 || art == 3 || art == 11 || art == 12; }
 
 void umwandeln(QString& pfad, const LayoutArt& art) {
@@ -313,21 +356,33 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
-        // A journal left beside an old copy would be played into the new one.
-        db::removeTempFile(kopie);
-        db::copyDatabase(Pfad, kopie);
-        auto c = db::Connection::open(kopie, db::FileKind::Layout);
-        tabelleSchreiben(*c, art, felder);
-        c->close();
-        db::copyDatabase(kopie, Pfad);
-        QFile::remove(kopie);
+        // The message comes after the lock is given back.
+        KopieGesperrt gesperrt(kopie);
+        try {
+            // A journal left beside an old copy would be played into the new
+            // one. The lock file beside it stays: it is held now.
+            for (const char* seite : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(kopie + QLatin1String(seite));
+            db::copyDatabase(Pfad, kopie);
+            auto c = db::Connection::open(kopie, db::FileKind::Layout);
+            tabelleSchreiben(*c, art, felder);
+            c->close();
+            db::copyDatabase(kopie, Pfad);
+            QFile::remove(kopie);
+        } catch (...) {
+            QFile::remove(kopie);
+            throw;
+        }
     } catch (const std::exception& e) {
-        QFile::remove(kopie);
         schreibFehler(e);
         return false;
     }
     einstellungenMerken(Pfad, Art);
     return true;
+}
+
+void KompdateiWartenSetzen(std::function<void(bool wartet)> warten) {
+    kompdateiWarten() = std::move(warten);
 }
 
 bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder,

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "layout/engine/LayoutFeld.h"
@@ -23,7 +24,17 @@ bool LayoutDateiAnlegen(const QString& Pfad, int Art);
 // compacted copy, so a failure leaves the file as it was. Sets
 // ZelModul::LayoutPfad and, for kinds 4 to 6, the kind's layout setting.
 // False after "Fehler beim Schreiben der Datei:": the layout is not saved.
+// The folder's "Kompdatei.lay" serves every program saving there, so a save
+// holds its lock throughout; a second save waits for it, at most
+// KompdateiWartezeitMs, and then fails with its message.
 bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder);
+
+inline int KompdateiWartezeitMs = 30000;
+
+// Called while a save waits for the folder's "Kompdatei.lay": with true
+// again and again (every few milliseconds), with false once the wait ends.
+// The designer shows its busy notice through it.
+void KompdateiWartenSetzen(std::function<void(bool wartet)> warten);
 
 // Another kind of the group for a new file.
 struct WeitereArt {

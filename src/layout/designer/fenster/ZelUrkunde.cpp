@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 
+#include "common/UmwandelnHinweis.h"
 #include "common/ZelModulHilfe.h"
 #include "layout/designer/BildEigenschaften.h"
 #include "layout/designer/DesignAuswahl.h"
@@ -26,6 +27,7 @@
 #include "layout/designer/fenster/DesignMausFenster.h"
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
+#include "layout/engine/LayoutDatei.h"
 #include "platform/print/Fonts.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
@@ -147,11 +149,27 @@ ZelUrkunde::ZelUrkunde() {
         connect(Msg, &MsgHook::Before, this, &ZelUrkunde::Msg_Before);
         Msg->Hook(this, {MsgHook::MouseWheel});
     }
+    KompdateiWartenSetzen([this](bool wartet) { speichernWarten(wartet); });
     anzeigen();
     setWindowState(Qt::WindowMaximized);
 }
 
-ZelUrkunde::~ZelUrkunde() = default;
+ZelUrkunde::~ZelUrkunde() { KompdateiWartenSetzen(nullptr); }
+
+void ZelUrkunde::speichernWarten(bool wartet) {
+    if (!wartet) {
+        warteHinweis_.reset();
+        return;
+    }
+    if (!warteHinweis_) {
+        warteHinweis_ = std::make_unique<kol::UmwandelnHinweis>(this);
+        warteHinweis_->hinweisBeginnen(QStringLiteral("Ein anderes Programm speichert gerade"));
+        warteHinweis_->hinweisZeile(2, QStringLiteral("ein Layout in diesen Ordner."));
+        warteHinweis_->hinweisZeile(3, QStringLiteral("Bitte warten"));
+        warteHinweis_->hinweisNachziehen();
+    }
+    warteHinweis_->ereignisseVerarbeiten();
+}
 
 QAction* ZelUrkunde::befehl(QMenu* m, const QString& text, const char* name,
                             std::function<void()> klick) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSet>
 #include <functional>
+#include <memory>
 
 #include "layout/designer/Designer.h"
 
@@ -18,6 +19,9 @@ class KeyPreview;
 }
 namespace print {
 class PreviewPage;
+}
+namespace kol {
+class UmwandelnHinweis;
 }
 
 // The layout designer and page view window. It exists once: made by laden()
@@ -96,6 +100,9 @@ class ZelUrkunde : public QMainWindow {
     // The closing steps of "&Beenden" that Unload runs; false when the
     // layout could not be saved and the window stays.
     bool SchliessSchritte();
+    // The busy notice while a save waits for another program's save into
+    // the same folder.
+    void speichernWarten(bool wartet);
 
     QHash<QString, QAction*> eintraege_;
     QHash<QString, std::function<void()>> klicks_;
@@ -105,4 +112,5 @@ class ZelUrkunde : public QMainWindow {
     bool ResizeAktiv = false;
     bool zeigtModell_ = false;  // syncing the scroll bars from the model
     bool entladen_ = false;
+    std::unique_ptr<kol::UmwandelnHinweis> warteHinweis_;
 };
