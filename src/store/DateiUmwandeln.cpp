@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/db/DbError.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/WriteProtection.h"
@@ -33,7 +34,7 @@ QString umwandelnKopiePfad(const QString& pfad) {
     QString kopie = db::sidePath(pfad, QStringLiteral("kon"));
     // A file that itself ends in ".kon" must not be built over itself.
     if (QFileInfo(kopie).absoluteFilePath() == QFileInfo(pfad).absoluteFilePath())
-        kopie = pfad + QStringLiteral(".kon");
+        kopie = db::fittedName(pfad, QStringLiteral(".kon"));
     return kopie;
 }
 
