@@ -49,6 +49,11 @@ DbError diskError(const QString& what, int error) {
         QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
 }
 
+DbError notFound(const QString& path) {
+    return DbError(err::FileNotFound,
+                   QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+}
+
 DbError incomplete(const QString& path) {
     return DbError(err::CompactFailed,
                    QStringLiteral("Die Datei '%1' ist unvollständig.").arg(path));
@@ -384,29 +389,36 @@ void removeWithLogs(const QString& path) {
     for (const char* e : {"-journal", "-wal", "-shm"}) QFile::remove(engineSideName(path, e));
 }
 
+// Reads the schema: a file that is no database fails here, as opening it
+// as a connection would, named as `source`.
+void readSchema(RawHandle& h, const QString& source) {
+    try {
+        if (!h.ok()) h.raise();
+        h.exec("SELECT count(*) FROM sqlite_master");
+    } catch (const DbError& e) {
+        if ((e.number() & 0xff) != SQLITE_NOTADB) throw;
+        throw DbError(err::NotADatabase,
+                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
+                          .arg(source, e.description()));
+    }
+}
+
 enum class Source { Ours, Unopened };
 
 // The byte copy under a read transaction. An unopened source is read
 // through a read-only handle and its mode is not kept; false, and nothing
 // made, when such a source has a journal to roll back first.
 bool copyThroughEngine(const QString& source, const QString& target, Flush flush, Source kind) {
-    if (!QFileInfo(source).isFile())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
+    if (!QFileInfo(source).isFile()) throw notFound(source);
     RawHandle h(source, kind == Source::Ours ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     // A read transaction: a hot journal is rolled back first, and no other
-    // connection commits while the bytes are read. A file that is no database
-    // fails here, as opening it as a connection would.
+    // connection commits while the bytes are read.
     try {
-        if (!h.ok()) h.raise();
-        h.exec("BEGIN");
-        h.exec("SELECT count(*) FROM sqlite_master");
+        if (h.ok()) h.exec("BEGIN");
+        readSchema(h, source);
     } catch (const DbError& e) {
         if (kind == Source::Unopened && e.number() == SQLITE_READONLY_ROLLBACK) return false;
-        if ((e.number() & 0xff) != SQLITE_NOTADB) throw;
-        throw DbError(err::NotADatabase,
-                      QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
-                          .arg(source, e.description()));
+        throw;
     }
     QString tmp = fittedName(target, QStringLiteral(".tmp"));
     QByteArray t = QFile::encodeName(tmp);
@@ -511,9 +523,7 @@ void copyWithLogs(const QString& source, const QString& target) {
             if (attempt > 0) QThread::msleep(100);
             const qint64 start = fileClock();
             const auto before = stamps();
-            if (!before[0])
-                throw DbError(err::FileNotFound,
-                              QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
+            if (!before[0]) throw notFound(source);
             for (size_t i = 0; i < std::size(files); ++i)
                 if (before[i]) copyPlain(files[i], copies[i]);
             steady = stamps() == before;
@@ -521,19 +531,10 @@ void copyWithLogs(const QString& source, const QString& target) {
         }
         if (!steady) throw inUseError(source);
         RawHandle h(tmp, SQLITE_OPEN_READWRITE);
-        try {
-            if (!h.ok()) h.raise();
-            h.exec("SELECT count(*) FROM sqlite_master");
-        } catch (const DbError& e) {
-            if ((e.number() & 0xff) != SQLITE_NOTADB) throw;
-            throw DbError(err::NotADatabase,
-                          QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
-                              .arg(source, e.description()));
-        }
+        readSchema(h, source);
         h.exec("PRAGMA journal_mode = DELETE");
         h.close();
-        removeWithLogs(copies[1]);  // an empty journal the engine may keep
-        QFile::remove(engineSideName(tmp, "-shm"));
+        for (const char* e : {"-journal", "-wal", "-shm"}) QFile::remove(engineSideName(tmp, e));
         replaceFile(tmp, target);
     } catch (...) {
         removeWithLogs(tmp);
@@ -571,8 +572,7 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
+        throw notFound(source);
     if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
         copyWithLogs(source, target);
 }
