@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -615,13 +617,21 @@ class TestDateiAnhaengen : public QObject {
         }
     }
 
-    // A source of an older layout is appended from a converted copy; the
-    // file itself stays as it was. The lists show the result.
+    // A source of an older layout is appended from a converted copy, also
+    // one in a read-only mode; the file itself stays as it was. The lists
+    // show the result.
+    void menueAltesFormat_data() {
+        QTest::addColumn<int>("modus");
+        QTest::newRow("beschreibbar") << 0644;
+        QTest::newRow("schreibgeschützt") << 0444;
+    }
     void menueAltesFormat() {
+        QFETCH(int, modus);
         ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang), ziel->verein("Adorf", "SVA"));
         quelle.reset();
         QFile::remove(quellPfad);
         alteDatei(quellPfad);
+        QCOMPARE(::chmod(QFile::encodeName(quellPfad).constData(), mode_t(modus)), 0);
         const QByteArray bytes = dateiBytes(quellPfad);
         ui::ScriptedDialogs dialoge;
         auto fenster = fensterAuf(*ziel, true);
