@@ -130,6 +130,27 @@ class TestAuswahlSpeichern : public QObject {
         for (const char* e : {"-wal", "-journal", "-shm"}) QVERIFY(!QFile::exists(neu() + e));
     }
 
+    // A target another program has open through SQLite (no lock file of
+    // ours) is not replaced, nor are its logs taken away.
+    void zielInFremderHand() {
+        AustauschDatei(neu()).verein("Xdorf", "SVX");
+        AndererBenutzer anderer(neu(), AndererBenutzer::Sqlite);
+        QVERIFY(anderer.hält());
+        QVERIFY(QFile::exists(neu() + "-wal"));
+        const QByteArray vorher = dateiBytes(neu());
+        auto vereine = liste();
+        Aufzeichnung anzeige;
+        try {
+            kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige);
+            QFAIL("replaced");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), long(db::err::FileLocked));
+        }
+        QCOMPARE(dateiBytes(neu()), vorher);
+        QVERIFY(QFile::exists(neu() + "-wal"));
+        QCOMPARE(dateien().filter("auswahl").filter(".tmp"), QStringList());
+    }
+
     void volleSpalten() {
         quelle->setzen("Vereinsliste", sva, "Ort", QString(42, u'o'));
         const int s = quelle->schuetze("Berg", "Zoe", kGeb);
