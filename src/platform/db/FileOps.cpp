@@ -474,7 +474,7 @@ void copyPlain(const QString& from, const QString& to) {
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
                         errno);
     const int out =
-        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (out < 0) {
         const int e = errno;
         ::close(in);
