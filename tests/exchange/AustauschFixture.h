@@ -73,8 +73,8 @@ inline QByteArray dateiBytes(const QString& pfad) {
 inline QMap<QString, QByteArray> ordnerInhalt(const QString& ordner) {
     QMap<QString, QByteArray> m;
     for (const QString& f : QDir(ordner).entryList(QDir::Files | QDir::Hidden))
-        m.insert(f, QCryptographicHash::hash(dateiBytes(ordner + u'/' + f),
-                                             QCryptographicHash::Sha256));
+        m.insert(
+            f, QCryptographicHash::hash(dateiBytes(ordner + u'/' + f), QCryptographicHash::Sha256));
     return m;
 }
 
@@ -84,7 +84,7 @@ inline QMap<QString, QByteArray> ordnerInhalt(const QString& ordner) {
 // membership deleted in a transaction half written, the old pages in the
 // hot -journal; "walleer": a file in log mode whose log is gone.
 inline void getötetLiegenLassen(db::Connection& c, const QString& art,
-                                 const std::function<void()>& mehr, const QString& nach) {
+                                const std::function<void()>& mehr, const QString& nach) {
     sqlite3* h = c.handle();
     if (art == "journal") {
         mehr();
@@ -98,8 +98,8 @@ inline void getötetLiegenLassen(db::Connection& c, const QString& art,
         mehr();
         if (art == "walleer") c.execute("PRAGMA wal_checkpoint(TRUNCATE)");
     }
-    const QStringList enden = art == "walleer" ? QStringList{""}
-                                               : QStringList{"", "-journal", "-wal", "-shm"};
+    const QStringList enden =
+        art == "walleer" ? QStringList{""} : QStringList{"", "-journal", "-wal", "-shm"};
     for (const QString& e : enden)
         if (QFile::exists(c.path() + e)) QVERIFY(QFile::copy(c.path() + e, nach + e));
     if (art == "journal") {

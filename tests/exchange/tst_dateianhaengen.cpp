@@ -384,7 +384,8 @@ class TestDateiAnhaengen : public QObject {
         QDir(liegen).removeRecursively();
         QVERIFY(QDir().mkpath(liegen));
         QString pfad = liegen + "/quelle.kol";
-        getötetLiegenLassen(*quelle->c, art, [&] { mitglieder(5, 8); }, pfad);
+        getötetLiegenLassen(
+            *quelle->c, art, [&] { mitglieder(5, 8); }, pfad);
         const auto vorher = ordnerInhalt(liegen);
 
         Aufzeichnung anzeige;

@@ -21,9 +21,10 @@ class AndererBenutzer {
             sqlite3* h = nullptr;
             if (art == Kolvadinwerk)
                 c = db::Connection::open(pfad);
-            else if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &h,
-                                     SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-                     sqlite3_exec(h, "PRAGMA journal_mode = WAL; SELECT count(*) FROM sqlite_master",
+            else if (sqlite3_open_v2(QFile::encodeName(pfad).constData(), &h, SQLITE_OPEN_READWRITE,
+                                     nullptr) != SQLITE_OK ||
+                     sqlite3_exec(h,
+                                  "PRAGMA journal_mode = WAL; SELECT count(*) FROM sqlite_master",
                                   nullptr, nullptr, nullptr) != SQLITE_OK)
                 _exit(1);
             char x = 1;

@@ -571,8 +571,7 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
 }
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
-    if (!QFileInfo(source).isFile())
-        throw notFound(source);
+    if (!QFileInfo(source).isFile()) throw notFound(source);
     if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
         copyWithLogs(source, target);
 }
