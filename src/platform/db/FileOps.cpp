@@ -383,10 +383,18 @@ void compactFile(const QString& path, const QString& sideFile) {
 
 namespace {
 
-// Removes a database file with the logs the engine keeps beside it.
+// The files the engine keeps beside a database: its journal, its log and
+// the log's index.
+const char* const kEngineFiles[] = {"-journal", "-wal", "-shm"};
+
+void removeLogs(const QString& path) {
+    for (const char* e : kEngineFiles) QFile::remove(engineSideName(path, e));
+}
+
+// Removes a database file with the files the engine keeps beside it.
 void removeWithLogs(const QString& path) {
     QFile::remove(path);
-    for (const char* e : {"-journal", "-wal", "-shm"}) QFile::remove(engineSideName(path, e));
+    removeLogs(path);
 }
 
 // Reads the schema: a file that is no database fails here, as opening it
@@ -453,6 +461,7 @@ bool copyThroughEngine(const QString& source, const QString& target, Flush flush
     return true;
 }
 
+// Of those, the ones that hold data of the database.
 const char* const kLogs[] = {"-journal", "-wal"};
 
 // Whether the engine would need more than the file itself to read it: a
@@ -534,7 +543,7 @@ void copyWithLogs(const QString& source, const QString& target) {
         readSchema(h, source);
         h.exec("PRAGMA journal_mode = DELETE");
         h.close();
-        for (const char* e : {"-journal", "-wal", "-shm"}) QFile::remove(engineSideName(tmp, e));
+        removeLogs(tmp);
         replaceFile(tmp, target);
     } catch (...) {
         removeWithLogs(tmp);
@@ -542,8 +551,7 @@ void copyWithLogs(const QString& source, const QString& target) {
     }
 }
 
-// Whether another process has the database open through the engine: a
-// lock on its lock bytes, or on its shared-memory index.
+// Whether another process holds a lock on bytes of the file.
 bool lockedRange(const QString& path, off_t start, off_t length) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
@@ -557,6 +565,8 @@ bool lockedRange(const QString& path, off_t start, off_t length) {
     return held;
 }
 
+// Whether another process has the database open through the engine: a
+// lock on its lock bytes, or on its log's shared-memory index.
 bool openThroughEngine(const QString& path) {
     constexpr off_t kPendingByte = 0x40000000, kLockBytes = 2 + 510;
     constexpr off_t kIndexLocks = 120, kIndexLockBytes = 9;
@@ -580,7 +590,7 @@ void replaceDatabase(const QString& from, const QString& to) {
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced: the engine would take them for the
     // new file's and write their pages into it.
-    for (const char* e : {"-journal", "-wal", "-shm"}) {
+    for (const char* e : kEngineFiles) {
         const QString log = engineSideName(to, e);
         if (!QFile::remove(log) && QFileInfo::exists(log))
             throw DbError(err::FileLocked,
