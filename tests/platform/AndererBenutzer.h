@@ -30,6 +30,7 @@ class AndererBenutzer {
             char x = 1;
             (void)!write(bereit[1], &x, 1);
             (void)!read(ende_[0], &x, 1);
+            sqlite3_close(h);  // closed as SQLite's last user: its log goes
             _exit(0);
         }
         char x;
