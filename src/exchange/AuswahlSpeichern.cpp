@@ -233,7 +233,7 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
         ziel->close();
     }
     nichtGesperrt(Ziel);
-    db::replaceFile(neu, Ziel);
+    db::replaceDatabase(neu, Ziel);
     temp.done(neu);
     return vereine;
 }

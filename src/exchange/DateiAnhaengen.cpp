@@ -355,7 +355,7 @@ QString quelleVorbereiten(const QString& pfad, const QString& kopie, UmwandelnAn
         if (jet::isJetFile(pfad))
             JetKopieren(pfad, kopie, anzeige);
         else
-            db::copyDatabase(pfad, kopie);
+            db::copyUnopenedDatabase(pfad, kopie);
     } catch (const db::DbError& e) {
         if (e.number() == db::err::FileNotFound || e.number() == db::err::NotADatabase)
             return QString();

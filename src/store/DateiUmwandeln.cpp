@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/db/DbError.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/WriteProtection.h"
@@ -33,7 +34,7 @@ QString umwandelnKopiePfad(const QString& pfad) {
     QString kopie = db::sidePath(pfad, QStringLiteral("kon"));
     // A file that itself ends in ".kon" must not be built over itself.
     if (QFileInfo(kopie).absoluteFilePath() == QFileInfo(pfad).absoluteFilePath())
-        kopie = pfad + QStringLiteral(".kon");
+        kopie = db::fittedName(pfad, QStringLiteral(".kon"));
     return kopie;
 }
 
@@ -192,27 +193,6 @@ void schützeLesen(db::Query& s, Ebene ebene, qint32 vereinId, MitgliedDaten& d)
     }
 }
 
-void dateiSichern(const QString& pfad) {
-    int fd = ::open(QFile::encodeName(pfad).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-// rename() puts the new file in place in one step: at every moment the path
-// holds either the old file or the complete new one.
-void ersetzen(const QString& kopie, const QString& pfad) {
-    dateiSichern(kopie);
-    if (std::rename(QFile::encodeName(kopie).constData(), QFile::encodeName(pfad).constData()) !=
-        0) {
-        const int fehler = errno;
-        throw db::DbError(fehler,
-                          QStringLiteral("Die Datei '%1' kann nicht durch '%2' ersetzt werden.")
-                              .arg(pfad, kopie));
-    }
-    dateiSichern(QFileInfo(pfad).absolutePath());
-}
-
 void nichtGesperrt(const QString& pfad) {
     if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
 }
@@ -278,7 +258,9 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
         db::verifyDatabase(kopie);
         schritt("ersetzen");
         nichtGesperrt(pfad);
-        ersetzen(kopie, pfad);
+        // In one step, and without the logs another program left beside the
+        // old file, which the engine would take for the new file's.
+        db::replaceDatabase(kopie, pfad);
         a.hinweisBeenden();
         return true;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/WriteProtection.h"
@@ -62,7 +63,7 @@ Sicherung::Sicherung(const QString& path, db::Flush flush) : path_(path), flush_
     sicherungAbwarten();
     // Nothing here can change a write-protected file: the old backup stays.
     if (db::lockedByOther(path) || db::writeProtected(path)) return;
-    const QString neu = backupPath(path) + QStringLiteral(".neu");
+    const QString neu = db::fittedName(backupPath(path), QStringLiteral(".neu"));
     if (flush == db::Flush::Now)
         db::copyDatabase(path, neu, flush);
     else

@@ -1,8 +1,14 @@
 #pragma once
 
+#include <sqlite3.h>
+
+#include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QStringList>
+#include <functional>
 
 #include "../lists/ListenFixture.h"
 #include "../platform/AndererBenutzer.h"
@@ -61,6 +67,46 @@ class AustauschDatei : public ListenDatei {
 inline QByteArray dateiBytes(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file of a folder with a hash of its bytes.
+inline QMap<QString, QByteArray> ordnerInhalt(const QString& ordner) {
+    QMap<QString, QByteArray> m;
+    for (const QString& f : QDir(ordner).entryList(QDir::Files | QDir::Hidden))
+        m.insert(
+            f, QCryptographicHash::hash(dateiBytes(ordner + u'/' + f), QCryptographicHash::Sha256));
+    return m;
+}
+
+// Leaves at `nach` the files of the database on `c` as a program killed at
+// that moment leaves them. "wal": in log mode, the rows `mehr` adds only in
+// the -wal (with its -shm); "journal": `mehr` committed, then every club and
+// membership deleted in a transaction half written, the old pages in the
+// hot -journal; "walleer": a file in log mode whose log is gone.
+inline void getötetLiegenLassen(db::Connection& c, const QString& art,
+                                const std::function<void()>& mehr, const QString& nach) {
+    sqlite3* h = c.handle();
+    if (art == "journal") {
+        mehr();
+        c.execute("BEGIN");
+        c.execute("DELETE FROM Mitgliedschaft");
+        c.execute("DELETE FROM Vereinsliste");
+        QCOMPARE(sqlite3_db_cacheflush(h), SQLITE_OK);
+    } else {
+        QCOMPARE(c.scalar("PRAGMA journal_mode = WAL").toString(), QString("wal"));
+        sqlite3_wal_autocheckpoint(h, 0);
+        mehr();
+        if (art == "walleer") c.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+    }
+    const QStringList enden =
+        art == "walleer" ? QStringList{""} : QStringList{"", "-journal", "-wal", "-shm"};
+    for (const QString& e : enden)
+        if (QFile::exists(c.path() + e)) QVERIFY(QFile::copy(c.path() + e, nach + e));
+    if (art == "journal") {
+        QVERIFY(QFileInfo(nach + "-journal").size() > 0);
+        c.execute("ROLLBACK");
+    }
+    if (art == "wal") QVERIFY(QFileInfo(nach + "-wal").size() > 0);
 }
 
 // What the busy notice was told, in order.

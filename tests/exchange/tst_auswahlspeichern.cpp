@@ -102,6 +102,55 @@ class TestAuswahlSpeichern : public QObject {
     }
 
     // Texts as long as their columns are copied as they are stored.
+    // A file replaced keeps none of its logs: left by a killed program,
+    // the engine would take them for the new file's.
+    void zielMitProtokoll_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("-wal") << "wal";
+        QTest::newRow("heißes -journal") << "journal";
+    }
+    void zielMitProtokoll() {
+        QFETCH(QString, art);
+        {
+            AustauschDatei alt(ordner.filePath("alt.kol"));
+            const auto mehr = [&alt] {
+                for (int i = 0; i < 40; ++i)
+                    alt.mitglied(alt.schuetze(QString("Alt %1").arg(i), "Ute", kGeb),
+                                 alt.verein("Ort", QString("A%1").arg(i), "9", "SV Alt"));
+            };
+            getötetLiegenLassen(*alt.c, art, mehr, neu());
+        }
+        auto vereine = liste();
+        Aufzeichnung anzeige;
+        QCOMPARE(kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige), 3);
+        QCOMPARE(AustauschDatei::anzahlen(neu()), QString("4 5 7 3"));
+        auto c = db::Connection::open(neu());
+        QCOMPARE(c->scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        c->close();
+        for (const char* e : {"-wal", "-journal", "-shm"}) QVERIFY(!QFile::exists(neu() + e));
+    }
+
+    // A target another program has open through SQLite (no lock file of
+    // ours) is not replaced, nor are its logs taken away.
+    void zielInFremderHand() {
+        AustauschDatei(neu()).verein("Xdorf", "SVX");
+        AndererBenutzer anderer(neu(), AndererBenutzer::Sqlite);
+        QVERIFY(anderer.hält());
+        QVERIFY(QFile::exists(neu() + "-wal"));
+        const QByteArray vorher = dateiBytes(neu());
+        auto vereine = liste();
+        Aufzeichnung anzeige;
+        try {
+            kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige);
+            QFAIL("replaced");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), long(db::err::FileLocked));
+        }
+        QCOMPARE(dateiBytes(neu()), vorher);
+        QVERIFY(QFile::exists(neu() + "-wal"));
+        QCOMPARE(dateien().filter("auswahl").filter(".tmp"), QStringList());
+    }
+
     void volleSpalten() {
         quelle->setzen("Vereinsliste", sva, "Ort", QString(42, u'o'));
         const int s = quelle->schuetze("Berg", "Zoe", kGeb);

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -360,6 +362,41 @@ class TestDateiAnhaengen : public QObject {
         QCOMPARE(ziel->inhalt(), vorher);
     }
 
+    // A source that a killed program left with its log: every row the
+    // engine sees comes over, and no byte of the source or its logs
+    // changes, nor does a file appear beside it.
+    void quelleMitProtokoll_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("Zeilen nur im -wal") << "wal";
+        QTest::newRow("heißes -journal") << "journal";
+        QTest::newRow("Log-Modus ohne -wal") << "walleer";
+    }
+    void quelleMitProtokoll() {
+        QFETCH(QString, art);
+        const auto mitglieder = [this](int von, int bis) {
+            for (int i = von; i < bis; ++i)
+                quelle->mitglied(
+                    quelle->schuetze(QString("Name %1").arg(i), "Jan", kGebAnhang),
+                    quelle->verein("Ort", QString("V%1").arg(i), "1", QString("SV %1").arg(i)));
+        };
+        mitglieder(0, 5);
+        const QString liegen = ordner.filePath("liegen");
+        QDir(liegen).removeRecursively();
+        QVERIFY(QDir().mkpath(liegen));
+        QString pfad = liegen + "/quelle.kol";
+        getötetLiegenLassen(
+            *quelle->c, art, [&] { mitglieder(5, 8); }, pfad);
+        const auto vorher = ordnerInhalt(liegen);
+
+        Aufzeichnung anzeige;
+        const kol::AnhaengenZähler z =
+            kol::DateiAnhaengen(pfad, *ziel->c, anzeige, kol::KonfliktFragen);
+        QCOMPARE(z.vereine, 8);
+        QCOMPARE(z.mitgliedschaften, 8);
+        QCOMPARE(ziel->anzahl("Vereinsliste"), 8);
+        QCOMPARE(ordnerInhalt(liegen), vorher);
+    }
+
     // Killed at moments spread over the run: the target holds what it held
     // or the whole append; the copy of the source goes with the next run.
     void abgebrochenerLauf() {
@@ -581,13 +618,21 @@ class TestDateiAnhaengen : public QObject {
         }
     }
 
-    // A source of an older layout is appended from a converted copy; the
-    // file itself stays as it was. The lists show the result.
+    // A source of an older layout is appended from a converted copy, also
+    // one in a read-only mode; the file itself stays as it was. The lists
+    // show the result.
+    void menueAltesFormat_data() {
+        QTest::addColumn<int>("modus");
+        QTest::newRow("beschreibbar") << 0644;
+        QTest::newRow("schreibgeschützt") << 0444;
+    }
     void menueAltesFormat() {
+        QFETCH(int, modus);
         ziel->mitglied(ziel->schuetze("Berg", "Anna", kGebAnhang), ziel->verein("Adorf", "SVA"));
         quelle.reset();
         QFile::remove(quellPfad);
         alteDatei(quellPfad);
+        QCOMPARE(::chmod(QFile::encodeName(quellPfad).constData(), mode_t(modus)), 0);
         const QByteArray bytes = dateiBytes(quellPfad);
         ui::ScriptedDialogs dialoge;
         auto fenster = fensterAuf(*ziel, true);

@@ -444,6 +444,27 @@ class TestDb : public QObject {
         ::chmod(QFile::encodeName(p).constData(), 0644);
     }
 
+    // A file deleted or moved away while open: the next write says that it
+    // is gone, not that it is write-protected.
+    void vanishedFileIsToldGone_data() {
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("moved") << true;
+    }
+    void vanishedFileIsToldGone() {
+        QFETCH(bool, moved);
+        const QString name = moved ? "moved.kol" : "deleted.kol";
+        auto c = fixture(name);
+        QVERIFY(moved ? QFile::rename(path(name), path("elsewhere.kol")) : QFile::remove(path(name)));
+        try {
+            c->execute("INSERT INTO Verein (Ort) VALUES ('Kiel')");
+            QFAIL("written");
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), long(SQLITE_READONLY_DBMOVED));
+            QVERIFY2(e.description().contains("nicht mehr vorhanden"), qPrintable(e.description()));
+        }
+    }
+
     void closingTheConnectionClosesItsRecordsets() {
         auto c = fixture("close.kol");
         Recordset rs = Recordset::table(*c, "Verein");

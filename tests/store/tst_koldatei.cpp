@@ -72,6 +72,48 @@ class TestKolDatei : public QObject {
     void initTestCase() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
     void cleanup() { db::faultHook = nullptr; }
 
+    // Names up to the file system's limit of 255 bytes: created, backed up,
+    // written and compacted; a side file whose usual name would be too long
+    // takes a fitted one, and only the backup stays beside the file.
+    void longNamesWork_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("247") << 247 << ".kol";
+        QTest::newRow("248") << 248 << ".kol";
+        QTest::newRow("255") << 255 << ".kol";
+        QTest::newRow("255 without extension") << 255 << "";
+    }
+    void longNamesWork() {
+        QFETCH(int, length);
+        QFETCH(QString, ending);
+        const QString folder = dir.filePath(QString("lang%1%2").arg(length).arg(ending));
+        QVERIFY(QDir().mkpath(folder));
+        // Umlauts: two bytes each, so that a fitted name cuts between them.
+        const int bytes = length - int(ending.size());
+        const QString p =
+            folder + '/' + QString(bytes / 2, u'ä') + QString(bytes % 2, u'n') + ending;
+        QCOMPARE(QFile::encodeName(QFileInfo(p).fileName()).size(), length);
+        DatenbankErstellen(p);
+        QVERIFY(kol::backupDatabase(p));
+        {
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            db::Transaction t(*c);
+            for (int i = 0; i < 2000; ++i)
+                c->execute("INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES (?, 'A ')",
+                           {QString("Name %1 ").arg(i)});
+            t.commit();
+            c->execute("DELETE FROM Schuetzendaten WHERE M_ID > 1");
+            c->close();
+        }
+        const qint64 before = QFileInfo(p).size();
+        QVERIFY(!kol::compactDatabase(p));
+        QVERIFY(QFileInfo(p).size() < before);
+        QCOMPARE(db::Connection::open(p)->scalar("SELECT count(*) FROM Schuetzendaten").toInt(), 1);
+        QStringList expected{QFileInfo(p).fileName(), QFileInfo(kol::backupPath(p)).fileName()};
+        expected.sort();
+        QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    }
+
     void backupIsAByteCopyAndAFaultKeepsTheOldOne_data() {
         QTest::addColumn<QByteArray>("stage");
         QTest::newRow("before the copy") << QByteArray("copy-start");

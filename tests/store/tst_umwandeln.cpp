@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
+
+#include "../platform/AndererBenutzer.h"
 
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
@@ -505,6 +508,9 @@ class TestUmwandeln : public QObject {
                                               << "\r\n3027 - Die Datei '%1' ist schreibgeschützt.";
         QTest::newRow("name longer than the new column") << "lang"
                                                          << "\r\n275 - ";
+        QTest::newRow("open in another program through SQLite")
+            << "fremd"
+            << "\r\n3045 - Die Datei '%1' wird von einem anderen Programm verwendet.";
     }
 
     // A failed conversion shows its message, leaves the old file as it was
@@ -522,6 +528,11 @@ class TestUmwandeln : public QObject {
             };
         if (art == "schreibgeschützt")
             QFile::setPermissions(pfad, QFile::ReadOwner | QFile::ReadUser);
+        std::optional<AndererBenutzer> anderer;
+        if (art == "fremd") {
+            anderer.emplace(pfad, AndererBenutzer::Sqlite);
+            QVERIFY(anderer->hält());
+        }
         const QByteArray vorher = inhalt(pfad);
         ui::ScriptedDialogs dialoge;
         dialoge.answerMessage(ui::Answer::Ok);
@@ -534,6 +545,7 @@ class TestUmwandeln : public QObject {
                      "Beim Konvertieren der Datei ist ein Fehler aufgetreten!" +
                      QString(fehler).replace("%1", pfad)),
                  qPrintable(dialoge.messages().first()));
+        anderer.reset();
         QCOMPARE(inhalt(pfad), vorher);
         QCOMPARE(dateien(ordner->path()), QStringList{"vereine.kol"});
         QCOMPARE(a.ablauf.mid(a.ablauf.size() - 2), (QStringList{"beenden", "warten aus"}));

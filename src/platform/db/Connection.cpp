@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "platform/db/ErrorText.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TextCompare.h"
@@ -26,6 +27,7 @@ Connection::Connection(sqlite3* db, const QString& path)
 Connection::~Connection() { close(); }
 
 sqlite3* Connection::openHandle(const QString& path, int flags) {
+    useFittedLogNames();
     sqlite3* db = nullptr;
     // One user-interface thread uses the database: no engine mutexes.
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,

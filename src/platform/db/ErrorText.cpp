@@ -5,6 +5,11 @@
 namespace db {
 
 QString errorDescription(long code, const QString& otherwise) {
+    // The engine's word for a file deleted or moved away while open.
+    if (code == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral(
+            "Die Datenbankdatei ist nicht mehr vorhanden: sie wurde gelöscht oder verschoben, "
+            "während sie geöffnet war.");
     // Extended result codes carry the primary code in their low byte.
     switch (code & 0xff) {
         case SQLITE_NOTADB:

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,8 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorText.h"
+#include "platform/db/FileNames.h"
+#include "platform/db/LockFile.h"
 
 namespace db {
 
@@ -44,6 +47,11 @@ DbError diskError(const QString& what, int error) {
     return DbError(
         kDiskError,
         QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+DbError notFound(const QString& path) {
+    return DbError(err::FileNotFound,
+                   QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
 }
 
 DbError incomplete(const QString& path) {
@@ -104,11 +112,16 @@ namespace {
 class RawHandle {
   public:
     RawHandle(const QString& path, int flags) {
+        useFittedLogNames();
         QByteArray p = QFile::encodeName(path);
         rc_ = sqlite3_open_v2(p.constData(), &h_, flags, nullptr);
         if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, 3000);
     }
-    ~RawHandle() { sqlite3_close_v2(h_); }
+    ~RawHandle() { close(); }
+    void close() {
+        sqlite3_close_v2(h_);
+        h_ = nullptr;
+    }
     RawHandle(const RawHandle&) = delete;
     RawHandle& operator=(const RawHandle&) = delete;
     bool ok() const { return rc_ == SQLITE_OK; }
@@ -368,17 +381,27 @@ void compactFile(const QString& path, const QString& sideFile) {
     }
 }
 
-void copyDatabase(const QString& source, const QString& target, Flush flush) {
-    if (!QFileInfo(source).isFile())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(source));
-    RawHandle h(source, SQLITE_OPEN_READWRITE);
-    // A read transaction: a hot journal is rolled back first, and no other
-    // connection commits while the bytes are read. A file that is no database
-    // fails here, as opening it as a connection would.
+namespace {
+
+// The files the engine keeps beside a database: its journal, its log and
+// the log's index.
+const char* const kEngineFiles[] = {"-journal", "-wal", "-shm"};
+
+void removeLogs(const QString& path) {
+    for (const char* e : kEngineFiles) QFile::remove(engineSideName(path, e));
+}
+
+// Removes a database file with the files the engine keeps beside it.
+void removeWithLogs(const QString& path) {
+    QFile::remove(path);
+    removeLogs(path);
+}
+
+// Reads the schema: a file that is no database fails here, as opening it
+// as a connection would, named as `source`.
+void readSchema(RawHandle& h, const QString& source) {
     try {
         if (!h.ok()) h.raise();
-        h.exec("BEGIN");
         h.exec("SELECT count(*) FROM sqlite_master");
     } catch (const DbError& e) {
         if ((e.number() & 0xff) != SQLITE_NOTADB) throw;
@@ -386,7 +409,26 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
                       QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
                           .arg(source, e.description()));
     }
-    QString tmp = target + QStringLiteral(".tmp");
+}
+
+enum class Source { Ours, Unopened };
+
+// The byte copy under a read transaction. An unopened source is read
+// through a read-only handle and its mode is not kept; false, and nothing
+// made, when such a source has a journal to roll back first.
+bool copyThroughEngine(const QString& source, const QString& target, Flush flush, Source kind) {
+    if (!QFileInfo(source).isFile()) throw notFound(source);
+    RawHandle h(source, kind == Source::Ours ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
+    // A read transaction: a hot journal is rolled back first, and no other
+    // connection commits while the bytes are read.
+    try {
+        if (h.ok()) h.exec("BEGIN");
+        readSchema(h, source);
+    } catch (const DbError& e) {
+        if (kind == Source::Unopened && e.number() == SQLITE_READONLY_ROLLBACK) return false;
+        throw;
+    }
+    QString tmp = fittedName(target, QStringLiteral(".tmp"));
     QByteArray t = QFile::encodeName(tmp);
     ::unlink(t.constData());
     int out = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -396,7 +438,7 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
     try {
         stage("copy-start");
         copyBytes(h.get(), source, out, tmp);
-        keepMode(out, source, tmp);
+        if (kind == Source::Ours) keepMode(out, source, tmp);
         if (flush == Flush::Now && ::fsync(out) != 0)
             throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
                             errno);
@@ -416,6 +458,145 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
         ::unlink(t.constData());
         throw;
     }
+    return true;
+}
+
+// Of those, the ones that hold data of the database.
+const char* const kLogs[] = {"-journal", "-wal"};
+
+// Whether the engine would need more than the file itself to read it: a
+// log beside it, or the file is in write-ahead-log mode (a read-only
+// handle would make the log files then).
+bool needsLogs(const QString& path) {
+    for (const char* e : kLogs)
+        if (QFileInfo::exists(engineSideName(path, e))) return true;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(20);
+    return head.size() == 20 && (head[18] == 2 || head[19] == 2);
+}
+
+// A plain copy of one file into a new one.
+void copyPlain(const QString& from, const QString& to) {
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
+                        errno);
+    const int out =
+        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        throw diskError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(to), e);
+    }
+    std::vector<char> buffer(1 << 20);
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        try {
+            writeAll(out, buffer.data(), size_t(n), to);
+        } catch (...) {
+            ::close(in);
+            ::close(out);
+            throw;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0 && !error) error = errno;
+    if (error)
+        throw diskError(QStringLiteral("Die Datei '%1' kann nicht kopiert werden").arg(from),
+                        error);
+}
+
+// The file and its logs as they are, copied beside `target` under the names
+// the engine gives a copy's logs; the engine then completes the copy (rolls
+// a journal back, takes a log's commits in) and leaves it without a log.
+// The source is taken only when none of its files changed during the copy.
+void copyWithLogs(const QString& source, const QString& target) {
+    const QString tmp = fittedName(target, QStringLiteral(".tmp"));
+    const QString files[] = {source, engineSideName(source, kLogs[0]),
+                             engineSideName(source, kLogs[1])};
+    const QString copies[] = {tmp, engineSideName(tmp, kLogs[0]), engineSideName(tmp, kLogs[1])};
+    const auto stamps = [&files] {
+        std::vector<std::optional<FileStamp>> s;
+        for (const QString& f : files) s.push_back(fileStamp(f));
+        return s;
+    };
+    try {
+        bool steady = false;
+        for (int attempt = 0; attempt < 10 && !steady; ++attempt) {
+            removeWithLogs(tmp);
+            if (attempt > 0) QThread::msleep(100);
+            const qint64 start = fileClock();
+            const auto before = stamps();
+            if (!before[0]) throw notFound(source);
+            for (size_t i = 0; i < std::size(files); ++i)
+                if (before[i]) copyPlain(files[i], copies[i]);
+            steady = stamps() == before;
+            for (const auto& s : before) steady = steady && (!s || s->settledBefore(start));
+        }
+        if (!steady) throw inUseError(source);
+        RawHandle h(tmp, SQLITE_OPEN_READWRITE);
+        readSchema(h, source);
+        h.exec("PRAGMA journal_mode = DELETE");
+        h.close();
+        removeLogs(tmp);
+        replaceFile(tmp, target);
+    } catch (...) {
+        removeWithLogs(tmp);
+        throw;
+    }
+}
+
+// Whether another process holds a lock on bytes of the file.
+bool lockedRange(const QString& path, off_t start, off_t length) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = start;
+    fl.l_len = length;
+    const bool held = ::fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return held;
+}
+
+// Whether another process has the database open through the engine: a
+// lock on its lock bytes, or on its log's shared-memory index.
+bool openThroughEngine(const QString& path) {
+    constexpr off_t kPendingByte = 0x40000000, kLockBytes = 2 + 510;
+    constexpr off_t kIndexLocks = 120, kIndexLockBytes = 9;
+    return lockedRange(path, kPendingByte, kLockBytes) ||
+           lockedRange(engineSideName(path, "-shm"), kIndexLocks, kIndexLockBytes);
+}
+
+}  // namespace
+
+void copyDatabase(const QString& source, const QString& target, Flush flush) {
+    copyThroughEngine(source, target, flush, Source::Ours);
+}
+
+void copyUnopenedDatabase(const QString& source, const QString& target) {
+    if (!QFileInfo(source).isFile()) throw notFound(source);
+    if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
+        copyWithLogs(source, target);
+}
+
+void replaceDatabase(const QString& from, const QString& to) {
+    if (openThroughEngine(to)) throw inUseError(to);
+    // The logs of the file replaced: the engine would take them for the
+    // new file's and write their pages into it.
+    for (const char* e : kEngineFiles) {
+        const QString log = engineSideName(to, e);
+        if (!QFile::remove(log) && QFileInfo::exists(log))
+            throw DbError(err::FileLocked,
+                          QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
+    }
+    replaceFile(from, to);
 }
 
 }  // namespace db

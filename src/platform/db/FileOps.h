@@ -22,6 +22,21 @@ enum class Flush { Now, Later };
 // its place with replaceFile (that flushes it first).
 void copyDatabase(const QString& source, const QString& target, Flush flush = Flush::Now);
 
+// Copies a database file that this program did not open (another may have
+// left it with a rollback journal or write-ahead log) as the engine sees it,
+// into a new file `target` of the process's default mode and without a log,
+// which takes its name when complete. Nothing is written to the source or
+// its logs: where the file needs them, it and its logs are copied as they
+// are and the engine completes the copy. The program must hold no
+// connection on the source.
+void copyUnopenedDatabase(const QString& source, const QString& target);
+
+// Puts the new database `from` in the place of the file `to` as replaceFile
+// does, and removes the logs the replaced file left beside it, which the
+// engine would otherwise take for the new file's. DbError while another
+// program has `to` open through the engine.
+void replaceDatabase(const QString& from, const QString& to);
+
 enum class Check { Full, Quick };
 
 // Checks that the file is a sound database: integrity check (or the quicker

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include "platform/db/FileNames.h"
+
 namespace db {
 namespace {
 
@@ -77,8 +79,7 @@ short otherLockOf(const QString& databasePath) {
 QString sidePath(const QString& path, const QString& ending) {
     int slash = path.lastIndexOf(u'/');
     int dot = path.lastIndexOf(u'.');
-    if (dot > slash) return path.left(dot + 1) + ending;
-    return path + u'.' + ending;
+    return fittedName(dot > slash ? path.left(dot) : path, u'.' + ending);
 }
 
 QString lockPath(const QString& databasePath) { return sidePath(databasePath, "ldb"); }

@@ -8,6 +8,7 @@ namespace db {
 // Side file path: the path without the extension of its file name, ending in
 // the dot that preceded it, plus `ending`. A name without an extension gets
 // the dot appended, so a side file never replaces characters of the name.
+// Fitted (fittedName) where the name would be too long.
 QString sidePath(const QString& path, const QString& ending);
 
 // The lock file that marks a database as open ("<base>.ldb").

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <cerrno>
 
+#include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
 
 namespace db {
@@ -111,10 +112,10 @@ QString TempFiles::addWhile(const QString& path, const QString& marker) {
 QString TempFiles::addFree(const QString& stem, const QString& suffix) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
-        QString path = stem;
+        QString name = stem;
         for (int i = 0; i < 6; ++i)
-            path += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
-        path += suffix;
+            name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+        const QString path = fittedName(name, suffix);
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return add(path);
     }
 }

@@ -24,8 +24,8 @@ class TempFiles {
     // existing file `marker` keeps its temporary name: once the marker took
     // its own (the run's last step), the clean-up after a kill leaves `path`.
     QString addWhile(const QString& path, const QString& marker);
-    // A name `stem` + six random characters + `suffix` that no file has,
-    // listed like add.
+    // A name `stem` + six random characters + `suffix` that no file has
+    // (fitted where too long, fittedName), listed like add.
     QString addFree(const QString& stem, const QString& suffix);
     // The file took its final name (or is gone): no longer listed.
     void done(const QString& path);

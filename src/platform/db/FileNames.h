@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace db {
+
+// The name of a file made beside another: `stem` + `ending`, unless its file
+// name would pass the file system's limit of 255 bytes; then the file name
+// of `stem` is cut short and marked with "~" and 16 hex digits of a hash of
+// it, so that files of different long names keep different side files.
+QString fittedName(const QString& stem, const QString& ending);
+
+// The name under which the engine keeps a database's log ("-journal",
+// "-wal", "-shm"): the usual one, or for a name too long for it the
+// fitted one (stem + "." + the ending's word), which the engine uses then.
+QString engineSideName(const QString& database, const char* ending);
+
+// Makes the engine use fitted names for its logs of a database whose name
+// leaves no room for the usual ones. Called before every opening.
+void useFittedLogNames();
+
+}  // namespace db
