@@ -88,6 +88,47 @@ void quelleSetzen(const std::vector<Tabelle>& tabellen,
     };
 }
 
+// A Jet file whose table "Disziplinen" holds names and series labels only,
+// read by the reader itself, as the two tables of a disciplines file: its
+// columns where it has them, plain values in the others, no class.
+class DisziplinenAusJet : public jet::TableSource {
+  public:
+    explicit DisziplinenAusJet(const QString& pfad) : jet_(pfad) {
+        for (const db::TableDef& t : jet_.tables())
+            if (t.name == "Disziplinen") quelle_ = t;
+        ziel_ = ZelModul::DisziplinenTabelle();
+        for (db::ColumnDef& c : ziel_.columns)
+            for (const db::ColumnDef& q : quelle_.columns)
+                if (q.name.compare(c.name, Qt::CaseInsensitive) == 0) c.size = q.size;
+    }
+    std::vector<db::TableDef> tables() override {
+        return {ziel_, ZelModul::AltersklassenTabelle()};
+    }
+    qint64 storedRows(const db::TableDef& t) override {
+        return t.name == "Disziplinen" ? jet_.storedRows(quelle_) : -1;
+    }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        if (t.name != "Disziplinen") return;
+        jet_.readRows(quelle_, [&](const jet::Row& q) {
+            jet::Row r;
+            for (const db::ColumnDef& c : ziel_.columns) {
+                QVariant v = c.type == FieldType::Text    ? QVariant(QStringLiteral(" "))
+                             : c.type == FieldType::YesNo ? QVariant(false)
+                                                          : QVariant(1);
+                for (size_t i = 0; i < quelle_.columns.size(); ++i)
+                    if (quelle_.columns[i].name.compare(c.name, Qt::CaseInsensitive) == 0)
+                        v = q[i];
+                r.push_back(v);
+            }
+            sink(r);
+        });
+    }
+
+  private:
+    jet::MdbReader jet_;
+    db::TableDef quelle_, ziel_;
+};
+
 // A file that begins as the old engine's files do.
 QByteArray jetDatei(const QString& pfad) {
     QByteArray b("\0\1\0\0Standard Jet DB\0", 20);
@@ -765,6 +806,86 @@ class TestJetUmwandeln : public QObject {
                      .size(),
                  27);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
+    }
+
+    // A disciplines file of the old program in which a discipline was
+    // moved and then deleted (its pointer's slot flagged 0xC000 and the
+    // table's count lowered, as the engine deletes): the data its move
+    // left behind is not loaded. (Before its deletion the row's last edit
+    // held labels too long for the load.)
+    void voreinstellungVerschobeneZeile() {
+        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
+        if (ordnerJet.isEmpty())
+            QSKIP("KOL_JET_FIXTURES is not set: the Jet files lie in ../shared/fixtures/jet");
+        const QString datei = ordner->filePath("wkak.pro");
+        QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), datei));
+        QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            // Page 26, slot 1: the pointer of row 2; page 24, offset 16: the count.
+            for (const auto& [at, wert] : {std::pair{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}}) {
+                QVERIFY(f.seek(at));
+                const char le[2] = {char(wert & 0xff), char(wert >> 8)};
+                QCOMPARE(f.write(le, 2), qint64(2));
+            }
+        }
+        jet::openSource = [](const QString& p) { return std::make_unique<DisziplinenAusJet>(p); };
+        QString name = datei;
+        ZelModul::WkAkLesen(name, ordner->path(), [](auto&&...) { return ui::Answer::Ok; });
+        QStringList namen;
+        for (int i = 0; i < ZelModul::DisziplinenAnzahl; ++i)
+            namen << ZelModul::Disziplinen[size_t(i)].Name;
+        QStringList soll;
+        for (int i = 1; i <= 30; ++i)
+            if (i != 2) soll << QString("Disziplin %1").arg(i);
+        QCOMPARE(namen, soll);
+    }
+
+    // An auto-number value met twice (the old engine keeps no index on it)
+    // refuses the file with its name, the table, the column and the value;
+    // the original stays as it was and nothing is left beside it. In key
+    // order, after keys out of order (sorted in memory, and through a
+    // temporary table), and in the shooters' table.
+    void doppelterSchluessel_data() {
+        QTest::addColumn<QString>("tabelle");
+        QTest::addColumn<QList<int>>("schluessel");
+        QTest::addColumn<bool>("imSpeicher");
+        QTest::addColumn<int>("wert");
+        QTest::newRow("in order") << "Vereinsliste" << QList<int>{3, 3} << true << 3;
+        QTest::newRow("out of order, in memory")
+            << "Vereinsliste" << QList<int>{3, 5, 4, 4} << true << 4;
+        QTest::newRow("out of order, temporary table")
+            << "Vereinsliste" << QList<int>{3, 5, 4, 4} << false << 4;
+        QTest::newRow("shooters") << "Schuetzendaten" << QList<int>{1, 7, 2, 7} << true << 7;
+    }
+    void doppelterSchluessel() {
+        QFETCH(QString, tabelle);
+        QFETCH(QList<int>, schluessel);
+        QFETCH(bool, imSpeicher);
+        QFETCH(int, wert);
+        if (!imSpeicher) jet::sortInMemoryBytes = 0;
+        const QByteArray original = jetDatei(pfad);
+        std::vector<Tabelle> t = vereinsTabellen(8, 4);
+        Tabelle& doppelt = t[tabelle == "Vereinsliste" ? 0 : 1];
+        while (doppelt.zeilen.size() < size_t(schluessel.size()))
+            doppelt.zeilen.push_back(doppelt.zeilen.back());
+        for (int i = 0; i < schluessel.size(); ++i) doppelt.zeilen[size_t(i)][0] = schluessel[i];
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(name, QString());
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3022 - Die Datei '" +
+                             pfad + "' kann nicht übernommen werden: In der Tabelle " + tabelle +
+                             QString(" steht der Wert %1 der Spalte ").arg(wert) +
+                             (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
+                             " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
+                             "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }
 
     // Layouts: a file in the current format is read as it is; a certificate

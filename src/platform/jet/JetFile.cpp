@@ -82,6 +82,10 @@ CopyReport reportFrom(const QByteArray& bytes) {
     return report;
 }
 
+void failed(int out, const platform::NumberedError& e) {
+    writeAll(out, 'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+}
+
 // The child's side: the copy, answered on the pipe as "OK" or
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
@@ -112,9 +116,10 @@ CopyReport reportFrom(const QByteArray& bytes) {
             });
         writeAll(out, "OK" + reportBytes(report));
         ::_exit(0);
+    } catch (const DuplicateKey& d) {
+        failed(out, duplicateKeyError(path, d));
     } catch (const platform::NumberedError& e) {
-        writeAll(out,
-                 'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+        failed(out, e);
     } catch (const std::exception& e) {
         writeAll(out, 'E' + QByteArray::number(qlonglong(kUnreadable)) + '\n' + e.what());
     } catch (...) {
