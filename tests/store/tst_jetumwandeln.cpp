@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
 #include <cstring>
@@ -637,11 +638,70 @@ class TestJetUmwandeln : public QObject {
         QVERIFY2(umwandelnGetoetet(moment), "not killed");
         QVERIFY(jetDateien(ordner->path()).contains("vereine.kol.jetneu"));
         db::removeLeftovers();
-        // The lock file stays as a killed opening leaves it: without a live
-        // lock, and taken again by the next.
-        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.ldb"}));
+        // The copy went under the file's lock, which the clean-up took and
+        // gave back.
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
         QVERIFY(!db::lockedByOther(pfad));
         QCOMPARE(jetInhalt(pfad), original);
+    }
+
+    // The note of a killed run outlives the next conversion of the file
+    // (another program converted it meanwhile) and lists the copy's name.
+    // While a live run makes its own copy under that name, a clean-up
+    // leaves it: the live run ends with its file; afterwards the note goes.
+    void totesVerzeichnisLebendeKopie_data() {
+        QTest::addColumn<QString>("moment");
+        for (const char* m : {"copied", "converted"}) QTest::newRow(m) << QString(m);
+    }
+    void totesVerzeichnisLebendeKopie() {
+        QFETCH(QString, moment);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        const QString notizen = QStandardPaths::writableLocation(
+                                    QStandardPaths::GenericCacheLocation) +
+                                "/Kolvadinwerk/laufend";
+        const QStringList vorher = QDir(notizen).entryList(QDir::Files);
+        QVERIFY2(umwandelnGetoetet(moment), "not killed");
+        QStringList tot = QDir(notizen).entryList(QDir::Files);
+        for (const QString& n : vorher) tot.removeAll(n);
+        QCOMPARE(tot.size(), 1);
+        const QString notiz = notizen + "/" + tot.first();
+        const QByteArray liste = jetInhalt(notiz);
+        // The live run: stops at the same step until told to go on.
+        int da[2], weiter[2];
+        QVERIFY(pipe(da) == 0 && pipe(weiter) == 0);
+        const pid_t lebend = fork();
+        if (lebend == 0) {
+            const QByteArray m = moment.toUtf8();
+            jet::stepHook = [&](const char* schritt) {
+                if (m != schritt) return;
+                char x = 1;
+                (void)!write(da[1], &x, 1);
+                (void)!read(weiter[0], &x, 1);
+            };
+            QString name = pfad;
+            ::_exit(DateiUmwandeln(name) == kol::Umwandlung::Bereit && name == pfad ? 0 : 1);
+        }
+        char x = 0;
+        QCOMPARE(read(da[0], &x, 1), ssize_t(1));
+        QVERIFY(QFile::exists(pfad + ".jetneu"));
+        // The live run's own clean-up took the note; as if it had not.
+        {
+            QFile f(notiz);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(liste);
+        }
+        db::removeLeftovers();
+        QVERIFY2(QFile::exists(pfad + ".jetneu"), "the live run's copy was removed");
+        (void)!write(weiter[1], &x, 1);
+        int status = -1;
+        QCOMPARE(waitpid(lebend, &status, 0), lebend);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+        QCOMPARE(jetInhalt(pfad + ".jet"), original);
+        QCOMPARE(anzahl("Mitgliedschaft"), 600);
+        db::removeLeftovers();
+        QCOMPARE(QDir(notizen).entryList(QDir::Files), vorher);
     }
 
     // Two runs converting one file: the second waits for the first, then

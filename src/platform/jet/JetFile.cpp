@@ -303,6 +303,8 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
                                          "und kann dort nicht umgewandelt werden: die Datei oder "
                                          "ihr Ordner ist schreibgeschützt.")
                               .arg(path));
+    // What killed runs left, before this run holds a lock of its own.
+    db::removeLeftovers();
     // One run converts a file at a time: another waits for it, then finds
     // the file it made.
     for (;;) {
@@ -321,9 +323,10 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
     const auto unlock = qScopeGuard([&] { db::releaseSoleLock(path); });
     if (!isJetFile(path)) return Conversion::NotJet;
     // Listed with the run's temporary files: what a killed run left goes
-    // at the next start, or at the next conversion of the file.
+    // at the next start, or at the next conversion of the file, and only
+    // while no run holds the file's lock.
     db::TempFiles temp(QStringLiteral("Umwandeln"));
-    const QString neu = temp.add(newFilePath(path));
+    const QString neu = temp.addHeld(newFilePath(path), path);
     removeCopy(neu);
     step("copying");
     copyJetFile(path, neu, kind, ask, progress);
