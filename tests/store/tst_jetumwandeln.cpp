@@ -579,8 +579,12 @@ class TestJetUmwandeln : public QObject {
     // Converts `pfad` in a forked run that is killed at `moment` (a step of
     // the copy or of the conversion); true when the run died of it.
     bool umwandelnGetoetet(const QString& moment) {
+        // Open in the run and in its reading child: at its end both are gone.
+        int offen[2];
+        if (pipe(offen) != 0) return false;
         const pid_t kind = fork();
         if (kind == 0) {
+            ::close(offen[0]);
             const QByteArray m = moment.toUtf8();
             jet::stepHook = [m](const char* schritt) {
                 if (m != schritt) return;
@@ -595,9 +599,15 @@ class TestJetUmwandeln : public QObject {
             DateiUmwandeln(name);
             ::_exit(0);
         }
+        ::close(offen[1]);
         int status = 0;
-        return waitpid(kind, &status, 0) == kind && WIFSIGNALED(status) &&
-               WTERMSIG(status) == SIGKILL;
+        const bool getötet =
+            waitpid(kind, &status, 0) == kind && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        char x;
+        while (read(offen[0], &x, 1) > 0) {
+        }
+        ::close(offen[0]);
+        return getötet;
     }
 
   private slots:
