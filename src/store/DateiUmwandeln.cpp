@@ -274,10 +274,10 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
     }
     const auto freigeben = qScopeGuard([&] { db::releaseSoleLock(pfad); });
     if (QFileInfo::exists(kopie)) {
-        if (a.meldung(QStringLiteral("Die vorhandene Datei\r\n") + kopie +
-                          QStringLiteral("\r\nlöschen?"),
-                      ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
-                      ui::Answer::No) != ui::Answer::Yes) {
+        if (a.meldung(
+                QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
+                ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
+                ui::Answer::No) != ui::Answer::Yes) {
             alt->close();
             a.meldung(QStringLiteral("Die Datei >") + pfad +
                           QStringLiteral("< wird nicht geöffnet: Sie hat ein älteres Format, und "

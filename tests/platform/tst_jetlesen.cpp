@@ -121,8 +121,8 @@ class TestJetLesen : public QObject {
             << QList<int>{10, 0, 11, 0, 10, 11};
         QTest::newRow("deleted column")
             << "delColTestV2000.mdb" << QStringList{"Table1"} << QList<int>{2};
-        QTest::newRow("row moved twice") << "move2.mdb" << QStringList{"Disziplinen"}
-                                         << QList<int>{30};
+        QTest::newRow("row moved twice")
+            << "move2.mdb" << QStringList{"Disziplinen"} << QList<int>{30};
     }
     void tablesAndRowCounts() {
         QFETCH(QString, file);
@@ -221,22 +221,21 @@ class TestJetLesen : public QObject {
         QTest::addColumn<Patches>("patches");
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("rows");
-        const QString names = "SELECT group_concat(substr(Name, 11), ',') FROM "
-                              "(SELECT Name FROM Disziplinen ORDER BY rowid)";
+        const QString names =
+            "SELECT group_concat(substr(Name, 11), ',') FROM "
+            "(SELECT Name FROM Disziplinen ORDER BY rowid)";
         QString all;
         for (int i = 1; i <= 30; ++i) all += (i > 1 ? "," : "") + QString::number(i);
-        QTest::newRow("moved twice, no pointer to the first move") << "move2.mdb"
-                                                                   << Patches{}
-                                                                   << names << all;
+        QTest::newRow("moved twice, no pointer to the first move")
+            << "move2.mdb" << Patches{} << names << all;
         // Page 26 holds the rows; slot 1 points to the last move of row 2,
         // page 24 is the table's definition with its count at 16.
         QTest::newRow("moved twice, then deleted")
-            << "move2.mdb" << Patches{{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}}
-            << names << QString(all).remove(QRegularExpression("^1,2,")).prepend("1,");
+            << "move2.mdb" << Patches{{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}} << names
+            << QString(all).remove(QRegularExpression("^1,2,")).prepend("1,");
         // Page 27 holds the rows; slot 2 points to the moved data of row 3.
         QTest::newRow("moved once, then deleted")
-            << "overflowTestV2000.mdb"
-            << Patches{{27 * 4096 + 18, 0xcf9d}, {24 * 4096 + 16, 6}}
+            << "overflowTestV2000.mdb" << Patches{{27 * 4096 + 18, 0xcf9d}, {24 * 4096 + 16, 6}}
             << "SELECT group_concat(substr(coalesce(data1, data3, data4), 4, 1), '') "
                "FROM (SELECT * FROM Table1 ORDER BY rowid)"
             << "124567";

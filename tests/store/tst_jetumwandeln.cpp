@@ -11,8 +11,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <cstring>
@@ -117,8 +117,7 @@ class DisziplinenAusJet : public jet::TableSource {
                              : c.type == FieldType::YesNo ? QVariant(false)
                                                           : QVariant(1);
                 for (size_t i = 0; i < quelle_.columns.size(); ++i)
-                    if (quelle_.columns[i].name.compare(c.name, Qt::CaseInsensitive) == 0)
-                        v = q[i];
+                    if (quelle_.columns[i].name.compare(c.name, Qt::CaseInsensitive) == 0) v = q[i];
                 r.push_back(v);
             }
             sink(r);
@@ -667,9 +666,9 @@ class TestJetUmwandeln : public QObject {
         QFETCH(QString, moment);
         const QByteArray original = jetDatei(pfad);
         quelleSetzen(vereinsTabellen(8, 600));
-        const QString notizen = QStandardPaths::writableLocation(
-                                    QStandardPaths::GenericCacheLocation) +
-                                "/Kolvadinwerk/laufend";
+        const QString notizen =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            "/Kolvadinwerk/laufend";
         const QStringList vorher = QDir(notizen).entryList(QDir::Files);
         QVERIFY2(umwandelnGetoetet(moment), "not killed");
         QStringList tot = QDir(notizen).entryList(QDir::Files);
@@ -706,7 +705,8 @@ class TestJetUmwandeln : public QObject {
         (void)!write(weiter[1], &x, 1);
         int status = -1;
         QCOMPARE(waitpid(lebend, &status, 0), lebend);
-        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString::number(status)));
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
         QCOMPARE(jetInhalt(pfad + ".jet"), original);
         QCOMPARE(anzahl("Mitgliedschaft"), 600);
@@ -894,7 +894,8 @@ class TestJetUmwandeln : public QObject {
             QFile f(datei);
             QVERIFY(f.open(QIODevice::ReadWrite));
             // Page 26, slot 1: the pointer of row 2; page 24, offset 16: the count.
-            for (const auto& [at, wert] : {std::pair{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}}) {
+            for (const auto& [at, wert] :
+                 {std::pair{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}}) {
                 QVERIFY(f.seek(at));
                 const char le[2] = {char(wert & 0xff), char(wert >> 8)};
                 QCOMPARE(f.write(le, 2), qint64(2));
@@ -947,13 +948,14 @@ class TestJetUmwandeln : public QObject {
         QString name = pfad;
         QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
         QCOMPARE(name, QString());
-        QCOMPARE(dialoge.messages(),
-                 QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3022 - Die Datei '" +
-                             pfad + "' kann nicht übernommen werden: In der Tabelle " + tabelle +
-                             QString(" steht der Wert %1 der Spalte ").arg(wert) +
-                             (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
-                             " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
-                             "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
+        QCOMPARE(
+            dialoge.messages(),
+            QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3022 - Die Datei '" +
+                        pfad + "' kann nicht übernommen werden: In der Tabelle " + tabelle +
+                        QString(" steht der Wert %1 der Spalte ").arg(wert) +
+                        (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
+                        " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
+                        "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
         QCOMPARE(jetInhalt(pfad), original);
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }

@@ -629,10 +629,11 @@ class TestUmwandeln : public QObject {
 
         QCOMPARE(umwandeln(), lebt ? QString() : pfad);
         if (lebt) {
-            QCOMPARE(dialoge.messages(),
-                     QStringList{"Beim Konvertieren der Datei ist ein Fehler aufgetreten!\r\n3045 - "
-                                 "Die Datei '" +
-                                 pfad + "' wird von einem anderen Programm verwendet."});
+            QCOMPARE(
+                dialoge.messages(),
+                QStringList{"Beim Konvertieren der Datei ist ein Fehler aufgetreten!\r\n3045 - "
+                            "Die Datei '" +
+                            pfad + "' wird von einem anderen Programm verwendet."});
             QCOMPARE(inhalt(kopie()), halb);
             QCOMPARE(inhalt(pfad), vorher);
             (void)!write(ende[1], &x, 1);

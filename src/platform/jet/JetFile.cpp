@@ -83,7 +83,8 @@ CopyReport reportFrom(const QByteArray& bytes) {
 }
 
 void failed(int out, const platform::NumberedError& e) {
-    writeAll(out, 'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+    writeAll(out,
+             'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
 }
 
 // The child's side: the copy, answered on the pipe as "OK" or
