@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/ui/DialogService.h"
@@ -232,22 +234,49 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
     neu->close();
 }
 
+void fehlerMelden(const QString& fehler, kol::UmwandelnAnzeige& a) {
+    a.meldung(QStringLiteral("Beim Konvertieren der Datei ist ein Fehler aufgetreten!") + fehler,
+              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+}
+
 // Rebuilds the file through the conversion copy. False when it failed or
-// the user kept an existing file of the copy's name; the old file is then
-// as it was and no copy is left.
+// the user kept an existing file of the copy's name (then told why); the
+// old file is then as it was and no copy of this run is left.
 bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::UmwandelnAnzeige& a) {
     const QString kopie = kol::umwandelnKopiePfad(pfad);
-    if (QFileInfo::exists(kopie) &&
-        a.meldung(
-            QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
-            ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
-            ui::Answer::No) != ui::Answer::Yes)
+    // The run holds the file alone: a copy of another run of this file is
+    // never taken for a leftover, and the copy of a run that was killed is
+    // removed with the run's other temporary files.
+    if (!db::acquireSoleLock(pfad)) {
+        alt->close();
+        fehlerMelden(kol::errorSuffix(db::inUseError(pfad)), a);
         return false;
+    }
+    const auto freigeben = qScopeGuard([&] { db::releaseSoleLock(pfad); });
+    if (QFileInfo::exists(kopie)) {
+        if (a.meldung(
+                QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),
+                ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
+                ui::Answer::No) != ui::Answer::Yes) {
+            alt->close();
+            a.meldung(QStringLiteral("Die Datei >") + pfad +
+                          QStringLiteral("< wird nicht geöffnet: Sie hat ein älteres Format, und "
+                                         "ihre Umwandlung braucht den Namen der vorhandenen "
+                                         "Datei\r\n") +
+                          kopie +
+                          QStringLiteral("\r\nBitte benennen Sie diese Datei um oder verschieben "
+                                         "Sie sie, dann wird die Datei beim nächsten Öffnen "
+                                         "umgewandelt."),
+                      ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
+            return false;
+        }
+    }
+    db::TempFiles temp(QStringLiteral("Umwandeln"));
+    temp.addHeld(kopie, pfad);
 
     a.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
     QString fehler;
     try {
-        nichtGesperrt(pfad);
         // A file marked read-only stays as it is, also for a user the system
         // would let write.
         if (db::writeProtected(pfad))
@@ -261,6 +290,7 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
         // In one step, and without the logs another program left beside the
         // old file, which the engine would take for the new file's.
         db::replaceDatabase(kopie, pfad);
+        temp.done(kopie);
         a.hinweisBeenden();
         return true;
     } catch (const std::exception& e) {
@@ -268,8 +298,7 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
     }
     alt->close();
     QFile::remove(kopie);
-    a.meldung(QStringLiteral("Beim Konvertieren der Datei ist ein Fehler aufgetreten!") + fehler,
-              ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    fehlerMelden(fehler, a);
     a.hinweisBeenden();
     return false;
 }
@@ -281,6 +310,9 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
     kol::UmwandelnAnzeige& a = anzeige ? *anzeige : ohneAnzeige;
     WarteZeiger warten(a);
     const QString pfad = DateiName;
+    // The copy of a conversion that was killed goes before anything asks
+    // about it.
+    if (QFileInfo::exists(kol::umwandelnKopiePfad(pfad))) db::removeLeftovers();
     // A file of the old program is copied into this program's format first.
     if (jet::isJetFile(pfad)) return JetUmwandeln(DateiName, a);
 

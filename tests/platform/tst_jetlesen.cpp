@@ -31,6 +31,9 @@ namespace {
     const QString var = QDir(fixtureFolder).filePath(name);                                \
     QVERIFY2(QFileInfo(var).isFile(), qPrintable("missing fixture: " + var))
 
+// 16-bit values written at byte offsets of a file.
+using Patches = QList<QPair<int, int>>;
+
 // A source that only lets its reading go wrong.
 class BrokenSource : public jet::TableSource {
   public:
@@ -118,6 +121,8 @@ class TestJetLesen : public QObject {
             << QList<int>{10, 0, 11, 0, 10, 11};
         QTest::newRow("deleted column")
             << "delColTestV2000.mdb" << QStringList{"Table1"} << QList<int>{2};
+        QTest::newRow("row moved twice")
+            << "move2.mdb" << QStringList{"Disziplinen"} << QList<int>{30};
     }
     void tablesAndRowCounts() {
         QFETCH(QString, file);
@@ -204,6 +209,71 @@ class TestJetLesen : public QObject {
                  QString("1234567"));
         QCOMPARE(c->scalar("SELECT data9 FROM Table1 WHERE data3 = 'row3col3'").toString(),
                  QString("row3col9"));
+    }
+
+    // Moved data that no live pointer leads to is no row: what a second move
+    // left behind, and the data of a moved row that was deleted (its
+    // pointer's slot flagged 0xC000 and the table's count lowered, as the
+    // engine deletes). `patches` are 16-bit values at byte offsets of the
+    // test's copy; the rows are named by `sql` in the copy's order.
+    void orphanedMovedDataIsNoRow_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<Patches>("patches");
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("rows");
+        const QString names =
+            "SELECT group_concat(substr(Name, 11), ',') FROM "
+            "(SELECT Name FROM Disziplinen ORDER BY rowid)";
+        QString all;
+        for (int i = 1; i <= 30; ++i) all += (i > 1 ? "," : "") + QString::number(i);
+        QTest::newRow("moved twice, no pointer to the first move")
+            << "move2.mdb" << Patches{} << names << all;
+        // Page 26 holds the rows; slot 1 points to the last move of row 2,
+        // page 24 is the table's definition with its count at 16.
+        QTest::newRow("moved twice, then deleted")
+            << "move2.mdb" << Patches{{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}} << names
+            << QString(all).remove(QRegularExpression("^1,2,")).prepend("1,");
+        // Page 27 holds the rows; slot 2 points to the moved data of row 3.
+        QTest::newRow("moved once, then deleted")
+            << "overflowTestV2000.mdb" << Patches{{27 * 4096 + 18, 0xcf9d}, {24 * 4096 + 16, 6}}
+            << "SELECT group_concat(substr(coalesce(data1, data3, data4), 4, 1), '') "
+               "FROM (SELECT * FROM Table1 ORDER BY rowid)"
+            << "124567";
+    }
+    void orphanedMovedDataIsNoRow() {
+        QFETCH(QString, file);
+        QFETCH(Patches, patches);
+        QFETCH(QString, sql);
+        QFETCH(QString, rows);
+        JET_FIXTURE(fixture, file);
+        const QString source = dir.filePath(QTest::currentDataTag() + QString(".mdb"));
+        QFile::remove(source);
+        QVERIFY(QFile::copy(fixture, source));
+        QFile f(source);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (const auto& [at, value] : patches) {
+            QVERIFY(f.seek(at));
+            const uchar le[2] = {uchar(value & 0xff), uchar(value >> 8)};
+            QCOMPARE(f.write(reinterpret_cast<const char*>(le), 2), qint64(2));
+        }
+        f.close();
+        const QString target = source + ".kol";
+        jet::copyJetFile(source, target, db::FileKind::Any);
+        auto c = db::Connection::open(target);
+        QCOMPARE(c->scalar(sql).toString(), rows);
+    }
+
+    // The row moved twice has the values of its last edit: series labels
+    // filled with "Ä" to 55 characters (the first move left 20 behind).
+    void movedTwiceHasItsLastValues() {
+        JET_FIXTURE(fixture, "move2.mdb");
+        auto c = db::Connection::open(converted(fixture));
+        for (int n : {1, 12})
+            QCOMPARE(c->scalar(QString("SELECT BezSer%1 FROM Disziplinen WHERE Name = "
+                                       "'Disziplin 2'")
+                                   .arg(n))
+                         .toString(),
+                     QString("Serie %1 ").arg(n).leftJustified(55, QChar(0xC4)));
     }
 
     // Every index of tables whose indexes or columns were changed, found by

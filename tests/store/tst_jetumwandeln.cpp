@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -87,6 +88,46 @@ void quelleSetzen(const std::vector<Tabelle>& tabellen,
         return std::make_unique<Quelle>(tabellen, verloren);
     };
 }
+
+// A Jet file whose table "Disziplinen" holds names and series labels only,
+// read by the reader itself, as the two tables of a disciplines file: its
+// columns where it has them, plain values in the others, no class.
+class DisziplinenAusJet : public jet::TableSource {
+  public:
+    explicit DisziplinenAusJet(const QString& pfad) : jet_(pfad) {
+        for (const db::TableDef& t : jet_.tables())
+            if (t.name == "Disziplinen") quelle_ = t;
+        ziel_ = ZelModul::DisziplinenTabelle();
+        for (db::ColumnDef& c : ziel_.columns)
+            for (const db::ColumnDef& q : quelle_.columns)
+                if (q.name.compare(c.name, Qt::CaseInsensitive) == 0) c.size = q.size;
+    }
+    std::vector<db::TableDef> tables() override {
+        return {ziel_, ZelModul::AltersklassenTabelle()};
+    }
+    qint64 storedRows(const db::TableDef& t) override {
+        return t.name == "Disziplinen" ? jet_.storedRows(quelle_) : -1;
+    }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        if (t.name != "Disziplinen") return;
+        jet_.readRows(quelle_, [&](const jet::Row& q) {
+            jet::Row r;
+            for (const db::ColumnDef& c : ziel_.columns) {
+                QVariant v = c.type == FieldType::Text    ? QVariant(QStringLiteral(" "))
+                             : c.type == FieldType::YesNo ? QVariant(false)
+                                                          : QVariant(1);
+                for (size_t i = 0; i < quelle_.columns.size(); ++i)
+                    if (quelle_.columns[i].name.compare(c.name, Qt::CaseInsensitive) == 0) v = q[i];
+                r.push_back(v);
+            }
+            sink(r);
+        });
+    }
+
+  private:
+    jet::MdbReader jet_;
+    db::TableDef quelle_, ziel_;
+};
 
 // A file that begins as the old engine's files do.
 QByteArray jetDatei(const QString& pfad) {
@@ -537,8 +578,12 @@ class TestJetUmwandeln : public QObject {
     // Converts `pfad` in a forked run that is killed at `moment` (a step of
     // the copy or of the conversion); true when the run died of it.
     bool umwandelnGetoetet(const QString& moment) {
+        // Open in the run and in its reading child: at its end both are gone.
+        int offen[2];
+        if (pipe(offen) != 0) return false;
         const pid_t kind = fork();
         if (kind == 0) {
+            ::close(offen[0]);
             const QByteArray m = moment.toUtf8();
             jet::stepHook = [m](const char* schritt) {
                 if (m != schritt) return;
@@ -553,9 +598,15 @@ class TestJetUmwandeln : public QObject {
             DateiUmwandeln(name);
             ::_exit(0);
         }
+        ::close(offen[1]);
         int status = 0;
-        return waitpid(kind, &status, 0) == kind && WIFSIGNALED(status) &&
-               WTERMSIG(status) == SIGKILL;
+        const bool getötet =
+            waitpid(kind, &status, 0) == kind && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        char x;
+        while (read(offen[0], &x, 1) > 0) {
+        }
+        ::close(offen[0]);
+        return getötet;
     }
 
   private slots:
@@ -596,11 +647,71 @@ class TestJetUmwandeln : public QObject {
         QVERIFY2(umwandelnGetoetet(moment), "not killed");
         QVERIFY(jetDateien(ordner->path()).contains("vereine.kol.jetneu"));
         db::removeLeftovers();
-        // The lock file stays as a killed opening leaves it: without a live
-        // lock, and taken again by the next.
-        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.ldb"}));
+        // The copy went under the file's lock, which the clean-up took and
+        // gave back.
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
         QVERIFY(!db::lockedByOther(pfad));
         QCOMPARE(jetInhalt(pfad), original);
+    }
+
+    // The note of a killed run outlives the next conversion of the file
+    // (another program converted it meanwhile) and lists the copy's name.
+    // While a live run makes its own copy under that name, a clean-up
+    // leaves it: the live run ends with its file; afterwards the note goes.
+    void totesVerzeichnisLebendeKopie_data() {
+        QTest::addColumn<QString>("moment");
+        for (const char* m : {"copied", "converted"}) QTest::newRow(m) << QString(m);
+    }
+    void totesVerzeichnisLebendeKopie() {
+        QFETCH(QString, moment);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        const QString notizen =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+            "/Kolvadinwerk/laufend";
+        const QStringList vorher = QDir(notizen).entryList(QDir::Files);
+        QVERIFY2(umwandelnGetoetet(moment), "not killed");
+        QStringList tot = QDir(notizen).entryList(QDir::Files);
+        for (const QString& n : vorher) tot.removeAll(n);
+        QCOMPARE(tot.size(), 1);
+        const QString notiz = notizen + "/" + tot.first();
+        const QByteArray liste = jetInhalt(notiz);
+        // The live run: stops at the same step until told to go on.
+        int da[2], weiter[2];
+        QVERIFY(pipe(da) == 0 && pipe(weiter) == 0);
+        const pid_t lebend = fork();
+        if (lebend == 0) {
+            const QByteArray m = moment.toUtf8();
+            jet::stepHook = [&](const char* schritt) {
+                if (m != schritt) return;
+                char x = 1;
+                (void)!write(da[1], &x, 1);
+                (void)!read(weiter[0], &x, 1);
+            };
+            QString name = pfad;
+            ::_exit(DateiUmwandeln(name) == kol::Umwandlung::Bereit && name == pfad ? 0 : 1);
+        }
+        char x = 0;
+        QCOMPARE(read(da[0], &x, 1), ssize_t(1));
+        QVERIFY(QFile::exists(pfad + ".jetneu"));
+        // The live run's own clean-up took the note; as if it had not.
+        {
+            QFile f(notiz);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(liste);
+        }
+        db::removeLeftovers();
+        QVERIFY2(QFile::exists(pfad + ".jetneu"), "the live run's copy was removed");
+        (void)!write(weiter[1], &x, 1);
+        int status = -1;
+        QCOMPARE(waitpid(lebend, &status, 0), lebend);
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0,
+                 qPrintable(QString::number(status)));
+        QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+        QCOMPARE(jetInhalt(pfad + ".jet"), original);
+        QCOMPARE(anzahl("Mitgliedschaft"), 600);
+        db::removeLeftovers();
+        QCOMPARE(QDir(notizen).entryList(QDir::Files), vorher);
     }
 
     // Two runs converting one file: the second waits for the first, then
@@ -765,6 +876,88 @@ class TestJetUmwandeln : public QObject {
                      .size(),
                  27);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
+    }
+
+    // A disciplines file of the old program in which a discipline was
+    // moved and then deleted (its pointer's slot flagged 0xC000 and the
+    // table's count lowered, as the engine deletes): the data its move
+    // left behind is not loaded. (Before its deletion the row's last edit
+    // held labels too long for the load.)
+    void voreinstellungVerschobeneZeile() {
+        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
+        if (ordnerJet.isEmpty())
+            QSKIP("KOL_JET_FIXTURES is not set: the Jet files lie in ../shared/fixtures/jet");
+        const QString datei = ordner->filePath("wkak.pro");
+        QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), datei));
+        QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QFile f(datei);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            // Page 26, slot 1: the pointer of row 2; page 24, offset 16: the count.
+            for (const auto& [at, wert] :
+                 {std::pair{26 * 4096 + 16, 0xcf24}, {24 * 4096 + 16, 29}}) {
+                QVERIFY(f.seek(at));
+                const char le[2] = {char(wert & 0xff), char(wert >> 8)};
+                QCOMPARE(f.write(le, 2), qint64(2));
+            }
+        }
+        jet::openSource = [](const QString& p) { return std::make_unique<DisziplinenAusJet>(p); };
+        QString name = datei;
+        ZelModul::WkAkLesen(name, ordner->path(), [](auto&&...) { return ui::Answer::Ok; });
+        QStringList namen;
+        for (int i = 0; i < ZelModul::DisziplinenAnzahl; ++i)
+            namen << ZelModul::Disziplinen[size_t(i)].Name;
+        QStringList soll;
+        for (int i = 1; i <= 30; ++i)
+            if (i != 2) soll << QString("Disziplin %1").arg(i);
+        QCOMPARE(namen, soll);
+    }
+
+    // An auto-number value met twice (the old engine keeps no index on it)
+    // refuses the file with its name, the table, the column and the value;
+    // the original stays as it was and nothing is left beside it. In key
+    // order, after keys out of order (sorted in memory, and through a
+    // temporary table), and in the shooters' table.
+    void doppelterSchluessel_data() {
+        QTest::addColumn<QString>("tabelle");
+        QTest::addColumn<QList<int>>("schluessel");
+        QTest::addColumn<bool>("imSpeicher");
+        QTest::addColumn<int>("wert");
+        QTest::newRow("in order") << "Vereinsliste" << QList<int>{3, 3} << true << 3;
+        QTest::newRow("out of order, in memory")
+            << "Vereinsliste" << QList<int>{3, 5, 4, 4} << true << 4;
+        QTest::newRow("out of order, temporary table")
+            << "Vereinsliste" << QList<int>{3, 5, 4, 4} << false << 4;
+        QTest::newRow("shooters") << "Schuetzendaten" << QList<int>{1, 7, 2, 7} << true << 7;
+    }
+    void doppelterSchluessel() {
+        QFETCH(QString, tabelle);
+        QFETCH(QList<int>, schluessel);
+        QFETCH(bool, imSpeicher);
+        QFETCH(int, wert);
+        if (!imSpeicher) jet::sortInMemoryBytes = 0;
+        const QByteArray original = jetDatei(pfad);
+        std::vector<Tabelle> t = vereinsTabellen(8, 4);
+        Tabelle& doppelt = t[tabelle == "Vereinsliste" ? 0 : 1];
+        while (doppelt.zeilen.size() < size_t(schluessel.size()))
+            doppelt.zeilen.push_back(doppelt.zeilen.back());
+        for (int i = 0; i < schluessel.size(); ++i) doppelt.zeilen[size_t(i)][0] = schluessel[i];
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(name, QString());
+        QCOMPARE(
+            dialoge.messages(),
+            QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3022 - Die Datei '" +
+                        pfad + "' kann nicht übernommen werden: In der Tabelle " + tabelle +
+                        QString(" steht der Wert %1 der Spalte ").arg(wert) +
+                        (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
+                        " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
+                        "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }
 
     // Layouts: a file in the current format is read as it is; a certificate

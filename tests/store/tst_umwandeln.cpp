@@ -1,3 +1,7 @@
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -572,11 +576,22 @@ class TestUmwandeln : public QObject {
         ui::ScriptedDialogs dialoge;
         dialoge.answerMessage(loeschen ? ui::Answer::Yes : ui::Answer::No);
 
+        if (!loeschen) dialoge.answerMessage(ui::Answer::Ok);
+
         QCOMPARE(umwandeln(), loeschen ? pfad : QString());
-        QCOMPARE(dialoge.messages(),
-                 QStringList{"Die vorhandene Datei\r\n" + kopie() + "\r\nlöschen?"});
+        QStringList gefragt{"Die vorhandene Datei\r\n" + kopie() + "\r\nlöschen?"};
+        // Kept: the user is told why the file does not open.
+        if (!loeschen)
+            gefragt << "Die Datei >" + pfad +
+                           "< wird nicht geöffnet: Sie hat ein älteres Format, und ihre "
+                           "Umwandlung braucht den Namen der vorhandenen Datei\r\n" +
+                           kopie() +
+                           "\r\nBitte benennen Sie diese Datei um oder verschieben Sie sie, dann "
+                           "wird die Datei beim nächsten Öffnen umgewandelt.";
+        QCOMPARE(dialoge.messages(), gefragt);
         QCOMPARE(dialoge.asked().first().title, "Löschen bestätigen");
         QCOMPARE(dialoge.asked().first().defaultButton, ui::Answer::No);
+        if (!loeschen) QCOMPARE(dialoge.asked().last().title, "Zelvon - Hinweis");
         if (loeschen) {
             QVERIFY(hatAktuellesFormat(pfad));
             QVERIFY(!QFile::exists(kopie()));
@@ -584,6 +599,66 @@ class TestUmwandeln : public QObject {
             QCOMPARE(inhalt(pfad), vorher);
             QCOMPARE(inhalt(kopie()), QByteArray("eigene Datei"));
         }
+    }
+
+    // The copy of a run that was killed is no file of the user's: the next
+    // opening converts without a question. The copy of a run that lives
+    // (another program converting the file) is neither asked about nor
+    // touched: the file is in use.
+    void kopieEinesLaufs_data() {
+        QTest::addColumn<bool>("lebt");
+        QTest::newRow("killed run") << false;
+        QTest::newRow("live run") << true;
+    }
+    void kopieEinesLaufs() {
+        QFETCH(bool, lebt);
+        AlteDatei alt(pfad, 8);
+        alt.schütze(alt.verein());
+        alt.schließen();
+        const QByteArray vorher = inhalt(pfad);
+        int da[2], ende[2];
+        QVERIFY(pipe(da) == 0 && pipe(ende) == 0);
+        const pid_t lauf = fork();
+        if (lauf == 0) {
+            kol::umwandelnFaultHook = [&](const QString& s) {
+                if (s != "ersetzen") return;
+                char x = 1;
+                (void)!write(da[1], &x, 1);
+                if (lebt) (void)!read(ende[0], &x, 1);
+                ::raise(SIGKILL);
+            };
+            QString name = pfad;
+            DateiUmwandeln(name);
+            ::_exit(0);
+        }
+        char x = 0;
+        QCOMPARE(read(da[0], &x, 1), ssize_t(1));
+        if (!lebt) QCOMPARE(waitpid(lauf, nullptr, 0), lauf);
+        QVERIFY(QFile::exists(kopie()));
+        const QByteArray halb = inhalt(kopie());
+        ui::ScriptedDialogs dialoge;
+        if (lebt) dialoge.answerMessage(ui::Answer::Ok);
+
+        QCOMPARE(umwandeln(), lebt ? QString() : pfad);
+        if (lebt) {
+            QCOMPARE(
+                dialoge.messages(),
+                QStringList{"Beim Konvertieren der Datei ist ein Fehler aufgetreten!\r\n3045 - "
+                            "Die Datei '" +
+                            pfad + "' wird von einem anderen Programm verwendet."});
+            QCOMPARE(inhalt(kopie()), halb);
+            QCOMPARE(inhalt(pfad), vorher);
+            (void)!write(ende[1], &x, 1);
+            QCOMPARE(waitpid(lauf, nullptr, 0), lauf);
+        } else {
+            QVERIFY(dialoge.asked().isEmpty());
+            QVERIFY(hatAktuellesFormat(pfad));
+            QCOMPARE(anzahl(pfad, "Mitgliedschaft"), 1);
+        }
+        ::close(da[0]);
+        ::close(da[1]);
+        ::close(ende[0]);
+        ::close(ende[1]);
     }
 
     // In the main window: disabled with the wait cursor and the notice

@@ -109,6 +109,8 @@ void releaseLock(const QString& databasePath) {
 
 bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePath) != F_UNLCK; }
 
+bool heldHere(const QString& databasePath) { return heldLocks().contains(key(databasePath)); }
+
 bool soleLockedByOther(const QString& databasePath) {
     return otherLockOf(databasePath) == F_WRLCK;
 }

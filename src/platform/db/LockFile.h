@@ -30,6 +30,9 @@ bool lockedByOther(const QString& databasePath);
 bool acquireSoleLock(const QString& databasePath);
 void releaseSoleLock(const QString& databasePath);
 
+// True while this process holds the database's lock (see acquireLock).
+bool heldHere(const QString& databasePath);
+
 // True when another process holds the database's lock alone.
 bool soleLockedByOther(const QString& databasePath);
 

@@ -37,14 +37,21 @@ bool lockNote(int fd) {
 
 QByteArray entry(char kind, const QString& path) { return kind + QFile::encodeName(path) + '\0'; }
 
-// Records "+path" and "-path", each ended by a zero byte, and "?marker"
-// before the "+path" it applies to; what belongs together is written by
-// one call, so that a run killed while writing leaves at most one unended
-// record. What the note still lists, each with its marker if any.
-QList<std::pair<QString, QString>> listed(const QByteArray& note) {
-    QList<std::pair<QString, QString>> paths;
-    const QList<QByteArray> records = note.split('\0');
+struct Listed {
+    QString path;
     QString marker;
+    QString guard;
+};
+
+// Records "+path" and "-path", each ended by a zero byte, and "?marker" or
+// "=guard" before the "+path" it applies to; what belongs together is
+// written by one call, so that a run killed while writing leaves at most
+// one unended record. What the note still lists, each with its marker and
+// guard if any.
+QList<Listed> listed(const QByteArray& note) {
+    QList<Listed> paths;
+    const QList<QByteArray> records = note.split('\0');
+    QString marker, guard;
     for (qsizetype i = 0; i + 1 < records.size(); ++i) {
         const QByteArray& r = records[i];
         if (r.size() < 2) continue;
@@ -53,18 +60,37 @@ QList<std::pair<QString, QString>> listed(const QByteArray& note) {
             marker = path;
             continue;
         }
+        if (r[0] == '=') {
+            guard = path;
+            continue;
+        }
         if (r[0] == '+')
-            paths.append({path, marker});
+            paths.append({path, marker, guard});
         else if (r[0] == '-')
-            paths.removeIf([&](const auto& p) { return p.first == path; });
+            paths.removeIf([&](const Listed& p) { return p.path == path; });
         marker.clear();
+        guard.clear();
     }
     return paths;
 }
 
+bool sameLockFile(const QString& path, const QString& guard) {
+    return !guard.isEmpty() && QFileInfo(lockPath(path)).absoluteFilePath() ==
+                                   QFileInfo(lockPath(guard)).absoluteFilePath();
+}
+
+// Removes `path` under the lock of `guard`, taken alone; false when another
+// run holds it, or this one does (its own run may use the file).
+bool removeHeld(const QString& path, const QString& guard) {
+    if (heldHere(guard) || !acquireSoleLock(guard)) return false;
+    removeTempFile(path, guard);
+    releaseSoleLock(guard);
+    return true;
+}
+
 }  // namespace
 
-void removeTempFile(const QString& path) {
+void removeTempFile(const QString& path, const QString& guard) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
         QDir(path).removeRecursively();
@@ -72,7 +98,8 @@ void removeTempFile(const QString& path) {
     }
     for (const char* side : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(side));
-    if (QFileInfo::exists(lockPath(path)) && !lockedByOther(path)) QFile::remove(lockPath(path));
+    if (!sameLockFile(path, guard) && QFileInfo::exists(lockPath(path)) && !lockedByOther(path))
+        QFile::remove(lockPath(path));
 }
 
 TempFiles::TempFiles(const QString& owner) {
@@ -91,7 +118,7 @@ TempFiles::TempFiles(const QString& owner) {
 }
 
 TempFiles::~TempFiles() {
-    for (const QString& p : std::as_const(paths_)) removeTempFile(p);
+    for (const QString& p : std::as_const(paths_)) removeTempFile(p, guards_.value(p));
     if (fd_ < 0) return;
     QFile::remove(note_);
     ::close(fd_);
@@ -109,6 +136,13 @@ QString TempFiles::addWhile(const QString& path, const QString& marker) {
     return path;
 }
 
+QString TempFiles::addHeld(const QString& path, const QString& guard) {
+    record(entry('=', guard) + entry('+', path));
+    paths_ << path;
+    guards_.insert(path, guard);
+    return path;
+}
+
 QString TempFiles::addFree(const QString& stem, const QString& suffix) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
@@ -123,6 +157,7 @@ QString TempFiles::addFree(const QString& stem, const QString& suffix) {
 void TempFiles::done(const QString& path) {
     record(entry('-', path));
     paths_.removeAll(path);
+    guards_.remove(path);
 }
 
 void TempFiles::record(const QByteArray& r) {
@@ -154,11 +189,17 @@ void removeLeftovers() {
         if (note.open(fd, QIODevice::ReadOnly)) content = note.readAll();
         note.close();
         // Markers are looked at before anything goes: they are listed too.
-        QStringList remove;
-        for (const auto& [path, marker] : listed(content))
-            if (marker.isEmpty() || QFileInfo::exists(marker)) remove << path;
-        for (const QString& p : std::as_const(remove)) removeTempFile(p);
-        ::unlink(name.constData());
+        QList<Listed> remove;
+        for (const Listed& l : listed(content))
+            if (l.marker.isEmpty() || QFileInfo::exists(l.marker)) remove << l;
+        bool waiting = false;
+        for (const Listed& l : std::as_const(remove)) {
+            if (l.guard.isEmpty())
+                removeTempFile(l.path);
+            else if (!removeHeld(l.path, l.guard))
+                waiting = true;
+        }
+        if (!waiting) ::unlink(name.constData());
         ::close(fd);
     }
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,11 @@ class TempFiles {
     // existing file `marker` keeps its temporary name: once the marker took
     // its own (the run's last step), the clean-up after a kill leaves `path`.
     QString addWhile(const QString& path, const QString& marker);
+    // Lists `path`, a file that lives while this run holds the lock of the
+    // database `guard` alone (see acquireSoleLock): after a kill, the
+    // clean-up removes it only under that lock, never while another run
+    // holds it.
+    QString addHeld(const QString& path, const QString& guard);
     // A name `stem` + six random characters + `suffix` that no file has
     // (fitted where too long, fittedName), listed like add.
     QString addFree(const QString& stem, const QString& suffix);
@@ -35,13 +41,17 @@ class TempFiles {
     int fd_ = -1;
     QString note_;
     QStringList paths_;
+    QHash<QString, QString> guards_;
 };
 
-// Removes the files listed in notes no live run holds, then the notes.
+// Removes the files listed in notes no live run holds, then the notes. A
+// note whose files wait for a lock that another run holds stays for a
+// later clean-up.
 void removeLeftovers();
 
-// A database file with the journal and lock files beside it; a folder with
-// everything in it.
-void removeTempFile(const QString& path);
+// A database file with the journal and lock files beside it (the lock file
+// unless `guard`, a database whose lock this run holds, shares it); a
+// folder with everything in it.
+void removeTempFile(const QString& path, const QString& guard = {});
 
 }  // namespace db

@@ -82,6 +82,11 @@ CopyReport reportFrom(const QByteArray& bytes) {
     return report;
 }
 
+void failed(int out, const platform::NumberedError& e) {
+    writeAll(out,
+             'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+}
+
 // The child's side: the copy, answered on the pipe as "OK" or
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
@@ -112,9 +117,10 @@ CopyReport reportFrom(const QByteArray& bytes) {
             });
         writeAll(out, "OK" + reportBytes(report));
         ::_exit(0);
+    } catch (const DuplicateKey& d) {
+        failed(out, duplicateKeyError(path, d));
     } catch (const platform::NumberedError& e) {
-        writeAll(out,
-                 'E' + QByteArray::number(qlonglong(e.number())) + '\n' + e.description().toUtf8());
+        failed(out, e);
     } catch (const std::exception& e) {
         writeAll(out, 'E' + QByteArray::number(qlonglong(kUnreadable)) + '\n' + e.what());
     } catch (...) {
@@ -298,6 +304,8 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
                                          "und kann dort nicht umgewandelt werden: die Datei oder "
                                          "ihr Ordner ist schreibgeschützt.")
                               .arg(path));
+    // What killed runs left, before this run holds a lock of its own.
+    db::removeLeftovers();
     // One run converts a file at a time: another waits for it, then finds
     // the file it made.
     for (;;) {
@@ -316,9 +324,10 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
     const auto unlock = qScopeGuard([&] { db::releaseSoleLock(path); });
     if (!isJetFile(path)) return Conversion::NotJet;
     // Listed with the run's temporary files: what a killed run left goes
-    // at the next start, or at the next conversion of the file.
+    // at the next start, or at the next conversion of the file, and only
+    // while no run holds the file's lock.
     db::TempFiles temp(QStringLiteral("Umwandeln"));
-    const QString neu = temp.add(newFilePath(path));
+    const QString neu = temp.addHeld(newFilePath(path), path);
     removeCopy(neu);
     step("copying");
     copyJetFile(path, neu, kind, ask, progress);

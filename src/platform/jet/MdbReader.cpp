@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
-#include <QSet>
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -447,7 +446,8 @@ struct MdbReader::File {
     // A damaged table may end early: the copy compares the table's count.
     // A row that an edit made too long for its page was moved to another:
     // its slot keeps a pointer to the moved data, which is read there, in
-    // the row's own place.
+    // the row's own place. Moved data is read only through a live pointer:
+    // what a deleted pointer, or a later move, left behind is no row.
     template <class Row>
     unsigned eachRow(const db::TableDef& table, Row row) {
         MdbTableDef* t = tables.value(table.name);
@@ -455,10 +455,6 @@ struct MdbReader::File {
         mdb_rewind_table(t);
         const int rowsAt = mdb->fmt->row_count_offset;
         unsigned rows = 0;
-        // Moved data read through its pointer, and moved data met before
-        // its pointer (or without one: then read at the end, as before).
-        QSet<quint32> followed;
-        std::vector<quint32> unclaimed;
         auto readRow = [&](int which) {
             slot = which;
             if (!mdb_read_row(t, unsigned(which))) return;
@@ -475,13 +471,10 @@ struct MdbReader::File {
             for (int r = 0; r < count; ++r) {
                 switch (offsets[size_t(r)] & (kMovedData | kRowPointer)) {
                     case kMovedData | kRowPointer:
-                        continue;
                     case kMovedData:
-                        unclaimed.push_back(pg << 8 | quint32(r));
                         continue;
                     case kRowPointer:
                         if (const quint32 moved = movedRow(pg, offsets[size_t(r)])) {
-                            followed.insert(moved);
                             if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size)
                                 throw unreadable(path, table.name);
                             readRow(int(moved & 0xff));
@@ -493,12 +486,6 @@ struct MdbReader::File {
                         readRow(r);
                 }
             }
-        }
-        for (const quint32 moved : unclaimed) {
-            if (followed.contains(moved)) continue;
-            if (mdb_read_pg(mdb, moved >> 8) != mdb->fmt->pg_size)
-                throw unreadable(path, table.name);
-            readRow(int(moved & 0xff));
         }
         return rows;
     }

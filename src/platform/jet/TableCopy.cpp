@@ -300,6 +300,24 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         sqlite3_reset(s);
         if (rc != SQLITE_DONE) c.raise();
     };
+    // Puts the row from `row` into the table and returns where it ends. A
+    // key the table holds already stops the copy with its value: which of
+    // the rows other tables mean by it cannot be told.
+    const auto duplicate = [&](sqlite3_int64 value) {
+        throw DuplicateKey{t.name, t.columns[size_t(keyColumn)].name, qint64(value)};
+    };
+    const auto insert = [&](const char* row) {
+        const char* end = bindRow(st, width, row);
+        const int rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc == SQLITE_DONE) return end;
+        if (rc == SQLITE_CONSTRAINT_PRIMARYKEY && keyColumn >= 0) {
+            Waiting w;
+            skipRow(width, keyColumn, row, w);
+            duplicate(w.key);
+        }
+        c.raise();
+    };
     // The rows waiting in memory, and the batches holding them.
     bool sorting = false;
     std::vector<Waiting> waiting;
@@ -345,8 +363,7 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
                 at = bindRow(later, width, at);
                 step(later);
             } else {
-                at = bindRow(st, width, at);
-                step(st);
+                at = insert(at);
                 const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
                 if (keyColumn >= 0 && rows > 0 && id < last) sorting = true;
                 last = id;
@@ -365,21 +382,48 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
     }
     if (sorting) {
         std::stable_sort(waiting.begin(), waiting.end());
-        for (const Waiting& w : waiting) {
-            bindRow(st, width, w.at);
-            step(st);
-        }
+        for (const Waiting& w : waiting) insert(w.at);
         for (std::vector<char>& b : held) pipe.giveBack(std::move(b));
     }
     if (later) {
-        c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
-                      .arg(target, columns, staged, key));
+        // Row by row, so that a key met twice is told by its value.
+        const QByteArray sorted =
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, staged, key).toUtf8();
+        sqlite3_stmt* rows = nullptr;
+        const auto done = qScopeGuard([&] { sqlite3_finalize(rows); });
+        if (sqlite3_prepare_v2(c.handle(), sorted.constData(), -1, &rows, nullptr) != SQLITE_OK)
+            c.raise();
+        int rc;
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
+            for (int i = 0; i < width; ++i)
+                sqlite3_bind_value(st, i + 1, sqlite3_column_value(rows, i));
+            const int inserted = sqlite3_step(st);
+            sqlite3_reset(st);
+            if (inserted == SQLITE_DONE) continue;
+            if (inserted == SQLITE_CONSTRAINT_PRIMARYKEY)
+                duplicate(sqlite3_column_int64(rows, keyColumn));
+            c.raise();
+        }
+        if (rc != SQLITE_DONE) c.raise();
+        sqlite3_finalize(rows);
+        rows = nullptr;
         c.execute(QStringLiteral("DROP TABLE ") + staged);
     }
     return rows;
 }
 
 }  // namespace
+
+db::DbError duplicateKeyError(const QString& path, const DuplicateKey& d) {
+    return db::DbError(kDuplicateKey,
+                       QStringLiteral("Die Datei '%1' kann nicht übernommen werden: In der "
+                                      "Tabelle %2 steht der Wert %3 der Spalte %4 mehrmals, und "
+                                      "welche dieser Zeilen die übrigen Daten meinen, ist nicht "
+                                      "zu erkennen. Die Datei selbst bleibt unverändert.")
+                           .arg(path, d.table)
+                           .arg(d.value)
+                           .arg(d.column));
+}
 
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
                       const Progress& progress) {

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
 #include "platform/jet/TableSource.h"
 
 namespace jet {
@@ -18,6 +19,21 @@ namespace jet {
 // How much of one table's rows a copy holds in memory to put them in key
 // order; a larger table's rows are sorted through a temporary table.
 extern std::size_t sortInMemoryBytes;
+
+// An auto-number column that holds a value twice, thrown by copyTables: the
+// old engine keeps no index on such a column, so an old file may, and which
+// of the rows the other tables mean by the value cannot be told.
+struct DuplicateKey {
+    QString table;
+    QString column;
+    qint64 value = 0;
+};
+
+// The old engine's error number for a value a key holds twice.
+constexpr long kDuplicateKey = 3022;
+
+// The error of the file at `path` whose copy met `d`.
+db::DbError duplicateKeyError(const QString& path, const DuplicateKey& d);
 
 using Progress = std::function<void(const QString& table, qint64 rows)>;
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
