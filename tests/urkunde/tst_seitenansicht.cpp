@@ -129,8 +129,7 @@ class TestSeitenansicht : public QObject {
         QRectF streifen;
         for (const print::DrawOp& op : w->Urkunde->ops()) {
             if (op.kind == print::DrawOp::Kind::Line) kanten << QLineF(op.from, op.to);
-            if (op.kind == print::DrawOp::Kind::Picture)
-                streifen |= QRectF(op.from, op.size);
+            if (op.kind == print::DrawOp::Kind::Picture) streifen |= QRectF(op.from, op.size);
         }
         // Paper sizes are whole millimetres: within a twip.
         const auto nah = [](const QLineF& a, const QLineF& b) {
@@ -140,13 +139,11 @@ class TestSeitenansicht : public QObject {
                                 QLineF(bereich.topRight(), bereich.bottomRight()),
                                 QLineF(bereich.bottomRight(), bereich.bottomLeft()),
                                 QLineF(bereich.bottomLeft(), bereich.topLeft())})
-            QVERIFY2(std::any_of(kanten.cbegin(), kanten.cend(),
-                                 [&](const QLineF& l) { return nah(l, k); }),
-                     qPrintable(QStringLiteral("%1,%2 %3,%4")
-                                    .arg(k.x1())
-                                    .arg(k.y1())
-                                    .arg(k.x2())
-                                    .arg(k.y2())));
+            QVERIFY2(
+                std::any_of(kanten.cbegin(), kanten.cend(),
+                            [&](const QLineF& l) { return nah(l, k); }),
+                qPrintable(
+                    QStringLiteral("%1,%2 %3,%4").arg(k.x1()).arg(k.y1()).arg(k.x2()).arg(k.y2())));
         QCOMPARE(streifen, QRectF(0, 0, breite, hoehe));
     }
 

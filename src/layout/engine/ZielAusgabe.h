@@ -9,7 +9,7 @@
 namespace print {
 class PrinterSurface;
 class Surface;
-}
+}  // namespace print
 
 // Draws one sheet of a layout onto a surface: the one renderer for the
 // printer (an installed one or "PDF-Datei"), preview pages and the designer
