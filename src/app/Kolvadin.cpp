@@ -55,6 +55,8 @@ void Kolvadin::FensterGroesseSetzen() {
         if (schirm.width() > 15360) groesse.setWidth(int((qint64(schirm.width()) * 11520) / 15360));
         if (schirm.height() > 11520)
             groesse.setHeight(int((qint64(schirm.height()) * 6855) / 11520));
+        // The first size fits the screen's free area, whatever it measured.
+        groesse = groesse.boundedTo(ui::pixelsToTwips(bildschirm->availableGeometry().size()));
     }
     resize(ui::twipsToPixels(groesse));
 }

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <array>
+#include <optional>
 
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
@@ -213,6 +214,8 @@ QString temporärerName(const QString& ziel, db::TempFiles& temp) {
 qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QString& Ziel,
                         UmwandelnAnzeige& Anzeige) {
     nichtGesperrt(Ziel);
+    // The notice is up and painted before any of the work begins.
+    std::optional<austausch::HinweisLauf> hinweis(std::in_place, Anzeige, QString());
     // The new file is built beside the target; it, its journal and its lock
     // file go at the end, or after a kill with the next run or start.
     db::removeLeftovers();
@@ -223,15 +226,15 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
     qint32 vereine = 0;
     {
         auto ziel = db::Connection::open(neu, db::FileKind::ClubDatabase);
-        austausch::HinweisLauf hinweis(Anzeige, QString());
         const austausch::GrosserCache quellCache(Quelle), zielCache(*ziel);
         db::Transaction transaktion(*ziel);
-        Speicherung speicherung(Quelle, *ziel, hinweis);
+        Speicherung speicherung(Quelle, *ziel, *hinweis);
         vereine = speicherung.ausführen(Vereine);
-        hinweis.nachziehen();
+        hinweis->nachziehen();
         transaktion.commit();
         ziel->close();
     }
+    hinweis.reset();
     nichtGesperrt(Ziel);
     db::replaceDatabase(neu, Ziel);
     temp.done(neu);

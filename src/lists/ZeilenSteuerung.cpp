@@ -280,8 +280,11 @@ void ZeilenZelle::paintEvent(QPaintEvent*) {
     p.setClipRect(innen);
     p.setFont(font_);
     p.setPen(enabled_ ? ui::vbColor(fore_) : ui::systemColor(SysGrauText));
-    // No mnemonic flag: an ampersand is shown as itself.
-    p.drawText(innen, (mitte_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextWordWrap,
+    // One line, cut at the cell's edge: a second line would show only the
+    // tops of its glyphs, and two names would look alike. No mnemonic flag:
+    // an ampersand is shown as itself.
+    p.drawText(innen,
+               (mitte_ ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop | Qt::TextSingleLine,
                text_);
 }
 

@@ -70,7 +70,10 @@ class TestStartFenster : public QObject {
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         fenster.resize(ui::twipsToPixels(QSize(8000, 5000)));
-        QTRY_COMPARE(fenster.frameGeometry().size(), ui::twipsToPixels(QSize(11520, 6855)));
+        // The minimum is the client area's: a frame read while the window
+        // manager takes the window in can be anything.
+        QTRY_COMPARE(fenster.size(), ui::twipsToPixels(QSize(11520, 6855)));
+        QVERIFY(fenster.frameGeometry().size() != fenster.size());
     }
 
     void f1ZeigtHilfeUndKeinFeldBekommtDieTaste() {

@@ -75,8 +75,19 @@ class TestAuswahlSpeichern : public QObject {
 
     void kopie() {
         auto vereine = liste();
-        Aufzeichnung anzeige;
+        // The files of the folder when the notice comes up.
+        struct : Aufzeichnung {
+            std::function<QStringList()> ordner;
+            QStringList beimHinweis;
+            void hinweisBeginnen(const QString& zeile1) override {
+                beimHinweis = ordner();
+                Aufzeichnung::hinweisBeginnen(zeile1);
+            }
+        } anzeige;
+        anzeige.ordner = [this] { return dateien(); };
         QCOMPARE(kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige), 3);
+        // The notice is up before the work on the new file begins.
+        QCOMPARE(anzeige.beimHinweis.filter("auswahl"), QStringList());
         QCOMPARE(anzeige.zeile(1), QStringList({" 1 Vereine", " 2 Vereine", " 3 Vereine"}));
         QCOMPARE(anzeige.zeile(2).last(), QString(" 5 Schützen"));
         QCOMPARE(anzeige.zeile(3).last(), QString(" 7 Mitgliedschaften"));

@@ -216,6 +216,44 @@ class TstZeilen : public QObject {
             if (i != zelle) QCOMPARE(z->zelle(i)->text(), QString());
     }
 
+    // A cell is one line, cut at its edge: what follows a blank stays on
+    // the first line, and nothing is drawn below it, even in a cell tall
+    // enough for two.
+    void eineZeileJeZelle_data() {
+        QTest::addColumn<Art>("art");
+        QTest::addColumn<int>("zelle");
+        QTest::addColumn<QSizeF>("groesse");
+        QTest::newRow("Sl name, main window") << Art::Sl << 1 << QSizeF(6255, 375);
+        QTest::newRow("Vl club, design") << Art::Vl << 2 << QSizeF(8055, 375);
+        QTest::newRow("Vl club, double height") << Art::Vl << 2 << QSizeF(8055, 750);
+        QTest::newRow("Su name") << Art::Su << 1 << QSizeF(10340, 375);
+        QTest::newRow("Namen first name") << Art::Namen << 1 << QSizeF(14670, 510);
+    }
+    void eineZeileJeZelle() {
+        QFETCH(Art, art);
+        QFETCH(int, zelle);
+        QFETCH(QSizeF, groesse);
+        auto z = neueZeile(art);
+        z->Move(0, 0, groesse.width(), groesse.height());
+        ZeilenZelle* c = z->zelle(zelle);
+        const auto bild = [&](const QString& text) {
+            schreiben(z.get(), zelle, text);
+            return c->grab().toImage();
+        };
+        // The second word alone is wider than the cell.
+        const QImage erstesWort = bild(QStringLiteral("Schmidt"));
+        const QImage beide = bild(QStringLiteral("Schmidt ") + QString(60, u'W'));
+        const QImage leer = bild(QString());
+        const int zeile = 1 + QFontMetrics(c->cellFont()).height();
+        // The first line shows more than the first word.
+        QVERIFY(erstesWort.copy(0, 0, c->width(), zeile) != beide.copy(0, 0, c->width(), zeile));
+        // Below it, only the empty cell.
+        if (zeile < c->height()) {
+            const QRect unten(0, zeile, c->width(), c->height() - zeile);
+            QCOMPARE(beide.copy(unten), leer.copy(unten));
+        }
+    }
+
     void spAktiv() {
         Sl_Zeile sl;
         auto fett = [&sl] {

@@ -17,6 +17,8 @@
 #include "platform/widgets/QtDialogs.h"
 
 using namespace ui;
+Q_DECLARE_METATYPE(ui::Icon)
+Q_DECLARE_METATYPE(ui::Buttons)
 
 class TestUiDialogs : public QObject {
     Q_OBJECT
@@ -29,6 +31,7 @@ class TestUiDialogs : public QObject {
     void messageBoxButtons_data();
     void messageBoxButtons();
     void messageBoxDefaultButton();
+    void messageBoxAsWideAsItsTitle_data();
     void messageBoxAsWideAsItsTitle();
     void messageBoxTextIsPlainWithLineBreaks();
     void fileDialogFiltersIgnoreCase();
@@ -208,11 +211,28 @@ void TestUiDialogs::messageBoxDefaultButton() {
     }
 }
 
-// A short question under a long title is as wide as the title needs.
+// A short question under a long title is as wide as the title needs, with
+// an icon beside the text or without one.
+void TestUiDialogs::messageBoxAsWideAsItsTitle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Icon>("icon");
+    QTest::addColumn<Buttons>("buttons");
+    QTest::addColumn<QString>("titel");
+    QTest::newRow("question") << "Ja?" << Icon::Question << Buttons::YesNo
+                              << "Zelvon - Sicherheitsabfrage";
+    QTest::newRow("notice without icon") << "13 Vereine erfolgreich gespeichert." << Icon::None
+                                         << Buttons::Ok << "Kolvadinwerk - Hinweis";
+    QTest::newRow("short notice without icon")
+        << "OK?" << Icon::None << Buttons::Ok << "Kolvadinwerk - Hinweis";
+}
+
 void TestUiDialogs::messageBoxAsWideAsItsTitle() {
+    QFETCH(QString, text);
+    QFETCH(Icon, icon);
+    QFETCH(Buttons, buttons);
+    QFETCH(QString, titel);
     QMessageBox box;
-    const QString titel = QStringLiteral("Zelvon - Sicherheitsabfrage");
-    setUpMessageBox(box, QStringLiteral("Ja?"), Buttons::YesNo, Icon::Question, titel);
+    setUpMessageBox(box, text, buttons, icon, titel);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QFont fett = QApplication::font();

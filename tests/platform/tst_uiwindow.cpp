@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -27,6 +28,8 @@ class TestUiWindow : public QObject {
     void waitRunsEventsUntilDone();
     void scalerScalesPlacesAndFont();
     void minimumSize();
+    void minimumSizeLeavesTheFrameOut_data();
+    void minimumSizeLeavesTheFrameOut();
 };
 
 void TestUiWindow::colors_data() {
@@ -199,6 +202,32 @@ void TestUiWindow::minimumSize() {
     QVERIFY(!keepMinimumSize(&window, 11520, 6855));
     QCOMPARE(twipsToPixelsX(1440), qRound(1440 / twipsPerPixelX()));
     QCOMPARE(pixelsToTwipsY(10), 10 * twipsPerPixelY());
+}
+
+// The minimum is the client area's, the same before and after the window
+// system has framed the window, and never beyond the screen's free area.
+void TestUiWindow::minimumSizeLeavesTheFrameOut_data() {
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QSize>("twips");
+    QTest::newRow("main window, not shown") << false << QSize(11520, 6855);
+    QTest::newRow("main window, framed") << true << QSize(11520, 6855);
+    QTest::newRow("larger than the screen") << true << QSize(30000, 20000);
+}
+
+void TestUiWindow::minimumSizeLeavesTheFrameOut() {
+    QFETCH(bool, shown);
+    QFETCH(QSize, twips);
+    QWidget window;
+    window.resize(100, 100);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    const QSize area = window.screen()->availableGeometry().size();
+    const QSize expected = twipsToPixels(twips).boundedTo(area);
+    keepMinimumSize(&window, twips.width(), twips.height());
+    QCOMPARE(window.minimumSize(), expected);
+    QCOMPARE(window.size(), expected);
 }
 
 QTEST_MAIN(TestUiWindow)

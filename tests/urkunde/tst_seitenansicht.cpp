@@ -6,6 +6,7 @@
 #include "layout/designer/MenueStatus.h"
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutArten.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/widgets/PreviewPage.h"
 #include "state/ZelModulDrucker.h"
@@ -83,6 +84,102 @@ class TestSeitenansicht : public QObject {
         QVERIFY(w->eintrag(QStringLiteral("MenüFeld"))->isEnabled());
         QVERIFY(w->eintrag(QStringLiteral("MenüSeitenansicht"))->isEnabled());
         QCOMPARE(HilfeSeite(w->modell), QStringLiteral("Layouterstellung.html"));
+    }
+
+    // The page view shows the sheet as the printer prints it: a text that
+    // runs into the printer's border is cut where the printer cuts it, and
+    // the border is drawn around the printable area, in either orientation.
+    void seitenansichtZeigtDruckerrand_data() {
+        QTest::addColumn<qint32>("breite");
+        QTest::addColumn<qint32>("hoehe");
+        QTest::addColumn<QRectF>("bereich");
+        // The printer's border is 360 beside and 240 above and below in
+        // portrait; a landscape sheet has it turned.
+        QTest::newRow("hoch") << 11906 << 16838 << QRectF(360, 240, 11906 - 720, 16838 - 480);
+        QTest::newRow("quer") << 16838 << 11906 << QRectF(240, 360, 16838 - 480, 11906 - 720);
+    }
+    void seitenansichtZeigtDruckerrand() {
+        QFETCH(qint32, breite);
+        QFETCH(qint32, hoehe);
+        QFETCH(QRectF, bereich);
+        LayoutFixture f;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        LayoutFeld seite = LayoutFixture::seite();
+        seite.XPos = breite;
+        seite.YPos = hoehe;
+        ZelModul::LayoutFelder.assign(1, seite);
+        const QString ganz = QStringLiteral("gültig bis 31.12.2027");
+        // Running from 1500 twips before the paper's edge into the border.
+        ZelModul::LayoutFelder.push_back(LayoutFixture::text(ganz, breite - 1500, 3000, 12));
+        w->show();
+        w->MenueStatusSetzen();
+        const print::PageSetup vorher = f.drucker.pageSetup();
+
+        ausloesen(w, "MenüSeitenansicht");
+        const QStringList gezeigt = texte(*w->Urkunde);
+        QCOMPARE(gezeigt.size(), 1);
+        QVERIFY2(gezeigt[0] != ganz && ganz.startsWith(gezeigt[0]), qPrintable(gezeigt[0]));
+        // Looking changes nothing on the printer.
+        QCOMPARE(f.drucker.pageSetup(), vorher);
+        ausloesen(w, "MenüDrucken");
+        QCOMPARE(f.drucker.texts(0), gezeigt);
+
+        // The edge of the printable area, and the border's strips beyond it.
+        QList<QLineF> kanten;
+        QRectF streifen;
+        for (const print::DrawOp& op : w->Urkunde->ops()) {
+            if (op.kind == print::DrawOp::Kind::Line) kanten << QLineF(op.from, op.to);
+            if (op.kind == print::DrawOp::Kind::Picture) streifen |= QRectF(op.from, op.size);
+        }
+        // Paper sizes are whole millimetres: within a twip.
+        const auto nah = [](const QLineF& a, const QLineF& b) {
+            return QLineF(a.p1(), b.p1()).length() < 1 && QLineF(a.p2(), b.p2()).length() < 1;
+        };
+        for (const QLineF& k : {QLineF(bereich.topLeft(), bereich.topRight()),
+                                QLineF(bereich.topRight(), bereich.bottomRight()),
+                                QLineF(bereich.bottomRight(), bereich.bottomLeft()),
+                                QLineF(bereich.bottomLeft(), bereich.topLeft())})
+            QVERIFY2(
+                std::any_of(kanten.cbegin(), kanten.cend(),
+                            [&](const QLineF& l) { return nah(l, k); }),
+                qPrintable(
+                    QStringLiteral("%1,%2 %3,%4").arg(k.x1()).arg(k.y1()).arg(k.x2()).arg(k.y2())));
+        QCOMPARE(streifen, QRectF(0, 0, breite, hoehe));
+    }
+
+    // The designer's test print after a print run of sheets with start
+    // rights: the start-right table shows its placeholder alone.
+    void probedruckOhneStartrechteDesLaufs() {
+        LayoutFixture f;
+        const QString pfad = f.pfad(QStringLiteral("pass.lay"));
+        LayoutFeld tabelle = LayoutFixture::text(QStringLiteral("[Startberecht. (Tabelle)]"));
+        tabelle.Bindung = BindungStartrechtTabelle;
+        LayoutFeldListe felder{LayoutFixture::seite(), tabelle};
+        QVERIFY(LayoutNeuSpeichern(pfad, 4, felder));
+        QWidget haupt;
+        haupt.show();
+        {
+            QString datei = pfad;
+            FormularLauf lauf(&haupt, FormularLauf::Ausgabe::Drucken);
+            QVERIFY(lauf.Oeffnen(datei, 4));
+            ZelModul::StartrechtZeilen.Tabelle.push_back(
+                {QStringLiteral("2.10"), QStringLiteral("Luftpistole"), QStringLiteral("SV Bonn")});
+            QCOMPARE(lauf.Blatt(), FormularLauf::Ergebnis::Bestaetigt);
+            QVERIFY(f.drucker.texts(0).join(u' ').contains(QStringLiteral("SV Bonn")));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        ZelUrkunde* w = ZelUrkunde::laden();
+        QString datei = pfad;
+        QVERIFY(w->DateiLesen(datei, 4, false));
+        w->SeiteAusgeben();
+        w->show();
+        w->MenueStatusSetzen();
+        ausloesen(w, "MenüDrucken");
+        QCOMPARE(f.drucker.jobs().size(), 2);
+        QCOMPARE(f.drucker.texts(1), QStringList{QStringLiteral("[Startberecht. (Tabelle)]")});
+        ausloesen(w, "MenüSeitenansicht");
+        QCOMPARE(texte(*w->Urkunde), QStringList{QStringLiteral("[Startberecht. (Tabelle)]")});
     }
 
     void bestaetigterLauf() {

@@ -42,6 +42,7 @@ void DesignerLaden(Designer& d) {
     seite.Typ = 0;
     seite.Ausrichtung = 0;
     LayoutLeeren(Felder());
+    ZelModul::StartrechtZeilen.leeren();
     Felder()[0] = seite;
     ZelModul::TextFeldAnzahl = ZelModul::BildFeldAnzahl = 0;
     d.TextFeld.resize(1);
@@ -101,6 +102,9 @@ void DesignerAktivieren(Designer& d) {
 void DesignerEntladen(Designer& d) {
     ZelModul::AusgabeBeendet = true;
     LayoutLeeren(Felder());
+    // A print run's last sheet leaves no start rights behind for the next
+    // window.
+    ZelModul::StartrechtZeilen.leeren();
     ZelModul::TextFeldAnzahl = ZelModul::BildFeldAnzahl = 0;
     d.TextFeld.resize(1);
     d.BildFeld.resize(1);

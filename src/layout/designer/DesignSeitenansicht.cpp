@@ -7,6 +7,7 @@
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/VbColor.h"
 
 namespace {
 
@@ -18,6 +19,33 @@ void seitenansichtMenues(Designer& d) {
     setzeEnabled(d, QStringLiteral("MenüDrucken"), ZelModul::FeldAnzahl() > 0);
     setzeVisible(d, QStringLiteral("MenüSchließen"), true);
     setzeEnabled(d, QStringLiteral("MenüSchließen"), true);
+}
+
+constexpr qint32 RandFlaeche = 0xE8E8E8;
+constexpr qint32 RandKante = 0x808080;
+
+// The printer's unprintable border around `bereich`: four grey strips that
+// cover what the printer leaves out, and the edge of the printable area.
+void DruckrandZeichnen(print::Canvas& c, const QRectF& bereich) {
+    if (bereich.isEmpty()) return;
+    const double b = c.Width(), h = c.Height();
+    QImage grau(1, 1, QImage::Format_RGB32);
+    grau.fill(ui::vbColor(RandFlaeche));
+    const QRectF streifen[] = {
+        QRectF(0, 0, b, bereich.top()),
+        QRectF(0, bereich.bottom(), b, h - bereich.bottom()),
+        QRectF(0, bereich.top(), bereich.left(), bereich.height()),
+        QRectF(bereich.right(), bereich.top(), b - bereich.right(), bereich.height()),
+    };
+    for (const QRectF& s : streifen)
+        if (s.width() > 0 && s.height() > 0)
+            c.PaintPicture(grau, s.left(), s.top(), s.width(), s.height());
+    c.setDrawWidth(1);
+    const double l = bereich.left(), o = bereich.top(), r = bereich.right(), u = bereich.bottom();
+    c.Line(l, o, r, o, RandKante);
+    c.Line(r, o, r, u, RandKante);
+    c.Line(r, u, l, u, RandKante);
+    c.Line(l, u, l, o, RandKante);
 }
 
 void steuerungenEntladen(Designer& d) {
@@ -41,7 +69,11 @@ void VorbereitenSeitenansicht(Designer& d) {
 }
 
 void SeiteZeigen(Designer& d, print::Canvas& Urkunde, QSet<QString>* gemeldeteSchriften) {
-    ZielAusgabe(Urkunde, gemeldeteSchriften);
+    // The sheet as the program's printer prints it: texts kept inside its
+    // printable area, the border around it shaded.
+    const QRectF bereich = Druckbereich(print::Printer(), Felder()[0]);
+    ZielAusgabe(Urkunde, Felder(), ZelModul::StartrechtZeilen, gemeldeteSchriften, bereich);
+    DruckrandZeichnen(Urkunde, bereich);
     d.UrkundeWidth = Urkunde.Width();
     d.UrkundeHeight = Urkunde.Height();
     RollbalkenEinrichten(d);

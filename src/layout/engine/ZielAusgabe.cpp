@@ -3,6 +3,7 @@
 #include "layout/engine/AusgabeRahmen.h"
 #include "layout/engine/LayoutArten.h"
 #include "platform/print/Canvas.h"
+#include "platform/print/PaperSizes.h"
 #include "platform/print/Picture.h"
 #include "platform/print/PrinterSurface.h"
 #include "platform/print/Printers.h"
@@ -29,8 +30,8 @@ qint32 versatz(double aussen, double innen) {
     return v < 0 ? 0 : qint32(v);
 }
 
-void druckerEinrichten(AusgabeRahmen& r, print::PrinterSurface& p, const LayoutFeld& seite) {
-    r.schritt([&] { p.setZoom(100); });
+// The paper and orientation of the page record on the printer.
+void papierEinrichten(AusgabeRahmen& r, print::PrinterSurface& p, const LayoutFeld& seite) {
     const qint32 breite = seite.XPos, hoehe = seite.YPos;
     const int lage = breite > hoehe ? 2 : 1;
     if (seite.Typ >= 1 && seite.Typ <= 41) {
@@ -43,6 +44,11 @@ void druckerEinrichten(AusgabeRahmen& r, print::PrinterSurface& p, const LayoutF
         r.schritt([&] { p.setHeight(lage == 2 ? breite : hoehe); });
         r.schritt([&] { p.setWidth(lage == 2 ? hoehe : breite); });
     }
+}
+
+void druckerEinrichten(AusgabeRahmen& r, print::PrinterSurface& p, const LayoutFeld& seite) {
+    r.schritt([&] { p.setZoom(100); });
+    papierEinrichten(r, p, seite);
     r.schritt([&] { p.setDrawStyle(0); });
     r.schritt([&] { p.setFontTransparent(true); });
 }
@@ -138,7 +144,8 @@ void textfeld(AusgabeRahmen& r, const LayoutFeld& f, qint16 i) {
 }  // namespace
 
 bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
-                 const StartrechtZeilenSatz& startrechte, QSet<QString>* gemeldeteSchriften) {
+                 const StartrechtZeilenSatz& startrechte, QSet<QString>* gemeldeteSchriften,
+                 const std::optional<QRectF>& druckbereich) {
     if (zeichnetGerade || felder.empty()) return false;
     Sperre sperre;
     QSet<QString> eigene;
@@ -165,6 +172,7 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
     r.schritt([&] {
         r.druckbereich = QRectF(r.versatzX, r.versatzY, Ziel.ScaleWidth(), Ziel.ScaleHeight());
     });
+    if (!drucker && druckbereich) r.druckbereich = *druckbereich;
 
     const qint16 anzahl = FeldAnzahlVon(felder);
     if (anzahl > 0) {
@@ -190,6 +198,29 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
     // A later list print must not find the sheet's paper.
     if (drucker == &print::Printer()) ZelModul::DruckerEinstellen();
     return !r.druckerFehler;
+}
+
+QRectF Druckbereich(print::PrinterSurface& drucker, const LayoutFeld& seite) {
+    QSet<QString> keine;
+    const StartrechtZeilenSatz ohne;
+    AusgabeRahmen r{drucker, 0, 0, 0, 0, ohne, keine};
+    const print::PageSetup vorher = drucker.pageSetup();
+    papierEinrichten(r, drucker, seite);
+    QRectF bereich;
+    r.schritt([&] {
+        bereich = QRectF(versatz(drucker.Width(), drucker.ScaleWidth()),
+                         versatz(drucker.Height(), drucker.ScaleHeight()), drucker.ScaleWidth(),
+                         drucker.ScaleHeight());
+    });
+    // The printer's own paper back, as it was.
+    if (vorher.paperSize == print::PaperUser) {
+        r.schritt([&] { drucker.setWidth(vorher.userSize.width()); });
+        r.schritt([&] { drucker.setHeight(vorher.userSize.height()); });
+    } else {
+        r.schritt([&] { drucker.setPaperSize(vorher.paperSize); });
+    }
+    r.schritt([&] { drucker.setOrientation(vorher.orientation); });
+    return bereich;
 }
 
 bool ZielAusgabe(print::Surface& Ziel, QSet<QString>* gemeldeteSchriften) {

@@ -1,12 +1,15 @@
 #pragma once
+#include <QRectF>
 #include <QSet>
 #include <QString>
+#include <optional>
 
 #include "layout/engine/LayoutFeld.h"
 
 namespace print {
+class PrinterSurface;
 class Surface;
-}
+}  // namespace print
 
 // Draws one sheet of a layout onto a surface: the one renderer for the
 // printer (an installed one or "PDF-Datei"), preview pages and the designer
@@ -30,11 +33,22 @@ class Surface;
 // art ... nicht gefunden") and replaced by "Arial"; with `gemeldeteSchriften`
 // a caller keeps that memory across calls, so a print run asks once per font.
 //
+// On a canvas, `druckbereich` (paper coordinates, twips) takes the place of
+// the drawing area: the texts keep inside it as a printer with that
+// printable area keeps them (see Druckbereich).
+//
 // Returns whether the surface took the sheet: false when the printer could
 // not start or deliver the job, or when called while a sheet is being drawn.
 bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
                  const StartrechtZeilenSatz& startrechte,
-                 QSet<QString>* gemeldeteSchriften = nullptr);
+                 QSet<QString>* gemeldeteSchriften = nullptr,
+                 const std::optional<QRectF>& druckbereich = std::nullopt);
+
+// The part of the page record's sheet that `drucker` prints, in paper
+// coordinates (twips), as ZielAusgabe sets the printer up for it; the
+// printer gets its own paper and orientation back. Settings the printer
+// refuses are skipped, as in ZielAusgabe.
+QRectF Druckbereich(print::PrinterSurface& drucker, const LayoutFeld& seite);
 
 // The same for the layout in memory and the start-right lines the print runs
 // fill (ZelModul::LayoutFelder, ZelModul::StartrechtZeilen).

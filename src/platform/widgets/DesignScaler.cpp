@@ -1,5 +1,6 @@
 #include "platform/widgets/DesignScaler.h"
 
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -39,10 +40,13 @@ DesignScaler::Factors DesignScaler::apply(QSize innerPixels) {
 
 bool keepMinimumSize(QWidget* window, int minWidthTwips, int minHeightTwips) {
     if (!window) return false;
-    // The frame is the window system's; the client area makes up the rest.
-    const QSize frame = window->frameGeometry().size() - window->size();
-    const QSize minInner(std::max(0, twipsToPixelsX(minWidthTwips) - frame.width()),
-                         std::max(0, twipsToPixelsY(minHeightTwips) - frame.height()));
+    // The minimum is the client area's, whatever the frame: the frame read
+    // while the window manager is still taking the window in can be
+    // anything. A minimum never exceeds the screen's available area.
+    QSize minInner(std::max(0, twipsToPixelsX(minWidthTwips)),
+                   std::max(0, twipsToPixelsY(minHeightTwips)));
+    if (const QScreen* screen = window->screen())
+        minInner = minInner.boundedTo(screen->availableGeometry().size());
     const QSize before = window->size();
     window->setMinimumSize(minInner);  // also enlarges a smaller window
     const QSize wanted = before.expandedTo(minInner);

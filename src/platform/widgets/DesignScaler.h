@@ -39,8 +39,9 @@ class DesignScaler {
     QList<Entry> entries_;
 };
 
-// Keeps a window at least this large (outer size in twips). Returns true
-// when the window was smaller and has been enlarged.
+// Keeps a window's client area at least this large (twips), the frame left
+// out, and no larger than its screen's available area. Returns true when
+// the window was smaller and has been enlarged.
 bool keepMinimumSize(QWidget* window, int minWidthTwips, int minHeightTwips);
 
 }  // namespace ui

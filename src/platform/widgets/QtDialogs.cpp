@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -49,10 +51,8 @@ class FokusZurueck {
     QPointer<QWidget> eltern_;
 };
 
-// Pixels of a title bar that are not its text (icon, buttons, margins), and
-// of a message box beside its text (icon, margins).
+// Pixels of a title bar that are not its text (icon, buttons, margins).
 constexpr int kTitleBarDecoration = 120;
-constexpr int kMessageBoxSideRoom = 80;
 
 QString existingFolder(const QString& dir) {
     if (!dir.isEmpty() && QFileInfo(dir).isDir()) return dir;
@@ -118,15 +118,30 @@ void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Ico
     // At least as wide as its title: the window system's title bar takes the
     // title in a bold face beside its icon and buttons, which Qt does not
     // count in full.
-    QFont titelSchrift = QApplication::font();
-    titelSchrift.setBold(true);
-    const int titelBreite =
-        QFontMetrics(titelSchrift).horizontalAdvance(title) + kTitleBarDecoration;
-    // Only a text narrower than that is given room: a wider one keeps the
-    // box's own measure, which wraps it.
+    int titelBreite = 0;
+    for (QFont titelSchrift :
+         {QApplication::font(), QFontDatabase::systemFont(QFontDatabase::TitleFont)}) {
+        titelSchrift.setBold(true);
+        titelBreite = std::max(titelBreite, QFontMetrics(titelSchrift).horizontalAdvance(title));
+    }
+    titelBreite += kTitleBarDecoration;
+    // A box narrower than that widens its text's room by what it lacks; the
+    // room beside the text is the box's own (with or without an icon). A
+    // wider text keeps the box's own measure, which wraps it.
     if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-        label && label->sizeHint().width() < titelBreite - kMessageBoxSideRoom)
-        label->setMinimumWidth(titelBreite - kMessageBoxSideRoom);
+        label && box.layout()) {
+        const bool umbruch = label->wordWrap();
+        label->setWordWrap(false);
+        // The buttons' row may be the wider one at first: a few steps.
+        for (int schritt = 0; schritt < 4; ++schritt) {
+            box.layout()->activate();
+            const int fehlt = titelBreite - box.layout()->totalMinimumSize().width();
+            if (fehlt <= 0) break;
+            label->setMinimumWidth(std::max(label->minimumWidth(), label->sizeHint().width()) +
+                                   fehlt);
+        }
+        label->setWordWrap(umbruch);
+    }
     const Answer enter = defaultButton.value_or(firstButton(buttons));
     for (const ButtonSpec& s : specs)
         if (s.answer == enter) box.setDefaultButton(s.button);

@@ -169,21 +169,24 @@ void showOwned(QWidget* window, QWidget* owner) {
 
 void paintWhole(QWidget* window) {
     if (!window || !window->isVisible()) return;
-    // The window system maps a new window a moment after it is shown; a
-    // window it never maps is not waited for long.
+    // The window system maps a new window a moment after it is shown, and a
+    // busy one takes its time; a window it never maps is not waited for long.
     bool vorbei = false;
     QTimer frist;
     frist.setSingleShot(true);
     QObject::connect(&frist, &QTimer::timeout, [&vorbei] { vorbei = true; });
-    frist.start(1000);
+    frist.start(3000);
     waitUntil([&] {
         const QWindow* w = window->windowHandle();
         return vorbei || !window->isVisible() || (w && w->isExposed());
     });
-    // What other windows owe the screen (the place of a dialog that has just
-    // closed) is painted too, then the window itself, at once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // A round trip to the window system: the window manager has handled what
+    // came before the window's mapping (a dialog that has just closed), and
+    // what other windows owe the screen for it is painted.
+    QGuiApplication::sync();
     window->repaint();
+    // The paint is on the screen before the caller's work holds the loop.
+    QGuiApplication::sync();
 }
 
 void escapeActsAs(QWidget* window, QAbstractButton* button) {
