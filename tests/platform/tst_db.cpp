@@ -10,6 +10,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
 
 using namespace db;
@@ -363,6 +364,9 @@ class TestDb : public QObject {
         {
             auto mine = Connection::open(p);
             QVERIFY(!lockedByOther(p));
+            // Clearing a temporary file of that name leaves a held lock alone.
+            removeTempFile(p + "-x", {});
+            QVERIFY(QFile::exists(lockPath(p)));
         }
         QVERIFY(!QFile::exists(lockPath(p)));
     }

@@ -98,7 +98,9 @@ void removeTempFile(const QString& path, const QString& guard) {
     }
     for (const char* side : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(side));
-    if (!sameLockFile(path, guard) && QFileInfo::exists(lockPath(path)) && !lockedByOther(path))
+    // A process is not shown its own POSIX locks: ask both.
+    if (!sameLockFile(path, guard) && QFileInfo::exists(lockPath(path)) && !lockedByOther(path) &&
+        !heldHere(path))
         QFile::remove(lockPath(path));
 }
 
