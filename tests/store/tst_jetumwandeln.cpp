@@ -22,6 +22,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -308,6 +309,24 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(anzahl("Mitgliedschaft"), mitgliedschaften);
         QCOMPARE(jetInhalt(pfad + ".jet"), original);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+    }
+
+    // A name at the file system's limit: the side names are fitted, the
+    // original is kept beside the new file all the same.
+    void langerName() {
+        pfad = ordner->filePath(QString(125, u'ä') + QString(".kol"));
+        QCOMPARE(QFile::encodeName(QFileInfo(pfad).fileName()).size(), 254);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(3));
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Bereit);
+        QVERIFY(!jet::isJetFile(pfad));
+        QCOMPARE(anzahl("Vereinsliste"), 2);
+        const QString behalten = db::fittedName(pfad, ".jet");
+        QCOMPARE(jetInhalt(behalten), original);
+        QStringList soll{QFileInfo(pfad).fileName(), QFileInfo(behalten).fileName()};
+        soll.sort();
+        QCOMPARE(jetDateien(ordner->path()), soll);
     }
 
     // A file in the current layout passes straight through: the same rows

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "platform/db/DbError.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
@@ -159,7 +160,7 @@ void keep(const QString& path, const QString& kept) {
     }
     if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != ENOSYS)
         notKept(path, kept, errno);
-    const QString tmp = kept + QStringLiteral(".tmp");
+    const QString tmp = db::fittedName(kept, QStringLiteral(".tmp"));
     QFile::remove(tmp);
     if (!QFile::copy(path, tmp)) notKept(path, kept, EIO);
     try {
@@ -286,12 +287,12 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
                                        : QStringLiteral("das Lesen brach ab"));
 }
 
-QString newFilePath(const QString& path) { return path + QStringLiteral(".jetneu"); }
+QString newFilePath(const QString& path) { return db::fittedName(path, QStringLiteral(".jetneu")); }
 
 QString keptPath(const QString& path) {
-    QString kept = path + QStringLiteral(".jet");
+    QString kept = db::fittedName(path, QStringLiteral(".jet"));
     for (int n = 2; QFileInfo::exists(kept) && !sameBytes(path, kept); ++n)
-        kept = path + u'.' + QString::number(n) + QStringLiteral(".jet");
+        kept = db::fittedName(path, u'.' + QString::number(n) + QStringLiteral(".jet"));
     return kept;
 }
 
