@@ -371,6 +371,42 @@ class TestDb : public QObject {
         QVERIFY(!QFile::exists(lockPath(p)));
     }
 
+    // This program opened the file while another run held it alone; that run
+    // let go, removing its lock file, and took it alone again under a new
+    // one. Closing here must leave the new lock file to that run.
+    void closingLeavesAnotherRunsNewLockFile() {
+        const QString p = path("sole.kol");
+        fixture("sole.kol")->close();
+        int zumKind[2], zurueck[2];
+        QVERIFY(pipe(zumKind) == 0 && pipe(zurueck) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            char x = 1;
+            if (!acquireSoleLock(p)) _exit(1);
+            (void)!write(zurueck[1], &x, 1);
+            (void)!read(zumKind[0], &x, 1);
+            releaseSoleLock(p);
+            if (!acquireSoleLock(p)) _exit(1);
+            (void)!write(zurueck[1], &x, 1);
+            (void)!read(zumKind[0], &x, 1);
+            releaseSoleLock(p);
+            _exit(0);
+        }
+        char x = 1;
+        QCOMPARE(read(zurueck[0], &x, 1), 1);
+        auto mine = Connection::open(p);
+        (void)!write(zumKind[1], &x, 1);
+        QCOMPARE(read(zurueck[0], &x, 1), 1);
+        mine->close();
+        const bool gehalten = soleLockedByOther(p);
+        (void)!write(zumKind[1], &x, 1);
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        for (int fd : {zumKind[0], zumKind[1], zurueck[0], zurueck[1]}) ::close(fd);
+        QVERIFY(gehalten);
+        QVERIFY(!QFile::exists(lockPath(p)));
+    }
+
     void sidePathNeverCutsTheName_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("side");

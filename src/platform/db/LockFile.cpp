@@ -43,8 +43,6 @@ short otherLock(int fd) {
     return fl.l_type;
 }
 
-bool otherHolds(int fd) { return otherLock(fd) != F_UNLCK; }
-
 bool setLock(int fd, short type) {
     struct flock fl {};
     fl.l_type = type;
@@ -59,6 +57,25 @@ bool stillThere(int fd, const QString& lockFile) {
     struct stat open {}, named {};
     return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+// Opens the lock file `k` and sets a lock of `type` on it; -1 when it cannot
+// be opened, `locked` tells whether the lock was set. A lock file that its
+// last holder removed between the opening and the lock locks nothing: the
+// one now under the name is opened instead.
+int openLocked(const QString& k, short type, bool& locked) {
+    const QByteArray p = QFile::encodeName(k);
+    for (int attempt = 0;; ++attempt) {
+        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return -1;
+        locked = setLock(fd, type);
+        if (stillThere(fd, k)) return fd;
+        if (attempt == 100) {
+            locked = false;
+            return fd;
+        }
+        ::close(fd);
+    }
 }
 
 short otherLockOf(const QString& databasePath) {
@@ -88,10 +105,9 @@ void acquireLock(const QString& databasePath) {
     QString k = key(databasePath);
     Held& h = heldLocks()[k];
     if (h.refs++ > 0) return;
-    QByteArray p = QFile::encodeName(k);
-    h.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (h.fd < 0) return;  // a read-only folder: open without a lock, as Jet did
-    setLock(h.fd, F_RDLCK);
+    // A read-only folder (-1): open without a lock, as Jet did.
+    bool locked = false;
+    h.fd = openLocked(k, F_RDLCK, locked);
 }
 
 void releaseLock(const QString& databasePath) {
@@ -102,9 +118,12 @@ void releaseLock(const QString& databasePath) {
     int fd = it->fd;
     heldLocks().erase(it);
     if (fd < 0) return;
-    bool others = otherHolds(fd);
+    // The file goes only while this process holds it alone, and before
+    // the lock drops: whoever opened it meanwhile and locks it after the
+    // close finds it gone, instead of holding a file that a later run
+    // replaces with a new one under the same name.
+    if (setLock(fd, F_WRLCK) && stillThere(fd, k)) ::unlink(QFile::encodeName(k).constData());
     ::close(fd);
-    if (!others) ::unlink(QFile::encodeName(k).constData());
 }
 
 bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePath) != F_UNLCK; }
@@ -118,11 +137,12 @@ bool soleLockedByOther(const QString& databasePath) {
 bool acquireSoleLock(const QString& databasePath) {
     const QString k = key(databasePath);
     Held& h = heldLocks()[k];
+    bool locked = false;
     if (h.refs == 0)
-        h.fd = ::open(QFile::encodeName(k).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A lock this process holds already is raised to the sole one. A lock
-    // file that its last holder removed meanwhile locks nothing.
-    if (h.fd >= 0 && (!setLock(h.fd, F_WRLCK) || (h.refs == 0 && !stillThere(h.fd, k)))) {
+        h.fd = openLocked(k, F_WRLCK, locked);
+    else if (h.fd >= 0)
+        locked = setLock(h.fd, F_WRLCK);  // this process's own lock, raised
+    if (h.fd >= 0 && !locked) {
         if (h.refs == 0) {
             ::close(h.fd);
             heldLocks().remove(k);
