@@ -342,8 +342,8 @@ class TestCupsDruck : public QObject {
         pruefen(b, queue, true, 1);
     }
 
-    // A label run on a queue that takes no jobs ends in the form run's
-    // message, with the printer and the reason.
+    // A label run on a queue that takes no jobs ends in the print error
+    // message, with the printer, the reason and that nothing was printed.
     void adresseAbgewiesen() {
         drucker(Laser);
         LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse.lay"));
@@ -356,8 +356,9 @@ class TestCupsDruck : public QObject {
         waehlen(k->MnuDruckAdrVerein);
         QProcess::execute(QStringLiteral("cupsaccept"), {Laser});
         QCOMPARE(dialoge->messages().last(),
-                 QStringLiteral("Der Ausdruck ist fehlgeschlagen.\r\n482 - Druckerfehler: Der "
-                                "Drucker „Buerolaser“ nimmt keine Druckaufträge an"));
+                 QStringLiteral("Beim Drucken ist ein Fehler aufgetreten! Es wurde kein Blatt "
+                                "gedruckt.\r\n482 - Druckerfehler: Der Drucker „Buerolaser“ "
+                                "nimmt keine Druckaufträge an"));
         drucker(Randlos);
     }
 

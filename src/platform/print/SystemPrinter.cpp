@@ -1,8 +1,10 @@
 #include "platform/print/SystemPrinter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 
 #include "platform/print/CupsQueue.h"
@@ -18,15 +20,6 @@ namespace {
 
 using ui::TwipsPerInch;
 constexpr double TwipsPerPoint = 20.0;
-
-QString defaultDevice() {
-    QString name = QPrinterInfo::defaultPrinterName();
-    if (name.isEmpty()) {
-        const QStringList names = QPrinterInfo::availablePrinterNames();
-        name = names.isEmpty() ? PdfPrinterName : names.first();
-    }
-    return name;
-}
 
 QPageSize pageSizeFor(const PageSetup& setup) {
     if (setup.paperSize == PaperUser)
@@ -47,6 +40,10 @@ QMarginsF deviceMargins(const QPrinter& printer, QPageLayout::Orientation orient
     return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
 }
 
+// The options Qt's print engine hands to the print system with a job (its
+// private key; the engine takes them as name, value, name, value, ...).
+const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
 bool deviceSupports(const QPrinterInfo& info, const PageSetup& setup, const QPageSize& size) {
     if (setup.paperSize == PaperUser) return info.supportsCustomPageSizes();
     const QList<QPageSize> sizes = info.supportedPageSizes();
@@ -58,8 +55,52 @@ bool deviceSupports(const QPrinterInfo& info, const PageSetup& setup, const QPag
 
 }  // namespace
 
-SystemPrinter::SystemPrinter(const QString& deviceName) {
-    open(deviceName.isEmpty() ? defaultDevice() : deviceName);
+SystemPrinter::SystemPrinter(const QString& deviceName, std::function<void()> settled)
+    : settled_(std::move(settled)) {
+    if (!deviceName.isEmpty()) {
+        open(deviceName);
+        return;
+    }
+    // "PDF-Datei" stands in until the server has named the default printer.
+    open(PdfPrinterName);
+    ask();
+}
+
+void SystemPrinter::ask() {
+    pending_ = true;
+    question_ = std::make_unique<cups::QueuesQuestion>(
+        [this](const cups::Queues& answer) { settleWith(answer); });
+}
+
+bool SystemPrinter::settle() {
+    if (!pending_) return true;
+    // An answer that came long ago and said nothing is asked for anew.
+    if (const std::optional<cups::Queues> alt = question_->done();
+        alt && alt->serverThere && !alt->answered)
+        ask();
+    if (const std::optional<cups::Queues> answer = question_->wait()) settleWith(*answer);
+    return !pending_;
+}
+
+void SystemPrinter::settleWith(const cups::Queues& answer) {
+    if (!pending_ || jobOpen()) return;
+    if (answer.serverThere && !answer.answered) return;  // the next job asks again
+    pending_ = false;
+    const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
+    if (!name.isEmpty() && name != name_) {
+        try {
+            open(name);
+        } catch (const vb::VbError&) {
+            // A queue Qt does not offer: the stand-in stays.
+        }
+    }
+    // Told later, never in the middle of what asked.
+    if (settled_) QMetaObject::invokeMethod(qApp, settled_, Qt::QueuedConnection);
+}
+
+QString SystemPrinter::DeviceName() const {
+    const_cast<SystemPrinter*>(this)->settle();
+    return name_;
 }
 
 SystemPrinter::~SystemPrinter() {
@@ -73,11 +114,14 @@ SystemPrinter::~SystemPrinter() {
 
 void SystemPrinter::open(const QString& name) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrinterInfo info;
     PageSetup setup;
     if (name == PdfPrinterName) {
         printer->setOutputFormat(QPrinter::PdfFormat);
     } else {
-        const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+        // Qt asks the server without a deadline: it is asked first with one.
+        if (!cups::queues().answered) err::raise(err::PrinterError, cups::silentServer());
+        info = QPrinterInfo::printerInfo(name);
         if (info.isNull()) err::raise(err::InvalidValue, name);
         printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
         const QPageSize size = info.defaultPageSize();
@@ -89,6 +133,7 @@ void SystemPrinter::open(const QString& name) {
     printer->setCreator(QStringLiteral("Zelvon"));
     printer->setDocName(QStringLiteral("Zelvon"));
     printer_ = std::move(printer);
+    info_ = info;
     name_ = name;
     resetDevice(setup);
 }
@@ -96,6 +141,9 @@ void SystemPrinter::open(const QString& name) {
 void SystemPrinter::selectDevice(const QString& name) {
     if (jobOpen()) err::raise(err::NotInsidePage);
     open(name);
+    // Chosen: what the server names as its default no longer matters.
+    pending_ = false;
+    question_.reset();
 }
 
 double SystemPrinter::TwipsPerPixelX() const { return TwipsPerInch / printer_->resolution(); }
@@ -104,7 +152,7 @@ double SystemPrinter::TwipsPerPixelY() const { return TwipsPerInch / printer_->r
 bool SystemPrinter::applySetup(const PageSetup& setup) {
     const QPageSize size = pageSizeFor(setup);
     if (!size.isValid()) return false;
-    if (!isPdfPrinter() && !deviceSupports(QPrinterInfo::printerInfo(name_), setup, size))
+    if (!isPdfPrinter() && !deviceSupports(info_, setup, size))
         return false;
     // Qt checks margins against the printer's unrotated ones and so refuses a
     // landscape page with the printer's own border. The page is set up as a
@@ -123,6 +171,12 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
 QMarginsF SystemPrinter::unprintable() const { return margins_; }
 
 void SystemPrinter::beginJob() {
+    if (pending_) {
+        const PageSetup job = pageSetup();
+        if (!settle()) err::raise(err::PrinterError, cups::silentServer());
+        // The job's paper, on the printer the stand-in has become.
+        if (!(pageSetup() == job)) resetDevice(job);
+    }
     if (isPdfPrinter()) {
         if (!QDir().mkpath(outputFolder())) err::raise(err::PrinterError, outputFolder());
         outputFile_ = newOutputFile();
@@ -165,6 +219,12 @@ void SystemPrinter::abortJob() {
 void SystemPrinter::finishJob(bool tellUser) {
     if (!painter_) return;
     if (!isPdfPrinter()) {
+        // Portrait is said too: Qt names only landscape, and a queue whose
+        // own default is landscape would turn a portrait job.
+        printer_->printEngine()->setProperty(
+            CupsOptions, QStringList{QStringLiteral("orientation-requested"),
+                                     pageSetup().orientation == 2 ? QStringLiteral("4")
+                                                                  : QStringLiteral("3")});
         // Looking at the queue first leaves the print system's last answer to
         // the handover alone, which Qt makes and does not report.
         QString refused = cups::refusal(name_);
