@@ -14,12 +14,19 @@
 #include <QTimer>
 #include <algorithm>
 
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenFixture.h"
 #include "app/Kolvadin.h"
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
+#include "platform/print/CupsQueue.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/PreviewPage.h"
@@ -188,6 +195,76 @@ void sobald(std::function<void(W*)> schritte) {
     });
     t->start();
 }
+
+// Runs `schritte` once the page view shows a sheet.
+void sobaldBlatt(std::function<void(ZelUrkunde*)> schritte) {
+    sobald<ZelUrkunde>([schritte](ZelUrkunde* w) {
+        if (w->Urkunde->ops().isEmpty())
+            sobaldBlatt(schritte);
+        else
+            schritte(w);
+    });
+}
+
+// A queue of its own on the device of "Randlos" (its PDFs land there).
+void queueAnlegen(const QString& name, const QStringList& optionen = {}) {
+    const QString v = ausgabe(QStringLiteral("lpstat"), {QStringLiteral("-v"), Randlos});
+    const QString geraet = v.section(QStringLiteral(": "), 1).trimmed();
+    QVERIFY2(!geraet.isEmpty(), qPrintable(v));
+    QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"),
+                               QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"),
+                                           QStringLiteral("-v"), geraet, QStringLiteral("-P"),
+                                           QStringLiteral("/usr/share/ppd/cups-pdf/"
+                                                          "CUPS-PDF_noopt.ppd")} +
+                                   optionen),
+             0);
+}
+
+// A print server on a port of localhost that takes connections and never
+// answers; or, not listening, one that has been stopped.
+class StummerDienst {
+  public:
+    explicit StummerDienst(bool lauscht) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            qFatal("kein Port");
+        port_ = ntohs(a.sin_port);
+        if (lauscht) {
+            ::listen(fd_, 64);
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~StummerDienst() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+// Points the program at another print server while it lives.
+class AndererDienst {
+  public:
+    explicit AndererDienst(const QByteArray& adresse) : alt_(qgetenv("CUPS_SERVER")) {
+        setzen(adresse);
+    }
+    ~AndererDienst() { setzen(alt_); }
+
+  private:
+    static void setzen(const QByteArray& a) {
+        qputenv("CUPS_SERVER", a);
+        cupsSetServer(a.constData());
+    }
+    QByteArray alt_;
+};
 
 // One job's line of the table: queue, orientation, pages, printable box.
 void protokoll(const QString& was, const QString& queue, bool quer, const QList<Blatt>& b) {
@@ -360,6 +437,166 @@ class TestCupsDruck : public QObject {
                                 "gedruckt.\r\n482 - Druckerfehler: Der Drucker „Buerolaser“ "
                                 "nimmt keine Druckaufträge an"));
         drucker(Randlos);
+    }
+
+    // The designer's "D&rucken" on a queue that takes no jobs and on one
+    // deleted meanwhile: the test page, and the sheet of a run with single
+    // confirmation, end in the print error message; the run stops there.
+    void designerDrucken_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<QStringList>("befehl");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("abgewiesen")
+            << Laser << QStringList{"cupsreject", Laser} << "nimmt keine Druckaufträge an";
+        QTest::newRow("gelöscht") << QStringLiteral("Fort")
+                                  << QStringList{"lpadmin", "-x", QStringLiteral("Fort")}
+                                  << "ist nicht mehr vorhanden";
+    }
+    void designerDrucken() {
+        QFETCH(QString, queue);
+        QFETCH(QStringList, befehl);
+        QFETCH(QString, grund);
+        if (queue == QStringLiteral("Fort")) queueAnlegen(queue);
+        drucker(queue);
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6,
+                                   {LayoutFixture::seite(), LayoutFixture::text("Adresse")}));
+        QCOMPARE(QProcess::execute(befehl[0], befehl.mid(1)), 0);
+        // The test page of the designer.
+        dialoge->answerMessage(ui::Answer::Ok);
+        sobald<ZelUrkunde>([](ZelUrkunde* w) {
+            w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+            w->close();
+        });
+        waehlen(eintrag("MnuEinForm_3"));
+        // A run with single confirmation.
+        dialoge->answerMessage(ui::Answer::No);   // only the current club
+        dialoge->answerMessage(ui::Answer::Yes);  // single confirmation
+        dialoge->answerMessage(ui::Answer::Ok);
+        sobaldBlatt([](ZelUrkunde* w) { w->eintrag(QStringLiteral("MenüDrucken"))->trigger(); });
+        waehlen(k->MnuDruckAdrVerein);
+        if (befehl[0] == "cupsreject") QProcess::execute(QStringLiteral("cupsaccept"), {queue});
+        const QString meldung = QStringLiteral(
+                                    "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - "
+                                    "Druckerfehler: Der Drucker „%2“ %3")
+                                    .arg(QStringLiteral("%1"), queue, grund);
+        QCOMPARE(dialoge->messages(),
+                 (QStringList{meldung.arg(QString()), "Sollen alle Adressen gedruckt werden?",
+                              "Drucken mit Einzelbestätigung?",
+                              meldung.arg(" Es wurde kein Blatt gedruckt.")}));
+        QCOMPARE(dialoge->asked()[3].title, QStringLiteral("Zelvon - Fehler"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ZelUrkunde::geladen());
+        QVERIFY(k->isEnabled());
+        drucker(Randlos);
+    }
+
+    // A print server that has been stopped, or that takes the connection
+    // and never answers: the check before the job gives up within its
+    // deadline and says so; a start on such a server does not wait for it.
+    void stummerDienst_data() {
+        QTest::addColumn<bool>("lauscht");
+        QTest::addColumn<bool>("start");  // the program starts on that server
+        QTest::newRow("gestoppt") << false << false;
+        QTest::newRow("antwortet nicht") << true << false;
+        QTest::newRow("antwortet nicht beim Start") << true << true;
+    }
+    void stummerDienst() {
+        QFETCH(bool, lauscht);
+        QFETCH(bool, start);
+        drucker(Randlos);
+        {
+            StummerDienst dienst(lauscht);
+            AndererDienst anderer(dienst.adresse());
+            QElapsedTimer uhr;
+            if (start) {
+                k.reset();
+                modulLeeren();
+                print::forgetSystemPrinter();
+                uhr.start();
+                k = fensterAuf(*d, true);
+                QVERIFY(k);
+                const qint64 bisFenster = uhr.elapsed();
+                qInfo("START | %s | %lld ms", QTest::currentDataTag(), bisFenster);
+                QVERIFY2(bisFenster < 1500, qPrintable(QString::number(bisFenster)));
+            }
+            dialoge->answerMessage(ui::Answer::Ok);
+            uhr.start();
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            const qint64 dauer = uhr.elapsed();
+            qInfo("DRUCK | %s | %lld ms", QTest::currentDataTag(), dauer);
+            QVERIFY2(dauer < print::cups::AnswerMs + 2000, qPrintable(QString::number(dauer)));
+            QCOMPARE(dialoge->messages(),
+                     QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 "
+                                                "- Druckerfehler: Der Druckdienst antwortet nicht")});
+            QVERIFY(k->isEnabled());
+        }
+        drucker(Randlos);
+    }
+
+    // A queue whose own default is landscape prints the portrait statistics
+    // upright, as a queue without that default does: every job says its
+    // orientation (turned, the page would come out smaller and elsewhere).
+    void querStandard() {
+        queueAnlegen(QStringLiteral("Quer"), {"-o", "orientation-requested-default=4"});
+        QList<Blatt> b[2];
+        for (int i = 0; i < 2; ++i) {
+            const QString queue = i == 0 ? Randlos : QStringLiteral("Quer");
+            drucker(queue);
+            const int vorher = int(pdfs(Randlos).size());
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            QCOMPARE(dialoge->messages(), QStringList());
+            // Its PDF lands with those of "Randlos" once the queue is done.
+            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), 60000);
+            const QString pdf = naechstesPdf(Randlos, vorher);
+            QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+            b[i] = blaetter(pdf, QStringLiteral("statistik-%1").arg(queue));
+            protokoll(QStringLiteral("Statistik"), queue, false, b[i]);
+            QVERIFY(!b[i].isEmpty());
+        }
+        QCOMPARE(b[1].size(), b[0].size());
+        const QRectF soll = b[0][0].tinte, ist = b[1][0].tinte;
+        QVERIFY2(qAbs(ist.left() - soll.left()) < 2 && qAbs(ist.top() - soll.top()) < 2 &&
+                     qAbs(ist.right() - soll.right()) < 2 &&
+                     qAbs(ist.bottom() - soll.bottom()) < 2,
+                 qPrintable(QStringLiteral("Tinte %1,%2-%3,%4 statt %5,%6-%7,%8")
+                                .arg(ist.left())
+                                .arg(ist.top())
+                                .arg(ist.right())
+                                .arg(ist.bottom())
+                                .arg(soll.left())
+                                .arg(soll.top())
+                                .arg(soll.right())
+                                .arg(soll.bottom())));
+        drucker(Randlos);
+    }
+
+    // Address labels straight on the printer are one job: one PDF with a
+    // page per club.
+    void adressenEinAuftrag() {
+        drucker(Randlos);
+        LayoutFeld f = LayoutFixture::text(QStringLiteral("[x]"), 1000, 1000);
+        f.Bindung = 43;  // V-Nr.
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("nummer.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6, {LayoutFixture::seite(), f}));
+        k->SuchKette.bedingung = QStringLiteral("Ort LIKE ? ESCAPE '\\'");
+        k->SuchKette.werte = {QStringLiteral("Aachen%")};
+        k->DateiÖffnen();
+        const int n = VereinAnzahl;
+        QVERIFY(n >= 3);
+        const int vorher = int(pdfs(Randlos).size());
+        dialoge->answerMessage(ui::Answer::Yes);  // all clubs of the list
+        dialoge->answerMessage(ui::Answer::No);   // straight on the printer
+        waehlen(k->MnuDruckAdrVerein);
+        const QString pdf = naechstesPdf(Randlos, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        QCOMPARE(int(pdfs(Randlos).size()), vorher + 1);
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("adressen-ein-auftrag"));
+        protokoll(QStringLiteral("Adressen Verein"), Randlos, false, b);
+        QCOMPARE(int(b.size()), n);
+        for (const Blatt& blatt : b) QVERIFY(!blatt.tinte.isEmpty());
     }
 
     // The chooser takes "Querformat" on both queues and keeps A3 from the

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinterInfo>
 
@@ -61,8 +62,12 @@ SystemPrinter::SystemPrinter(const QString& deviceName, std::function<void()> se
         open(deviceName);
         return;
     }
-    // "PDF-Datei" stands in until the server has named the default printer.
-    open(PdfPrinterName);
+    // Until the server has named the default printer a PDF writer stands in,
+    // measuring as "PDF-Datei" does: a QPrinter, even one for PDF, asks the
+    // server for its default printer when it is made.
+    standIn_ = std::make_unique<QPdfWriter>(&standInBuffer_);
+    standIn_->setResolution(PdfResolution);
+    resetDevice(PageSetup());
     ask();
 }
 
@@ -87,12 +92,11 @@ void SystemPrinter::settleWith(const cups::Queues& answer) {
     if (answer.serverThere && !answer.answered) return;  // the next job asks again
     pending_ = false;
     const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
-    if (!name.isEmpty() && name != name_) {
-        try {
-            open(name);
-        } catch (const vb::VbError&) {
-            // A queue Qt does not offer: the stand-in stays.
-        }
+    try {
+        open(name.isEmpty() ? PdfPrinterName : name);
+    } catch (const vb::VbError&) {
+        // A queue Qt does not offer.
+        open(PdfPrinterName);
     }
     // Told later, never in the middle of what asked.
     if (settled_) QMetaObject::invokeMethod(qApp, settled_, Qt::QueuedConnection);
@@ -113,10 +117,13 @@ SystemPrinter::~SystemPrinter() {
 }
 
 void SystemPrinter::open(const QString& name) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    std::unique_ptr<QPrinter> printer;
     QPrinterInfo info;
     PageSetup setup;
     if (name == PdfPrinterName) {
+        // Without a printer of its own: QPrinter's default constructor
+        // asks the print server for the default printer.
+        printer = std::make_unique<QPrinter>(QPrinterInfo(), QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
     } else {
         // Qt asks the server without a deadline: it is asked first with one.
@@ -133,6 +140,7 @@ void SystemPrinter::open(const QString& name) {
     printer->setCreator(QStringLiteral("Zelvon"));
     printer->setDocName(QStringLiteral("Zelvon"));
     printer_ = std::move(printer);
+    standIn_.reset();
     info_ = info;
     name_ = name;
     resetDevice(setup);
@@ -146,12 +154,25 @@ void SystemPrinter::selectDevice(const QString& name) {
     question_.reset();
 }
 
-double SystemPrinter::TwipsPerPixelX() const { return TwipsPerInch / printer_->resolution(); }
-double SystemPrinter::TwipsPerPixelY() const { return TwipsPerInch / printer_->resolution(); }
+int SystemPrinter::resolution() const {
+    return printer_ ? printer_->resolution() : standIn_->resolution();
+}
+
+double SystemPrinter::TwipsPerPixelX() const { return TwipsPerInch / resolution(); }
+double SystemPrinter::TwipsPerPixelY() const { return TwipsPerInch / resolution(); }
+
+const QPaintDevice* SystemPrinter::measureDevice() const {
+    if (printer_) return printer_.get();
+    return standIn_.get();
+}
 
 bool SystemPrinter::applySetup(const PageSetup& setup) {
     const QPageSize size = pageSizeFor(setup);
     if (!size.isValid()) return false;
+    if (!printer_) {
+        margins_ = QMarginsF(PdfBorder, PdfBorder, PdfBorder, PdfBorder);
+        return true;
+    }
     if (!isPdfPrinter() && !deviceSupports(info_, setup, size))
         return false;
     // Qt checks margins against the printer's unrotated ones and so refuses a
@@ -197,12 +218,12 @@ void SystemPrinter::beginJob() {
 void SystemPrinter::beginPage(bool firstOfJob) {
     if (!firstOfJob) printer_->newPage();
     // The drawing origin is the printable area's corner.
-    const double pixelsPerTwip = printer_->resolution() / TwipsPerInch;
+    const double pixelsPerTwip = resolution() / TwipsPerInch;
     origin_ = QPointF(margins_.left() * pixelsPerTwip, margins_.top() * pixelsPerTwip);
 }
 
 void SystemPrinter::paint(const DrawOp& op) {
-    const double pixelsPerTwip = printer_->resolution() / TwipsPerInch;
+    const double pixelsPerTwip = resolution() / TwipsPerInch;
     paintOp(*painter_, op, pixelsPerTwip, pixelsPerTwip, origin_);
 }
 

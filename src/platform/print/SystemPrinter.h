@@ -1,4 +1,6 @@
 #pragma once
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <functional>
@@ -16,6 +18,8 @@ inline const QString PdfPrinterName = QStringLiteral("PDF-Datei");
 // Its unprintable border on each side, twips: PDFs go on to office printers,
 // which lose about this much at every edge.
 constexpr double PdfBorder = 240.0;
+// The dots per inch of its PDF files.
+constexpr int PdfResolution = 1200;
 
 // The system printer: an installed printer through QPrinter, or the
 // "PDF-Datei" printer, which writes each job as a PDF file into the data
@@ -57,7 +61,7 @@ class SystemPrinter : public PrinterSurface {
     void paint(const DrawOp& op) override;
     void endJob() override;
     void abortJob() override;
-    const QPaintDevice* measureDevice() const override { return printer_.get(); }
+    const QPaintDevice* measureDevice() const override;
 
   private:
     void open(const QString& name);
@@ -69,6 +73,7 @@ class SystemPrinter : public PrinterSurface {
     // answer leaves the printer waiting.
     void settleWith(const cups::Queues& answer);
     void ask();
+    int resolution() const;
 
     QString name_;
     // The question for the default printer while that is not known.
@@ -77,6 +82,9 @@ class SystemPrinter : public PrinterSurface {
     std::function<void()> settled_;
     QPrinterInfo info_;  // the installed printer, asked for once
     std::unique_ptr<QPrinter> printer_;
+    // Measures while the default printer is not known; never drawn on.
+    QBuffer standInBuffer_;
+    std::unique_ptr<QPdfWriter> standIn_;
     std::unique_ptr<QPainter> painter_;
     QString partFile_;
     QString outputFile_;
