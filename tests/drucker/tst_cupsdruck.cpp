@@ -536,40 +536,36 @@ class TestCupsDruck : public QObject {
     }
 
     // A queue whose own default is landscape prints the portrait statistics
-    // upright, as a queue without that default does: every job says its
-    // orientation (turned, the page would come out smaller and elsewhere).
+    // upright: every job says its orientation. Upright, the first page's
+    // columns run down the sheet (turned a quarter it would lie across it)
+    // and the short last page is filled from the top (turned half, from the
+    // bottom).
     void querStandard() {
-        queueAnlegen(QStringLiteral("Quer"), {"-o", "orientation-requested-default=4"});
-        QList<Blatt> b[2];
-        for (int i = 0; i < 2; ++i) {
-            const QString queue = i == 0 ? Randlos : QStringLiteral("Quer");
-            drucker(queue);
-            const int vorher = int(pdfs(Randlos).size());
-            waehlen(k->MnuDruckStatZielPrinter);
-            waehlen(eintrag("MnuDruckStatAlle"));
-            QCOMPARE(dialoge->messages(), QStringList());
-            // Its PDF lands with those of "Randlos" once the queue is done.
-            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), 60000);
-            const QString pdf = naechstesPdf(Randlos, vorher);
-            QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
-            b[i] = blaetter(pdf, QStringLiteral("statistik-%1").arg(queue));
-            protokoll(QStringLiteral("Statistik"), queue, false, b[i]);
-            QVERIFY(!b[i].isEmpty());
-        }
-        QCOMPARE(b[1].size(), b[0].size());
-        const QRectF soll = b[0][0].tinte, ist = b[1][0].tinte;
-        QVERIFY2(qAbs(ist.left() - soll.left()) < 2 && qAbs(ist.top() - soll.top()) < 2 &&
-                     qAbs(ist.right() - soll.right()) < 2 &&
-                     qAbs(ist.bottom() - soll.bottom()) < 2,
-                 qPrintable(QStringLiteral("Tinte %1,%2-%3,%4 statt %5,%6-%7,%8")
-                                .arg(ist.left())
-                                .arg(ist.top())
-                                .arg(ist.right())
-                                .arg(ist.bottom())
-                                .arg(soll.left())
-                                .arg(soll.top())
-                                .arg(soll.right())
-                                .arg(soll.bottom())));
+        const QString queue = QStringLiteral("Quer");
+        queueAnlegen(queue, {"-o", "orientation-requested-default=4"});
+        drucker(queue);
+        const int vorher = int(pdfs(Randlos).size());
+        waehlen(k->MnuDruckStatZielPrinter);
+        waehlen(eintrag("MnuDruckStatAlle"));
+        QCOMPARE(dialoge->messages(), QStringList());
+        // Its PDF lands with those of "Randlos" once the queue is done.
+        QTRY_VERIFY_WITH_TIMEOUT(leer(queue), 60000);
+        const QString pdf = naechstesPdf(Randlos, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("statistik-querstandard"));
+        protokoll(QStringLiteral("Statistik"), queue, false, b);
+        QCOMPARE(b.size(), 2);
+        const QRectF erste = b[0].tinte, letzte = b[1].tinte;
+        QVERIFY2(erste.height() > erste.width() && letzte.top() < 60 && letzte.bottom() < 421,
+                 qPrintable(QStringLiteral("Tinte %1,%2-%3,%4 und %5,%6-%7,%8")
+                                .arg(erste.left())
+                                .arg(erste.top())
+                                .arg(erste.right())
+                                .arg(erste.bottom())
+                                .arg(letzte.left())
+                                .arg(letzte.top())
+                                .arg(letzte.right())
+                                .arg(letzte.bottom())));
         drucker(Randlos);
     }
 

@@ -23,13 +23,15 @@ struct Address {
     static Address here() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
 };
 
-// A connection to the server whose every wait gives up after AnswerMs.
+// A connection to the server that gives up waiting AnswerMs after it was
+// opened, whatever it was waiting for.
 class Link {
   public:
     explicit Link(const Address& a)
         : http_(httpConnect2(a.host.constData(), a.port, nullptr, AF_UNSPEC, a.encryption, 1,
                              AnswerMs, nullptr)) {
-        if (http_) httpSetTimeout(http_, AnswerMs / 1000.0, &Link::giveUp, this);
+        // Every wait ends after a quarter second and asks whether to go on.
+        if (http_) httpSetTimeout(http_, 0.25, &Link::giveUp, this);
     }
     ~Link() {
         if (http_) httpClose(http_);
@@ -43,9 +45,13 @@ class Link {
 
   private:
     static int giveUp(http_t*, void* self) {
-        static_cast<Link*>(self)->gaveUp_ = true;
+        auto* link = static_cast<Link*>(self);
+        if (std::chrono::steady_clock::now() - link->opened_ < std::chrono::milliseconds(AnswerMs))
+            return 1;
+        link->gaveUp_ = true;
         return 0;
     }
+    std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
     http_t* http_;
     bool gaveUp_ = false;
 };
@@ -132,8 +138,7 @@ QueuesQuestion::~QueuesQuestion() {
 }
 
 std::optional<Queues> QueuesQuestion::wait() {
-    // The thread's own waits end after AnswerMs each; connecting and asking
-    // take a few of them only when the server answers slowly.
+    // The thread gives up after AnswerMs; a little more for it to say so.
     const auto deadline = state_->asked + std::chrono::milliseconds(AnswerMs + 500);
     std::unique_lock<std::mutex> lock(state_->m);
     if (!state_->cv.wait_until(lock, deadline, [this] { return state_->done; }))

@@ -8,14 +8,14 @@
 class QObject;
 
 // What the print system says of its queues. Every question goes to the
-// print server on a connection of its own whose every wait ends after
-// AnswerMs: a server that takes the connection and never answers holds
+// print server on a connection of its own that gives up AnswerMs after it
+// was opened: a server that takes the connection and never answers holds
 // nobody for longer. The reasons are German sentences for the print error
 // message.
 namespace print::cups {
 
 // How long the program waits for an answer of the print server.
-constexpr int AnswerMs = 3000;
+constexpr int AnswerMs = 2500;
 
 // The print server's answer to "which queues are there?".
 struct Queues {
