@@ -85,7 +85,13 @@ struct Benutzer : QObject {
         if (blatt.isEmpty()) return;  // no sheet drawn yet
         gesehen << blatt;
         const QString s = schritte.takeFirst();
-        if (s == "drucken") w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+        if (s == "drucken") {
+            // The user clicks into the window first: its activation enables
+            // "D&rucken" (offscreen, activation is not delivered reliably).
+            QAction* drucken = w->eintrag(QStringLiteral("MenüDrucken"));
+            if (!drucken->isEnabled()) w->Activate();
+            drucken->trigger();
+        }
         w->eintrag(s == "schliessen" ? QStringLiteral("MenüSchließen")
                                      : QStringLiteral("MenüNächste"))
             ->trigger();
