@@ -90,14 +90,16 @@ bool SystemPrinter::settle() {
 void SystemPrinter::settleWith(const cups::Queues& answer) {
     if (!pending_ || jobOpen()) return;
     if (answer.serverThere && !answer.answered) return;  // the next job asks again
-    pending_ = false;
     const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
     try {
         open(name.isEmpty() ? PdfPrinterName : name);
-    } catch (const vb::VbError&) {
-        // A queue Qt does not offer.
+    } catch (const vb::VbError& e) {
+        // A server that stopped answering meanwhile is asked again later;
+        // a queue Qt does not offer leaves "PDF-Datei".
+        if (e.number() == err::PrinterError) return;
         open(PdfPrinterName);
     }
+    pending_ = false;
     // Told later, never in the middle of what asked.
     if (settled_) QMetaObject::invokeMethod(qApp, settled_, Qt::QueuedConnection);
 }
