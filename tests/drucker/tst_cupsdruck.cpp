@@ -3,6 +3,12 @@
 // unprintable border (A4: 18 pt left and right, 36 pt top and bottom; no A3).
 // Each job is followed to the PDF its queue writes, which is measured and
 // rendered: pages, paper, orientation, and ink inside the printable area.
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,12 +19,6 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
-
-#include <arpa/inet.h>
-#include <cups/cups.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenFixture.h"
@@ -194,6 +194,18 @@ void sobald(std::function<void(W*)> schritte) {
         schritte(w);
     });
     t->start();
+}
+
+// The two ways a queue loses a job: it takes none (cupsreject), or it is
+// deleted (lpadmin -x; the queue `geloescht`). Rows: queue, command, reason.
+void verweigerteQueues(const QString& geloescht) {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("befehl");
+    QTest::addColumn<QString>("grund");
+    QTest::newRow("abgewiesen") << Laser << QStringList{"cupsreject", Laser}
+                                << QStringLiteral("nimmt keine Druckaufträge an");
+    QTest::newRow("gelöscht") << geloescht << QStringList{"lpadmin", "-x", geloescht}
+                              << QStringLiteral("ist nicht mehr vorhanden");
 }
 
 // Runs `schritte` once the page view shows a sheet.
@@ -442,16 +454,7 @@ class TestCupsDruck : public QObject {
     // The designer's "D&rucken" on a queue that takes no jobs and on one
     // deleted meanwhile: the test page, and the sheet of a run with single
     // confirmation, end in the print error message; the run stops there.
-    void designerDrucken_data() {
-        QTest::addColumn<QString>("queue");
-        QTest::addColumn<QStringList>("befehl");
-        QTest::addColumn<QString>("grund");
-        QTest::newRow("abgewiesen")
-            << Laser << QStringList{"cupsreject", Laser} << "nimmt keine Druckaufträge an";
-        QTest::newRow("gelöscht") << QStringLiteral("Fort")
-                                  << QStringList{"lpadmin", "-x", QStringLiteral("Fort")}
-                                  << "ist nicht mehr vorhanden";
-    }
+    void designerDrucken_data() { verweigerteQueues(QStringLiteral("Fort")); }
     void designerDrucken() {
         QFETCH(QString, queue);
         QFETCH(QStringList, befehl);
@@ -527,9 +530,9 @@ class TestCupsDruck : public QObject {
             const qint64 dauer = uhr.elapsed();
             qInfo("DRUCK | %s | %lld ms", QTest::currentDataTag(), dauer);
             QVERIFY2(dauer < print::cups::AnswerMs + 2000, qPrintable(QString::number(dauer)));
-            QCOMPARE(dialoge->messages(),
-                     QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 "
-                                                "- Druckerfehler: Der Druckdienst antwortet nicht")});
+            QCOMPARE(dialoge->messages(), QStringList{QStringLiteral(
+                                              "Beim Drucken ist ein Fehler aufgetreten!\r\n482 "
+                                              "- Druckerfehler: Der Druckdienst antwortet nicht")});
             QVERIFY(k->isEnabled());
         }
         drucker(Randlos);
@@ -649,16 +652,7 @@ class TestCupsDruck : public QObject {
     // A queue that refuses jobs, and one deleted while the program runs:
     // the statistics end with the print error message naming the printer
     // and why, at once.
-    void verweigert_data() {
-        QTest::addColumn<QString>("queue");
-        QTest::addColumn<QStringList>("befehl");
-        QTest::addColumn<QString>("grund");
-        QTest::newRow("abgewiesen")
-            << Laser << QStringList{"cupsreject", Laser} << "nimmt keine Druckaufträge an";
-        QTest::newRow("gelöscht") << QStringLiteral("Weg")
-                                  << QStringList{"lpadmin", "-x", QStringLiteral("Weg")}
-                                  << "ist nicht mehr vorhanden";
-    }
+    void verweigert_data() { verweigerteQueues(QStringLiteral("Weg")); }
     void verweigert() {
         QFETCH(QString, queue);
         QFETCH(QStringList, befehl);

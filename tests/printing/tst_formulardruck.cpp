@@ -290,7 +290,7 @@ class TestFormularDruck : public QObject {
         waehlen(k->MnuDruckAusweis);
         QCOMPARE(f->dialoge.messages().size(), eineZeile ? 1 : 2);
         QCOMPARE(blaetter(), (QList<QStringList>{eineZeile ? QStringList{"Fuchs", "V2"}
-                                                       : QStringList{"Cramer", "V1"}}));
+                                                           : QStringList{"Cramer", "V1"}}));
         QCOMPARE(paesse(), eineZeile ? QString("7") : QString("3"));
         danach();
     }
@@ -353,10 +353,10 @@ class TestFormularDruck : public QObject {
                  adresse ? QString("Sollen alle Adressen gedruckt werden?")
                          : QString("Sollen alle Ausweise gedruckt werden?"));
         QCOMPARE(blaetter(), (QList<QStringList>{{"Adler", "V1"},
-                                             {"Becker", "V1"},
-                                             {"Cramer", "V1"},
-                                             {"Dietz", "V1"},
-                                             {"Engel", "V1"}}));
+                                                 {"Becker", "V1"},
+                                                 {"Cramer", "V1"},
+                                                 {"Dietz", "V1"},
+                                                 {"Engel", "V1"}}));
         QCOMPARE(f->drucker.jobs().size(), 1);
         QCOMPARE(paesse(), QString("1,2,3,4,5"));
         QCOMPARE(gezeigt.hinweis, 1);
@@ -445,7 +445,8 @@ class TestFormularDruck : public QObject {
         QTest::addColumn<int>("gedruckt");
         QTest::addColumn<QString>("markiert");
         const QString fehlt = "Layoutdatei nicht gefunden";
-        const QString abgelehnt = "Beim Drucken ist ein Fehler aufgetreten! %1\r\n482 - Druckerfehler";
+        const QString abgelehnt =
+            "Beim Drucken ist ein Fehler aufgetreten! %1\r\n482 - Druckerfehler";
         const QString keins = abgelehnt.arg("Es wurde kein Blatt gedruckt.");
         QTest::newRow("Ausweis, Datei fehlt")
             << "MnuDruckAusweis"

@@ -117,7 +117,8 @@ QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer)
     // Delivered through the receiver's event loop; a question that is gone
     // takes its pending delivery with it.
     auto deliver = [receiver, answer = std::move(answer)](const Queues& q) {
-        QMetaObject::invokeMethod(receiver, [answer, q] { answer(q); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            receiver, [answer, q] { answer(q); }, Qt::QueuedConnection);
     };
     std::thread([state = state_, address = Address::here(), deliver = std::move(deliver)] {
         const Queues q = ask(address);

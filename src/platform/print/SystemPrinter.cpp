@@ -175,8 +175,7 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
         margins_ = QMarginsF(PdfBorder, PdfBorder, PdfBorder, PdfBorder);
         return true;
     }
-    if (!isPdfPrinter() && !deviceSupports(info_, setup, size))
-        return false;
+    if (!isPdfPrinter() && !deviceSupports(info_, setup, size)) return false;
     // Qt checks margins against the printer's unrotated ones and so refuses a
     // landscape page with the printer's own border. The page is set up as a
     // whole sheet instead, and drawing is moved inside the border here.
@@ -245,9 +244,9 @@ void SystemPrinter::finishJob(bool tellUser) {
         // Portrait is said too: Qt names only landscape, and a queue whose
         // own default is landscape would turn a portrait job.
         printer_->printEngine()->setProperty(
-            CupsOptions, QStringList{QStringLiteral("orientation-requested"),
-                                     pageSetup().orientation == 2 ? QStringLiteral("4")
-                                                                  : QStringLiteral("3")});
+            CupsOptions,
+            QStringList{QStringLiteral("orientation-requested"),
+                        pageSetup().orientation == 2 ? QStringLiteral("4") : QStringLiteral("3")});
         // Looking at the queue first leaves the print system's last answer to
         // the handover alone, which Qt makes and does not report.
         QString refused = cups::refusal(name_);
