@@ -11,6 +11,7 @@
 #include "common/HilfeFenster.h"
 #include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
+#include "platform/print/Printers.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/DesignScaler.h"
@@ -73,6 +74,9 @@ void Kolvadin::Form_Load(const QString& befehlszeile) {
     ZelModul::VereinAnzahl = 0;
     sListeOffen = false;
     ZelModul::SchuetzenAnzahl = 0;
+    // The start does not wait for the print server: until it has named the
+    // default printer, the metrics are those of "PDF-Datei", read again then.
+    print::whenPrinterSettled([] { still([] { ZelModul::DruckerLesen(); }); });
     still([] { ZelModul::DruckerLesen(); });
     StartDatei = befehlszeile;
     startVomBenutzer_ = !befehlszeile.isEmpty();

@@ -158,13 +158,6 @@ class PassSaetze : public Saetze {
     bool da_ = false;
 };
 
-// The printer's failure with the printer and the reason where it gave them.
-QString druckerFehler() {
-    const QString grund = print::err::lastPrinterError();
-    return ui::errorSuffix(print::err::PrinterError,
-                           grund.isEmpty() ? QStringLiteral("Druckerfehler") : grund);
-}
-
 // The busy notice of a straight run over more than one sheet.
 class Fortschritt {
   public:
@@ -215,7 +208,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
                 for (qint32 k = 1; n > 0 && lauf.laeuft() && saetze.da(); ++k, --n) {
                     saetze.fuellen();
                     const FormularLauf::Ergebnis e = lauf.Blatt();
-                    if (e == FormularLauf::Ergebnis::Fehler) fehler = druckerFehler();
+                    if (e == FormularLauf::Ergebnis::Fehler) fehler = print::printerErrorPart();
                     if (e != FormularLauf::Ergebnis::Bestaetigt) break;
                     if (const qint32 mgl = saetze.mitglied()) kol::markPassIssued(c, mgl);
                     fortschritt.blatt(k);
@@ -229,16 +222,14 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
             [&] {
                 if (!marken) return;
                 if (!vollstaendig) {
-                    if (fehler.isEmpty()) fehler = druckerFehler();
+                    if (fehler.isEmpty()) fehler = print::printerErrorPart();
                     return;  // nothing came out: no sheet is marked
                 }
                 marken->commit();
             },
             fehler);
     }
-    if (!fehler.isEmpty())
-        ui::msgBox(QStringLiteral("Der Ausdruck ist fehlgeschlagen.") + fehler, ui::Buttons::Ok,
-                   ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    if (!fehler.isEmpty()) print::showPrintFailure(fehler, lauf.gedruckt());
 }
 
 void schuetzeFuellen(db::Recordset& zeile) {

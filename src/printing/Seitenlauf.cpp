@@ -7,8 +7,8 @@
 #include "common/ZelHinweis.h"
 #include "platform/db/DbError.h"
 #include "platform/print/Fonts.h"
+#include "platform/print/PrintErrors.h"
 #include "platform/print/Printers.h"
-#include "platform/ui/DialogService.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/PreviewPage.h"
@@ -265,9 +265,7 @@ bool Ausfuehren(const std::function<void()>& lauf) {
     } catch (const std::exception& e) {
         beschreibung = QString::fromLocal8Bit(e.what());
     }
-    ui::msgBox(QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!") +
-                   kol::errorSuffix(nummer, beschreibung),
-               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"));
+    print::showPrintFailure(kol::errorSuffix(nummer, beschreibung));
     return false;
 }
 

@@ -3,6 +3,12 @@
 // unprintable border (A4: 18 pt left and right, 36 pt top and bottom; no A3).
 // Each job is followed to the PDF its queue writes, which is measured and
 // rendered: pages, paper, orientation, and ink inside the printable area.
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +26,7 @@
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
+#include "platform/print/CupsQueue.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/PreviewPage.h"
@@ -189,6 +196,88 @@ void sobald(std::function<void(W*)> schritte) {
     t->start();
 }
 
+// The two ways a queue loses a job: it takes none (cupsreject), or it is
+// deleted (lpadmin -x; the queue `geloescht`). Rows: queue, command, reason.
+void verweigerteQueues(const QString& geloescht) {
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QStringList>("befehl");
+    QTest::addColumn<QString>("grund");
+    QTest::newRow("abgewiesen") << Laser << QStringList{"cupsreject", Laser}
+                                << QStringLiteral("nimmt keine Druckaufträge an");
+    QTest::newRow("gelöscht") << geloescht << QStringList{"lpadmin", "-x", geloescht}
+                              << QStringLiteral("ist nicht mehr vorhanden");
+}
+
+// Runs `schritte` once the page view shows a sheet.
+void sobaldBlatt(std::function<void(ZelUrkunde*)> schritte) {
+    sobald<ZelUrkunde>([schritte](ZelUrkunde* w) {
+        if (w->Urkunde->ops().isEmpty())
+            sobaldBlatt(schritte);
+        else
+            schritte(w);
+    });
+}
+
+// A queue of its own on the device of "Randlos" (its PDFs land there).
+void queueAnlegen(const QString& name, const QStringList& optionen = {}) {
+    const QString v = ausgabe(QStringLiteral("lpstat"), {QStringLiteral("-v"), Randlos});
+    const QString geraet = v.section(QStringLiteral(": "), 1).trimmed();
+    QVERIFY2(!geraet.isEmpty(), qPrintable(v));
+    QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"),
+                               QStringList{QStringLiteral("-p"), name, QStringLiteral("-E"),
+                                           QStringLiteral("-v"), geraet, QStringLiteral("-P"),
+                                           QStringLiteral("/usr/share/ppd/cups-pdf/"
+                                                          "CUPS-PDF_noopt.ppd")} +
+                                   optionen),
+             0);
+}
+
+// A print server on a port of localhost that takes connections and never
+// answers; or, not listening, one that has been stopped.
+class StummerDienst {
+  public:
+    explicit StummerDienst(bool lauscht) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            qFatal("kein Port");
+        port_ = ntohs(a.sin_port);
+        if (lauscht) {
+            ::listen(fd_, 64);
+        } else {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~StummerDienst() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+
+  private:
+    int fd_;
+    int port_ = 0;
+};
+
+// Points the program at another print server while it lives.
+class AndererDienst {
+  public:
+    explicit AndererDienst(const QByteArray& adresse) : alt_(qgetenv("CUPS_SERVER")) {
+        setzen(adresse);
+    }
+    ~AndererDienst() { setzen(alt_); }
+
+  private:
+    static void setzen(const QByteArray& a) {
+        qputenv("CUPS_SERVER", a);
+        cupsSetServer(a.constData());
+    }
+    QByteArray alt_;
+};
+
 // One job's line of the table: queue, orientation, pages, printable box.
 void protokoll(const QString& was, const QString& queue, bool quer, const QList<Blatt>& b) {
     QString tinte;
@@ -342,8 +431,8 @@ class TestCupsDruck : public QObject {
         pruefen(b, queue, true, 1);
     }
 
-    // A label run on a queue that takes no jobs ends in the form run's
-    // message, with the printer and the reason.
+    // A label run on a queue that takes no jobs ends in the print error
+    // message, with the printer, the reason and that nothing was printed.
     void adresseAbgewiesen() {
         drucker(Laser);
         LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse.lay"));
@@ -356,9 +445,157 @@ class TestCupsDruck : public QObject {
         waehlen(k->MnuDruckAdrVerein);
         QProcess::execute(QStringLiteral("cupsaccept"), {Laser});
         QCOMPARE(dialoge->messages().last(),
-                 QStringLiteral("Der Ausdruck ist fehlgeschlagen.\r\n482 - Druckerfehler: Der "
-                                "Drucker „Buerolaser“ nimmt keine Druckaufträge an"));
+                 QStringLiteral("Beim Drucken ist ein Fehler aufgetreten! Es wurde kein Blatt "
+                                "gedruckt.\r\n482 - Druckerfehler: Der Drucker „Buerolaser“ "
+                                "nimmt keine Druckaufträge an"));
         drucker(Randlos);
+    }
+
+    // The designer's "D&rucken" on a queue that takes no jobs and on one
+    // deleted meanwhile: the test page, and the sheet of a run with single
+    // confirmation, end in the print error message; the run stops there.
+    void designerDrucken_data() { verweigerteQueues(QStringLiteral("Fort")); }
+    void designerDrucken() {
+        QFETCH(QString, queue);
+        QFETCH(QStringList, befehl);
+        QFETCH(QString, grund);
+        if (queue == QStringLiteral("Fort")) queueAnlegen(queue);
+        drucker(queue);
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("adresse.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6,
+                                   {LayoutFixture::seite(), LayoutFixture::text("Adresse")}));
+        QCOMPARE(QProcess::execute(befehl[0], befehl.mid(1)), 0);
+        // The test page of the designer.
+        dialoge->answerMessage(ui::Answer::Ok);
+        sobald<ZelUrkunde>([](ZelUrkunde* w) {
+            w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+            w->close();
+        });
+        waehlen(eintrag("MnuEinForm_3"));
+        // A run with single confirmation.
+        dialoge->answerMessage(ui::Answer::No);   // only the current club
+        dialoge->answerMessage(ui::Answer::Yes);  // single confirmation
+        dialoge->answerMessage(ui::Answer::Ok);
+        sobaldBlatt([](ZelUrkunde* w) { w->eintrag(QStringLiteral("MenüDrucken"))->trigger(); });
+        waehlen(k->MnuDruckAdrVerein);
+        if (befehl[0] == "cupsreject") QProcess::execute(QStringLiteral("cupsaccept"), {queue});
+        const QString meldung = QStringLiteral(
+                                    "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - "
+                                    "Druckerfehler: Der Drucker „%2“ %3")
+                                    .arg(QStringLiteral("%1"), queue, grund);
+        QCOMPARE(dialoge->messages(),
+                 (QStringList{meldung.arg(QString()), "Sollen alle Adressen gedruckt werden?",
+                              "Drucken mit Einzelbestätigung?",
+                              meldung.arg(" Es wurde kein Blatt gedruckt.")}));
+        QCOMPARE(dialoge->asked()[3].title, QStringLiteral("Zelvon - Fehler"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ZelUrkunde::geladen());
+        QVERIFY(k->isEnabled());
+        drucker(Randlos);
+    }
+
+    // A print server that has been stopped, or that takes the connection
+    // and never answers: the check before the job gives up within its
+    // deadline and says so; a start on such a server does not wait for it.
+    void stummerDienst_data() {
+        QTest::addColumn<bool>("lauscht");
+        QTest::addColumn<bool>("start");  // the program starts on that server
+        QTest::newRow("gestoppt") << false << false;
+        QTest::newRow("antwortet nicht") << true << false;
+        QTest::newRow("antwortet nicht beim Start") << true << true;
+    }
+    void stummerDienst() {
+        QFETCH(bool, lauscht);
+        QFETCH(bool, start);
+        drucker(Randlos);
+        {
+            StummerDienst dienst(lauscht);
+            AndererDienst anderer(dienst.adresse());
+            QElapsedTimer uhr;
+            if (start) {
+                k.reset();
+                modulLeeren();
+                print::forgetSystemPrinter();
+                uhr.start();
+                k = fensterAuf(*d, true);
+                QVERIFY(k);
+                const qint64 bisFenster = uhr.elapsed();
+                qInfo("START | %s | %lld ms", QTest::currentDataTag(), bisFenster);
+                QVERIFY2(bisFenster < 1500, qPrintable(QString::number(bisFenster)));
+            }
+            dialoge->answerMessage(ui::Answer::Ok);
+            uhr.start();
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            const qint64 dauer = uhr.elapsed();
+            qInfo("DRUCK | %s | %lld ms", QTest::currentDataTag(), dauer);
+            QVERIFY2(dauer < print::cups::AnswerMs + 2000, qPrintable(QString::number(dauer)));
+            QCOMPARE(dialoge->messages(), QStringList{QStringLiteral(
+                                              "Beim Drucken ist ein Fehler aufgetreten!\r\n482 "
+                                              "- Druckerfehler: Der Druckdienst antwortet nicht")});
+            QVERIFY(k->isEnabled());
+        }
+        drucker(Randlos);
+    }
+
+    // A queue whose own default is landscape prints the portrait statistics
+    // upright: every job says its orientation. Upright, the first page's
+    // columns run down the sheet (turned a quarter it would lie across it)
+    // and the short last page is filled from the top (turned half, from the
+    // bottom).
+    void querStandard() {
+        const QString queue = QStringLiteral("Quer");
+        queueAnlegen(queue, {"-o", "orientation-requested-default=4"});
+        drucker(queue);
+        const int vorher = int(pdfs(Randlos).size());
+        waehlen(k->MnuDruckStatZielPrinter);
+        waehlen(eintrag("MnuDruckStatAlle"));
+        QCOMPARE(dialoge->messages(), QStringList());
+        // Its PDF lands with those of "Randlos" once the queue is done.
+        QTRY_VERIFY_WITH_TIMEOUT(leer(queue), 60000);
+        const QString pdf = naechstesPdf(Randlos, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("statistik-querstandard"));
+        protokoll(QStringLiteral("Statistik"), queue, false, b);
+        QCOMPARE(b.size(), 2);
+        const QRectF erste = b[0].tinte, letzte = b[1].tinte;
+        QVERIFY2(erste.height() > erste.width() && letzte.top() < 60 && letzte.bottom() < 421,
+                 qPrintable(QStringLiteral("Tinte %1,%2-%3,%4 und %5,%6-%7,%8")
+                                .arg(erste.left())
+                                .arg(erste.top())
+                                .arg(erste.right())
+                                .arg(erste.bottom())
+                                .arg(letzte.left())
+                                .arg(letzte.top())
+                                .arg(letzte.right())
+                                .arg(letzte.bottom())));
+        drucker(Randlos);
+    }
+
+    // Address labels straight on the printer are one job: one PDF with a
+    // page per club.
+    void adressenEinAuftrag() {
+        drucker(Randlos);
+        LayoutFeld f = LayoutFixture::text(QStringLiteral("[x]"), 1000, 1000);
+        f.Bindung = 43;  // V-Nr.
+        LayoutAdrVerein = ordner.filePath(QStringLiteral("nummer.lay"));
+        QVERIFY(LayoutNeuSpeichern(LayoutAdrVerein, 6, {LayoutFixture::seite(), f}));
+        k->SuchKette.bedingung = QStringLiteral("Ort LIKE ? ESCAPE '\\'");
+        k->SuchKette.werte = {QStringLiteral("Aachen%")};
+        k->DateiÖffnen();
+        const int n = VereinAnzahl;
+        QVERIFY(n >= 3);
+        const int vorher = int(pdfs(Randlos).size());
+        dialoge->answerMessage(ui::Answer::Yes);  // all clubs of the list
+        dialoge->answerMessage(ui::Answer::No);   // straight on the printer
+        waehlen(k->MnuDruckAdrVerein);
+        const QString pdf = naechstesPdf(Randlos, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        QCOMPARE(int(pdfs(Randlos).size()), vorher + 1);
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("adressen-ein-auftrag"));
+        protokoll(QStringLiteral("Adressen Verein"), Randlos, false, b);
+        QCOMPARE(int(b.size()), n);
+        for (const Blatt& blatt : b) QVERIFY(!blatt.tinte.isEmpty());
     }
 
     // The chooser takes "Querformat" on both queues and keeps A3 from the
@@ -415,16 +652,7 @@ class TestCupsDruck : public QObject {
     // A queue that refuses jobs, and one deleted while the program runs:
     // the statistics end with the print error message naming the printer
     // and why, at once.
-    void verweigert_data() {
-        QTest::addColumn<QString>("queue");
-        QTest::addColumn<QStringList>("befehl");
-        QTest::addColumn<QString>("grund");
-        QTest::newRow("abgewiesen")
-            << Laser << QStringList{"cupsreject", Laser} << "nimmt keine Druckaufträge an";
-        QTest::newRow("gelöscht") << QStringLiteral("Weg")
-                                  << QStringList{"lpadmin", "-x", QStringLiteral("Weg")}
-                                  << "ist nicht mehr vorhanden";
-    }
+    void verweigert_data() { verweigerteQueues(QStringLiteral("Weg")); }
     void verweigert() {
         QFETCH(QString, queue);
         QFETCH(QStringList, befehl);

@@ -18,17 +18,33 @@ using namespace ZelModul;
 
 namespace {
 
-// A printer that refuses the job of the n-th sheet and every later one.
+// A printer that refuses the page of the n-th sheet and every later one
+// (`blattAb`), or every job when it is to be delivered (`auftrag`).
 class StreikenderDrucker : public print::RecordingPrinter {
   public:
-    int ab = 1;
+    int blattAb = 0;
+    bool auftrag = false;
 
   protected:
+    void beginPage(bool erste) override {
+        if (blattAb > 0 && ++seiten_ >= blattAb) print::err::raise(print::err::PrinterError);
+        RecordingPrinter::beginPage(erste);
+    }
     void endJob() override {
-        if (jobs().size() + 1 >= ab) print::err::raise(print::err::PrinterError);
+        if (auftrag) print::err::raise(print::err::PrinterError);
         RecordingPrinter::endJob();
     }
+
+  private:
+    int seiten_ = 0;
 };
+
+// The sheets a printer printed, over all its jobs.
+int blaetter(const print::RecordingPrinter& p) {
+    int n = 0;
+    for (const auto& job : p.jobs()) n += int(job.size());
+    return n;
+}
 
 QStringList texte(const print::Canvas& c) {
     QStringList t;
@@ -69,7 +85,13 @@ struct Benutzer : QObject {
         if (blatt.isEmpty()) return;  // no sheet drawn yet
         gesehen << blatt;
         const QString s = schritte.takeFirst();
-        if (s == "drucken") w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+        if (s == "drucken") {
+            // The user clicks into the window first: its activation enables
+            // "D&rucken" (offscreen, activation is not delivered reliably).
+            QAction* drucken = w->eintrag(QStringLiteral("MenüDrucken"));
+            if (!drucken->isEnabled()) w->Activate();
+            drucken->trigger();
+        }
         w->eintrag(s == "schliessen" ? QStringLiteral("MenüSchließen")
                                      : QStringLiteral("MenüNächste"))
             ->trigger();
@@ -150,10 +172,17 @@ class TestFormularDruck : public QObject {
                 "WHERE Mgl_Pass <> 0 ORDER BY Mgl_ID)")
             .toString();
     }
-    QList<QStringList> jobs() const {
-        QList<QStringList> j;
-        for (int i = 0; i < f->drucker.jobs().size(); ++i) j << f->drucker.texts(i);
-        return j;
+    // The texts of every printed sheet, job after job.
+    QList<QStringList> blaetter() const {
+        QList<QStringList> b;
+        for (const auto& job : f->drucker.jobs())
+            for (const auto& seite : job) {
+                QStringList t;
+                for (const print::DrawOp& op : seite.ops)
+                    if (op.kind == print::DrawOp::Kind::Text) t << op.text;
+                b << t;
+            }
+        return b;
     }
     static qint32 aktuell(db::Recordset& rs, const char* spalte) {
         return rs.value(QString::fromUtf8(spalte)).toInt();
@@ -260,8 +289,8 @@ class TestFormularDruck : public QObject {
         }
         waehlen(k->MnuDruckAusweis);
         QCOMPARE(f->dialoge.messages().size(), eineZeile ? 1 : 2);
-        QCOMPARE(jobs(), (QList<QStringList>{eineZeile ? QStringList{"Fuchs", "V2"}
-                                                       : QStringList{"Cramer", "V1"}}));
+        QCOMPARE(blaetter(), (QList<QStringList>{eineZeile ? QStringList{"Fuchs", "V2"}
+                                                           : QStringList{"Cramer", "V1"}}));
         QCOMPARE(paesse(), eineZeile ? QString("7") : QString("3"));
         danach();
     }
@@ -277,7 +306,7 @@ class TestFormularDruck : public QObject {
         waehlen(k->MnuDruckAusweis);
         QCOMPARE(benutzer.gesehen,
                  (QList<QStringList>{{"Adler", "V1"}, {"Becker", "V1"}, {"Cramer", "V1"}}));
-        QCOMPARE(jobs(), (QList<QStringList>{{"Becker", "V1"}}));
+        QCOMPARE(blaetter(), (QList<QStringList>{{"Becker", "V1"}}));
         QCOMPARE(paesse(), QString("1,2"));
         QCOMPARE(gezeigt.urkunde, 1);
         QCOMPARE(gezeigt.hinweis, 0);
@@ -285,9 +314,30 @@ class TestFormularDruck : public QObject {
         danach();
     }
 
-    // Straight printing: one job per sheet in the list's order, every sheet
-    // marked (address labels too), the busy notice over the run, the list's
-    // current row kept.
+    // "D&rucken" refused in a confirmed run: the run stops at that sheet,
+    // unmarked, and says how many sheets were printed before.
+    void druckenAbgelehnt() {
+        QVERIFY(k->SSuchID(4));
+        StreikenderDrucker streik;
+        streik.blattAb = 2;
+        print::setPrinter(&streik);
+        antworten({ui::Answer::Yes, ui::Answer::Yes, ui::Answer::Ok});
+        Benutzer benutzer({"drucken", "drucken", "weiter"});
+        waehlen(k->MnuDruckAusweis);
+        print::setPrinter(&f->drucker);
+        QCOMPARE(benutzer.gesehen, (QList<QStringList>{{"Adler", "V1"}, {"Becker", "V1"}}));
+        QCOMPARE(::blaetter(streik), 1);
+        QCOMPARE(f->dialoge.messages().last(),
+                 QString("Beim Drucken ist ein Fehler aufgetreten! Es wurde 1 Blatt "
+                         "gedruckt.\r\n482 - Druckerfehler"));
+        QCOMPARE(f->dialoge.asked().last().title, QString("Zelvon - Fehler"));
+        QCOMPARE(paesse(), QString("1"));
+        danach();
+    }
+
+    // Straight printing: one job of the sheets in the list's order, every
+    // sheet marked (address labels too), the busy notice over the run, the
+    // list's current row kept.
     void geradeaus_data() {
         QTest::addColumn<bool>("adresse");
         QTest::newRow("Ausweise") << false;
@@ -302,11 +352,12 @@ class TestFormularDruck : public QObject {
         QCOMPARE(f->dialoge.messages().first(),
                  adresse ? QString("Sollen alle Adressen gedruckt werden?")
                          : QString("Sollen alle Ausweise gedruckt werden?"));
-        QCOMPARE(jobs(), (QList<QStringList>{{"Adler", "V1"},
-                                             {"Becker", "V1"},
-                                             {"Cramer", "V1"},
-                                             {"Dietz", "V1"},
-                                             {"Engel", "V1"}}));
+        QCOMPARE(blaetter(), (QList<QStringList>{{"Adler", "V1"},
+                                                 {"Becker", "V1"},
+                                                 {"Cramer", "V1"},
+                                                 {"Dietz", "V1"},
+                                                 {"Engel", "V1"}}));
+        QCOMPARE(f->drucker.jobs().size(), 1);
         QCOMPARE(paesse(), QString("1,2,3,4,5"));
         QCOMPARE(gezeigt.hinweis, 1);
         QCOMPARE(aktuell(*SchuetzenAbfrage, "Mgl_ID"), 4);
@@ -346,7 +397,7 @@ class TestFormularDruck : public QObject {
         antworten({ui::Answer::No});
         Gezeigt gezeigt;
         waehlen(k->findChild<QAction*>(eintrag));
-        QCOMPARE(jeVereinSortiert(jobs()), erwartet);
+        QCOMPARE(jeVereinSortiert(blaetter()), erwartet);
         QCOMPARE(paesse(), markiert);
         QCOMPARE(gezeigt.urkunde, 1);
         danach();
@@ -377,7 +428,7 @@ class TestFormularDruck : public QObject {
         waehlen(k->MnuDruckAdrVerein);
         QList<QStringList> erwartet;
         for (const QString& n : nummern) erwartet << QStringList{n};
-        QCOMPARE(jobs(), erwartet);
+        QCOMPARE(blaetter(), erwartet);
         QCOMPARE(aktuell(*VereinAbfrage, "VereinsID"), vorher);
         QCOMPARE(paesse(), QString());
         danach();
@@ -388,13 +439,15 @@ class TestFormularDruck : public QObject {
     void fehler_data() {
         QTest::addColumn<QString>("eintrag");
         QTest::addColumn<QString>("layout");   // "fehlt", "art5" or "" (as set up)
-        QTest::addColumn<int>("abgelehntAb");  // sheet the printer refuses, 0 none
+        QTest::addColumn<int>("abgelehntAb");  // sheet the printer refuses, 0 none, -1 the job
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<QString>("titel");
         QTest::addColumn<int>("gedruckt");
         QTest::addColumn<QString>("markiert");
         const QString fehlt = "Layoutdatei nicht gefunden";
-        const QString abgelehnt = "Der Ausdruck ist fehlgeschlagen.\r\n482 - Druckerfehler";
+        const QString abgelehnt =
+            "Beim Drucken ist ein Fehler aufgetreten! %1\r\n482 - Druckerfehler";
+        const QString keins = abgelehnt.arg("Es wurde kein Blatt gedruckt.");
         QTest::newRow("Ausweis, Datei fehlt")
             << "MnuDruckAusweis"
             << "fehlt" << 0 << fehlt << "Zelvon - Hinweis" << 0 << QString();
@@ -407,10 +460,14 @@ class TestFormularDruck : public QObject {
             << "Zelvon - Hinweis" << 0 << QString();
         QTest::newRow("Drucker lehnt ab")
             << "MnuDruckAusweis"
-            << "" << 1 << abgelehnt << "Zelvon - Fehler" << 0 << QString();
+            << "" << 1 << keins << "Zelvon - Fehler" << 0 << QString();
         QTest::newRow("Drucker lehnt das dritte Blatt ab")
             << "MnuDruckAusweis"
-            << "" << 3 << abgelehnt << "Zelvon - Fehler" << 2 << "1,2";
+            << "" << 3 << abgelehnt.arg("Es wurden 2 Blätter gedruckt.") << "Zelvon - Fehler" << 2
+            << "1,2";
+        QTest::newRow("Drucker lehnt den Auftrag ab")
+            << "MnuDruckAusweis"
+            << "" << -1 << keins << "Zelvon - Fehler" << 0 << QString();
     }
     void fehler() {
         QFETCH(QString, eintrag);
@@ -424,8 +481,9 @@ class TestFormularDruck : public QObject {
         QString& pfad = eintrag == "MnuDruckAdrVerein" ? LayoutAdrVerein : LayoutAusweis;
         if (layout == "fehlt") pfad = f->pfad("fehlt.lay");
         if (layout == "art5") pfad = LayoutAdrSchuetze;
-        if (abgelehntAb > 0) {
-            streik.ab = abgelehntAb;
+        if (abgelehntAb != 0) {
+            streik.blattAb = std::max(abgelehntAb, 0);
+            streik.auftrag = abgelehntAb < 0;
             print::setPrinter(&streik);
         }
         antworten({ui::Answer::Yes, ui::Answer::No, ui::Answer::Ok});
@@ -433,7 +491,7 @@ class TestFormularDruck : public QObject {
         print::setPrinter(&f->drucker);
         QCOMPARE(f->dialoge.messages().last(), meldung);
         QCOMPARE(f->dialoge.asked().last().title, titel);
-        QCOMPARE(int(streik.jobs().size() + f->drucker.jobs().size()), gedruckt);
+        QCOMPARE(::blaetter(streik) + ::blaetter(f->drucker), gedruckt);
         QCOMPARE(paesse(), markiert);
         danach();
     }

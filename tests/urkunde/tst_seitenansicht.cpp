@@ -254,9 +254,16 @@ class TestSeitenansicht : public QObject {
                 ZelModul::LayoutFelder[1].Text = QStringLiteral("Satz %1").arg(satz);
                 QCOMPARE(lauf.Blatt(), FormularLauf::Ergebnis::Bestaetigt);
             }
+            QCOMPARE(lauf.gedruckt(), 0);  // nothing delivered yet
+            QVERIFY(lauf.Ende());
+            QCOMPARE(lauf.gedruckt(), 3);
         }
-        QCOMPARE(f.drucker.jobs().size(), 3);
-        QCOMPARE(f.drucker.texts(2), QStringList{QStringLiteral("Satz 3")});
+        // The run is one job, a page per sheet.
+        QCOMPARE(f.drucker.jobs().size(), 1);
+        QCOMPARE(f.drucker.jobs()[0].size(), 3);
+        QCOMPARE(f.drucker.texts(0),
+                 (QStringList{QStringLiteral("Satz 1"), QStringLiteral("Satz 2"),
+                              QStringLiteral("Satz 3")}));
         QVERIFY(haupt.isEnabled());
         QVERIFY(!ZelUrkunde::geladen() || !ZelUrkunde::geladen()->isVisible());
     }

@@ -6,6 +6,7 @@
 #include "layout/designer/MenueStatus.h"
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/Canvas.h"
+#include "platform/print/PrintErrors.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/VbColor.h"
 
@@ -107,4 +108,20 @@ void MenüSchließen_Click(Designer& d) {
 
 void MenüNächste_Click(Designer&) { ZelModul::SeiteWeiter = true; }
 
-bool MenüDrucken_Click(Designer&) { return ZielAusgabe(print::Printer()); }
+bool MenüDrucken_Click(Designer& d) {
+    print::err::forgetPrinterError();
+    if (ZielAusgabe(print::Printer())) {
+        ++d.GedruckteBlaetter;
+        return true;
+    }
+    // Nothing was drawn (a sheet is being drawn already): nothing to say.
+    if (print::err::lastPrinterError().isEmpty()) return false;
+    if (d.DruckLauf) {
+        // The run stops at this sheet and says how far it came.
+        d.DruckFehler = print::printerErrorPart();
+        ZelModul::AusgabeBeendet = true;
+    } else {
+        print::showPrintFailure(print::printerErrorPart());
+    }
+    return false;
+}

@@ -27,7 +27,9 @@ void MenüSchließen_Click(Designer& d);
 void MenüNächste_Click(Designer& d);
 
 // "D&rucken": the sheet as it stands, one job on the program's printer.
-// False when the printer did not take it.
+// False when the printer did not take it: the print error message, or in a
+// print run the run ends at this sheet and keeps the failure (DruckFehler)
+// for the run's own message.
 bool MenüDrucken_Click(Designer& d);
 
 // Draws the layout in memory as a sheet on the canvas: the canvas follows

@@ -88,6 +88,10 @@ struct Designer {
     // The window serves a print run (VorbereitenSeitenansicht): it shows
     // members' data and never offers to save.
     bool DruckLauf = false;
+    // In a print run: the sheets "D&rucken" printed, and the printer's
+    // failure that stopped the run (its error part), for the run to report.
+    int GedruckteBlaetter = 0;
+    QString DruckFehler;
     qint16 AuswahlAnzahl = 0;
     std::vector<qint16> AuswahlFelder = std::vector<qint16>(1);  // entries 1..AuswahlAnzahl
     bool MehrfachAuswahl = false;

@@ -195,8 +195,9 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
 
     if (!drucker) return true;
     r.schritt([&] { drucker->EndDoc(); });
-    // A later list print must not find the sheet's paper.
-    if (drucker == &print::Printer()) ZelModul::DruckerEinstellen();
+    // A later list print must not find the sheet's paper; within a run the
+    // sheets share one job, whose paper stays until the run ends.
+    if (drucker == &print::Printer() && !drucker->inRun()) ZelModul::DruckerEinstellen();
     return !r.druckerFehler;
 }
 

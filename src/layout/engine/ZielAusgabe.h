@@ -16,9 +16,9 @@ class Surface;
 // canvas.
 //
 // A print::PrinterSurface gets the page settings of the page record, the
-// sheet, and EndDoc (one job per sheet; within a print::PrintRun the
-// "PDF-Datei" printer gathers the sheets into one file); afterwards the
-// program's printer gets its paper and orientation back. Any other surface
+// sheet, and EndDoc (one job per sheet; within a print::PrintRun the sheets
+// are gathered into one job); afterwards, outside a run, the program's
+// printer gets its paper and orientation back. Any other surface
 // is a canvas: erased (print::Canvas), sized to the page at 1:1 and given
 // the background picture, which the printer never gets.
 //

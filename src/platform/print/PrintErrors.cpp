@@ -1,5 +1,8 @@
 #include "platform/print/PrintErrors.h"
 
+#include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
+
 namespace print::err {
 
 namespace {
@@ -30,3 +33,29 @@ void raise(long number, const QString& detail) {
 }
 
 }  // namespace print::err
+
+namespace print {
+
+QString printFailureText(const QString& errorPart, int sheetsPrinted) {
+    QString text = QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!");
+    if (sheetsPrinted == 0)
+        text += QStringLiteral(" Es wurde kein Blatt gedruckt.");
+    else if (sheetsPrinted == 1)
+        text += QStringLiteral(" Es wurde 1 Blatt gedruckt.");
+    else if (sheetsPrinted > 1)
+        text += QStringLiteral(" Es wurden %1 Blätter gedruckt.").arg(sheetsPrinted);
+    return text + errorPart;
+}
+
+void showPrintFailure(const QString& errorPart, int sheetsPrinted) {
+    ui::msgBox(printFailureText(errorPart, sheetsPrinted), ui::Buttons::Ok, ui::Icon::Critical,
+               QStringLiteral("Zelvon - Fehler"));
+}
+
+QString printerErrorPart() {
+    const QString reason = err::lastPrinterError();
+    return ui::errorSuffix(err::PrinterError,
+                           reason.isEmpty() ? QStringLiteral("Druckerfehler") : reason);
+}
+
+}  // namespace print

@@ -16,3 +16,14 @@ constexpr long PrinterError = 482;   // the job could not be started or written
 QString lastPrinterError();
 void forgetPrinterError();
 }  // namespace print::err
+
+namespace print {
+// The one message every print path ends a failure in: "Beim Drucken ist ein
+// Fehler aufgetreten!", for a run that stopped with how many sheets came out
+// (`sheetsPrinted` >= 0), then the failure's part (ui::errorSuffix).
+QString printFailureText(const QString& errorPart, int sheetsPrinted = -1);
+void showPrintFailure(const QString& errorPart, int sheetsPrinted = -1);
+// The error part of the last printer error (482), with its reason where
+// the printer gave one.
+QString printerErrorPart();
+}  // namespace print

@@ -114,7 +114,7 @@ void PrinterSurface::NewPage() {
 }
 
 void PrinterSurface::EndDoc() {
-    if (inRun_ && gathersRuns()) {
+    if (inRun_) {
         // The sheet's page is done; the next sheet begins a new one.
         if (jobOpen_ && pagesBegun_ >= page_) ++page_;
         setCurrentX(0);

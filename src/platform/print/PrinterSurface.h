@@ -47,10 +47,10 @@ class PrinterSurface : public Surface {
     // Abandons the open job: nothing of it is printed.
     void KillDoc();
 
-    // A print run of many sheets, each ended by EndDoc. A printer that
-    // gathers runs (the "PDF-Datei" printer) takes each EndDoc of the run as
-    // the end of a page and delivers the whole run as one job at endRun;
-    // other printers print one job per EndDoc as always.
+    // A print run of many sheets, each ended by EndDoc: the printer takes
+    // each EndDoc of the run as the end of a page and delivers the whole run
+    // as one job at endRun (on "PDF-Datei" one file), so a queue's job limit
+    // or a job lost between sheets cannot cut a run.
     void beginRun() { inRun_ = true; }
     void endRun();
     bool inRun() const { return inRun_; }
@@ -73,7 +73,6 @@ class PrinterSurface : public Surface {
     bool jobOpen() const { return jobOpen_; }
 
   protected:
-    virtual bool gathersRuns() const { return false; }
     // The device takes the settings, or refuses them (false).
     virtual bool applySetup(const PageSetup& setup) = 0;
     // The unprintable border of the paper for the applied settings, twips,

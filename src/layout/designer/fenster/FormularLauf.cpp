@@ -10,6 +10,7 @@
 #include "platform/print/Printers.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDateisystem.h"
+#include "state/ZelModulDrucker.h"
 
 namespace {
 
@@ -57,12 +58,26 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
         QGuiApplication::restoreOverrideCursor();
         // The window's commands given meanwhile count before the next sheet.
         QCoreApplication::processEvents();
-        return ok ? Ergebnis::Bestaetigt : Ergebnis::Fehler;
+        if (!ok) return Ergebnis::Fehler;
+        ++gezeichnet_;
+        return Ergebnis::Bestaetigt;
     }
     ZelModul::SeiteWeiter = false;
     fenster_->SeiteZeigen(&gemeldeteSchriften_);
     ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; });
+    if (fenster_) {
+        gedruckt_ = fenster_->modell.GedruckteBlaetter;
+        if (!fenster_->modell.DruckFehler.isEmpty()) {
+            fehler_ = fenster_->modell.DruckFehler;
+            return Ergebnis::Fehler;
+        }
+    }
     return ZelModul::SeiteWeiter ? Ergebnis::Bestaetigt : Ergebnis::Beendet;
+}
+
+int FormularLauf::gedruckt() const {
+    if (ausgabe_ == Ausgabe::Bestaetigen) return gedruckt_;
+    return geliefert_ ? gezeichnet_ : 0;
 }
 
 bool FormularLauf::Ende() {
@@ -70,6 +85,9 @@ bool FormularLauf::Ende() {
     if (druckLauf_) {
         geliefert = druckLauf_->finish();
         druckLauf_.reset();
+        geliefert_ = geliefert;
+        // The sheets kept the job's paper; a later list print must not find it.
+        ZelModul::DruckerEinstellen();
     }
     offen_ = false;
     // A window the user closed is gone; it gave the caller back itself.

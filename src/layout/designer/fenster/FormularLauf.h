@@ -47,11 +47,20 @@ class FormularLauf {
     // One sheet of the layout as the caller filled it. With confirmation it
     // waits, letting the window work, until "&Nächste" or the end of the
     // run; "D&rucken" prints the sheet shown meanwhile.
+    // Fehler: straight, the printer did not take the sheet; with
+    // confirmation, "D&rucken" failed and the run ends at the sheet shown.
     Ergebnis Blatt();
     // Unloads the window (when the user has not closed it already); the
-    // caller is enabled again. A "PDF-Datei" run's file is closed. False
-    // when the printer could not deliver what the run gathered.
+    // caller is enabled again. A straight run's job (on "PDF-Datei" its
+    // file) is closed. False when the printer could not deliver what the
+    // run gathered.
     bool Ende();
+    // The sheets that came out: with confirmation those "D&rucken" printed;
+    // straight, the sheets of the run's job once it was delivered (Ende).
+    int gedruckt() const;
+    // With confirmation: the error part of the printer's failure that ended
+    // the run at a sheet ("D&rucken"), else empty.
+    QString fehler() const { return fehler_; }
 
     // The window while it is loaded.
     ZelUrkunde* fenster() const { return fenster_.data(); }
@@ -69,4 +78,8 @@ class FormularLauf {
     std::unique_ptr<print::PrintRun> druckLauf_;
     QSet<QString> gemeldeteSchriften_;  // a missing font is reported once per run
     bool offen_ = false;
+    int gezeichnet_ = 0;      // sheets drawn into the straight run's job
+    bool geliefert_ = false;  // and that job delivered
+    int gedruckt_ = 0;        // sheets "D&rucken" printed in a confirmed run
+    QString fehler_;
 };
