@@ -165,9 +165,11 @@ class TestSeitenansicht : public QObject {
             ZelModul::StartrechtZeilen.Tabelle.push_back(
                 {QStringLiteral("2.10"), QStringLiteral("Luftpistole"), QStringLiteral("SV Bonn")});
             QCOMPARE(lauf.Blatt(), FormularLauf::Ergebnis::Bestaetigt);
-            QVERIFY(f.drucker.texts(0).join(u' ').contains(QStringLiteral("SV Bonn")));
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The run is one job, complete once the run has ended.
+        QCOMPARE(f.drucker.jobs().size(), 1);
+        QVERIFY(f.drucker.texts(0).join(u' ').contains(QStringLiteral("SV Bonn")));
 
         ZelUrkunde* w = ZelUrkunde::laden();
         QString datei = pfad;
