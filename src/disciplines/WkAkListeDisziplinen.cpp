@@ -23,6 +23,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/ListKeys.h"
 #include "platform/widgets/ProgramStyle.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "store/Klassen.h"
 
@@ -169,6 +170,11 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     connect(ScheibenBox, &QListWidget::itemClicked, this, [this] { ScheibenBox_Click(); });
     connect(ScheibenBox, &QListWidget::currentRowChanged, this, [this] { ScheibenBox_Click(); });
     ui::keysMoveMark(ScheibenBox, [this] { ScheibenBox_Click(); });
+    // Escape in the open list closes the list, not the window.
+    ui::escapeDrops(ScheibenBox, [this] {
+        ScheibenBox->hide();
+        setFocus();
+    });
 
     Eingabe = new QLineEdit(r);
     Eingabe->setObjectName("Eingabe");

@@ -151,6 +151,11 @@ DruckOpt::DruckOpt(Art a)
     connect(DrOptListe, &QListWidget::currentRowChanged, this, &DruckOpt::DrOptListe_Click);
     connect(DrOptListe, &QListWidget::itemClicked, this, &DruckOpt::DrOptListe_Click);
     ui::keysMoveMark(DrOptListe, [this] { DrOptListe_Click(); });
+    // Escape in the open list closes the list, not the window.
+    ui::escapeDrops(DrOptListe, [this] {
+        ListeSchliessen();
+        setFocus();
+    });
 
     const char* namen[] = {"CmdVorschau", "CmdDruck", "CmdAbbruch"};
     QPushButton* knoepfe[] = {CmdVorschau, CmdDruck, CmdAbbruch};

@@ -812,12 +812,20 @@ class TestFensterregeln : public QObject {
                        QTest::keyClick(fokus(o), Qt::Key_Return);
                        const int inhalt = o->Spalten[1].Inhalt;
                        const bool zu = o->DrOptListe->isHidden();
+                       // Escape closes the open list alone, choosing nothing.
+                       QTest::mouseClick(o->AnzDrOption[0], Qt::LeftButton);
+                       QTest::keyClick(fokus(o), Qt::Key_Down);
+                       QTest::keyClick(fokus(o), Qt::Key_Escape);
+                       const bool escapeZu = o->DrOptListe->isHidden() && o->isVisible();
+                       const int nachEscape = o->Spalten[1].Inhalt;
                        o->CmdAbbruch->click();
                        QVERIFY(offen);
                        QCOMPARE(zeile, 2);
                        QVERIFY(groesseGleich);
                        QCOMPARE(inhalt, 2);
                        QVERIFY(zu);
+                       QVERIFY(escapeZu);
+                       QCOMPARE(nachEscape, 2);
                        fertig = true;
                    });
                    menue(k, "MnuDruckVListe");
@@ -851,6 +859,13 @@ class TestFensterregeln : public QObject {
                    QVERIFY(f->ScheibenBox->isHidden());
                    QCOMPARE(int(Disziplinen[0].ScheibeNr1), 1);
                    QCOMPARE(f->AnzScheibe1->text(), QStringLiteral("Luftgewehr"));
+                   // Escape closes the open list alone, choosing nothing.
+                   QTest::mouseClick(f->AnzScheibe1, Qt::LeftButton);
+                   QTest::keyClick(fokus(f), Qt::Key_Down);
+                   QTest::keyClick(fokus(f), Qt::Key_Escape);
+                   QVERIFY(f->ScheibenBox->isHidden());
+                   QVERIFY(f->isVisible());
+                   QCOMPARE(int(Disziplinen[0].ScheibeNr1), 1);
                });
         QTest::newRow("disciplines: a click on the disabled calibre ends the input")
             << disziplinen([](WkAkListe* f) {
