@@ -6,6 +6,7 @@
 
 #include "app/Kolvadin.h"
 #include "platform/widgets/KontextBox.h"
+#include "platform/widgets/Untermenue.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
@@ -35,22 +36,6 @@ QAction* trenner(QMenu* m, const char* name) {
     QAction* a = m->addSeparator();
     a->setObjectName(name);
     return a;
-}
-
-// A menu's state, on its entry and on the menu itself: enabling the window
-// enables every child widget not disabled on its own, and a menu hands its
-// own state on to its entry.
-void menueSetzen(QAction* menue, bool an) {
-    menue->menu()->setEnabled(an);
-    menue->setEnabled(an);
-}
-
-// A submenu is enabled exactly when one of its entries is.
-void untermenueAbgleichen(QMenu* unter) {
-    const QList<QAction*> eintraege = unter->actions();
-    menueSetzen(unter->menuAction(),
-                std::any_of(eintraege.begin(), eintraege.end(),
-                            [](const QAction* a) { return !a->isSeparator() && a->isEnabled(); }));
 }
 
 QAction* untermenue(QMenu* m, QMenu* unter) {

@@ -2,9 +2,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
+#include <algorithm>
 
 #include "../layout/LayoutFixture.h"
 #include "common/ZelHinweis.h"
@@ -78,6 +80,69 @@ class TestZelUrkunde : public QObject {
         QCoreApplication::processEvents();
         QVERIFY(ui::pixelsToTwipsX(w->width()) >= 3999);
         QCOMPARE(w->VScroll->x() + w->VScroll->width(), w->centralWidget()->width());
+    }
+
+    void untermenueFolgtEintraegen_data() {
+        QTest::addColumn<QString>("felder");  // "t": text field, "b": picture field
+        QTest::addColumn<int>("akt");
+        QTest::addColumn<bool>("mehrfach");
+        QTest::addColumn<QStringList>("an");  // the field submenus enabled
+        const QStringList immer{"MenuNeu"};
+        QTest::newRow("leer") << "" << 0 << false << immer;
+        QTest::newRow("nichts gewählt")
+            << "tb" << 0 << false
+            << immer + QStringList{"MenüAnker", "MenüPosition", "MenüFeldEbene"};
+        QTest::newRow("Text gewählt")
+            << "tb" << 1 << false
+            << immer + QStringList{"MenüText", "MenüAnker", "MenüPosition", "MenüFeldEbene"};
+        QTest::newRow("Bild gewählt")
+            << "tb" << 2 << false
+            << immer + QStringList{"MenüBild", "MenüAnker", "MenüPosition", "MenüFeldEbene"};
+        QTest::newRow("Text und Bild gewählt")
+            << "tb" << 1 << true
+            << immer + QStringList{"MenüText", "MenüAnker", "MenüPosition", "MenüFeldEbene"};
+        QTest::newRow("ein Bild") << "b" << 1 << false
+                                  << immer + QStringList{"MenüBild", "MenüAnker", "MenüPosition"};
+    }
+    // Every submenu is enabled exactly when one of its entries is, also
+    // once the window was disabled and enabled again.
+    void untermenueFolgtEintraegen() {
+        QFETCH(QString, felder);
+        QFETCH(int, akt);
+        QFETCH(bool, mehrfach);
+        QFETCH(QStringList, an);
+        LayoutFixture f;
+        ZelUrkunde* w = ZelUrkunde::laden();
+        ZelModul::LayoutFelder.assign(1, LayoutFixture::seite());
+        for (const QChar c : felder)
+            ZelModul::LayoutFelder.push_back(c == 't' ? LayoutFixture::text("Name", 3000, 3000)
+                                                      : LayoutFixture::bild(QString(), 1500, 1500));
+        w->SeiteAusgeben();
+        w->show();
+        w->modell.AktFeld = qint16(akt);
+        w->modell.MehrfachAuswahl = mehrfach;
+        w->MenueStatusSetzen();
+        const QStringList feldMenues{"MenuNeu",   "MenüText",     "MenüBild",
+                                     "MenüAnker", "MenüPosition", "MenüFeldEbene"};
+        for (const bool wieder : {false, true}) {
+            if (wieder) {
+                w->setEnabled(false);
+                w->setEnabled(true);
+            }
+            for (QMenu* m : w->findChildren<QMenu*>()) {
+                if (w->menuBar()->actions().contains(m->menuAction())) continue;
+                const QList<QAction*> e = m->actions();
+                const bool eines = std::any_of(e.begin(), e.end(), [](const QAction* a) {
+                    return !a->isSeparator() && a->isEnabled();
+                });
+                const QByteArray wo =
+                    m->objectName().toUtf8() + (wieder ? " wieder freigegeben" : " gesetzt");
+                QVERIFY2(m->menuAction()->isEnabled() == eines, wo.constData());
+                QVERIFY2(m->isEnabled() == eines, wo.constData());
+                if (feldMenues.contains(m->objectName()))
+                    QVERIFY2(eines == an.contains(m->objectName()), wo.constData());
+            }
+        }
     }
 
     void pfeilTasteImFenster() {

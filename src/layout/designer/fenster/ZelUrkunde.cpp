@@ -34,6 +34,7 @@
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/MsgHook.h"
 #include "platform/widgets/PreviewPage.h"
+#include "platform/widgets/Untermenue.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulZustand.h"
@@ -212,6 +213,7 @@ void ZelUrkunde::menueLeisteBauen() {
         m->setObjectName(n);
         m->menuAction()->setObjectName(n);
         menues_.insert(n, m);
+        untermenues_.append(m);
         eintraege_.insert(n, m->menuAction());
         return m;
     };
@@ -331,10 +333,21 @@ void ZelUrkunde::anzeigen() {
     for (auto it = modell.Menue.cbegin(); it != modell.Menue.cend(); ++it) {
         QAction* a = eintraege_.value(it.key());
         if (!a) continue;
-        a->setEnabled(it->enabled);
+        if (a->menu())
+            menueSetzen(a, it->enabled);
+        else
+            a->setEnabled(it->enabled);
         if (it->checked) a->setCheckable(true);
         if (a->isCheckable()) a->setChecked(it->checked);
         a->setVisible(it->visible);
+    }
+    // The entries of a submenu the rules turn off go off with it, and a
+    // submenu is enabled exactly when one of its entries is.
+    for (QMenu* m : untermenues_) {
+        const bool an = Eintrag(modell, m->objectName()).enabled;
+        for (QAction* a : m->actions())
+            if (!a->isSeparator()) a->setEnabled(an && Eintrag(modell, a->objectName()).enabled);
+        untermenueAbgleichen(m);
     }
     if (!modell.SeitenansichtAktiv) SeiteZeichnen(modell, *Urkunde);
     if (Maus) Maus->zeigen();

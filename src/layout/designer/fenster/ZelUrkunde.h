@@ -107,6 +107,7 @@ class ZelUrkunde : public QMainWindow {
     QHash<QString, QAction*> eintraege_;
     QHash<QString, std::function<void()>> klicks_;
     QHash<QString, QMenu*> menues_;
+    QList<QMenu*> untermenues_;
     ui::KeyPreview* tasten_ = nullptr;
     MsgHook* Msg = nullptr;
     bool ResizeAktiv = false;
