@@ -7,6 +7,7 @@
 
 #include "app/EinstellungenStart.h"
 #include "app/KOLInform.h"
+#include "common/DruckdienstHinweis.h"
 #include "common/HelpDesk.h"
 #include "common/HilfeFenster.h"
 #include "common/ZelModulHilfe.h"
@@ -77,6 +78,7 @@ void Kolvadin::Form_Load(const QString& befehlszeile) {
     // The start does not wait for the print server: until it has named the
     // default printer, the metrics are those of "PDF-Datei", read again then.
     print::whenPrinterSettled([] { still([] { ZelModul::DruckerLesen(); }); });
+    DruckdienstHinweisEinrichten();
     still([] { ZelModul::DruckerLesen(); });
     StartDatei = befehlszeile;
     startVomBenutzer_ = !befehlszeile.isEmpty();

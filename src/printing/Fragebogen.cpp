@@ -59,6 +59,8 @@ qint16 beginnen(print::PrinterSurface& p, const QString& schrift) {
 void drucken(const std::function<void(print::PrinterSurface&)>& seite) {
     Ausfuehren([&] {
         print::PrinterSurface& p = print::Printer();
+        // Measured on the printer it is printed on.
+        print::settlePrinter();
         try {
             seite(p);
             p.EndDoc();

@@ -22,6 +22,10 @@ qint32 Runden(double twips) { return vb::CLng(twips); }
 
 Seitenlauf::Seitenlauf(const Einstellung& e)
     : e_(e), drucker_(print::Printer()), alteGroesse_(drucker_.FontSize()) {
+    // A list is measured on the printer it is printed on: the one the print
+    // server names, once it has answered. Without an answer a print ends at
+    // its first page with the server's message; a preview goes on as it is.
+    print::settlePrinter();
     if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(false);
 }
 

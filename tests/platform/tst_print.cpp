@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -335,10 +334,12 @@ void TestPrint::pdfPrinterWritesOneFilePerJob() {
     QTemporaryDir data;
     setDataFolder(data.path());
     QCOMPARE(outputFolder(), data.path() + QStringLiteral("/Ausdrucke"));
-    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
-        QCOMPARE(installedPrinters().size(), 1);
-        QCOMPARE(installedPrinters().first().name, QStringLiteral("PDF-Datei"));
-        QCOMPARE(Printer().DeviceName(), QStringLiteral("PDF-Datei"));
+    // The tests' print server is not there, and that is not "no printer":
+    // no printer is known, none is listed.
+    const InstalledPrinters installed = askInstalledPrinters();
+    if (!installed.serverAnswered) {
+        QVERIFY(installed.printers.isEmpty());
+        QCOMPARE(Printer().DeviceName(), QString());
     }
 
     ui::ScriptedDialogs dialogs;

@@ -154,6 +154,9 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
     const LayoutFeld& seite = felder[0];
 
     auto* drucker = dynamic_cast<print::PrinterSurface*>(&Ziel);
+    // The sheet is measured on the printer it is printed on: the one the
+    // print server names, once it has answered.
+    if (drucker == &print::Printer() && !drucker->jobOpen()) print::settlePrinter();
     if (drucker)
         druckerEinrichten(r, *drucker, seite);
     else
@@ -191,6 +194,8 @@ bool ZielAusgabe(print::Surface& Ziel, const LayoutFeldListe& felder,
             textfeld(r, f, i);
         else
             Bildausgabe(r, f);
+        // A job that could not start ends the sheet here.
+        if (r.druckerFehler) break;
     }
 
     if (!drucker) return true;

@@ -1,69 +1,111 @@
 #include "platform/print/CupsQueue.h"
 
-#include <cups/cups.h>
-
 #include <QObject>
 #include <chrono>
-#include <condition_variable>
-#include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
+
+#include "platform/print/CupsLink.h"
+#include "platform/print/ServerWait.h"
 
 namespace print::cups {
 
 namespace {
 
-// Where the server is, as the asking thread sees it (libcups keeps it per
-// thread).
-struct Address {
-    QByteArray host;
-    int port = 0;
-    http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+// A little more than AnswerMs for the asking thread: the work gives up by
+// then and says so.
+constexpr int WaitMs = AnswerMs + 500;
 
-    static Address here() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
-};
+// Sizes within this many hundredths of a millimetre are the same paper: a
+// driver gives A4 as 595 x 842 points.
+constexpr int SameSize = 100;
 
-// A connection to the server that gives up waiting AnswerMs after it was
-// opened, whatever it was waiting for.
-class Link {
-  public:
-    explicit Link(const Address& a)
-        : http_(httpConnect2(a.host.constData(), a.port, nullptr, AF_UNSPEC, a.encryption, 1,
-                             AnswerMs, nullptr)) {
-        // Every wait ends after a quarter second and asks whether to go on.
-        if (http_) httpSetTimeout(http_, 0.25, &Link::giveUp, this);
+int intOf(ipp_t* col, const char* name) {
+    ipp_attribute_t* a = ippFindAttribute(col, name, IPP_TAG_INTEGER);
+    return a ? ippGetInteger(a, 0) : 0;
+}
+
+// One entry of media-col-database or media-col-default; a range of sizes
+// gives its ends.
+void readMedia(ipp_t* col, QueueInfo& q, bool isDefault) {
+    ipp_attribute_t* size = ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION);
+    if (!size) return;
+    ipp_t* dims = ippGetCollection(size, 0);
+    Media m;
+    m.left = intOf(col, "media-left-margin");
+    m.top = intOf(col, "media-top-margin");
+    m.right = intOf(col, "media-right-margin");
+    m.bottom = intOf(col, "media-bottom-margin");
+    ipp_attribute_t* x = ippFindAttribute(dims, "x-dimension", IPP_TAG_ZERO);
+    ipp_attribute_t* y = ippFindAttribute(dims, "y-dimension", IPP_TAG_ZERO);
+    if (!x || !y) return;
+    if (ippGetValueTag(x) == IPP_TAG_RANGE || ippGetValueTag(y) == IPP_TAG_RANGE) {
+        int xUp = 0, yUp = 0;
+        Media low = m, high = m;
+        low.width = ippGetRange(x, 0, &xUp);
+        low.length = ippGetRange(y, 0, &yUp);
+        high.width = xUp;
+        high.length = yUp;
+        q.customMin = low;
+        q.customMax = high;
+        return;
     }
-    ~Link() {
-        if (http_) httpClose(http_);
+    m.width = ippGetInteger(x, 0);
+    m.length = ippGetInteger(y, 0);
+    if (isDefault)
+        q.defaultMedia = m;
+    else
+        q.media << m;
+}
+
+// What CUPS-Get-Printers says of every queue.
+void readInfo(ipp_t* response, QHash<QString, QueueInfo>& info) {
+    QString name;
+    QueueInfo q;
+    auto keep = [&] {
+        if (!name.isEmpty()) info.insert(name, q);
+        name.clear();
+        q = QueueInfo();
+    };
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
+        const char* n = ippGetName(a);
+        if (!n) {  // a group ends: one queue is done
+            keep();
+            continue;
+        }
+        if (ippGetGroupTag(a) != IPP_TAG_PRINTER) continue;
+        const QByteArray key(n);
+        if (key == "printer-name") {
+            name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        } else if (key == "printer-is-accepting-jobs") {
+            q.accepting = ippGetBoolean(a, 0);
+        } else if (key == "orientation-requested-default" && ippGetValueTag(a) == IPP_TAG_ENUM) {
+            const int o = ippGetInteger(a, 0);
+            q.landscape = o == IPP_ORIENT_LANDSCAPE || o == IPP_ORIENT_REVERSE_LANDSCAPE;
+        } else if (key == "media-col-default" && ippGetValueTag(a) == IPP_TAG_BEGIN_COLLECTION) {
+            readMedia(ippGetCollection(a, 0), q, true);
+        } else if (key == "media-col-database" && ippGetValueTag(a) == IPP_TAG_BEGIN_COLLECTION) {
+            for (int i = 0; i < ippGetCount(a); ++i) readMedia(ippGetCollection(a, i), q, false);
+        } else if (key == "media-default" && q.defaultMedia.width == 0) {
+            if (pwg_media_t* p = pwgMediaForPWG(ippGetString(a, 0, nullptr))) {
+                q.defaultMedia.width = p->width;
+                q.defaultMedia.length = p->length;
+            }
+        }
     }
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
+    keep();
+}
 
-    http_t* http() const { return http_; }
-    // Connected, and no wait ran out nor broke the connection.
-    bool answered() const { return http_ && !gaveUp_ && httpError(http_) == 0; }
-
-  private:
-    static int giveUp(http_t*, void* self) {
-        auto* link = static_cast<Link*>(self);
-        if (std::chrono::steady_clock::now() - link->opened_ < std::chrono::milliseconds(AnswerMs))
-            return 1;
-        link->gaveUp_ = true;
-        return 0;
-    }
-    std::chrono::steady_clock::time_point opened_ = std::chrono::steady_clock::now();
-    http_t* http_;
-    bool gaveUp_ = false;
-};
-
-Queues ask(const Address& a) {
+Queues ask(const Address& address) {
     Queues q;
-    Link link(a);
+    Link link(address);
     if (!link.http()) return q;
     q.serverThere = true;
+    // Names, instances and the default as the user sees them (the user's
+    // own default included).
     cups_dest_t* dests = nullptr;
     const int n = cupsGetDests2(link.http(), &dests);
-    q.answered = link.answered();
     for (int i = 0; i < n; ++i) {
         QString name = QString::fromUtf8(dests[i].name);
         if (dests[i].instance) name += u'/' + QString::fromUtf8(dests[i].instance);
@@ -71,99 +113,31 @@ Queues ask(const Address& a) {
         if (dests[i].is_default) q.defaultName = name;
     }
     cupsFreeDests(n, dests);
+    if (!link.answered()) return q;
+    // The paper of every queue, for measuring and choosing.
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    static const char* const wanted[] = {
+        "printer-name",  "printer-is-accepting-jobs", "orientation-requested-default",
+        "media-default", "media-col-default",         "media-col-database",
+    };
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    ipp_t* response = cupsDoRequest(link.http(), request, "/");
+    if (response && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE) readInfo(response, q.info);
+    ippDelete(response);
+    q.answered = link.answered();
     return q;
 }
 
-QString refusalReason(const QString& printer, ipp_status_t status) {
-    const QString name = QStringLiteral("Der Drucker „%1“").arg(printer);
-    switch (status) {
-        case IPP_STATUS_ERROR_NOT_FOUND:
-            return name + QStringLiteral(" ist nicht mehr vorhanden");
-        case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-            return name + QStringLiteral(" nimmt keine Druckaufträge an");
-        case IPP_STATUS_ERROR_FORBIDDEN:
-        case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
-        case IPP_STATUS_ERROR_NOT_AUTHORIZED:
-            return name + QStringLiteral(" nimmt von diesem Benutzer keine Druckaufträge an");
-        case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-        case IPP_STATUS_ERROR_BUSY:
-            return name + QStringLiteral(" ist nicht erreichbar");
-        default:
-            return name + QStringLiteral(" hat den Druckauftrag abgelehnt (%1)")
-                              .arg(QString::fromUtf8(cupsLastErrorString()));
-    }
-}
-
-// The queue's name without a saved instance ("name/instance").
-QByteArray cupsQueueName(const QString& printer) { return printer.section(u'/', 0, 0).toUtf8(); }
-
-}  // namespace
-
-Queues queues() { return ask(Address::here()); }
-
-struct QueuesQuestion::State {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    Queues answer;
-    QObject* receiver = nullptr;  // gone with the question
-    std::chrono::steady_clock::time_point asked = std::chrono::steady_clock::now();
-};
-
-QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer)
-    : state_(std::make_shared<State>()), receiver_(std::make_unique<QObject>()) {
-    state_->receiver = receiver_.get();
-    QObject* receiver = receiver_.get();
-    // Delivered through the receiver's event loop; a question that is gone
-    // takes its pending delivery with it.
-    auto deliver = [receiver, answer = std::move(answer)](const Queues& q) {
-        QMetaObject::invokeMethod(
-            receiver, [answer, q] { answer(q); }, Qt::QueuedConnection);
-    };
-    std::thread([state = state_, address = Address::here(), deliver = std::move(deliver)] {
-        const Queues q = ask(address);
-        std::lock_guard<std::mutex> lock(state->m);
-        state->answer = q;
-        state->done = true;
-        state->cv.notify_all();
-        if (state->receiver) deliver(q);
-    }).detach();
-}
-
-QueuesQuestion::~QueuesQuestion() {
-    {
-        std::lock_guard<std::mutex> lock(state_->m);
-        state_->receiver = nullptr;
-    }
-    receiver_.reset();
-}
-
-std::optional<Queues> QueuesQuestion::wait() {
-    // The thread gives up after AnswerMs; a little more for it to say so.
-    const auto deadline = state_->asked + std::chrono::milliseconds(AnswerMs + 500);
-    std::unique_lock<std::mutex> lock(state_->m);
-    if (!state_->cv.wait_until(lock, deadline, [this] { return state_->done; }))
-        return std::nullopt;
-    return state_->answer;
-}
-
-std::optional<Queues> QueuesQuestion::done() const {
-    std::lock_guard<std::mutex> lock(state_->m);
-    if (!state_->done) return std::nullopt;
-    return state_->answer;
-}
-
-QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht"); }
-
-QString refusal(const QString& printer) {
-    Link link(Address::here());
+QString askRefusal(const Address& address, const QString& printer) {
+    Link link(address);
     if (!link.http()) return silentServer();
     // The printer's attributes, asked directly: the look-up by name would
     // search further on the shared connection when the queue is missing.
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     char uri[HTTP_MAX_URI];
     httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", cupsQueueName(printer).constData());
+                     "/printers/%s", queueName(printer).toUtf8().constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-is-accepting-jobs");
@@ -182,10 +156,127 @@ QString refusal(const QString& printer) {
     return accepting ? QString() : refusalReason(printer, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
 }
 
-QString lastRefusal(const QString& printer) {
-    const ipp_status_t status = cupsLastError();
-    if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) return QString();
-    return refusalReason(printer, status);
+// Work on another thread whose result the calling thread waits for in its
+// event loop, at most WaitMs; the work's result is dropped when it comes
+// later.
+template <class T>
+std::optional<T> offThread(std::function<T(const Address&)> work) {
+    struct Shared {
+        std::mutex m;
+        std::optional<T> result;
+    };
+    auto shared = std::make_shared<Shared>();
+    std::thread([shared, work = std::move(work), address = Address::here()] {
+        T r = work(address);
+        std::lock_guard<std::mutex> lock(shared->m);
+        shared->result = std::move(r);
+    }).detach();
+    waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(shared->m);
+            return shared->result.has_value();
+        },
+        WaitMs);
+    std::lock_guard<std::mutex> lock(shared->m);
+    return shared->result;
+}
+
+}  // namespace
+
+std::optional<Media> QueueInfo::find(int width, int length) const {
+    const int w = std::min(width, length), l = std::max(width, length);
+    for (const Media& m : media)
+        if (std::abs(std::min(m.width, m.length) - w) <= SameSize &&
+            std::abs(std::max(m.width, m.length) - l) <= SameSize)
+            return m;
+    if (customMin && customMax && width >= customMin->width && width <= customMax->width &&
+        length >= customMin->length && length <= customMax->length) {
+        Media m = *customMin;
+        m.width = width;
+        m.length = length;
+        return m;
+    }
+    return std::nullopt;
+}
+
+const QueueInfo* Queues::of(const QString& printer) const {
+    const auto it = info.constFind(queueName(printer));
+    return it == info.constEnd() ? nullptr : &*it;
+}
+
+QString queueName(const QString& printer) { return printer.section(u'/', 0, 0); }
+
+Queues queues() {
+    if (std::optional<Queues> q = offThread<Queues>(&ask)) return *q;
+    Queues silent;
+    silent.serverThere = true;
+    return silent;
+}
+
+struct QueuesQuestion::State {
+    std::mutex m;
+    bool done = false;
+    Queues answer;
+    QObject* receiver = nullptr;  // gone with the question
+    std::chrono::steady_clock::time_point asked = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point answered;
+};
+
+QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer)
+    : state_(std::make_shared<State>()), receiver_(std::make_unique<QObject>()) {
+    state_->receiver = receiver_.get();
+    QObject* receiver = receiver_.get();
+    // Delivered through the receiver's event loop; a question that is gone
+    // takes its pending delivery with it.
+    auto deliver = [receiver, answer = std::move(answer)](const Queues& q) {
+        if (!answer) return;
+        QMetaObject::invokeMethod(
+            receiver, [answer, q] { answer(q); }, Qt::QueuedConnection);
+    };
+    std::thread([state = state_, address = Address::here(), deliver = std::move(deliver)] {
+        const Queues q = ask(address);
+        std::lock_guard<std::mutex> lock(state->m);
+        state->answer = q;
+        state->done = true;
+        state->answered = std::chrono::steady_clock::now();
+        if (state->receiver) deliver(q);
+    }).detach();
+}
+
+QueuesQuestion::~QueuesQuestion() {
+    {
+        std::lock_guard<std::mutex> lock(state_->m);
+        state_->receiver = nullptr;
+    }
+    receiver_.reset();
+}
+
+std::optional<Queues> QueuesQuestion::wait() {
+    using namespace std::chrono;
+    const auto left =
+        duration_cast<milliseconds>(state_->asked + milliseconds(WaitMs) - steady_clock::now());
+    waitUntil([this] { return done().has_value(); }, int(std::max<qint64>(0, left.count())));
+    return done();
+}
+
+std::optional<Queues> QueuesQuestion::done() const {
+    std::lock_guard<std::mutex> lock(state_->m);
+    if (!state_->done) return std::nullopt;
+    return state_->answer;
+}
+
+qint64 QueuesQuestion::answerAge() const {
+    using namespace std::chrono;
+    std::lock_guard<std::mutex> lock(state_->m);
+    if (!state_->done) return -1;
+    return duration_cast<milliseconds>(steady_clock::now() - state_->answered).count();
+}
+
+QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht"); }
+
+QString refusal(const QString& printer) {
+    return offThread<QString>([printer](const Address& a) { return askRefusal(a, printer); })
+        .value_or(silentServer());
 }
 
 }  // namespace print::cups

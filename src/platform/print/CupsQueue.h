@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,27 +12,56 @@ class QObject;
 // What the print system says of its queues. Every question goes to the
 // print server on a connection of its own that gives up AnswerMs after it
 // was opened: a server that takes the connection and never answers holds
-// nobody for longer. The reasons are German sentences for the print error
-// message.
+// nobody for longer. The calling thread waits for the answer in a local
+// event loop (see ServerWait.h). The reasons are German sentences for the
+// print error message.
 namespace print::cups {
 
 // How long the program waits for an answer of the print server.
 constexpr int AnswerMs = 2500;
 
-// The print server's answer to "which queues are there?".
-struct Queues {
-    bool serverThere = false;  // something takes the connection where the server should be
-    bool answered = false;     // and it answered in time
-    QStringList names;         // in the server's order
-    QString defaultName;       // the user's or the server's default; empty: none
+// A paper size a queue prints on, in hundredths of a millimetre as in
+// portrait, with the border the queue cannot print on it.
+struct Media {
+    int width = 0;
+    int length = 0;
+    int left = 0, top = 0, right = 0, bottom = 0;
 };
 
-// Asks the server of the calling thread now.
+// What a queue says of itself.
+struct QueueInfo {
+    bool accepting = true;
+    Media defaultMedia;      // width 0: it names none
+    bool landscape = false;  // its own default orientation
+    QList<Media> media;      // the fixed sizes it offers
+    // Sizes of one's own: the smallest and largest (width, length) and the
+    // border on them; none when it takes none.
+    std::optional<Media> customMin, customMax;
+
+    // The offered size within a millimetre of width x length (either way
+    // round), else a size of one's own within the range.
+    std::optional<Media> find(int width, int length) const;
+};
+
+// The print server's answer to "which queues are there?".
+struct Queues {
+    bool serverThere = false;        // something takes the connection where the server should be
+    bool answered = false;           // and it answered in time
+    QStringList names;               // in the server's order, "name/instance" for an instance
+    QString defaultName;             // the user's or the server's default; empty: none
+    QHash<QString, QueueInfo> info;  // by queue name, without instance
+
+    // What the queue of a listed printer ("name" or "name/instance") said.
+    const QueueInfo* of(const QString& printer) const;
+};
+
+// Asks the server of the calling thread now and waits for the answer, at
+// most AnswerMs; one that did not come in time says so (answered false).
 Queues queues();
 
-// The same question asked off the calling thread, so that it waits for
-// nothing: `answer` runs on the calling thread's event loop once the answer
-// is there, never after the question is gone.
+// The same question, asked without waiting: `answer` runs on the calling
+// thread's event loop once the answer is there, never after the question is
+// gone.
 class QueuesQuestion {
   public:
     explicit QueuesQuestion(std::function<void(const Queues&)> answer);
@@ -42,6 +73,8 @@ class QueuesQuestion {
     std::optional<Queues> wait();
     // The answer when it is there already; nothing yet otherwise.
     std::optional<Queues> done() const;
+    // Milliseconds since the answer came; -1 while none is there.
+    qint64 answerAge() const;
 
   private:
     struct State;
@@ -49,12 +82,13 @@ class QueuesQuestion {
     std::unique_ptr<QObject> receiver_;
 };
 
+// The queue's name of a listed printer: without a saved instance.
+QString queueName(const QString& printer);
+
 // "Der Druckdienst antwortet nicht": the server is stopped or gave no answer.
 QString silentServer();
-// Empty when the queue is there and takes jobs; else why a job would be lost.
+// Why a job on the queue would be lost (it takes none, it is gone); empty
+// when it takes jobs. Waits at most AnswerMs.
 QString refusal(const QString& printer);
-// Why the print system refused the last request of this thread (the job Qt
-// has just handed over); empty when it took it.
-QString lastRefusal(const QString& printer);
 
 }  // namespace print::cups

@@ -32,6 +32,11 @@ void raise(long number, const QString& detail) {
     throw vb::VbError(number, text);
 }
 
+void raiseAgain(const vb::VbError& e) {
+    if (e.number() == PrinterError) lastPrinterErrorText = e.description();
+    throw e;
+}
+
 }  // namespace print::err
 
 namespace print {

@@ -9,6 +9,8 @@ constexpr long NotInsidePage = 396;  // page settings changed after drawing on t
 constexpr long PrinterError = 482;   // the job could not be started or written
 
 [[noreturn]] void raise(long number, const QString& detail = QString());
+// Raises an error raised before once more, as it was.
+[[noreturn]] void raiseAgain(const vb::VbError& e);
 
 // The description of the last printer error (482) raised, for runs whose
 // steps pass over failures and report them only at the end; empty after

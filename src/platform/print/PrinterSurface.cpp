@@ -95,8 +95,16 @@ double PrinterSurface::ScaleHeight() const {
 }
 
 void PrinterSurface::draw(const DrawOp& op) {
+    // A job that could not start is not started again for each drawing:
+    // each start asks the print server and waits for it.
+    if (failed_) err::raiseAgain(*failed_);
     if (!jobOpen_) {
-        beginJob();
+        try {
+            beginJob();
+        } catch (const vb::VbError& e) {
+            if (e.number() == err::PrinterError) failed_ = e;
+            throw;
+        }
         jobOpen_ = true;
     }
     // Pages left empty between drawn ones are printed blank.
@@ -121,7 +129,21 @@ void PrinterSurface::EndDoc() {
         setCurrentY(0);
         return;
     }
-    if (closeJob()) endJob();
+    deliver();
+}
+
+void PrinterSurface::deliver() {
+    const std::optional<vb::VbError> failed = failed_;
+    const bool wasOpen = closeJob();
+    if (failed) {
+        outcome_ = JobOutcome::Refused;
+        err::raiseAgain(*failed);
+    }
+    if (!wasOpen) return;
+    // Refused unless the job is taken, or Unknown as the device says.
+    outcome_ = JobOutcome::Refused;
+    endJob();
+    outcome_ = JobOutcome::Printed;
 }
 
 void PrinterSurface::KillDoc() {
@@ -130,6 +152,7 @@ void PrinterSurface::KillDoc() {
 
 bool PrinterSurface::closeJob() {
     const bool wasOpen = jobOpen_;
+    failed_.reset();
     jobOpen_ = false;
     page_ = 1;
     pagesBegun_ = 0;
@@ -164,6 +187,7 @@ bool PrintRun::finish() {
 void PrinterSurface::resetDevice(const PageSetup& setup) {
     setup_ = setup;
     jobOpen_ = false;
+    failed_.reset();
     page_ = 1;
     pagesBegun_ = 0;
     applySetup(setup_);

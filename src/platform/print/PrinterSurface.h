@@ -1,10 +1,20 @@
 #pragma once
 #include <QMarginsF>
 #include <QSizeF>
+#include <optional>
 
 #include "platform/print/Surface.h"
+#include "platform/vb/VbError.h"
 
 namespace print {
+
+// How the last job ended.
+enum class JobOutcome {
+    None,     // no job has ended yet
+    Printed,  // the printer took it (on "PDF-Datei": its file is written)
+    Refused,  // it did not: nothing of it prints
+    Unknown,  // it went out whole and no answer came: it may print or not
+};
 
 // The paper a printer is set to.
 struct PageSetup {
@@ -22,6 +32,9 @@ struct PageSetup {
 // paper, with page settings, pages and print jobs. A job begins with the
 // first drawing and ends with EndDoc; a job without drawing prints nothing.
 // Page settings may change until the current page has been drawn on.
+//
+// A job that cannot start ends there: every further drawing of it raises
+// the same error without trying again, until the job (or the run) ends.
 class PrinterSurface : public Surface {
   public:
     int PaperSize() const { return setup_.paperSize; }
@@ -43,9 +56,14 @@ class PrinterSurface : public Surface {
     double ScaleHeight() const override;
 
     void NewPage();
+    // Ends the job and hands it over; 482 when the printer did not take it
+    // or nobody knows whether it did (lastOutcome tells which).
     void EndDoc();
     // Abandons the open job: nothing of it is printed.
     void KillDoc();
+    // How the last job handed over (or given up because it could not
+    // start) ended.
+    JobOutcome lastOutcome() const { return outcome_; }
 
     // A print run of many sheets, each ended by EndDoc: the printer takes
     // each EndDoc of the run as the end of a page and delivers the whole run
@@ -81,8 +99,11 @@ class PrinterSurface : public Surface {
     virtual void beginJob() = 0;
     virtual void beginPage(bool firstOfJob) = 0;
     virtual void paint(const DrawOp& op) = 0;
+    // Hands the job over; 482 when it was not taken. A device that cannot
+    // tell whether it was calls outcomeUnknown() before it raises.
     virtual void endJob() = 0;
     virtual void abortJob() = 0;
+    void outcomeUnknown() { outcome_ = JobOutcome::Unknown; }
 
     void draw(const DrawOp& op) final;
     // A new device: its settings without asking, and no job.
@@ -93,6 +114,8 @@ class PrinterSurface : public Surface {
     void setUserSide(double twips, bool width);
     // Forgets the job and its pages; true when a job was open.
     bool closeJob();
+    // Ends the job: hands it over, or raises why it could not start.
+    void deliver();
 
     PageSetup setup_;
     int zoom_ = 100;
@@ -100,6 +123,9 @@ class PrinterSurface : public Surface {
     bool fontTransparent_ = true;
     bool jobOpen_ = false;
     bool inRun_ = false;
+    // Why the job could not start; drawing raises it until the job ends.
+    std::optional<vb::VbError> failed_;
+    JobOutcome outcome_ = JobOutcome::None;
     int page_ = 1;        // the page drawing goes to
     int pagesBegun_ = 0;  // pages the device has begun in this job
 };
@@ -111,8 +137,11 @@ class PrintRun {
     ~PrintRun();
     PrintRun(const PrintRun&) = delete;
     PrintRun& operator=(const PrintRun&) = delete;
-    // Ends the run now; false when the printer could not deliver the job.
+    // Ends the run now; false when the printer could not deliver the job
+    // (its lastOutcome says whether it was refused or nobody knows).
     bool finish();
+    // How the run's job ended (after finish).
+    JobOutcome outcome() const { return printer_.lastOutcome(); }
 
   private:
     PrinterSurface& printer_;

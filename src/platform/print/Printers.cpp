@@ -1,8 +1,6 @@
 #include "platform/print/Printers.h"
 
 #include <QCoreApplication>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <memory>
 
 #include "platform/print/CupsQueue.h"
@@ -18,28 +16,7 @@ const QList<PrinterInfo>* installedStandIn = nullptr;
 std::unique_ptr<SystemPrinter> systemPrinter;
 std::function<void()> settledHook;
 
-}  // namespace
-
-QList<PrinterInfo> installedPrinters() {
-    if (installedStandIn) return *installedStandIn;
-    QList<PrinterInfo> list;
-    // Qt asks the server without a deadline: only one that answers is asked.
-    const QList<QPrinterInfo> infos =
-        cups::queues().answered ? QPrinterInfo::availablePrinters() : QList<QPrinterInfo>();
-    for (const QPrinterInfo& info : infos) {
-        PrinterInfo p;
-        p.name = info.printerName();
-        p.paperSize = paperNumberOf(info.defaultPageSize());
-        const QPrinter printer(info);
-        p.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
-        list << p;
-    }
-    if (list.isEmpty()) list << PrinterInfo{PdfPrinterName, PaperA4, 1};
-    return list;
-}
-
-PrinterSurface& Printer() {
-    if (standIn) return *standIn;
+SystemPrinter& system() {
     if (!systemPrinter) {
         systemPrinter = std::make_unique<SystemPrinter>(QString(), [] {
             if (settledHook) settledHook();
@@ -50,9 +27,45 @@ PrinterSurface& Printer() {
     return *systemPrinter;
 }
 
+}  // namespace
+
+InstalledPrinters askInstalledPrinters() {
+    if (installedStandIn) return {*installedStandIn, true};
+    InstalledPrinters list;
+    const cups::Queues q = cups::queues();
+    list.serverAnswered = q.answered;
+    if (!q.answered) return list;
+    for (const QString& name : q.names) {
+        PrinterInfo p;
+        p.name = name;
+        if (const cups::QueueInfo* info = q.of(name)) {
+            const cups::Media& m = info->defaultMedia;
+            if (m.width > 0 && m.length > 0)
+                p.paperSize = paperNumberOf(
+                    QPageSize(QSizeF(m.width / 100.0, m.length / 100.0), QPageSize::Millimeter));
+            p.orientation = info->landscape ? 2 : 1;
+        }
+        list.printers << p;
+    }
+    if (list.printers.isEmpty()) list.printers << PrinterInfo{PdfPrinterName, PaperA4, 1};
+    return list;
+}
+
+QList<PrinterInfo> installedPrinters() { return askInstalledPrinters().printers; }
+
+PrinterSurface& Printer() {
+    if (standIn) return *standIn;
+    return system();
+}
+
 void setPrinter(PrinterSurface* printer) { standIn = printer; }
 
 void whenPrinterSettled(std::function<void()> hook) { settledHook = std::move(hook); }
+
+bool settlePrinter() {
+    if (standIn) return true;
+    return system().settle();
+}
 
 void forgetSystemPrinter() { systemPrinter.reset(); }
 

@@ -14,11 +14,20 @@ struct PrinterInfo {
     int orientation = 1;
 };
 
-// The installed printers in the system's order; only "PDF-Datei" when none
-// is installed, or when the print server is stopped or does not answer.
+// The installed printers as the print server lists them.
+struct InstalledPrinters {
+    // In the server's order; only "PDF-Datei" when the server answered that
+    // none is installed; empty when it did not answer.
+    QList<PrinterInfo> printers;
+    // False: the server is down or gave no answer within its deadline.
+    bool serverAnswered = false;
+};
+// Asks the print server, waiting at most its deadline.
+InstalledPrinters askInstalledPrinters();
+// The printers of askInstalledPrinters; empty when the server did not answer.
 QList<PrinterInfo> installedPrinters();
-// Installs a stand-in list of installed printers (tests); nullptr returns to
-// the system's.
+// Installs a stand-in list of installed printers (tests), as the answer of
+// a server that answered; nullptr returns to the system's.
 void setInstalledPrinters(const QList<PrinterInfo>* printers);
 
 // The program's printer: a test's stand-in when one is installed, else the
@@ -30,6 +39,11 @@ void setPrinter(PrinterSurface* printer);
 // the print server named: the first use of the system printer does not
 // wait for the server, and stands in as "PDF-Datei" until then.
 void whenPrinterSettled(std::function<void()> hook);
+// Before a print is laid out on the program's printer: waits (within the
+// print server's deadline, with the wait notice) until the system printer
+// is the printer the server named, so that the print measures on the
+// printer it prints on. False when the server gave no answer.
+bool settlePrinter();
 // Forgets the system printer: the next use makes it anew and asks the print
 // server again, as a start does.
 void forgetSystemPrinter();

@@ -1,5 +1,7 @@
 #include "platform/print/RecordingPrinter.h"
 
+#include "platform/print/PrintErrors.h"
+
 namespace print {
 
 RecordingPrinter::RecordingPrinter(const QString& name) : name_(name) { resetDevice(PageSetup()); }
@@ -23,15 +25,22 @@ QMarginsF RecordingPrinter::unprintable() const {
     return border_;
 }
 
-void RecordingPrinter::beginJob() { open_.clear(); }
+void RecordingPrinter::beginJob() {
+    ++starts_;
+    if (!refusal_.isEmpty()) err::raise(err::PrinterError, refusal_);
+    open_.clear();
+}
 
 void RecordingPrinter::beginPage(bool) { open_.append(Page{pageSetup(), {}}); }
 
 void RecordingPrinter::paint(const DrawOp& op) { open_.last().ops.append(op); }
 
 void RecordingPrinter::endJob() {
-    jobs_.append(open_);
-    open_.clear();
+    const Job job = std::exchange(open_, Job());
+    if (ending_ == JobOutcome::Unknown) outcomeUnknown();
+    if (ending_ == JobOutcome::Refused || ending_ == JobOutcome::Unknown)
+        err::raise(err::PrinterError, endReason_);
+    jobs_.append(job);
 }
 
 void RecordingPrinter::abortJob() {

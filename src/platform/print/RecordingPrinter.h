@@ -33,6 +33,16 @@ class RecordingPrinter : public PrinterSurface {
     void refusePaper(int paper) { refusedPapers_.insert(paper); }
     void refuseOrientation(int orientation) { refusedOrientations_.insert(orientation); }
     void setTwipsPerPixel(double twips) { twipsPerPixel_ = twips; }
+    // Jobs from now on cannot start: 482 with `reason`; empty: they can.
+    void refuseJobs(const QString& reason) { refusal_ = reason; }
+    // Jobs from now on end so: Refused and Unknown raise 482 with `reason`
+    // (nothing is kept), Printed keeps them.
+    void endJobsAs(JobOutcome outcome, const QString& reason = QString()) {
+        ending_ = outcome;
+        endReason_ = reason;
+    }
+    // How often a job was begun, whether it could start or not.
+    int jobStarts() const { return starts_; }
 
     QString DeviceName() const override { return name_; }
     void selectDevice(const QString& name) override { name_ = name; }
@@ -57,6 +67,10 @@ class RecordingPrinter : public PrinterSurface {
     QList<Job> jobs_;
     Job open_;
     int killed_ = 0;
+    int starts_ = 0;
+    QString refusal_;
+    JobOutcome ending_ = JobOutcome::Printed;
+    QString endReason_;
 };
 
 }  // namespace print

@@ -1,14 +1,15 @@
 #include "platform/print/SystemPrinter.h"
 
+#include <cups/cups.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintEngine>
-#include <QPrinterInfo>
 
-#include "platform/print/CupsQueue.h"
+#include "platform/print/CupsJob.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/PrintErrors.h"
@@ -20,7 +21,10 @@ namespace print {
 namespace {
 
 using ui::TwipsPerInch;
-constexpr double TwipsPerPoint = 20.0;
+constexpr double TwipsPerHundredthMm = TwipsPerInch / 2540.0;
+// An answer that said nothing is asked for anew at the next print; one
+// younger than this belongs to the print that waited for it.
+constexpr qint64 FreshAnswerMs = 1000;
 
 QPageSize pageSizeFor(const PageSetup& setup) {
     if (setup.paperSize == PaperUser)
@@ -29,84 +33,40 @@ QPageSize pageSizeFor(const PageSetup& setup) {
     return pageSizeOf(setup.paperSize);
 }
 
-// The printer's unprintable border in twips for the paper it was just set to
-// (the device's border as in portrait), turned with the sheet.
-QMarginsF deviceMargins(const QPrinter& printer, QPageLayout::Orientation orientation) {
-    QPageLayout layout = printer.pageLayout();
-    layout.setUnits(QPageLayout::Point);
-    const QMarginsF m = layout.minimumMargins() * TwipsPerPoint;
-    if (orientation == QPageLayout::Portrait) return m;
-    // Landscape turns the page a quarter to the left: the sheet's bottom edge
-    // becomes the page's left one.
-    return QMarginsF(m.bottom(), m.left(), m.top(), m.right());
+// The paper of a queue's own default, as a page setup.
+PageSetup setupOf(const cups::QueueInfo& q) {
+    PageSetup setup;
+    setup.orientation = q.landscape ? 2 : 1;
+    if (q.defaultMedia.width <= 0 || q.defaultMedia.length <= 0) return setup;
+    const QSizeF mm(q.defaultMedia.width / 100.0, q.defaultMedia.length / 100.0);
+    setup.paperSize = paperNumberOf(QPageSize(mm, QPageSize::Millimeter));
+    if (setup.paperSize == PaperUser) setup.userSize = mm * (TwipsPerInch / 25.4);
+    return setup;
 }
 
-// The options Qt's print engine hands to the print system with a job (its
-// private key; the engine takes them as name, value, name, value, ...).
-const auto CupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-bool deviceSupports(const QPrinterInfo& info, const PageSetup& setup, const QPageSize& size) {
-    if (setup.paperSize == PaperUser) return info.supportsCustomPageSizes();
-    const QList<QPageSize> sizes = info.supportedPageSizes();
-    if (sizes.isEmpty()) return true;
-    for (const QPageSize& s : sizes)
-        if (s.isEquivalentTo(size)) return true;
-    return false;
+// A file without a name, gone with its last descriptor: a job killed with
+// the program leaves nothing behind.
+int unnamedFile() {
+    QByteArray name =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/Zelvon-Auftrag-XXXXXX"));
+    const int fd = ::mkstemp(name.data());
+    if (fd >= 0) ::unlink(name.constData());
+    return fd;
 }
 
 }  // namespace
 
 SystemPrinter::SystemPrinter(const QString& deviceName, std::function<void()> settled)
-    : settled_(std::move(settled)) {
+    : settled_(std::move(settled)), measure_(&measureBuffer_) {
+    measure_.setResolution(PdfResolution);
     if (!deviceName.isEmpty()) {
         open(deviceName);
         return;
     }
-    // Until the server has named the default printer a PDF writer stands in,
-    // measuring as "PDF-Datei" does: a QPrinter, even one for PDF, asks the
-    // server for its default printer when it is made.
-    standIn_ = std::make_unique<QPdfWriter>(&standInBuffer_);
-    standIn_->setResolution(PdfResolution);
+    // Until the server has named the default printer, the printer measures
+    // as "PDF-Datei" does.
     resetDevice(PageSetup());
     ask();
-}
-
-void SystemPrinter::ask() {
-    pending_ = true;
-    question_ = std::make_unique<cups::QueuesQuestion>(
-        [this](const cups::Queues& answer) { settleWith(answer); });
-}
-
-bool SystemPrinter::settle() {
-    if (!pending_) return true;
-    // An answer that came long ago and said nothing is asked for anew.
-    if (const std::optional<cups::Queues> alt = question_->done();
-        alt && alt->serverThere && !alt->answered)
-        ask();
-    if (const std::optional<cups::Queues> answer = question_->wait()) settleWith(*answer);
-    return !pending_;
-}
-
-void SystemPrinter::settleWith(const cups::Queues& answer) {
-    if (!pending_ || jobOpen()) return;
-    if (answer.serverThere && !answer.answered) return;  // the next job asks again
-    const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
-    try {
-        open(name.isEmpty() ? PdfPrinterName : name);
-    } catch (const vb::VbError& e) {
-        // A server that stopped answering meanwhile is asked again later;
-        // a queue Qt does not offer leaves "PDF-Datei".
-        if (e.number() == err::PrinterError) return;
-        open(PdfPrinterName);
-    }
-    pending_ = false;
-    // Told later, never in the middle of what asked.
-    if (settled_) QMetaObject::invokeMethod(qApp, settled_, Qt::QueuedConnection);
-}
-
-QString SystemPrinter::DeviceName() const {
-    const_cast<SystemPrinter*>(this)->settle();
-    return name_;
 }
 
 SystemPrinter::~SystemPrinter() {
@@ -118,34 +78,68 @@ SystemPrinter::~SystemPrinter() {
     }
 }
 
-void SystemPrinter::open(const QString& name) {
-    std::unique_ptr<QPrinter> printer;
-    QPrinterInfo info;
-    PageSetup setup;
+void SystemPrinter::ask() {
+    pending_ = true;
+    question_ = std::make_unique<cups::QueuesQuestion>(
+        [this](const cups::Queues& answer) { answerCame(answer); });
+}
+
+void SystemPrinter::answerCame(const cups::Queues& answer) {
+    // A print under way waits for the answer itself; the printer does not
+    // change under it.
+    if (!pending_ || waiting_ > 0 || jobOpen()) return;
+    if (settleWith(answer) && settled_) settled_();
+}
+
+bool SystemPrinter::settle() {
+    if (!pending_) return true;
+    if (question_->answerAge() > FreshAnswerMs && question_->done() && !question_->done()->answered)
+        ask();
+    ++waiting_;
+    const std::optional<cups::Queues> answer = question_->wait();
+    --waiting_;
+    if (!answer || !settleWith(*answer)) return false;
+    if (settled_) settled_();
+    return true;
+}
+
+bool SystemPrinter::settleWith(const cups::Queues& answer) {
+    if (!pending_) return false;
+    // Down or silent is not "no printer": the next print asks again.
+    if (!answer.answered) return false;
+    const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
+    open(name.isEmpty() ? PdfPrinterName : name, &answer);
+    pending_ = false;
+    question_.reset();
+    return true;
+}
+
+QString SystemPrinter::DeviceName() const {
+    const_cast<SystemPrinter*>(this)->settle();
+    return name_;
+}
+
+void SystemPrinter::open(const QString& name, const cups::Queues* answer) {
     if (name == PdfPrinterName) {
-        // Without a printer of its own: QPrinter's default constructor
-        // asks the print server for the default printer.
-        printer = std::make_unique<QPrinter>(QPrinterInfo(), QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-    } else {
-        // Qt asks the server without a deadline: it is asked first with one.
-        if (!cups::queues().answered) err::raise(err::PrinterError, cups::silentServer());
-        info = QPrinterInfo::printerInfo(name);
-        if (info.isNull()) err::raise(err::InvalidValue, name);
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        const QPageSize size = info.defaultPageSize();
-        setup.paperSize = paperNumberOf(size);
-        if (setup.paperSize == PaperUser)
-            setup.userSize = size.size(QPageSize::Millimeter) * (TwipsPerInch / 25.4);
-        setup.orientation = printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1;
+        queue_.reset();
+        name_ = name;
+        resetDevice(PageSetup());
+        return;
     }
-    printer->setCreator(QStringLiteral("Zelvon"));
-    printer->setDocName(QStringLiteral("Zelvon"));
-    printer_ = std::move(printer);
-    standIn_.reset();
-    info_ = info;
+    cups::Queues asked;
+    if (!answer) {
+        ++waiting_;
+        asked = cups::queues();
+        --waiting_;
+        if (!asked.answered) err::raise(err::PrinterError, cups::silentServer());
+        answer = &asked;
+    }
+    if (!answer->names.contains(name)) err::raise(err::InvalidValue, name);
+    // A queue the server told nothing more of takes any paper, without border.
+    const cups::QueueInfo* info = answer->of(name);
+    queue_ = info ? *info : cups::QueueInfo();
     name_ = name;
-    resetDevice(setup);
+    resetDevice(setupOf(*queue_));
 }
 
 void SystemPrinter::selectDevice(const QString& name) {
@@ -156,41 +150,45 @@ void SystemPrinter::selectDevice(const QString& name) {
     question_.reset();
 }
 
-int SystemPrinter::resolution() const {
-    return printer_ ? printer_->resolution() : standIn_->resolution();
-}
+double SystemPrinter::TwipsPerPixelX() const { return TwipsPerInch / PdfResolution; }
+double SystemPrinter::TwipsPerPixelY() const { return TwipsPerInch / PdfResolution; }
 
-double SystemPrinter::TwipsPerPixelX() const { return TwipsPerInch / resolution(); }
-double SystemPrinter::TwipsPerPixelY() const { return TwipsPerInch / resolution(); }
-
-const QPaintDevice* SystemPrinter::measureDevice() const {
-    if (printer_) return printer_.get();
-    return standIn_.get();
-}
+const QPaintDevice* SystemPrinter::measureDevice() const { return &measure_; }
 
 bool SystemPrinter::applySetup(const PageSetup& setup) {
     const QPageSize size = pageSizeFor(setup);
     if (!size.isValid()) return false;
-    if (!printer_) {
-        margins_ = QMarginsF(PdfBorder, PdfBorder, PdfBorder, PdfBorder);
-        return true;
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    int width = qRound(mm.width() * 100), length = qRound(mm.height() * 100);
+    QMarginsF border(PdfBorder, PdfBorder, PdfBorder, PdfBorder);
+    if (queue_) {
+        std::optional<cups::Media> m = queue_->media.isEmpty() && !queue_->customMin
+                                           ? cups::Media{width, length, 0, 0, 0, 0}
+                                           : queue_->find(width, length);
+        if (!m) return false;
+        border = QMarginsF(m->left, m->top, m->right, m->bottom) * TwipsPerHundredthMm;
+        width = m->width;
+        length = m->length;
+        // Landscape turns the page a quarter to the left: the sheet's
+        // bottom edge becomes the page's left one.
+        if (setup.orientation == 2)
+            border = QMarginsF(border.bottom(), border.left(), border.top(), border.right());
     }
-    if (!isPdfPrinter() && !deviceSupports(info_, setup, size)) return false;
-    // Qt checks margins against the printer's unrotated ones and so refuses a
-    // landscape page with the printer's own border. The page is set up as a
-    // whole sheet instead, and drawing is moved inside the border here.
-    printer_->setFullPage(true);
-    if (!printer_->setPageSize(size)) return false;
-    const auto orientation =
-        setup.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const QMarginsF margins = isPdfPrinter() ? QMarginsF(PdfBorder, PdfBorder, PdfBorder, PdfBorder)
-                                             : deviceMargins(*printer_, orientation);
-    if (!printer_->setPageOrientation(orientation)) return false;
-    margins_ = margins;
+    pwg_media_t* pwg = pwgMediaForSize(width, length);
+    media_ = pwg && pwg->pwg ? QByteArray(pwg->pwg) : QByteArray();
+    margins_ = border;
     return true;
 }
 
 QMarginsF SystemPrinter::unprintable() const { return margins_; }
+
+void SystemPrinter::applyPageLayout() {
+    const PageSetup& s = pageSetup();
+    // The whole sheet is the page; drawing is moved inside the border here.
+    writer_->setPageLayout(QPageLayout(
+        pageSizeFor(s), s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait,
+        QMarginsF()));
+}
 
 void SystemPrinter::beginJob() {
     if (pending_) {
@@ -203,65 +201,102 @@ void SystemPrinter::beginJob() {
         if (!QDir().mkpath(outputFolder())) err::raise(err::PrinterError, outputFolder());
         outputFile_ = newOutputFile();
         partFile_ = outputFile_ + QStringLiteral(".part");
-        printer_->setOutputFileName(partFile_);
-    } else if (const QString refused = cups::refusal(name_); !refused.isEmpty()) {
-        // Qt would hand the job over and lose it without a word.
-        err::raise(err::PrinterError, refused);
+        jobFile_ = std::make_unique<QFile>(partFile_);
+        if (!jobFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            jobFile_.reset();
+            err::raise(err::PrinterError, outputFile_);
+        }
+    } else {
+        // A queue that takes no job is named before the job is drawn.
+        ++waiting_;
+        const QString refused = cups::refusal(name_);
+        --waiting_;
+        if (!refused.isEmpty()) err::raise(err::PrinterError, refused);
+        jobFd_ = unnamedFile();
+        jobFile_ = std::make_unique<QFile>();
+        if (jobFd_ < 0 ||
+            !jobFile_->open(jobFd_, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)) {
+            closeJobFile();
+            err::raise(err::PrinterError, name_);
+        }
     }
+    writer_ = std::make_unique<QPdfWriter>(jobFile_.get());
+    writer_->setResolution(PdfResolution);
+    writer_->setCreator(QStringLiteral("Zelvon"));
+    writer_->setTitle(QStringLiteral("Zelvon"));
+    applyPageLayout();
     auto painter = std::make_unique<QPainter>();
-    if (!painter->begin(printer_.get())) {
-        if (isPdfPrinter()) QFile::remove(partFile_);
-        err::raise(err::PrinterError, name_);
+    if (!painter->begin(writer_.get())) {
+        closeJobFile();
+        err::raise(err::PrinterError, isPdfPrinter() ? outputFile_ : name_);
     }
     painter_ = std::move(painter);
 }
 
+void SystemPrinter::closeJobFile() {
+    painter_.reset();
+    writer_.reset();
+    jobFile_.reset();
+    if (jobFd_ >= 0) ::close(jobFd_);
+    jobFd_ = -1;
+    if (!partFile_.isEmpty()) QFile::remove(partFile_);
+    partFile_.clear();
+}
+
 void SystemPrinter::beginPage(bool firstOfJob) {
-    if (!firstOfJob) printer_->newPage();
+    if (!firstOfJob) {
+        applyPageLayout();
+        writer_->newPage();
+    }
     // The drawing origin is the printable area's corner.
-    const double pixelsPerTwip = resolution() / TwipsPerInch;
+    const double pixelsPerTwip = PdfResolution / TwipsPerInch;
     origin_ = QPointF(margins_.left() * pixelsPerTwip, margins_.top() * pixelsPerTwip);
 }
 
 void SystemPrinter::paint(const DrawOp& op) {
-    const double pixelsPerTwip = resolution() / TwipsPerInch;
+    const double pixelsPerTwip = PdfResolution / TwipsPerInch;
     paintOp(*painter_, op, pixelsPerTwip, pixelsPerTwip, origin_);
 }
 
 void SystemPrinter::endJob() { finishJob(true); }
 
 void SystemPrinter::abortJob() {
-    if (!painter_) return;
-    printer_->abort();
-    painter_->end();
-    painter_.reset();
-    if (isPdfPrinter()) QFile::remove(partFile_);
+    // Nothing of it goes anywhere.
+    if (painter_) painter_->end();
+    closeJobFile();
 }
 
 void SystemPrinter::finishJob(bool tellUser) {
     if (!painter_) return;
-    if (!isPdfPrinter()) {
-        // Portrait is said too: Qt names only landscape, and a queue whose
-        // own default is landscape would turn a portrait job.
-        printer_->printEngine()->setProperty(
-            CupsOptions,
-            QStringList{QStringLiteral("orientation-requested"),
-                        pageSetup().orientation == 2 ? QStringLiteral("4") : QStringLiteral("3")});
-        // Looking at the queue first leaves the print system's last answer to
-        // the handover alone, which Qt makes and does not report.
-        QString refused = cups::refusal(name_);
-        const bool ended = painter_->end();
-        painter_.reset();
-        if (refused.isEmpty()) refused = cups::lastRefusal(name_);
-        if (!refused.isEmpty()) err::raise(err::PrinterError, refused);
-        if (!ended) err::raise(err::PrinterError, name_);
-        return;
-    }
     const bool ended = painter_->end();
     painter_.reset();
+    writer_.reset();
+    if (!isPdfPrinter()) {
+        jobFile_.reset();
+        const int fd = std::exchange(jobFd_, -1);
+        if (!ended) {
+            ::close(fd);
+            err::raise(err::PrinterError, name_);
+        }
+        const cups::JobTicket ticket{name_, media_, pageSetup().orientation == 2,
+                                     QStringLiteral("Zelvon")};
+        // A program that is ending hands its last job over without an
+        // event loop.
+        const bool wait = QCoreApplication::instance() && tellUser;
+        ++waiting_;
+        const cups::Delivery d = cups::deliver(fd, ticket, wait);
+        --waiting_;
+        lastJobId_ = d.jobId;
+        if (d.outcome == JobOutcome::Printed) return;
+        if (d.outcome == JobOutcome::Unknown) outcomeUnknown();
+        err::raise(err::PrinterError, d.reason);
+    }
+    const bool closed = jobFile_->flush();
+    jobFile_.reset();
+    const QString part = std::exchange(partFile_, QString());
     // Written under a side name and renamed, so no half file is left.
-    if (!ended || !QFile::rename(partFile_, outputFile_)) {
-        QFile::remove(partFile_);
+    if (!ended || !closed || !QFile::rename(part, outputFile_)) {
+        QFile::remove(part);
         err::raise(err::PrinterError, outputFile_);
     }
     lastOutput_ = outputFile_;

@@ -1,10 +1,10 @@
 #pragma once
 #include <QBuffer>
+#include <QFile>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/print/CupsQueue.h"
 #include "platform/print/PrinterSurface.h"
@@ -18,37 +18,49 @@ inline const QString PdfPrinterName = QStringLiteral("PDF-Datei");
 // Its unprintable border on each side, twips: PDFs go on to office printers,
 // which lose about this much at every edge.
 constexpr double PdfBorder = 240.0;
-// The dots per inch of its PDF files.
+// The dots per inch of its PDF files, and of every job's.
 constexpr int PdfResolution = 1200;
 
-// The system printer: an installed printer through QPrinter, or the
-// "PDF-Datei" printer, which writes each job as a PDF file into the data
-// folder's "Ausdrucke" folder and keeps an office printer's border free.
+// The system printer: a queue of the print server, or the "PDF-Datei"
+// printer, which writes each job as a PDF file into the data folder's
+// "Ausdrucke" folder and keeps an office printer's border free.
 //
-// Nothing here waits on the print server without a deadline: Qt is let near
-// an installed printer only after the server has answered a question on a
-// connection that gives up after cups::AnswerMs, and a job on a server that
-// is stopped or does not answer ends in 482 "Der Druckdienst antwortet
-// nicht".
+// Every job is drawn into a PDF; a queue's job is then handed to the print
+// server by the program itself (cups::deliver), with a deadline on every
+// exchange, and counts as printed only when the server gave it a job id.
+// A queue's paper and border come from the server's answer about its
+// queues. "PDF-Datei" never talks to the print server.
 class SystemPrinter : public PrinterSurface {
   public:
     // The named printer; empty: the default printer, or "PDF-Datei" when
-    // none is installed. The default printer is asked for off the calling
-    // thread, so making the printer waits for nothing: until the server has
-    // answered, the printer measures and sets up as "PDF-Datei" does, and
-    // `settled` runs once it has become the default printer. A job and
-    // DeviceName wait for the answer, within the deadline.
+    // the server answers that none is installed. The default printer is
+    // asked for off the calling thread, so making the printer waits for
+    // nothing: until the server has answered, the printer measures and sets
+    // up as "PDF-Datei" does, its DeviceName is empty, and `settled` runs
+    // once it has become the default printer. A server that is down or does
+    // not answer is asked again at the next print (settle).
     explicit SystemPrinter(const QString& deviceName = QString(),
                            std::function<void()> settled = {});
     ~SystemPrinter() override;
 
+    // Waits for the default printer as settle does.
     QString DeviceName() const override;
-    // 380 for a name that is no installed printer (nor "PDF-Datei"); 396
+    // 380 for a name that is no queue of the server (nor "PDF-Datei"); 396
     // while a job is open; 482 when the print server does not answer.
+    // "PDF-Datei" is taken without asking the server.
     void selectDevice(const QString& name) override;
     bool isPdfPrinter() const { return name_ == PdfPrinterName; }
     // The file the last PDF job was written to.
     QString lastOutputFile() const { return lastOutput_; }
+    // The print server's id of the last job it took; 0 for none.
+    int lastJobId() const { return lastJobId_; }
+
+    // Before a print is laid out: waits (within the deadline) until the
+    // print server has named the default printer, and makes it the printer
+    // (running `settled`). True at once when that is done or a printer was
+    // chosen; false when the server gave no answer, and the next print asks
+    // again.
+    bool settle();
 
     double TwipsPerPixelX() const override;
     double TwipsPerPixelY() const override;
@@ -64,31 +76,39 @@ class SystemPrinter : public PrinterSurface {
     const QPaintDevice* measureDevice() const override;
 
   private:
-    void open(const QString& name);
+    // Becomes the named printer; a queue with what `answer` says of it.
+    void open(const QString& name, const cups::Queues* answer = nullptr);
     void finishJob(bool tellUser);
-    // Waits, within the deadline, for the default printer; false when the
-    // print server gave no answer, and then it is asked anew.
-    bool settle();
-    // Becomes the printer the server's answer names; a server that did not
-    // answer leaves the printer waiting.
-    void settleWith(const cups::Queues& answer);
+    // Becomes the printer the server's answer names; one that did not
+    // come leaves the printer waiting. True when it did.
+    bool settleWith(const cups::Queues& answer);
+    void answerCame(const cups::Queues& answer);
     void ask();
-    int resolution() const;
+    void closeJobFile();
+    void applyPageLayout();
 
     QString name_;
+    // What the server said of the queue; none for "PDF-Datei" and while the
+    // default printer is not known.
+    std::optional<cups::QueueInfo> queue_;
+    QByteArray media_;  // the applied paper's PWG name
     // The question for the default printer while that is not known.
     std::unique_ptr<cups::QueuesQuestion> question_;
     bool pending_ = false;
+    int waiting_ = 0;  // waits for the server under way: an answer then waits for them
     std::function<void()> settled_;
-    QPrinterInfo info_;  // the installed printer, asked for once
-    std::unique_ptr<QPrinter> printer_;
-    // Measures while the default printer is not known; never drawn on.
-    QBuffer standInBuffer_;
-    std::unique_ptr<QPdfWriter> standIn_;
+    // Measures in every state; never drawn on.
+    QBuffer measureBuffer_;
+    QPdfWriter measure_;
+    // The job: its PDF, drawn by the painter.
+    std::unique_ptr<QFile> jobFile_;
+    int jobFd_ = -1;  // a queue's job: an unnamed file
+    std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString partFile_;
     QString outputFile_;
     QString lastOutput_;
+    int lastJobId_ = 0;
     QMarginsF margins_;  // the unprintable border, twips, in the current orientation
     QPointF origin_;     // the printable area's corner on the page, device pixels
 };

@@ -69,6 +69,7 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
         gedruckt_ = fenster_->modell.GedruckteBlaetter;
         if (!fenster_->modell.DruckFehler.isEmpty()) {
             fehler_ = fenster_->modell.DruckFehler;
+            unbekannt_ = print::Printer().lastOutcome() == print::JobOutcome::Unknown;
             return Ergebnis::Fehler;
         }
     }
@@ -76,6 +77,7 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
 }
 
 int FormularLauf::gedruckt() const {
+    if (unbekannt_) return -1;
     if (ausgabe_ == Ausgabe::Bestaetigen) return gedruckt_;
     return geliefert_ ? gezeichnet_ : 0;
 }
@@ -84,6 +86,7 @@ bool FormularLauf::Ende() {
     bool geliefert = true;
     if (druckLauf_) {
         geliefert = druckLauf_->finish();
+        unbekannt_ = !geliefert && druckLauf_->outcome() == print::JobOutcome::Unknown;
         druckLauf_.reset();
         geliefert_ = geliefert;
         // The sheets kept the job's paper; a later list print must not find it.

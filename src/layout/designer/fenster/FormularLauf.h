@@ -57,6 +57,7 @@ class FormularLauf {
     bool Ende();
     // The sheets that came out: with confirmation those "D&rucken" printed;
     // straight, the sheets of the run's job once it was delivered (Ende).
+    // -1 when the print server took a job without answering: nobody knows.
     int gedruckt() const;
     // With confirmation: the error part of the printer's failure that ended
     // the run at a sheet ("D&rucken"), else empty.
@@ -81,5 +82,6 @@ class FormularLauf {
     int gezeichnet_ = 0;      // sheets drawn into the straight run's job
     bool geliefert_ = false;  // and that job delivered
     int gedruckt_ = 0;        // sheets "D&rucken" printed in a confirmed run
+    bool unbekannt_ = false;  // whether the failed job printed is not known
     QString fehler_;
 };

@@ -1,0 +1,137 @@
+#include "platform/print/CupsJob.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "platform/print/CupsLink.h"
+#include "platform/print/CupsQueue.h"
+#include "platform/print/ServerWait.h"
+
+namespace print::cups {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// What the hand-over and the waiting thread share.
+struct Shared {
+    std::mutex m;
+    std::atomic<bool> cancelled{false};  // the waiting thread has given up
+    bool whole = false;                  // the document went out to its end
+    std::optional<Delivery> result;
+    std::atomic<Clock::rep> stepStarted{Clock::now().time_since_epoch().count()};
+};
+
+// The waiting thread gives the hand-over up when one exchange has run this
+// long: it gives up itself a little after AnswerMs.
+constexpr int StalledMs = AnswerMs + 1000;
+
+Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
+    const QByteArray queue = queueName(t.printer).toUtf8();
+    const QByteArray title = t.title.toUtf8();
+    Link link(address, &s.cancelled);
+    if (!link.http()) return {JobOutcome::Refused, 0, silentServer()};
+    auto step = [&] {
+        link.restart();
+        s.stepStarted = Clock::now().time_since_epoch().count();
+    };
+    auto reason = [&] {
+        return link.answered() ? refusalReason(t.printer, cupsLastError()) : silentServer();
+    };
+
+    cups_option_t* options = nullptr;
+    int n = 0;
+    if (!t.media.isEmpty()) n = cupsAddOption("media", t.media.constData(), n, &options);
+    // Portrait is said too: a queue whose own default is landscape would
+    // turn a portrait job.
+    n = cupsAddOption("orientation-requested", t.landscape ? "4" : "3", n, &options);
+    n = cupsAddOption("copies", "1", n, &options);
+    step();
+    const int id = cupsCreateJob(link.http(), queue.constData(), title.constData(), n, options);
+    cupsFreeOptions(n, options);
+    // A job created without an answer has no document and never prints.
+    if (id <= 0) return {JobOutcome::Refused, 0, reason()};
+
+    // A job whose document does not go out whole never prints; a server
+    // that still answers is told to drop it.
+    auto notSent = [&](const QString& why) {
+        if (link.answered()) {
+            step();
+            cupsCancelJob2(link.http(), queue.constData(), id, 0);
+        }
+        return Delivery{JobOutcome::Refused, 0, why};
+    };
+    step();
+    if (cupsStartDocument(link.http(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF,
+                          1) != HTTP_STATUS_CONTINUE)
+        return notSent(reason());
+    static constexpr size_t Piece = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[Piece]);
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer.get(), Piece, at);
+        if (got < 0) return notSent(QStringLiteral("Der Druckauftrag konnte nicht gelesen werden"));
+        if (got == 0) break;
+        step();
+        if (cupsWriteRequestData(link.http(), buffer.get(), size_t(got)) != HTTP_STATUS_CONTINUE)
+            return notSent(reason());
+        at += got;
+    }
+    {
+        std::lock_guard<std::mutex> lock(s.m);
+        if (s.cancelled) return notSent(silentServer());
+        s.whole = true;
+    }
+    step();
+    const ipp_status_t status = cupsFinishDocument(link.http(), queue.constData());
+    if (!link.answered()) return {JobOutcome::Unknown, id, unknownOutcome()};
+    if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+        return {JobOutcome::Refused, 0, refusalReason(t.printer, status)};
+    return {JobOutcome::Printed, id, QString()};
+}
+
+}  // namespace
+
+QString unknownOutcome() {
+    return QStringLiteral(
+        "Der Druckdienst hat nicht geantwortet; ob der Auftrag gedruckt wird, ist nicht bekannt.");
+}
+
+Delivery deliver(int fd, const JobTicket& ticket, bool wait) {
+    auto shared = std::make_shared<Shared>();
+    if (!wait) {
+        const Delivery d = send(Address::here(), fd, ticket, *shared);
+        ::close(fd);
+        return d;
+    }
+    std::thread([shared, fd, ticket, address = Address::here()] {
+        const Delivery d = send(address, fd, ticket, *shared);
+        ::close(fd);
+        std::lock_guard<std::mutex> lock(shared->m);
+        shared->result = d;
+    }).detach();
+    auto stalled = [&] {
+        const Clock::time_point started{Clock::duration(shared->stepStarted.load())};
+        return Clock::now() - started > std::chrono::milliseconds(StalledMs);
+    };
+    // No wait is longer than one exchange's deadline: the hand-over moves on
+    // or is given up.
+    waitUntil(
+        [&] {
+            std::lock_guard<std::mutex> lock(shared->m);
+            return shared->result.has_value() || stalled();
+        },
+        std::numeric_limits<int>::max());
+    std::lock_guard<std::mutex> lock(shared->m);
+    if (shared->result) return *shared->result;
+    shared->cancelled = true;
+    if (shared->whole) return {JobOutcome::Unknown, 0, unknownOutcome()};
+    return {JobOutcome::Refused, 0, silentServer()};
+}
+
+}  // namespace print::cups

@@ -1,0 +1,36 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include "platform/print/PrinterSurface.h"
+
+// The program's own hand-over of a finished job to the print server: the
+// job's PDF is sent over a connection of its own, with a deadline on every
+// exchange (create the job, send the document piece by piece, finish it),
+// off the calling thread; the calling thread waits in a local event loop.
+// The server's job id is the proof that the job was taken.
+namespace print::cups {
+
+struct JobTicket {
+    QString printer;   // as listed, "name" or "name/instance"
+    QByteArray media;  // the paper's PWG name
+    bool landscape = false;
+    QString title;
+};
+
+struct Delivery {
+    JobOutcome outcome = JobOutcome::Refused;
+    int jobId = 0;   // the server's id of a job it took
+    QString reason;  // why it was not printed, or that nobody knows
+};
+
+// "Der Druckdienst hat nicht geantwortet; ...": the job went out whole and
+// its answer did not come.
+QString unknownOutcome();
+
+// Sends the PDF read from `fd` (from its start; the descriptor is closed
+// when the hand-over is over) as a job on the printer. `wait` false: the
+// hand-over runs on the calling thread, for a program that is ending.
+Delivery deliver(int fd, const JobTicket& ticket, bool wait = true);
+
+}  // namespace print::cups
