@@ -96,6 +96,8 @@ class TestZielAusgabe : public QObject {
     void keinWiedereintritt();
     void pdfLaufIstEineDatei();
     void druckerFehlerHeisstNichtGedruckt();
+    void auftragStartetNicht_data();
+    void auftragStartetNicht();
 };
 
 void TestZielAusgabe::druckerEinrichten_data() {
@@ -668,6 +670,43 @@ void TestZielAusgabe::druckerFehlerHeisstNichtGedruckt() {
     Leinwand leinwand;
     QVERIFY(ZielAusgabe(leinwand, {LayoutFixture::seite(), LayoutFixture::text("x")}, {}));
     print::setDataFolder(QString());
+}
+
+// A job that cannot start (each start asks the print server and may wait
+// for it) is started once: the sheet ends at the first field, and the
+// sheets after it in the same run are not started again.
+void TestZielAusgabe::auftragStartetNicht_data() {
+    QTest::addColumn<int>("blaetter");  // 0: one sheet outside a run
+    QTest::newRow("ein Blatt") << 0;
+    QTest::newRow("Lauf mit drei Blättern") << 3;
+}
+
+void TestZielAusgabe::auftragStartetNicht() {
+    QFETCH(int, blaetter);
+    LayoutFixture fx;
+    fx.drucker.refuseJobs(QStringLiteral("Der Druckdienst antwortet nicht"));
+    const LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("a", 1000, 1000),
+                                 LayoutFixture::text("b", 1000, 2000),
+                                 LayoutFixture::text("c", 1000, 3000),
+                                 LayoutFixture::text("d", 1000, 4000)};
+    print::err::forgetPrinterError();
+    if (blaetter == 0) {
+        QVERIFY(!ZielAusgabe(fx.drucker, felder, {}));
+    } else {
+        print::PrintRun lauf(fx.drucker);
+        for (int i = 0; i < blaetter; ++i) QVERIFY(!ZielAusgabe(fx.drucker, felder, {}));
+        QVERIFY(!lauf.finish());
+    }
+    QCOMPARE(fx.drucker.jobStarts(), 1);
+    QCOMPARE(fx.drucker.lastOutcome(), print::JobOutcome::Refused);
+    QCOMPARE(print::err::lastPrinterError(),
+             QStringLiteral("Druckerfehler: Der Druckdienst antwortet nicht"));
+    QVERIFY(fx.drucker.jobs().isEmpty());
+    // The next job starts again.
+    fx.drucker.refuseJobs(QString());
+    QVERIFY(ZielAusgabe(fx.drucker, felder, {}));
+    QCOMPARE(fx.drucker.jobStarts(), 2);
+    QCOMPARE(fx.drucker.lastOutcome(), print::JobOutcome::Printed);
 }
 
 QTEST_MAIN(TestZielAusgabe)

@@ -468,6 +468,21 @@ class TestFormularDruck : public QObject {
         QTest::newRow("Drucker lehnt den Auftrag ab")
             << "MnuDruckAusweis"
             << "" << -1 << keins << "Zelvon - Fehler" << 0 << QString();
+        // The job went out and its answer did not come: it may print or
+        // not; no sheet is marked, and none is said to be printed or not.
+        QTest::newRow("Druckdienst antwortet nicht auf den Auftrag")
+            << "MnuDruckAusweis"
+            << "" << -2
+            << "Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: Der "
+               "Druckdienst hat nicht geantwortet; ob der Auftrag gedruckt wird, ist nicht "
+               "bekannt."
+            << "Zelvon - Fehler" << 0 << QString();
+        // A job that cannot start ends the run at its first sheet, started once.
+        QTest::newRow("Auftrag startet nicht")
+            << "MnuDruckAusweis"
+            << "" << -3
+            << abgelehnt.arg("Es wurde kein Blatt gedruckt.") + ": Der Druckdienst antwortet nicht"
+            << "Zelvon - Fehler" << 0 << QString();
     }
     void fehler() {
         QFETCH(QString, eintrag);
@@ -483,7 +498,13 @@ class TestFormularDruck : public QObject {
         if (layout == "art5") pfad = LayoutAdrSchuetze;
         if (abgelehntAb != 0) {
             streik.blattAb = std::max(abgelehntAb, 0);
-            streik.auftrag = abgelehntAb < 0;
+            streik.auftrag = abgelehntAb == -1;
+            if (abgelehntAb == -2)
+                streik.endJobsAs(print::JobOutcome::Unknown,
+                                 QStringLiteral("Der Druckdienst hat nicht geantwortet; ob der "
+                                                "Auftrag gedruckt wird, ist nicht bekannt."));
+            if (abgelehntAb == -3)
+                streik.refuseJobs(QStringLiteral("Der Druckdienst antwortet nicht"));
             print::setPrinter(&streik);
         }
         antworten({ui::Answer::Yes, ui::Answer::No, ui::Answer::Ok});
@@ -493,6 +514,7 @@ class TestFormularDruck : public QObject {
         QCOMPARE(f->dialoge.asked().last().title, titel);
         QCOMPARE(::blaetter(streik) + ::blaetter(f->drucker), gedruckt);
         QCOMPARE(paesse(), markiert);
+        if (abgelehntAb == -3) QCOMPARE(streik.jobStarts(), 1);
         danach();
     }
 };
