@@ -6,6 +6,8 @@
 #include <arpa/inet.h>
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +21,10 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenFixture.h"
@@ -26,8 +32,11 @@
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
+#include "platform/print/CupsJob.h"
 #include "platform/print/CupsQueue.h"
+#include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
+#include "platform/print/SystemPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/PreviewPage.h"
 #include "printing/DruckOpt.h"
@@ -294,6 +303,154 @@ void protokoll(const QString& was, const QString& queue, bool quer, const QList<
           r.top(), r.right(), r.bottom(), qPrintable(tinte));
 }
 
+// Stops the private print server (SIGSTOP) as a server that takes
+// connections and does not answer; it goes on (SIGCONT) after `nachMs`, or
+// when weiter() is called, and at the latest when this is gone.
+class Eingefroren {
+  public:
+    explicit Eingefroren(int nachMs = -1) : pid_(qEnvironmentVariableIntValue("KOL_CUPS_PID")) {
+        if (pid_ <= 0) qFatal("KOL_CUPS_PID fehlt");
+        ::kill(pid_, SIGSTOP);
+        if (nachMs >= 0)
+            zeit_ = std::thread([this, nachMs] {
+                std::unique_lock<std::mutex> lock(m_);
+                cv_.wait_for(lock, std::chrono::milliseconds(nachMs), [this] { return ende_; });
+                ::kill(pid_, SIGCONT);
+            });
+    }
+    ~Eingefroren() { weiter(); }
+    void weiter() {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            ende_ = true;
+        }
+        cv_.notify_all();
+        if (zeit_.joinable()) zeit_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    // Waits until the timer has let the server go on.
+    void abwarten() {
+        if (zeit_.joinable()) zeit_.join();
+    }
+
+  private:
+    int pid_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool ende_ = false;
+    std::thread zeit_;
+};
+
+// A go-between for the program and the print server that passes all both
+// ways, except that once a document has gone through to its end, the
+// server's answers on that connection go nowhere: the job is taken, and the
+// program never hears of it.
+class Schweiger {
+  public:
+    explicit Schweiger(int zielPort) : ziel_(zielPort), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(fd_, 16) != 0)
+            qFatal("kein Port");
+        port_ = ntohs(a.sin_port);
+        t_ = std::thread([this] { laufen(); });
+    }
+    ~Schweiger() {
+        ende_ = true;
+        t_.join();
+        ::close(fd_);
+    }
+    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+
+  private:
+    struct Paar {
+        int programm, dienst;
+        bool stumm = false;
+        QByteArray gesehen;  // what the program sent, enough to find a document's end
+    };
+    void laufen() {
+        std::vector<Paar> paare;
+        char puffer[65536];
+        while (!ende_) {
+            std::vector<pollfd> p{{fd_, POLLIN, 0}};
+            for (const Paar& x : paare) {
+                p.push_back({x.programm, POLLIN, 0});
+                p.push_back({x.dienst, POLLIN, 0});
+            }
+            if (::poll(p.data(), p.size(), 50) <= 0) continue;
+            if (p[0].revents & POLLIN) {
+                const int c = ::accept(fd_, nullptr, nullptr);
+                const int d = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(quint16(ziel_));
+                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                    paare.push_back({c, d, false, QByteArray()});
+                else
+                    ::close(c), ::close(d);
+            }
+            std::vector<Paar> weiter;
+            for (size_t i = 0; i < paare.size(); ++i) {
+                Paar& x = paare[i];
+                bool zu = false;
+                if (p[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::read(x.programm, puffer, sizeof puffer);
+                    if (n <= 0 || ::send(x.dienst, puffer, size_t(n), MSG_NOSIGNAL) != n) zu = true;
+                    if (n > 0) {
+                        x.gesehen = (x.gesehen + QByteArray(puffer, int(n))).right(4096);
+                        // The last piece of a document sent in pieces.
+                        if (x.gesehen.contains("\r\n0\r\n\r\n")) x.stumm = true;
+                    }
+                }
+                if (p[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::read(x.dienst, puffer, sizeof puffer);
+                    if (n <= 0) zu = true;
+                    if (n > 0 && !x.stumm &&
+                        ::send(x.programm, puffer, size_t(n), MSG_NOSIGNAL) != n)
+                        zu = true;
+                }
+                if (zu) {
+                    ::close(x.programm);
+                    ::close(x.dienst);
+                } else {
+                    weiter.push_back(x);
+                }
+            }
+            paare = std::move(weiter);
+        }
+        for (const Paar& x : paare) ::close(x.programm), ::close(x.dienst);
+    }
+    int ziel_;
+    int fd_;
+    int port_ = 0;
+    std::atomic<bool> ende_{false};
+    std::thread t_;
+};
+
+// The jobs the queue has had, done or not.
+int auftraege(const QString& queue) {
+    cups_job_t* jobs = nullptr;
+    const int n =
+        cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
+    cupsFreeJobs(n, jobs);
+    return n;
+}
+
+// Runs `beim` when a message with this text is asked, before it is answered.
+std::function<void(const QString&)> beiMeldung;
+class Dialoge : public ui::ScriptedDialogs {
+  public:
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                       const QString& title, ui::Answer defaultButton) override {
+        if (beiMeldung) beiMeldung(text);
+        return ScriptedDialogs::message(text, buttons, icon, title, defaultButton);
+    }
+};
+
 }  // namespace
 
 class TestCupsDruck : public QObject {
@@ -313,6 +470,25 @@ class TestCupsDruck : public QObject {
         print::Printer().selectDevice(queue);
         DruckerLesen();
     }
+    // A layout of kind `art` with `felder` text fields down the page, the
+    // first bound to the name (shooters) or the club number (clubs); with
+    // `fehlendeSchrift` the second asks for a font that is not installed.
+    QString formular(const QString& name, int art, int felder, bool fehlendeSchrift = false) {
+        LayoutFeldListe l{LayoutFixture::seite()};
+        for (int i = 0; i < felder; ++i) {
+            LayoutFeld f =
+                LayoutFixture::text(QStringLiteral("Feld %1").arg(i), 1000, 1000 + i * 600);
+            if (i == 0) {
+                f.Text = QStringLiteral("[x]");
+                f.Bindung = art == 6 ? 43 : 22;
+            }
+            if (i == 1 && fehlendeSchrift) f.Font = QStringLiteral("Fehlt hier");
+            l.push_back(f);
+        }
+        const QString pfad = ordner.filePath(name);
+        [&] { QVERIFY(LayoutNeuSpeichern(pfad, art, l)); }();
+        return pfad;
+    }
 
   private slots:
     void initTestCase() {
@@ -322,7 +498,7 @@ class TestCupsDruck : public QObject {
         QVERIFY(ordner.isValid());
     }
     void init() {
-        dialoge = std::make_unique<ui::ScriptedDialogs>();
+        dialoge = std::make_unique<Dialoge>();
         d = std::make_unique<ListenDatei>(ordner.filePath(QStringLiteral("region.kol")));
         // Enough clubs for two pages in either orientation; names that
         // differ, so no gap between letters runs down a whole page.
@@ -344,6 +520,7 @@ class TestCupsDruck : public QObject {
         k.reset();
         modulLeeren();
         d.reset();
+        beiMeldung = nullptr;
         if (dialoge) QCOMPARE(dialoge->pending(), 0);
         dialoge.reset();
     }
@@ -687,6 +864,284 @@ class TestCupsDruck : public QObject {
             QTRY_VERIFY(!ZelDrucker::geladen());
         }
         drucker(Randlos);
+    }
+
+    // A form print on a server that has stopped answering waits for it once
+    // (one deadline), not once per field of the sheet; a run ends at its
+    // first sheet, with the one message.
+    void formularGefroren_data() {
+        QTest::addColumn<bool>("testseite");
+        QTest::newRow("Testseite des Designers") << true;
+        QTest::newRow("Adressen geradeaus") << false;
+    }
+    void formularGefroren() {
+        QFETCH(bool, testseite);
+        drucker(Randlos);
+        LayoutAdrVerein = formular(QStringLiteral("zwoelf.lay"), 6, 12);
+        const QString meldung = QStringLiteral(
+            "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - Druckerfehler: Der "
+            "Druckdienst antwortet nicht");
+        qint64 dauer = -1;
+        QElapsedTimer uhr;
+        Eingefroren stopp;
+        if (testseite) {
+            dialoge->answerMessage(ui::Answer::Ok);
+            sobald<ZelUrkunde>([&](ZelUrkunde* w) {
+                QAction* drucken = w->eintrag(QStringLiteral("MenüDrucken"));
+                // Offscreen the window's activation, which enables the
+                // entry, may not have come.
+                if (!drucken->isEnabled()) w->Activate();
+                uhr.start();
+                drucken->trigger();
+                dauer = uhr.elapsed();
+                w->close();
+            });
+            waehlen(eintrag("MnuEinForm_3"));
+            QTRY_VERIFY_WITH_TIMEOUT(dauer >= 0, 20000);
+            QCOMPARE(dialoge->messages(), QStringList{meldung.arg(QString())});
+        } else {
+            dialoge->answerMessage(ui::Answer::Yes);  // all clubs
+            dialoge->answerMessage(ui::Answer::No);   // straight on the printer
+            dialoge->answerMessage(ui::Answer::Ok);
+            uhr.start();
+            waehlen(k->MnuDruckAdrVerein);
+            dauer = uhr.elapsed();
+            QCOMPARE(dialoge->messages(),
+                     (QStringList{"Sollen alle Adressen gedruckt werden?",
+                                  "Drucken mit Einzelbestätigung?",
+                                  meldung.arg(" Es wurde kein Blatt gedruckt.")}));
+        }
+        qInfo("EINGEFROREN | %s | %lld ms", QTest::currentDataTag(), dauer);
+        QVERIFY2(dauer < print::cups::AnswerMs + 1500, qPrintable(QString::number(dauer)));
+        stopp.weiter();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!ZelUrkunde::geladen());
+        QVERIFY(k->isEnabled());
+    }
+
+    // On a server that has stopped answering, "PDF-Datei" is chosen at once
+    // and prints without it; the list of printers says within its deadline
+    // that the server did not answer, instead of offering "PDF-Datei" alone.
+    void pdfDateiGefroren() {
+        drucker(Randlos);
+        print::setDataFolder(ordner.filePath(QStringLiteral("pdf-gefroren")));
+        // Where the files go has been said, in this run or now.
+        print::takeFirstOutputNotice();
+        {
+            Eingefroren stopp;
+            QElapsedTimer uhr;
+            uhr.start();
+            const print::InstalledPrinters liste = print::askInstalledPrinters();
+            const qint64 frage = uhr.elapsed();
+            QVERIFY(!liste.serverAnswered);
+            QVERIFY(liste.printers.isEmpty());
+            uhr.start();
+            print::Printer().selectDevice(print::PdfPrinterName);
+            DruckerLesen();
+            const qint64 wahl = uhr.elapsed();
+            uhr.start();
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            const qint64 druck = uhr.elapsed();
+            qInfo("PDF-DATEI | Druckerliste %lld ms | Wahl %lld ms | Druck %lld ms", frage, wahl,
+                  druck);
+            QVERIFY2(frage < print::cups::AnswerMs + 600, qPrintable(QString::number(frage)));
+            QVERIFY2(wahl < 500, qPrintable(QString::number(wahl)));
+            QVERIFY2(druck < 2000, qPrintable(QString::number(druck)));
+            QCOMPARE(dialoge->messages(), QStringList());
+            QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
+            QCOMPARE(QDir(print::outputFolder()).entryList({"*.pdf"}).size(), 1);
+        }
+        print::setDataFolder(QString());
+        drucker(Randlos);
+    }
+
+    // The server stops answering after the check, while the sheets are
+    // drawn. Back within the deadline, it takes the job: printed, the
+    // passes marked. Back later, the program has gone on without it: its
+    // job was not taken, nothing marked. And a server that takes the whole
+    // job and never answers: the job prints, but the program cannot know,
+    // says so, and marks nothing.
+    void gefrorenNachPruefung_data() {
+        QTest::addColumn<int>("zurueckMs");  // -1: not frozen; the answers go nowhere
+        QTest::addColumn<bool>("gedruckt");  // the job's PDF comes
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<bool>("markiert");
+        const QString fehler = QStringLiteral(
+            "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - "
+            "Druckerfehler: %2");
+        QTest::newRow("zurück nach 1 s") << 1000 << true << QString() << true;
+        QTest::newRow("zurück nach 4 s")
+            << 4000 << false
+            << fehler.arg(" Es wurde kein Blatt gedruckt.", "Der Druckdienst antwortet nicht")
+            << false;
+        QTest::newRow("Antwort bleibt aus")
+            << -1 << true << fehler.arg(QString(), print::cups::unknownOutcome()) << false;
+    }
+    void gefrorenNachPruefung() {
+        QFETCH(int, zurueckMs);
+        QFETCH(bool, gedruckt);
+        QFETCH(QString, meldung);
+        QFETCH(bool, markiert);
+        // A queue of its own: a job the server creates late goes with it.
+        const QString queue = QStringLiteral("Eis");
+        queueAnlegen(queue);
+        // A club with two home members whose passes are not yet issued.
+        db::Connection& c = *Verbindung;
+        c.execute(
+            "INSERT INTO Vereinsliste (Ort, VereinsAbk, VNummer, Vereinsname) VALUES "
+            "('Aachen-Pass ', 'VP ', '999 ', 'SV Pass ')");
+        const int verein = int(c.lastInsertId());
+        QList<int> mitglieder;
+        for (const char* name : {"Adler ", "Becker "}) {
+            c.execute("INSERT INTO Schuetzendaten (M_Name, M_Vorname) VALUES (?, 'X ')",
+                      {QString::fromUtf8(name)});
+            c.execute(
+                "INSERT INTO Mitgliedschaft (Mgl_Schütze_ID, Mgl_Verein_ID, Mgl_Stamm, "
+                "Mgl_Pass) VALUES (?, ?, 1, 0)",
+                {int(c.lastInsertId()), verein});
+            mitglieder << int(c.lastInsertId());
+        }
+        k->DateiÖffnen();
+        k->VSuchID(verein);
+        QVERIFY(k->SSuchID(mitglieder.first()));
+        // The second field's font is missing: its message comes while the
+        // first sheet is drawn, after the job's check.
+        LayoutAusweis = formular(QStringLiteral("ausweis.lay"), 4, 3, true);
+        drucker(queue);
+        const int vorher = int(pdfs(Randlos).size());
+        dialoge->answerMessage(ui::Answer::Yes);  // all ID cards
+        dialoge->answerMessage(ui::Answer::No);   // straight on the printer
+        dialoge->answerMessage(ui::Answer::Ok);   // the missing font
+        if (!meldung.isEmpty()) dialoge->answerMessage(ui::Answer::Ok);
+        std::optional<Eingefroren> stopp;
+        std::optional<Schweiger> schweiger;
+        std::optional<AndererDienst> anderer;
+        QElapsedTimer uhr;
+        if (zurueckMs >= 0) {
+            beiMeldung = [&](const QString& text) {
+                if (!text.startsWith(QStringLiteral("Schriftart"))) return;
+                uhr.start();
+                stopp.emplace(zurueckMs);
+            };
+        } else {
+            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
+            anderer.emplace(schweiger->adresse());
+            beiMeldung = [&](const QString& text) {
+                if (text.startsWith(QStringLiteral("Schriftart"))) uhr.start();
+            };
+        }
+        waehlen(k->MnuDruckAusweis);
+        const qint64 dauer = uhr.elapsed();
+        qInfo("NACH DER PRÜFUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
+        QStringList erwartet{"Sollen alle Ausweise gedruckt werden?",
+                             "Drucken mit Einzelbestätigung?",
+                             "Schriftart Fehlt hier nicht gefunden"};
+        if (!meldung.isEmpty()) erwartet << meldung;
+        QCOMPARE(dialoge->messages(), erwartet);
+        QVERIFY2(dauer < print::cups::AnswerMs + 1500, qPrintable(QString::number(dauer)));
+        const QString paesse =
+            Verbindung
+                ->scalar(
+                    "SELECT group_concat(Mgl_ID) FROM (SELECT Mgl_ID FROM Mitgliedschaft "
+                    "WHERE Mgl_Pass <> 0 ORDER BY Mgl_ID)")
+                .toString();
+        QCOMPARE(paesse, markiert ? QStringLiteral("%1,%2").arg(mitglieder[0]).arg(mitglieder[1])
+                                  : QString());
+        if (stopp) stopp->weiter();
+        anderer.reset();
+        schweiger.reset();
+        if (gedruckt) {
+            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), 30000);
+            const QString pdf = naechstesPdf(Randlos, vorher);
+            QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+            QCOMPARE(blaetter(pdf, QStringLiteral("ausweise")).size(), 2);
+        }
+        drucker(Randlos);
+        QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}), 0);
+    }
+
+    // A job abandoned with KillDoc never reaches the queue.
+    void abgebrochenerAuftrag() {
+        drucker(Randlos);
+        const int vorher = auftraege(Randlos);
+        print::PrinterSurface& p = print::Printer();
+        p.setFontName(QStringLiteral("Arial"));
+        p.Print(QStringLiteral("verworfen"));
+        p.NewPage();
+        p.Print(QStringLiteral("auch verworfen"));
+        p.KillDoc();
+        QCOMPARE(auftraege(Randlos), vorher);
+    }
+
+    // The server answers late at the start: the first print waits for its
+    // answer and is measured on the printer it prints on, the default queue
+    // with an office laser's border; all its ink is inside that border.
+    void spaeteAntwort() {
+        QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Laser}), 0);
+        k.reset();
+        modulLeeren();
+        print::forgetSystemPrinter();
+        {
+            // Back only after the start's question has given up.
+            Eingefroren stopp(print::cups::AnswerMs + 700);
+            k = fensterAuf(*d, true);
+            QVERIFY(k);
+            stopp.abwarten();
+        }
+        const int vorher = int(pdfs(Laser).size());
+        waehlen(k->MnuDruckStatZielPrinter);
+        waehlen(eintrag("MnuDruckStatAlle"));
+        QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Randlos});
+        QCOMPARE(dialoge->messages(), QStringList());
+        QCOMPARE(print::Printer().DeviceName(), Laser);
+        const QString pdf = naechstesPdf(Laser, vorher);
+        QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");
+        const QList<Blatt> b = blaetter(pdf, QStringLiteral("statistik-spaet"));
+        protokoll(QStringLiteral("Statistik nach später Antwort"), Laser, false, b);
+        QVERIFY(!b.isEmpty());
+        const QRectF bereich = druckbereich(Laser, false).adjusted(-1, -1, 1, 1);
+        for (const Blatt& blatt : b)
+            QVERIFY2(blatt.tinte.isEmpty() || bereich.contains(blatt.tinte),
+                     qPrintable(QStringLiteral("Tinte %1,%2-%3,%4")
+                                    .arg(blatt.tinte.left())
+                                    .arg(blatt.tinte.top())
+                                    .arg(blatt.tinte.right())
+                                    .arg(blatt.tinte.bottom())));
+        drucker(Randlos);
+    }
+
+    // A server that is down at the start is not "no printer": a print says
+    // it does not answer, at once, and writes no PDF file; once it is back,
+    // the next print goes to its default queue.
+    void dienstSpaeterDa() {
+        k.reset();
+        modulLeeren();
+        print::forgetSystemPrinter();
+        print::setDataFolder(ordner.filePath(QStringLiteral("spaeter-da")));
+        {
+            StummerDienst weg(false);
+            AndererDienst anderer(weg.adresse());
+            k = fensterAuf(*d, true);
+            QVERIFY(k);
+            dialoge->answerMessage(ui::Answer::Ok);
+            QElapsedTimer uhr;
+            uhr.start();
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            const qint64 dauer = uhr.elapsed();
+            QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
+            QCOMPARE(dialoge->messages(),
+                     QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
+                                                "Druckerfehler: Der Druckdienst antwortet nicht")});
+        }
+        const int vorher = int(pdfs(Randlos).size());
+        waehlen(eintrag("MnuDruckStatAlle"));
+        QCOMPARE(dialoge->messages().size(), 1);
+        QCOMPARE(print::Printer().DeviceName(), Randlos);
+        QVERIFY2(!naechstesPdf(Randlos, vorher).isEmpty(), "kein Auftrag angekommen");
+        QVERIFY(QDir(print::outputFolder()).entryList(QDir::Files).isEmpty());
+        print::setDataFolder(QString());
     }
 };
 

@@ -32,19 +32,9 @@ struct Shared {
 // long: it gives up itself a little after AnswerMs.
 constexpr int StalledMs = AnswerMs + 1000;
 
-Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
-    const QByteArray queue = queueName(t.printer).toUtf8();
-    const QByteArray title = t.title.toUtf8();
-    Link link(address, &s.cancelled);
-    if (!link.http()) return {JobOutcome::Refused, 0, silentServer()};
-    auto step = [&] {
-        link.restart();
-        s.stepStarted = Clock::now().time_since_epoch().count();
-    };
-    auto reason = [&] {
-        return link.answered() ? refusalReason(t.printer, cupsLastError()) : silentServer();
-    };
-
+// Create-Job on the connection itself: libcups's own asks the server for
+// the destination first, on a connection without a deadline.
+int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
     cups_option_t* options = nullptr;
     int n = 0;
     if (!t.media.isEmpty()) n = cupsAddOption("media", t.media.constData(), n, &options);
@@ -52,22 +42,54 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
     // turn a portrait job.
     n = cupsAddOption("orientation-requested", t.landscape ? "4" : "3", n, &options);
     n = cupsAddOption("copies", "1", n, &options);
-    step();
-    const int id = cupsCreateJob(link.http(), queue.constData(), title.constData(), n, options);
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
+                 t.title.toUtf8().constData());
+    cupsEncodeOptions2(request, n, options, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, n, options, IPP_TAG_JOB);
     cupsFreeOptions(n, options);
+    ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
+    int id = 0;
+    if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+        id = ippGetInteger(a, 0);
+    ippDelete(response);
+    return id;
+}
+
+Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
+    const QByteArray queue = queueName(t.printer).toUtf8();
+    const QByteArray title = t.title.toUtf8();
+    Link link(address, &s.cancelled);
+    if (!link.http()) return {JobOutcome::Refused, 0, silentServer()};
+    // Each exchange has a deadline of its own; none begins once the
+    // waiting thread has given up.
+    auto step = [&] {
+        link.restart();
+        s.stepStarted = Clock::now().time_since_epoch().count();
+        return !s.cancelled;
+    };
+    auto reason = [&] {
+        return link.answered() ? refusalReason(t.printer, cupsLastError()) : silentServer();
+    };
+
+    if (!step()) return {JobOutcome::Refused, 0, silentServer()};
+    const int id = createJob(link.http(), queue, t);
     // A job created without an answer has no document and never prints.
     if (id <= 0) return {JobOutcome::Refused, 0, reason()};
 
     // A job whose document does not go out whole never prints; a server
     // that still answers is told to drop it.
     auto notSent = [&](const QString& why) {
-        if (link.answered()) {
-            step();
-            cupsCancelJob2(link.http(), queue.constData(), id, 0);
-        }
+        if (link.answered() && step()) cupsCancelJob2(link.http(), queue.constData(), id, 0);
         return Delivery{JobOutcome::Refused, 0, why};
     };
-    step();
+    if (!step()) return notSent(silentServer());
     if (cupsStartDocument(link.http(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF,
                           1) != HTTP_STATUS_CONTINUE)
         return notSent(reason());
@@ -77,7 +99,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
         const ssize_t got = ::pread(fd, buffer.get(), Piece, at);
         if (got < 0) return notSent(QStringLiteral("Der Druckauftrag konnte nicht gelesen werden"));
         if (got == 0) break;
-        step();
+        if (!step()) return notSent(silentServer());
         if (cupsWriteRequestData(link.http(), buffer.get(), size_t(got)) != HTTP_STATUS_CONTINUE)
             return notSent(reason());
         at += got;

@@ -1,8 +1,11 @@
 #include "platform/print/CupsQueue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QObject>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -59,14 +62,20 @@ void readMedia(ipp_t* col, QueueInfo& q, bool isDefault) {
         q.media << m;
 }
 
-// What CUPS-Get-Printers says of every queue.
-void readInfo(ipp_t* response, QHash<QString, QueueInfo>& info) {
+// What CUPS-Get-Printers says of every queue, in the server's order.
+void readQueues(ipp_t* response, Queues& queues) {
     QString name;
     QueueInfo q;
+    bool serverDefault = false;
     auto keep = [&] {
-        if (!name.isEmpty()) info.insert(name, q);
+        if (!name.isEmpty()) {
+            queues.names << name;
+            queues.info.insert(name, q);
+            if (serverDefault) queues.defaultName = name;
+        }
         name.clear();
         q = QueueInfo();
+        serverDefault = false;
     };
     for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response)) {
         const char* n = ippGetName(a);
@@ -78,6 +87,8 @@ void readInfo(ipp_t* response, QHash<QString, QueueInfo>& info) {
         const QByteArray key(n);
         if (key == "printer-name") {
             name = QString::fromUtf8(ippGetString(a, 0, nullptr));
+        } else if (key == "printer-type") {
+            serverDefault = ippGetInteger(a, 0) & CUPS_PRINTER_DEFAULT;
         } else if (key == "printer-is-accepting-jobs") {
             q.accepting = ippGetBoolean(a, 0);
         } else if (key == "orientation-requested-default" && ippGetValueTag(a) == IPP_TAG_ENUM) {
@@ -97,35 +108,53 @@ void readInfo(ipp_t* response, QHash<QString, QueueInfo>& info) {
     keep();
 }
 
+// The default the user has set for themselves, as the print system's own
+// tools read it: the environment, then the user's and the system's
+// lpoptions file. Empty: the server's default holds.
+QString userDefault() {
+    for (const char* variable : {"LPDEST", "PRINTER"}) {
+        const QString v = qEnvironmentVariable(variable);
+        if (!v.isEmpty() && v != QStringLiteral("lp")) return v;
+    }
+    const QStringList files{QDir::homePath() + QStringLiteral("/.cups/lpoptions"),
+                            qEnvironmentVariable("CUPS_SERVERROOT", QStringLiteral("/etc/cups")) +
+                                QStringLiteral("/lpoptions")};
+    for (const QString& path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        while (!f.atEnd()) {
+            const QStringList words =
+                QString::fromUtf8(f.readLine()).simplified().split(u' ', Qt::SkipEmptyParts);
+            if (words.size() >= 2 &&
+                words[0].compare(QStringLiteral("Default"), Qt::CaseInsensitive) == 0)
+                return words[1];
+        }
+    }
+    return QString();
+}
+
 Queues ask(const Address& address) {
     Queues q;
     Link link(address);
     if (!link.http()) return q;
     q.serverThere = true;
-    // Names, instances and the default as the user sees them (the user's
-    // own default included).
-    cups_dest_t* dests = nullptr;
-    const int n = cupsGetDests2(link.http(), &dests);
-    for (int i = 0; i < n; ++i) {
-        QString name = QString::fromUtf8(dests[i].name);
-        if (dests[i].instance) name += u'/' + QString::fromUtf8(dests[i].instance);
-        q.names << name;
-        if (dests[i].is_default) q.defaultName = name;
-    }
-    cupsFreeDests(n, dests);
-    if (!link.answered()) return q;
-    // The paper of every queue, for measuring and choosing.
+    // One request: libcups's own look-up of destinations asks again after
+    // a failure and overruns the deadline.
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const wanted[] = {
-        "printer-name",  "printer-is-accepting-jobs", "orientation-requested-default",
-        "media-default", "media-col-default",         "media-col-database",
+        "printer-name",      "printer-type",       "printer-is-accepting-jobs",     "media-default",
+        "media-col-default", "media-col-database", "orientation-requested-default",
     };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
     ipp_t* response = cupsDoRequest(link.http(), request, "/");
-    if (response && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE) readInfo(response, q.info);
+    const ipp_status_t status = cupsLastError();
+    q.answered = link.answered() && response;
+    // No queue at all is an answer too (not found).
+    if (q.answered && status < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
     ippDelete(response);
-    q.answered = link.answered();
+    const QString own = userDefault();
+    if (!own.isEmpty() && q.info.contains(queueName(own))) q.defaultName = queueName(own);
     return q;
 }
 

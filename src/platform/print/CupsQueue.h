@@ -51,7 +51,8 @@ struct Queues {
     QString defaultName;             // the user's or the server's default; empty: none
     QHash<QString, QueueInfo> info;  // by queue name, without instance
 
-    // What the queue of a listed printer ("name" or "name/instance") said.
+    // What the queue of a printer ("name", or "name/instance" as a user's
+    // saved instance is named) said.
     const QueueInfo* of(const QString& printer) const;
 };
 

@@ -22,8 +22,8 @@ namespace {
 
 using ui::TwipsPerInch;
 constexpr double TwipsPerHundredthMm = TwipsPerInch / 2540.0;
-// An answer that said nothing is asked for anew at the next print; one
-// younger than this belongs to the print that waited for it.
+// An answer younger than this that said nothing belongs to the print that
+// waited for it: the job of that print is not made to wait again.
 constexpr qint64 FreshAnswerMs = 1000;
 
 QPageSize pageSizeFor(const PageSetup& setup) {
@@ -91,9 +91,12 @@ void SystemPrinter::answerCame(const cups::Queues& answer) {
     if (settleWith(answer) && settled_) settled_();
 }
 
-bool SystemPrinter::settle() {
+bool SystemPrinter::settle(bool newPrint) {
     if (!pending_) return true;
-    if (question_->answerAge() > FreshAnswerMs && question_->done() && !question_->done()->answered)
+    // An answer that said nothing is asked for anew: by every new print,
+    // and by what comes later in a print unless it has just come.
+    if (const std::optional<cups::Queues> old = question_->done();
+        old && !old->answered && (newPrint || question_->answerAge() > FreshAnswerMs))
         ask();
     ++waiting_;
     const std::optional<cups::Queues> answer = question_->wait();
@@ -115,7 +118,7 @@ bool SystemPrinter::settleWith(const cups::Queues& answer) {
 }
 
 QString SystemPrinter::DeviceName() const {
-    const_cast<SystemPrinter*>(this)->settle();
+    const_cast<SystemPrinter*>(this)->settle(false);
     return name_;
 }
 
@@ -193,7 +196,7 @@ void SystemPrinter::applyPageLayout() {
 void SystemPrinter::beginJob() {
     if (pending_) {
         const PageSetup job = pageSetup();
-        if (!settle()) err::raise(err::PrinterError, cups::silentServer());
+        if (!settle(false)) err::raise(err::PrinterError, cups::silentServer());
         // The job's paper, on the printer the stand-in has become.
         if (!(pageSetup() == job)) resetDevice(job);
     }

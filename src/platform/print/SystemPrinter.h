@@ -55,12 +55,12 @@ class SystemPrinter : public PrinterSurface {
     // The print server's id of the last job it took; 0 for none.
     int lastJobId() const { return lastJobId_; }
 
-    // Before a print is laid out: waits (within the deadline) until the
-    // print server has named the default printer, and makes it the printer
-    // (running `settled`). True at once when that is done or a printer was
-    // chosen; false when the server gave no answer, and the next print asks
-    // again.
-    bool settle();
+    // Waits (within the deadline) until the print server has named the
+    // default printer, and makes it the printer (running `settled`). True at
+    // once when that is done or a printer was chosen; false when the server
+    // gave no answer. `newPrint`: a print is about to be laid out, and a
+    // server that did not answer before is asked again.
+    bool settle(bool newPrint = true);
 
     double TwipsPerPixelX() const override;
     double TwipsPerPixelY() const override;
