@@ -32,10 +32,13 @@
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "lists/Sl_Zeile.h"
 #include "lists/SuchSchuetze.h"
 #include "lists/Vl_Zeile.h"
 #include "memberships/SelVereinDiszi.h"
 #include "memberships/ZelMitgliedStart.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KontextBox.h"
@@ -45,6 +48,8 @@
 #include "platform/widgets/WindowOwner.h"
 #include "printing/DruckOpt.h"
 #include "printing/FormularLayouts.h"
+#include "printing/ZelModulDruckOpt.h"
+#include "state/ZelModulDrucker.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -228,6 +233,65 @@ class TestFensterregeln : public QObject {
     void cleanup() {
         dialoge.clearPending();
         modulLeeren();
+    }
+
+    // After a print of the shooter list, by preview or on the printer, the
+    // competition pass of the current shooter follows the marked row again:
+    // Bernd, at home in Bonn with start rights, keeps his entry.
+    void wkPassNachListendruck_data() {
+        QTest::addColumn<bool>("vorschau");
+        QTest::newRow("preview") << true;
+        QTest::newRow("printer") << false;
+    }
+    void wkPassNachListendruck() {
+        QFETCH(bool, vorschau);
+        datei = std::make_unique<ListenDatei>(
+            dir.filePath(QString("pass-") + QTest::currentDataTag() + ".kol"));
+        datei->bonnKiel();
+        LayoutWkPass = "/nirgends/pass.lay";
+        const auto aufraeumen = qScopeGuard([] {
+            LayoutWkPass.clear();
+            print::setPrinter(nullptr);
+            std::fill(std::begin(SDruckSpalten), std::end(SDruckSpalten), qint16(0));
+        });
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        auto* pass = k->findChild<QAction*>("MnuDruckWkPassSchütze");
+        QTest::mouseClick(k->Sl_Zeile[1]->zelle(1), Qt::LeftButton);
+        QCOMPARE(SchuetzenAbfrage->text("M_Name"), QString("Bernd"));
+        QVERIFY(pass->isEnabled());
+        print::RecordingPrinter drucker;
+        print::setPrinter(&drucker);
+        DruckerLesen();
+        bool gedruckt = false;
+        QObject wache;
+        sobald(
+            "SDruckOpt",
+            [&](QWidget* w) {
+                auto* o = qobject_cast<DruckOpt*>(w);
+                o->AnzDrOption_Click(0);
+                o->DrOptListe->setCurrentRow(2);
+                if (vorschau) {
+                    sobald("ZelVorschau", [&, o](QWidget* v) {
+                        gedruckt = true;
+                        v->close();
+                        QTimer::singleShot(0, o, [o] { o->CmdAbbruch->click(); });
+                    });
+                    o->CmdVorschau->click();
+                } else {
+                    o->CmdDruck->click();
+                    gedruckt = drucker.jobs().size() == 1;
+                    o->CmdAbbruch->click();
+                }
+            },
+            &wache);
+        menue(*k, "MnuDruckSListe");
+        QVERIFY(gedruckt);
+        QTRY_VERIFY(k->isActiveWindow());
+        QCOMPARE(SchuetzenAbfrage->text("M_Name"), QString("Bernd"));
+        QVERIFY(pass->isEnabled());
+        QVERIFY(k->KontextSchütze->Eintrag(6)->isEnabled());
+        k->close();
     }
 
     // Both print option windows open with "Vorschau" and "Drucken" disabled.
