@@ -781,6 +781,75 @@ class TestFensterregeln : public QObject {
         QTRY_VERIFY(!::fenster(fenster));
     }
 
+    // A shown record's fields open from the keyboard: Tab reaches a field's
+    // cell, Enter opens it, Escape drops it back onto its cell, F2 opens it
+    // again, and Alt+B stores what was typed.
+    void feldPerTaste_data() {
+        QTest::addColumn<QString>("menue");
+        QTest::addColumn<QString>("fenster");
+        QTest::addColumn<QString>("zelle");
+        QTest::addColumn<QString>("abfrage");  // counts the stored record
+        QTest::newRow("club editor, phone")
+            << "MnuBearbVAktuell"
+            << "VereinEdit"
+            << "AnzGTel"
+            << "SELECT count(*) FROM Vereinsliste WHERE Ort = 'Bonn ' AND GTel LIKE '%4711%'";
+        QTest::newRow("shooter editor, phone")
+            << "MnuBearbSchAktuell"
+            << "SEdit"
+            << "AnzTel"
+            << "SELECT count(*) FROM Schuetzendaten WHERE M_Name = 'Anna ' AND M_Tel LIKE "
+               "'%4711%'";
+    }
+    void feldPerTaste() {
+        QFETCH(QString, menue);
+        QFETCH(QString, fenster);
+        QFETCH(QString, zelle);
+        QFETCH(QString, abfrage);
+        datei = std::make_unique<ListenDatei>(dir.filePath(fenster + "taste.kol"));
+        datei->bonnKiel();
+        // A shooter is stored with a date of birth.
+        datei->c->execute("UPDATE Schuetzendaten SET M_GebDat = '1980-01-02'");
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        TestFensterregeln::menue(*k, menue.toUtf8().constData());
+        QTRY_VERIFY(::fenster(fenster));
+        auto* e = static_cast<EditorFenster*>(::fenster(fenster));
+        QVERIFY(aktivieren(e));
+        auto* feld = e->findChild<AnzeigeFeld*>(zelle);
+        QVERIFY(feld);
+        const auto taste = [e](Qt::Key t, Qt::KeyboardModifiers m = {}) {
+            QWidget* f = fokus(e);
+            QTest::keyClick(f ? f : e, t, m);
+        };
+        for (int i = 0; i < 60 && fokus(e) != feld; ++i) taste(Qt::Key_Tab);
+        QCOMPARE(fokus(e), static_cast<QWidget*>(feld));
+        // The cell shows that it has the focus.
+        const QImage mit = feld->grab().toImage();
+        feld->clearFocus();
+        QVERIFY(feld->grab().toImage() != mit);
+        feld->setFocus();
+        const QString vorher = feld->text();
+        taste(Qt::Key_Return);
+        QVERIFY(e->Eingabefeld->isVisible());
+        QCOMPARE(fokus(e), static_cast<QWidget*>(e->Eingabefeld));
+        QCOMPARE(e->Eingabefeld->geometry(), feld->geometry());
+        taste(Qt::Key_Escape);
+        QVERIFY(e->Eingabefeld->isHidden());
+        QCOMPARE(fokus(e), static_cast<QWidget*>(feld));
+        QVERIFY(e->Blaettermodus());
+        taste(Qt::Key_F2);
+        QVERIFY(e->Eingabefeld->isVisible());
+        QCOMPARE(e->Eingabefeld->geometry(), feld->geometry());
+        QTest::keyClicks(fokus(e), "0228 4711");
+        taste(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(e->Blaettermodus());
+        QVERIFY(feld->text() != vorher);
+        QCOMPARE(Verbindung->scalar(abfrage).toInt(), 1);
+        e->close();
+        QTRY_VERIFY(!::fenster(fenster));
+    }
+
     // Keys reach what the user sees open: a button's Alt+letter saves while a
     // field is open, Escape drops the open field, the arrows move in an open
     // list and not in a control behind it, a click on a disabled cell ends the
