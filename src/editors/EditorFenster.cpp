@@ -442,8 +442,8 @@ int EditorFenster::tabSchritt(const QKeyEvent& taste) {
 bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && feldZellen_.contains(watched)) {
         const auto* k = static_cast<QKeyEvent*>(event);
-        const bool oeffnen = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter ||
-                             k->key() == Qt::Key_F2;
+        const bool oeffnen =
+            k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_F2;
         if (oeffnen && !(k->modifiers() & ~Qt::KeypadModifier)) {
             FeldBearbeiten(feldZellen_.value(watched));
             return true;
