@@ -33,6 +33,7 @@
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "lists/Sl_Zeile.h"
+#include "lists/Su_Zeile.h"
 #include "lists/SuchSchuetze.h"
 #include "lists/Vl_Zeile.h"
 #include "memberships/SelVereinDiszi.h"
@@ -674,6 +675,36 @@ class TestFensterregeln : public QObject {
             QVERIFY2(anders >= 20 && abstand >= 300, qPrintable(was));
         }
         s->close();
+    }
+
+    // Shooter search: Enter on the marked found row hands the shooter over
+    // as a double click does; the shooter editor opens on him in that club.
+    void sucheNimmtZeileMitEnter() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("entertreffer.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        menue(*k, "MnuAnzeigeSuchS");
+        QTRY_VERIFY(fenster("SuchSchütze"));
+        QPointer<SuchSchütze> s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
+        QVERIFY(aktivieren(s));
+        s->EinSuName->setFocus();
+        QTest::keyClicks(fokus(s), "Bernd");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(fokus(s), Qt::Key_Return);
+        QCOMPARE(s->ErgAnzahl, 2);  // at home in Bonn, and in Kiel
+        QTest::mouseClick(s->ErgZeile[1]->zelle(1), Qt::LeftButton);
+        QCOMPARE(s->ErgMarkZeile, 2);
+        QCOMPARE(fokus(s), static_cast<QWidget*>(s->ErgZeile[1]));
+        const QString verein = s->ErgZeile[1]->S_Verein().trimmed();
+        QTest::keyClick(fokus(s), Qt::Key_Return);
+        QTRY_VERIFY(!s || !s->isVisible());
+        QTRY_VERIFY(fenster("SEdit"));
+        auto* e = qobject_cast<SEdit*>(fenster("SEdit"));
+        QCOMPARE(e->Anz[2]->text(), QString("Bernd"));
+        QCOMPARE(VereinAbfrage->text("VereinsAbk").trimmed(), verein);
+        e->close();
+        QTRY_VERIFY(!fenster("SEdit"));
+        k->close();
     }
 
     // The club chooser opens with the keys in its list: Down moves the mark,
