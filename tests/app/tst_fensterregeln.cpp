@@ -217,6 +217,22 @@ class TestFensterregeln : public QObject {
         a->trigger();
     }
     static void f1(QWidget* w) { QTest::keyClick(w, Qt::Key_F1); }
+    // The editor that the main window's entry opens, active; nullptr when none came.
+    static EditorFenster* editorAuf(Kolvadin& k, const QString& eintrag, const QString& name) {
+        menue(k, eintrag.toUtf8().constData());
+        if (!QTest::qWaitFor([name] { return fenster(name) != nullptr; })) return nullptr;
+        auto* e = static_cast<EditorFenster*>(fenster(name));
+        return aktivieren(e) ? e : nullptr;
+    }
+    // The main window's shooter search, active, its name field focused.
+    static SuchSchütze* schuetzenSuche(Kolvadin& k) {
+        menue(k, "MnuAnzeigeSuchS");
+        if (!QTest::qWaitFor([] { return fenster("SuchSchütze") != nullptr; })) return nullptr;
+        auto* s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
+        if (!aktivieren(s)) return nullptr;
+        s->EinSuName->setFocus();
+        return s;
+    }
 
   private slots:
     void initTestCase() {
@@ -650,11 +666,8 @@ class TestFensterregeln : public QObject {
         datei->bonnKiel();
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        menue(*k, "MnuAnzeigeSuchS");
-        QTRY_VERIFY(fenster("SuchSchütze"));
-        auto* s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
-        QVERIFY(aktivieren(s));
-        s->EinSuName->setFocus();
+        auto* s = schuetzenSuche(*k);
+        QVERIFY(s);
         QTest::keyClicks(fokus(s), "Bernd");
         QTest::keyClick(fokus(s), Qt::Key_Return);
         QTest::keyClick(fokus(s), Qt::Key_Return);
@@ -684,11 +697,8 @@ class TestFensterregeln : public QObject {
         datei->bonnKiel();
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        menue(*k, "MnuAnzeigeSuchS");
-        QTRY_VERIFY(fenster("SuchSchütze"));
-        QPointer<SuchSchütze> s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
-        QVERIFY(aktivieren(s));
-        s->EinSuName->setFocus();
+        QPointer<SuchSchütze> s = schuetzenSuche(*k);
+        QVERIFY(s);
         QTest::keyClicks(fokus(s), "Bernd");
         for (int i = 0; i < 3; ++i) QTest::keyClick(fokus(s), Qt::Key_Return);
         QCOMPARE(s->ErgAnzahl, 2);  // at home in Bonn, and in Kiel
@@ -769,10 +779,8 @@ class TestFensterregeln : public QObject {
         datei->bonnKiel();
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        TestFensterregeln::menue(*k, menue.toUtf8().constData());
-        QTRY_VERIFY(::fenster(fenster));
-        auto* e = static_cast<EditorFenster*>(::fenster(fenster));
-        QVERIFY(aktivieren(e));
+        EditorFenster* e = editorAuf(*k, menue, fenster);
+        QVERIFY(e);
         auto* verein = qobject_cast<VereinEdit*>(e);
         auto* schuetze = qobject_cast<SEdit*>(e);
         const auto anz = [&](int n) -> QLabel* {
@@ -843,10 +851,8 @@ class TestFensterregeln : public QObject {
         datei->c->execute("UPDATE Schuetzendaten SET M_GebDat = '1980-01-02'");
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        TestFensterregeln::menue(*k, menue.toUtf8().constData());
-        QTRY_VERIFY(::fenster(fenster));
-        auto* e = static_cast<EditorFenster*>(::fenster(fenster));
-        QVERIFY(aktivieren(e));
+        EditorFenster* e = editorAuf(*k, menue, fenster);
+        QVERIFY(e);
         auto* feld = e->findChild<AnzeigeFeld*>(zelle);
         QVERIFY(feld);
         const auto taste = [e](Qt::Key t, Qt::KeyboardModifiers m = {}) {
@@ -892,10 +898,8 @@ class TestFensterregeln : public QObject {
         const auto editor = [](const char* eintrag, const char* name,
                                std::function<void(EditorFenster*)> pruefen) {
             return Tastenfall{[=](Kolvadin& k) {
-                menue(k, eintrag);
-                QTRY_VERIFY(fenster(name));
-                auto* e = static_cast<EditorFenster*>(fenster(name));
-                QVERIFY(aktivieren(e));
+                EditorFenster* e = editorAuf(k, eintrag, name);
+                QVERIFY(e);
                 pruefen(e);
                 QVERIFY(e->Blaettermodus());
                 QTest::keyClick(fokus(e), Qt::Key_Escape);
