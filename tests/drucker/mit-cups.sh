@@ -2,7 +2,8 @@
 # Runs a command beside a private CUPS daemon with cups-pdf queues:
 # "Randlos" (cups-pdf's own PPD, no unprintable border, the default),
 # "Buerolaser" (an office laser's border, no A3) and "Weg" (to be deleted). The daemon has its own folder and a free
-# localhost port; CUPS_SERVER and KOL_CUPS_DIR tell the command where. The
+# localhost port; CUPS_SERVER and KOL_CUPS_DIR tell the command where,
+# KOL_CUPS_PID which process it is. The
 # queues' PDFs land in $KOL_CUPS_DIR/<queue>/.
 # Exit 77 (skipped) when no daemon can be started here, naming why; under
 # CI that is a failure.
@@ -94,7 +95,8 @@ for _ in $(seq 20); do
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; fi
 done
 [ -n "$port" ] || skip "cupsd startet nicht: $(tail -3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null)"
-export CUPS_SERVER="127.0.0.1:$port" KOL_CUPS_DIR="$dir"
+# KOL_CUPS_PID lets a test freeze the daemon (SIGSTOP) and wake it again.
+export CUPS_SERVER="127.0.0.1:$port" KOL_CUPS_DIR="$dir" KOL_CUPS_PID="$pid"
 
 # cups-pdf reads its settings from /etc/cups/cups-pdf-<name>.conf, the name
 # taken from the device address; the port keeps runs apart.
