@@ -179,21 +179,37 @@ void pruefen(const QList<Blatt>& b, const QString& queue, bool quer, int seiten)
     }
 }
 
-// Runs `schritte` once the window of type W is shown.
+// How long a test waits for a window, or for a command to come back.
+constexpr int FristMs = 30000;
+
+// Runs `schritte` once the window of type W is shown; gives up after the
+// deadline (the test then fails on what did not happen).
 template <class W>
 void sobald(std::function<void(W*)> schritte) {
     auto* t = new QTimer;
     t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, [t, schritte] {
+    auto uhr = std::make_shared<QElapsedTimer>();
+    uhr->start();
+    QObject::connect(t, &QTimer::timeout, [t, schritte, uhr] {
         W* w = nullptr;
         for (QWidget* x : QApplication::topLevelWidgets())
             if (auto* k = qobject_cast<W*>(x); k && k->isVisible()) w = k;
-        if (!w) return;
+        if (!w && uhr->elapsed() < FristMs) return;
         t->stop();
         t->deleteLater();
-        schritte(w);
+        if (w) schritte(w);
     });
     t->start();
+}
+
+// "D&rucken" as the user gives it: a click into the window first, whose
+// activation enables the entry (offscreen, activation is not delivered
+// reliably).
+void drucken(ZelUrkunde* w) {
+    QAction* a = w->eintrag(QStringLiteral("MenüDrucken"));
+    if (!a->isEnabled()) w->Activate();
+    QVERIFY(a->isEnabled());
+    a->trigger();
 }
 
 // The two ways a queue loses a job: it takes none (cupsreject), or it is
@@ -303,10 +319,23 @@ class TestCupsDruck : public QObject {
     std::unique_ptr<ListenDatei> d;
     std::unique_ptr<Kolvadin> k;
 
+    // Chooses the entry; a window its command leaves open past the deadline
+    // is closed, so that the command comes back and the test fails.
     void waehlen(QAction* a) {
         k->MenuesAktualisieren();
         QVERIFY(a && a->isEnabled());
+        bool abgelaufen = false;
+        QTimer frist;
+        frist.setSingleShot(true);
+        connect(&frist, &QTimer::timeout, [&] {
+            abgelaufen = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != k.get() && w->isVisible()) w->close();
+            frist.start(500);
+        });
+        frist.start(FristMs);
         a->trigger();
+        QVERIFY2(!abgelaufen, qPrintable(a->objectName() + QStringLiteral(" kam nicht zurück")));
     }
     QAction* eintrag(const char* name) { return k->findChild<QAction*>(QString::fromUtf8(name)); }
     void drucker(const QString& queue) {
@@ -468,7 +497,7 @@ class TestCupsDruck : public QObject {
         // The test page of the designer.
         dialoge->answerMessage(ui::Answer::Ok);
         sobald<ZelUrkunde>([](ZelUrkunde* w) {
-            w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+            drucken(w);
             w->close();
         });
         waehlen(eintrag("MnuEinForm_3"));
@@ -476,7 +505,7 @@ class TestCupsDruck : public QObject {
         dialoge->answerMessage(ui::Answer::No);   // only the current club
         dialoge->answerMessage(ui::Answer::Yes);  // single confirmation
         dialoge->answerMessage(ui::Answer::Ok);
-        sobaldBlatt([](ZelUrkunde* w) { w->eintrag(QStringLiteral("MenüDrucken"))->trigger(); });
+        sobaldBlatt([](ZelUrkunde* w) { drucken(w); });
         waehlen(k->MnuDruckAdrVerein);
         if (befehl[0] == "cupsreject") QProcess::execute(QStringLiteral("cupsaccept"), {queue});
         const QString meldung = QStringLiteral(
