@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cups/cups.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -278,6 +279,29 @@ class StummerDienst {
     int port_ = 0;
 };
 
+// The test's print server frozen while this lives (KOL_CUPS_PID): it takes
+// connections and answers none.
+class Eingefroren {
+  public:
+    Eingefroren() : pid_(qEnvironmentVariableIntValue("KOL_CUPS_PID")) {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
+    }
+    ~Eingefroren() {
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
+    }
+    bool da() const { return pid_ > 0; }
+
+  private:
+    pid_t pid_;
+};
+
+// The entries of the chooser's list.
+QStringList eintraege(const ZelDrucker* w) {
+    QStringList namen;
+    for (int i = 0; i < w->DruckerListe->count(); ++i) namen << w->DruckerListe->itemText(i);
+    return namen;
+}
+
 // Points the program at another print server while it lives.
 class AndererDienst {
   public:
@@ -368,6 +392,7 @@ class TestCupsDruck : public QObject {
     }
     void cleanup() {
         if (ZelUrkunde* w = ZelUrkunde::geladen()) w->close();
+        if (ZelDrucker* w = ZelDrucker::geladen()) w->close();
         if (ZelVorschau* v = ZelVorschau::geladen()) v->Schliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         k.reset();
@@ -676,6 +701,73 @@ class TestCupsDruck : public QObject {
         print::Printer().setOrientation(1);
         print::Printer().setPaperSize(9);
         DruckerLesen();
+    }
+
+    // The chooser on a frozen print server: it comes up within the deadline,
+    // says so, offers the printer in use and "PDF-Datei", and "Einstellen"
+    // keeps that printer at once.
+    void auswahlStummerDienst() {
+        drucker(Laser);
+        dialoge->answerMessage(ui::Answer::Ok);
+        QStringList namen;
+        QString gewaehlt;
+        qint64 bisFenster = 0, bisEingestellt = 0;
+        {
+            Eingefroren frost;
+            QVERIFY(frost.da());
+            QElapsedTimer uhr;
+            uhr.start();
+            waehlen(eintrag("MenüEinstellDrucker"));
+            bisFenster = uhr.elapsed();
+            ZelDrucker* w = ZelDrucker::geladen();
+            QVERIFY(w);
+            namen = eintraege(w);
+            gewaehlt = w->DruckerListe->currentText();
+            uhr.restart();
+            w->CmdOK->click();
+            bisEingestellt = uhr.elapsed();
+        }
+        qInfo("AUSWAHL | eingefroren | %lld ms bis zum Fenster | %lld ms Einstellen", bisFenster,
+              bisEingestellt);
+        QVERIFY2(bisFenster < print::cups::AnswerMs + 2000,
+                 qPrintable(QString::number(bisFenster)));
+        QVERIFY2(bisEingestellt < 2000, qPrintable(QString::number(bisEingestellt)));
+        QCOMPARE(dialoge->messages(),
+                 QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen erst "
+                             "wieder zur Wahl, wenn er antwortet."});
+        QCOMPARE(namen, (QStringList{Laser, QStringLiteral("PDF-Datei")}));
+        QCOMPARE(gewaehlt, Laser);
+        QCOMPARE(print::Printer().DeviceName(), Laser);
+        drucker(Randlos);
+    }
+
+    // After a start with the print server stopped, and the server back: the
+    // chooser lists the queues and preselects the printer in use.
+    void auswahlNachStartOhneDienst() {
+        {
+            StummerDienst dienst(false);
+            AndererDienst anderer(dienst.adresse());
+            k.reset();
+            modulLeeren();
+            print::forgetSystemPrinter();
+            k = fensterAuf(*d, true);
+            QVERIFY(k);
+            print::Printer().DeviceName();
+        }
+        const QString inGebrauch = print::Printer().DeviceName();
+        QStringList namen;
+        QString gewaehlt;
+        sobald<ZelDrucker>([&](ZelDrucker* w) {
+            namen = eintraege(w);
+            gewaehlt = w->DruckerListe->currentText();
+            w->CmdAbbruch->click();
+        });
+        waehlen(eintrag("MenüEinstellDrucker"));
+        QTRY_VERIFY(!ZelDrucker::geladen());
+        QVERIFY2(namen.contains(Randlos) && namen.contains(Laser), qPrintable(namen.join(',')));
+        QCOMPARE(gewaehlt, inGebrauch);
+        QCOMPARE(dialoge->messages(), QStringList());
+        drucker(Randlos);
     }
 
     // A queue that refuses jobs, and one deleted while the program runs:
