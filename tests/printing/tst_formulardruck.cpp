@@ -330,6 +330,28 @@ class TestFormularDruck : public QObject {
         danach();
     }
 
+    // Closing the program while a confirmed run waits on its second sheet
+    // ends the run there, unconfirmed; the program stays with its database.
+    void programmEndeBeimZweiten() {
+        QVERIFY(k->SSuchID(4));
+        antworten({ui::Answer::Yes, ui::Answer::Yes});
+        Benutzer benutzer({"weiter"});
+        QTimer ende;
+        ende.setInterval(5);
+        connect(&ende, &QTimer::timeout, [&] {
+            ZelUrkunde* w = ZelUrkunde::geladen();
+            if (!w || !texte(*w->Urkunde).contains("Becker")) return;
+            ende.stop();
+            k->close();
+        });
+        ende.start();
+        waehlen(k->MnuDruckAusweis);
+        QVERIFY(k->isVisible());
+        QCOMPARE(paesse(), QString("1"));
+        QCOMPARE(aktuell(*SchuetzenAbfrage, "Mgl_ID"), 4);
+        danach();
+    }
+
     // "D&rucken" refused in a confirmed run: the run stops at that sheet,
     // unmarked, and says how many sheets were printed before.
     void druckenAbgelehnt() {
