@@ -6,6 +6,7 @@
 #include "common/UmwandelnHinweis.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
+#include "lists/ListenHilfen.h"
 #include "lists/Sl_Zeile.h"
 #include "lists/Vl_Zeile.h"
 #include "printing/DruckOpt.h"
@@ -15,6 +16,8 @@
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
+
+using kol::listen::still;
 
 void Kolvadin::MnuDruckLeer_Click() {
     KontextmenuesAusblenden();
@@ -30,6 +33,9 @@ void Kolvadin::MnuDruckVListe_Click() {
 }
 void Kolvadin::MnuDruckSListe_Click() {
     druck::DruckOptOeffnen(this, DruckOpt::Art::Schuetzen);
+    // The window's activation ran the rules while the print still held the
+    // list past its end; the list stands on its row again only now.
+    still([this] { MenuesAktualisieren(); });
     if (Sl_Zeile[0]) Sl_Zeile[0]->setFocus();
 }
 void Kolvadin::WkPassDrucken(qint16 Umfang) { druck::WkPassDrucken(this, sListeOffen, Umfang); }

@@ -37,7 +37,12 @@ void UmwandelnHinweis::hinweisTitel(const QString& titel) {
 }
 
 void UmwandelnHinweis::hinweisZeile(int zeile, const QString& text) {
-    if (hinweis_) hinweis_->zeileSetzen(zeile, text);
+    if (!hinweis_) return;
+    if (verborgen_) {
+        verborgen_ = false;
+        hinweis_->zeigen(fenster_);
+    }
+    hinweis_->zeileSetzen(zeile, text);
 }
 
 void UmwandelnHinweis::hinweisNachziehen() {
@@ -56,7 +61,19 @@ void UmwandelnHinweis::hinweisBeenden() {
     hinweis_->HinweisEnde = true;
     hinweis_->close();
     hinweis_.reset();
+    verborgen_ = false;
     if (fenster_) fenster_->setEnabled(true);
+}
+
+ui::Answer UmwandelnHinweis::meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
+                                     const QString& titel, std::optional<ui::Answer> vorgabe) {
+    // The message says what the run does now; the notice behind it would
+    // stay on the screen, partly covered, until the user has answered.
+    if (hinweis_ && !verborgen_) {
+        verborgen_ = true;
+        hinweis_->hide();
+    }
+    return UmwandelnAnzeige::meldung(text, knöpfe, symbol, titel, vorgabe);
 }
 
 }  // namespace kol

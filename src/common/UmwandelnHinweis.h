@@ -24,13 +24,19 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     void hinweisNachziehen() override;
     void ereignisseVerarbeiten() override;
     void hinweisBeenden() override;
+    // The notice goes before a message of the run, and comes back with the
+    // next line the run sets.
+    ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
+                       const QString& titel,
+                       std::optional<ui::Answer> vorgabe = std::nullopt) override;
 
-    // The notice while it is shown, else nullptr.
+    // The notice while the run shows one, else nullptr.
     ZelHinweis* hinweis() const { return hinweis_.get(); }
 
   private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<ZelHinweis> hinweis_;
+    bool verborgen_ = false;    // hidden for a message, until the run goes on
     QElapsedTimer ereignisse_;  // since pending messages were last handled
 };
 

@@ -2,10 +2,12 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "disciplines/KlassenRegeln.h"
 #include "disciplines/VoreinstellungSpeichern.h"
 
+class QAbstractItemView;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -123,6 +125,12 @@ class WkAkListe : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The keys of the page's choice lists: in the open list the arrows move
+    // the mark and Enter chooses through `nehmen` (without it the list keeps
+    // its own, as a combo box's list does); Escape runs `schliessen`, which
+    // closes the list alone, and the page keeps the focus.
+    void AuswahlTasten(QAbstractItemView* liste, std::function<void()> nehmen,
+                       std::function<void()> schliessen);
     void KlassenSeiteAufbauen();
     void DisziplinSeiteAufbauen();
     void FarbenSetzen();

@@ -103,6 +103,8 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     SelZwSu->setGeometry(twips(kWertLinks, zeilenOben(7), 735, 375));
     connect(SelZwSu, &QComboBox::activated, this, [this] { SelZwSu_Click(); });
     tastenLeiten(SelZwSu, [this](int& code, int shift) { SelZwSu_KeyDown(code, shift); });
+    // Reached by Enter, the interval is a field of the walk: Escape leaves it.
+    ui::escapeDrops(SelZwSu, [this] { setFocus(); });
     bezeichner(QStringLiteral("Serien"), 2880, zeilenOben(7), 735);
 
     const char* köpfe[3][2] = {{"KopfSerNr", "Serie"},
@@ -161,7 +163,13 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     WertOptBox->hide();
     connect(WertOptBox, &QListWidget::itemClicked, this, [this] { WertOptBox_Click(); });
     connect(WertOptBox, &QListWidget::currentRowChanged, this, [this] { WertOptBox_Click(); });
-    tastenLeiten(WertOptBox, [this](int& code, int shift) { WertOptBox_KeyDown(code, shift); });
+    AuswahlTasten(
+        WertOptBox,
+        [this] {
+            int taste = ui::vk::Return;
+            WertOptBox_KeyDown(taste, 0);
+        },
+        [this] { WertOptBox->hide(); });
     ScheibenBox = new QListWidget(r);
     ScheibenBox->setObjectName("ScheibenBox");
     ScheibenBox->addItems(ScheibenTexte());
@@ -169,12 +177,9 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     ScheibenBox->hide();
     connect(ScheibenBox, &QListWidget::itemClicked, this, [this] { ScheibenBox_Click(); });
     connect(ScheibenBox, &QListWidget::currentRowChanged, this, [this] { ScheibenBox_Click(); });
-    ui::keysMoveMark(ScheibenBox, [this] { ScheibenBox_Click(); });
-    // Escape in the open list closes the list, not the window.
-    ui::escapeDrops(ScheibenBox, [this] {
-        ScheibenBox->hide();
-        setFocus();
-    });
+    AuswahlTasten(
+        ScheibenBox, [this] { ScheibenBox_Click(); }, [this] { ScheibenBox->hide(); });
+    AuswahlTasten(SelZwSu->view(), {}, [this] { SelZwSu->hidePopup(); });
 
     Eingabe = new QLineEdit(r);
     Eingabe->setObjectName("Eingabe");
@@ -539,18 +544,30 @@ void WkAkListe::WertOptBox_Click() {
     WertOptBox->setEnabled(true);
 }
 
+// Enter takes the marked option, which the arrows moved without choosing,
+// and the walk goes on to the finalists.
 void WkAkListe::WertOptBox_KeyDown(int& KeyCode, int) {
-    if (!WertOptBox->isEnabled() || WertOptBox->count() == 0) return;
+    if (KeyCode != ui::vk::Return || !WertOptBox->isEnabled() || WertOptBox->count() == 0) return;
+    KeyCode = 0;
     WertOptBox->setEnabled(false);
     if (WertOptBox->currentRow() < 0) WertOptBox->setCurrentRow(0);
-    aktuelle(AktDisziplin).WertungsOption = std::uint8_t(WertOptBox->currentRow());
+    const auto code = std::uint8_t(WertOptBox->currentRow());
+    std::uint8_t& option = aktuelle(AktDisziplin).WertungsOption;
+    if (code != option) Geändert = true;
+    option = code;
     AnzWertOpt->setText(WertOptBox->currentItem()->text());
-    if (KeyCode == ui::vk::Return) {
-        KeyCode = 0;
-        WertOptBox->hide();
-        DisziplinFeldAktivieren(0, FdFinale);
-    }
+    WertOptBox->hide();
+    DisziplinFeldAktivieren(0, FdFinale);
     WertOptBox->setEnabled(true);
+}
+
+void WkAkListe::AuswahlTasten(QAbstractItemView* liste, std::function<void()> nehmen,
+                              std::function<void()> schliessen) {
+    if (nehmen) ui::keysMoveMark(liste, std::move(nehmen));
+    ui::escapeDrops(liste, [this, schliessen = std::move(schliessen)] {
+        schliessen();
+        setFocus();
+    });
 }
 
 void WkAkListe::SelZwSu_Click() {

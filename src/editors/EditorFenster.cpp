@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -39,6 +40,15 @@ void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
 void AnzeigeFeld::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) emit DblClick();
+}
+
+void AnzeigeFeld::paintEvent(QPaintEvent* e) {
+    QLabel::paintEvent(e);
+    if (!hasFocus()) return;
+    QPainter maler(this);
+    const QColor grund = palette().color(QPalette::Window);
+    maler.setPen(QPen(grund.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+    maler.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 namespace {
@@ -186,6 +196,12 @@ QLabel* EditorFenster::bezeichnung(const QString& text, const QRect& platz,
     return l;
 }
 
+void EditorFenster::feldZelle(AnzeigeFeld* zelle, qint16 feld) {
+    zelle->setFocusPolicy(Qt::TabFocus);
+    feldZellen_.insert(zelle, feld);
+    zelle->installEventFilter(this);
+}
+
 void EditorFenster::eingabeOeffnen(QWidget* zelle, int maxLaenge, const QString& text) {
     textBeimOeffnen_ = text;
     Eingabefeld->setEnabled(false);
@@ -209,10 +225,15 @@ void EditorFenster::eingabeSchliessen() {
 }
 
 void EditorFenster::FeldVerwerfen() {
+    const qint16 feld = AktFeld;
     EingabeVerwerfen();
-    // Nothing typed next lands in another control; Alt and a button's
+    // The focus stays on the field's cell, where Enter or F2 opens it again;
+    // nothing typed next lands in another control, and Alt and a button's
     // letter and Escape still reach the window.
-    setFocus();
+    if (QObject* zelle = feldZellen_.key(feld))
+        static_cast<QWidget*>(zelle)->setFocus();
+    else
+        setFocus();
 }
 
 void EditorFenster::knoepfeBlaettern(bool mitZeile) {
@@ -419,6 +440,15 @@ int EditorFenster::tabSchritt(const QKeyEvent& taste) {
 }
 
 bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && feldZellen_.contains(watched)) {
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool oeffnen =
+            k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_F2;
+        if (oeffnen && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            FeldBearbeiten(feldZellen_.value(watched));
+            return true;
+        }
+    }
     if (watched == Eingabefeld && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         const int tab = tabSchritt(*k);

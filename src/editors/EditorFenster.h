@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -32,6 +33,8 @@ class AnzeigeFeld : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    // A cell that Tab reached shows it by a dotted frame.
+    void paintEvent(QPaintEvent* e) override;
 };
 
 // What the club editor and the shooter editor share: one row of a main
@@ -125,6 +128,10 @@ class EditorFenster : public QWidget {
     static void farbe(QWidget* w, qint32 hinten);
     static void schrift(QWidget* w);
 
+    // `zelle` shows field `feld`: Tab reaches it, and Enter or F2 on it opens
+    // the field.
+    void feldZelle(AnzeigeFeld* zelle, qint16 feld);
+
     // Lays the input box over a cell with the field's greatest length and
     // text, from the start wholly selected and focused. The box stays
     // disabled while its text is placed, so that is no user change.
@@ -195,4 +202,5 @@ class EditorFenster : public QWidget {
     bool imResize_ = false;
     bool zurueckgegeben_ = false;
     QString textBeimOeffnen_;
+    QHash<QObject*, qint16> feldZellen_;  // cell -> its field
 };

@@ -105,6 +105,7 @@ SEdit::SEdit(EditorAufruf* aufruf)
         AnzeigeFeld* f =
             anzeige(QString::fromUtf8(felder[n].anzeige), felder[n].platz, ZelModul::FarbeTabelle);
         connect(f, &AnzeigeFeld::Click, this, [this, n] { FeldBearbeiten(qint16(n)); });
+        feldZelle(f, qint16(n));
         Anz[size_t(n)] = f;
     }
 

@@ -32,6 +32,10 @@ void SEdit::CmdDruckPass_Click() {
     const qint32 mitglied = AktMglID;
     bool gefuellt = false;
     QString fehler;
+    // Off while it prints (the printer may let events through); the
+    // buttons are set again at the end.
+    CmdDruckPass->setEnabled(false);
+    print::err::forgetPrinterError();
     // The layout engine shows its own messages on a layout it cannot use;
     // then nothing is filled, printed or marked.
     const bool gedruckt = einzelBlattDrucken(ZelModul::LayoutAusweis, LayoutAusweisArt, [&] {
@@ -48,7 +52,7 @@ void SEdit::CmdDruckPass_Click() {
     if (gefuellt && !fehler.isEmpty()) {
         nichtGedruckt(fehler);
     } else if (gefuellt && !gedruckt) {
-        nichtGedruckt(ui::errorSuffix(print::err::PrinterError, QStringLiteral("Druckerfehler")));
+        print::showPrintFailure(print::printerErrorPart());
     } else if (gedruckt) {
         // Shown at once, so that a later save of the row keeps the mark.
         if (mitMeldung(QStringLiteral("Die Ausgabe des Passes konnte nicht vermerkt werden."),

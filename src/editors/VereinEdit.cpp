@@ -125,6 +125,7 @@ VereinEdit::VereinEdit(EditorAufruf* aufruf)
         AnzeigeFeld* f = anzeige(QString::fromUtf8(vereinFelder[n].anzeige), vereinFelder[n].platz,
                                  ZelModul::FarbeTabelle);
         connect(f, &AnzeigeFeld::Click, this, [this, n] { FeldBearbeiten(qint16(n)); });
+        feldZelle(f, qint16(n));
         Anz[size_t(n)] = f;
     }
     // Only this cell reads "&" as an access-key marker.

@@ -106,6 +106,14 @@ SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
                 [this, index] { still([&] { ErgZeile_Click(index); }); });
         connect(z, &ZeilenSteuerung::DblClick, this,
                 [this, index] { still([&] { ErgZeile_DblClick(index); }); });
+        // Enter in the result takes the marked row, as its double click does.
+        new EreignisFilter(z, [this](QEvent* e) {
+            if (e->type() != QEvent::KeyPress ||
+                ui::vbKeyCode(*static_cast<QKeyEvent*>(e)) != ui::vk::Return)
+                return false;
+            still([this] { ErgZeile_DblClick(qint16(ErgMarkZeile - 1)); });
+            return true;
+        });
         ErgZeile[i] = z;
     }
     setFixedSize(ui::twipsToPixels(QSize(10830, 5160)));

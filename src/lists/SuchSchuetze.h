@@ -18,8 +18,9 @@ class Recordset;
 }
 
 // "Suche nach Schützen": every membership of the shooters whose name and
-// first name contain the typed parts, ten rows at a time. A double click
-// hands the shooter over to the main window and its shooter editor.
+// first name contain the typed parts, ten rows at a time. A double click, or
+// Enter on the marked row, hands the shooter over to the main window and its
+// shooter editor.
 // What the shooter search asks of the window that opened it.
 struct SchützenSucheAufruf {
     // A club database is open to search in.

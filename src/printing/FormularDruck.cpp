@@ -180,6 +180,13 @@ class Fortschritt {
     std::optional<kol::UmwandelnHinweis> anzeige_;
 };
 
+// "Es wurden 3 Blätter gedruckt."
+QString blaetterGedruckt(int n) {
+    if (n == 0) return QStringLiteral("Es wurde kein Blatt gedruckt.");
+    if (n == 1) return QStringLiteral("Es wurde 1 Blatt gedruckt.");
+    return QStringLiteral("Es wurden %1 Blätter gedruckt.").arg(n);
+}
+
 // Layout window, sheets and marks of one run, from loading the window to
 // unloading it.
 void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int art, Saetze& saetze) {
@@ -196,6 +203,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
     print::err::forgetPrinterError();
     QString fehler;
     bool vollstaendig = false;
+    bool gestoppt = false;  // a straight run the user ended before its last sheet
     {
         // Straight on the printer, the marks wait for the printer's end of
         // the run: a "PDF-Datei" run's file comes out only then.
@@ -214,6 +222,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
                     fortschritt.blatt(k);
                     saetze.weiter();
                 }
+                gestoppt = drucken && fehler.isEmpty() && n > 0 && saetze.da();
             },
             fehler);
         saetze.zurueck();
@@ -229,7 +238,14 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
             },
             fehler);
     }
-    if (!fehler.isEmpty()) print::showPrintFailure(fehler, lauf.gedruckt());
+    if (!fehler.isEmpty())
+        print::showPrintFailure(fehler, lauf.gedruckt());
+    else if (gestoppt)
+        // The sheets drawn before went out and are marked: the user learns
+        // how many, so that the rest can be printed without duplicates.
+        ui::msgBox(QStringLiteral("Der Druck wurde vorzeitig beendet. ") +
+                       blaetterGedruckt(lauf.gedruckt()),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
 }
 
 void schuetzeFuellen(db::Recordset& zeile) {

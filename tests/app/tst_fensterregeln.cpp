@@ -32,10 +32,14 @@
 #include "layout/designer/fenster/SeitenEinstellung.h"
 #include "layout/designer/fenster/ZelBildEinstell.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "lists/Sl_Zeile.h"
+#include "lists/Su_Zeile.h"
 #include "lists/SuchSchuetze.h"
 #include "lists/Vl_Zeile.h"
 #include "memberships/SelVereinDiszi.h"
 #include "memberships/ZelMitgliedStart.h"
+#include "platform/print/Printers.h"
+#include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/KontextBox.h"
@@ -45,6 +49,8 @@
 #include "platform/widgets/WindowOwner.h"
 #include "printing/DruckOpt.h"
 #include "printing/FormularLayouts.h"
+#include "printing/ZelModulDruckOpt.h"
+#include "state/ZelModulDrucker.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -211,6 +217,22 @@ class TestFensterregeln : public QObject {
         a->trigger();
     }
     static void f1(QWidget* w) { QTest::keyClick(w, Qt::Key_F1); }
+    // The editor that the main window's entry opens, active; nullptr when none came.
+    static EditorFenster* editorAuf(Kolvadin& k, const QString& eintrag, const QString& name) {
+        menue(k, eintrag.toUtf8().constData());
+        if (!QTest::qWaitFor([name] { return fenster(name) != nullptr; })) return nullptr;
+        auto* e = static_cast<EditorFenster*>(fenster(name));
+        return aktivieren(e) ? e : nullptr;
+    }
+    // The main window's shooter search, active, its name field focused.
+    static SuchSchütze* schuetzenSuche(Kolvadin& k) {
+        menue(k, "MnuAnzeigeSuchS");
+        if (!QTest::qWaitFor([] { return fenster("SuchSchütze") != nullptr; })) return nullptr;
+        auto* s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
+        if (!aktivieren(s)) return nullptr;
+        s->EinSuName->setFocus();
+        return s;
+    }
 
   private slots:
     void initTestCase() {
@@ -228,6 +250,65 @@ class TestFensterregeln : public QObject {
     void cleanup() {
         dialoge.clearPending();
         modulLeeren();
+    }
+
+    // After a print of the shooter list, by preview or on the printer, the
+    // competition pass of the current shooter follows the marked row again:
+    // Bernd, at home in Bonn with start rights, keeps his entry.
+    void wkPassNachListendruck_data() {
+        QTest::addColumn<bool>("vorschau");
+        QTest::newRow("preview") << true;
+        QTest::newRow("printer") << false;
+    }
+    void wkPassNachListendruck() {
+        QFETCH(bool, vorschau);
+        datei = std::make_unique<ListenDatei>(
+            dir.filePath(QString("pass-") + QTest::currentDataTag() + ".kol"));
+        datei->bonnKiel();
+        LayoutWkPass = "/nirgends/pass.lay";
+        const auto aufraeumen = qScopeGuard([] {
+            LayoutWkPass.clear();
+            print::setPrinter(nullptr);
+            std::fill(std::begin(SDruckSpalten), std::end(SDruckSpalten), qint16(0));
+        });
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        auto* pass = k->findChild<QAction*>("MnuDruckWkPassSchütze");
+        QTest::mouseClick(k->Sl_Zeile[1]->zelle(1), Qt::LeftButton);
+        QCOMPARE(SchuetzenAbfrage->text("M_Name"), QString("Bernd"));
+        QVERIFY(pass->isEnabled());
+        print::RecordingPrinter drucker;
+        print::setPrinter(&drucker);
+        DruckerLesen();
+        bool gedruckt = false;
+        QObject wache;
+        sobald(
+            "SDruckOpt",
+            [&](QWidget* w) {
+                auto* o = qobject_cast<DruckOpt*>(w);
+                o->AnzDrOption_Click(0);
+                o->DrOptListe->setCurrentRow(2);
+                if (vorschau) {
+                    sobald("ZelVorschau", [&, o](QWidget* v) {
+                        gedruckt = true;
+                        v->close();
+                        QTimer::singleShot(0, o, [o] { o->CmdAbbruch->click(); });
+                    });
+                    o->CmdVorschau->click();
+                } else {
+                    o->CmdDruck->click();
+                    gedruckt = drucker.jobs().size() == 1;
+                    o->CmdAbbruch->click();
+                }
+            },
+            &wache);
+        menue(*k, "MnuDruckSListe");
+        QVERIFY(gedruckt);
+        QTRY_VERIFY(k->isActiveWindow());
+        QCOMPARE(SchuetzenAbfrage->text("M_Name"), QString("Bernd"));
+        QVERIFY(pass->isEnabled());
+        QVERIFY(k->KontextSchütze->Eintrag(6)->isEnabled());
+        k->close();
     }
 
     // Both print option windows open with "Vorschau" and "Drucken" disabled.
@@ -585,11 +666,8 @@ class TestFensterregeln : public QObject {
         datei->bonnKiel();
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        menue(*k, "MnuAnzeigeSuchS");
-        QTRY_VERIFY(fenster("SuchSchütze"));
-        auto* s = static_cast<SuchSchütze*>(fenster("SuchSchütze"));
-        QVERIFY(aktivieren(s));
-        s->EinSuName->setFocus();
+        auto* s = schuetzenSuche(*k);
+        QVERIFY(s);
         QTest::keyClicks(fokus(s), "Bernd");
         QTest::keyClick(fokus(s), Qt::Key_Return);
         QTest::keyClick(fokus(s), Qt::Key_Return);
@@ -610,6 +688,33 @@ class TestFensterregeln : public QObject {
             QVERIFY2(anders >= 20 && abstand >= 300, qPrintable(was));
         }
         s->close();
+    }
+
+    // Shooter search: Enter on the marked found row hands the shooter over
+    // as a double click does; the shooter editor opens on him in that club.
+    void sucheNimmtZeileMitEnter() {
+        datei = std::make_unique<ListenDatei>(dir.filePath("entertreffer.kol"));
+        datei->bonnKiel();
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        QPointer<SuchSchütze> s = schuetzenSuche(*k);
+        QVERIFY(s);
+        QTest::keyClicks(fokus(s), "Bernd");
+        for (int i = 0; i < 3; ++i) QTest::keyClick(fokus(s), Qt::Key_Return);
+        QCOMPARE(s->ErgAnzahl, 2);  // at home in Bonn, and in Kiel
+        QTest::mouseClick(s->ErgZeile[1]->zelle(1), Qt::LeftButton);
+        QCOMPARE(s->ErgMarkZeile, 2);
+        QCOMPARE(fokus(s), static_cast<QWidget*>(s->ErgZeile[1]));
+        const QString verein = s->ErgZeile[1]->S_Verein().trimmed();
+        QTest::keyClick(fokus(s), Qt::Key_Return);
+        QTRY_VERIFY(!s || !s->isVisible());
+        QTRY_VERIFY(fenster("SEdit"));
+        auto* e = qobject_cast<SEdit*>(fenster("SEdit"));
+        QCOMPARE(e->Anz[2]->text(), QString("Bernd"));
+        QCOMPARE(VereinAbfrage->text("VereinsAbk").trimmed(), verein);
+        e->close();
+        QTRY_VERIFY(!fenster("SEdit"));
+        k->close();
     }
 
     // The club chooser opens with the keys in its list: Down moves the mark,
@@ -674,10 +779,8 @@ class TestFensterregeln : public QObject {
         datei->bonnKiel();
         auto k = fensterAuf(*datei, true);
         QVERIFY(k);
-        TestFensterregeln::menue(*k, menue.toUtf8().constData());
-        QTRY_VERIFY(::fenster(fenster));
-        auto* e = static_cast<EditorFenster*>(::fenster(fenster));
-        QVERIFY(aktivieren(e));
+        EditorFenster* e = editorAuf(*k, menue, fenster);
+        QVERIFY(e);
         auto* verein = qobject_cast<VereinEdit*>(e);
         auto* schuetze = qobject_cast<SEdit*>(e);
         const auto anz = [&](int n) -> QLabel* {
@@ -717,6 +820,73 @@ class TestFensterregeln : public QObject {
         QTRY_VERIFY(!::fenster(fenster));
     }
 
+    // A shown record's fields open from the keyboard: Tab reaches a field's
+    // cell, Enter opens it, Escape drops it back onto its cell, F2 opens it
+    // again, and Alt+B stores what was typed.
+    void feldPerTaste_data() {
+        QTest::addColumn<QString>("menue");
+        QTest::addColumn<QString>("fenster");
+        QTest::addColumn<QString>("zelle");
+        QTest::addColumn<QString>("abfrage");  // counts the stored record
+        QTest::newRow("club editor, phone")
+            << "MnuBearbVAktuell"
+            << "VereinEdit"
+            << "AnzGTel"
+            << "SELECT count(*) FROM Vereinsliste WHERE Ort = 'Bonn ' AND GTel LIKE '%4711%'";
+        QTest::newRow("shooter editor, phone")
+            << "MnuBearbSchAktuell"
+            << "SEdit"
+            << "AnzTel"
+            << "SELECT count(*) FROM Schuetzendaten WHERE M_Name = 'Anna ' AND M_Tel LIKE "
+               "'%4711%'";
+    }
+    void feldPerTaste() {
+        QFETCH(QString, menue);
+        QFETCH(QString, fenster);
+        QFETCH(QString, zelle);
+        QFETCH(QString, abfrage);
+        datei = std::make_unique<ListenDatei>(dir.filePath(fenster + "taste.kol"));
+        datei->bonnKiel();
+        // A shooter is stored with a date of birth.
+        datei->c->execute("UPDATE Schuetzendaten SET M_GebDat = '1980-01-02'");
+        auto k = fensterAuf(*datei, true);
+        QVERIFY(k);
+        EditorFenster* e = editorAuf(*k, menue, fenster);
+        QVERIFY(e);
+        auto* feld = e->findChild<AnzeigeFeld*>(zelle);
+        QVERIFY(feld);
+        const auto taste = [e](Qt::Key t, Qt::KeyboardModifiers m = {}) {
+            QWidget* f = fokus(e);
+            QTest::keyClick(f ? f : e, t, m);
+        };
+        for (int i = 0; i < 60 && fokus(e) != feld; ++i) taste(Qt::Key_Tab);
+        QCOMPARE(fokus(e), static_cast<QWidget*>(feld));
+        // The cell shows that it has the focus.
+        const QImage mit = feld->grab().toImage();
+        feld->clearFocus();
+        QVERIFY(feld->grab().toImage() != mit);
+        feld->setFocus();
+        const QString vorher = feld->text();
+        taste(Qt::Key_Return);
+        QVERIFY(e->Eingabefeld->isVisible());
+        QCOMPARE(fokus(e), static_cast<QWidget*>(e->Eingabefeld));
+        QCOMPARE(e->Eingabefeld->geometry(), feld->geometry());
+        taste(Qt::Key_Escape);
+        QVERIFY(e->Eingabefeld->isHidden());
+        QCOMPARE(fokus(e), static_cast<QWidget*>(feld));
+        QVERIFY(e->Blaettermodus());
+        taste(Qt::Key_F2);
+        QVERIFY(e->Eingabefeld->isVisible());
+        QCOMPARE(e->Eingabefeld->geometry(), feld->geometry());
+        QTest::keyClicks(fokus(e), "0228 4711");
+        taste(Qt::Key_B, Qt::AltModifier);
+        QTRY_VERIFY(e->Blaettermodus());
+        QVERIFY(feld->text() != vorher);
+        QCOMPARE(Verbindung->scalar(abfrage).toInt(), 1);
+        e->close();
+        QTRY_VERIFY(!::fenster(fenster));
+    }
+
     // Keys reach what the user sees open: a button's Alt+letter saves while a
     // field is open, Escape drops the open field, the arrows move in an open
     // list and not in a control behind it, a click on a disabled cell ends the
@@ -728,10 +898,8 @@ class TestFensterregeln : public QObject {
         const auto editor = [](const char* eintrag, const char* name,
                                std::function<void(EditorFenster*)> pruefen) {
             return Tastenfall{[=](Kolvadin& k) {
-                menue(k, eintrag);
-                QTRY_VERIFY(fenster(name));
-                auto* e = static_cast<EditorFenster*>(fenster(name));
-                QVERIFY(aktivieren(e));
+                EditorFenster* e = editorAuf(k, eintrag, name);
+                QVERIFY(e);
                 pruefen(e);
                 QVERIFY(e->Blaettermodus());
                 QTest::keyClick(fokus(e), Qt::Key_Escape);

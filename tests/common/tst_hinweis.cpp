@@ -1,9 +1,13 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "store/KolSchema.h"
 
 namespace {
 
@@ -21,6 +25,20 @@ class Maler : public QObject {
 
   private:
     QLabel* zeile_;
+};
+
+// Notes for every message whether a busy notice was on the screen.
+class HinweisDialoge : public ui::ScriptedDialogs {
+  public:
+    QList<bool> hinweisSichtbar;
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon icon,
+                       const QString& title, ui::Answer defaultButton) override {
+        bool sichtbar = false;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            sichtbar = sichtbar || (qobject_cast<ZelHinweis*>(w) && w->isVisible());
+        hinweisSichtbar << sichtbar;
+        return ScriptedDialogs::message(text, buttons, icon, title, defaultButton);
+    }
 };
 
 }  // namespace
@@ -65,6 +83,45 @@ class TestHinweis : public QObject {
         QCOMPARE(zeile3.gemalt.size(), bisher);
         anzeige.hinweisBeenden();
         QVERIFY(!anzeige.hinweis());
+        QVERIFY(haupt.isEnabled());
+    }
+
+    // The first start on the empty club database of the program folder: its
+    // message comes with no busy notice left under it, and the main window
+    // is usable afterwards.
+    void leereDateiOhneHinweis() {
+        QTemporaryDir ordner;
+        QString pfad = ordner.filePath("vereine.kol");
+        DatenbankErstellen(pfad);
+        HinweisDialoge dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QWidget haupt;
+        haupt.show();
+        kol::UmwandelnHinweis anzeige(&haupt);
+        QCOMPARE(DateiUmwandeln(pfad, &anzeige), kol::Umwandlung::Bereit);
+        QCOMPARE(dialoge.messages(), QStringList{"Die Datei enthält keine Daten!"});
+        QCOMPARE(dialoge.hinweisSichtbar, QList<bool>{false});
+        QVERIFY(!anzeige.hinweis());
+        QVERIFY(haupt.isEnabled());
+    }
+
+    // A run that goes on after its message shows the notice again with the
+    // next line it sets.
+    void hinweisNachDerMeldungWieder() {
+        HinweisDialoge dialoge;
+        dialoge.answerMessage(ui::Answer::Yes);
+        QWidget haupt;
+        haupt.show();
+        kol::UmwandelnHinweis anzeige(&haupt);
+        anzeige.hinweisBeginnen("Datei umwandeln");
+        QCOMPARE(anzeige.meldung("Weiter?", ui::Buttons::YesNo, ui::Icon::Question, "Frage"),
+                 ui::Answer::Yes);
+        QCOMPARE(dialoge.hinweisSichtbar, QList<bool>{false});
+        QVERIFY(!haupt.isEnabled());
+        anzeige.hinweisZeile(2, " 1 Vereine");
+        QVERIFY(anzeige.hinweis() && anzeige.hinweis()->isVisible());
+        QCOMPARE(anzeige.hinweis()->Zeile2->text(), QString(" 1 Vereine"));
+        anzeige.hinweisBeenden();
         QVERIFY(haupt.isEnabled());
     }
 

@@ -286,6 +286,82 @@ class TestDisziplinSeite : public QObject {
         QVERIFY(f->Geändert);
     }
 
+    // The open choice lists of the page have the keys: the arrows move the
+    // mark without choosing, Enter or a click chooses, and Escape closes the
+    // list alone, choosing nothing; the window stays open.
+    void auswahlListenTasten_data() {
+        QTest::addColumn<QString>("liste");
+        QTest::newRow("scoring option") << "WertOptBox";
+        QTest::newRow("target") << "ScheibenBox";
+        QTest::newRow("interval, its list open") << "SelZwSu popup";
+        QTest::newRow("interval, reached by Enter") << "SelZwSu";
+    }
+    void auswahlListenTasten() {
+        QFETCH(QString, liste);
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 12);
+        d.WertungsOption = 2;
+        d.ScheibeNr1 = 1;
+        d.ZwSuNachSer = 3;
+        WkAkListe* f = öffnen({d});
+        QPointer<WkAkListe> fenster = f;
+        QTRY_VERIFY(f->isActiveWindow());
+        const auto gewaehlt = [f, liste] {
+            const DisziplinSatz& s = Disziplinen[0];
+            return liste.startsWith("SelZwSu") ? int(s.ZwSuNachSer)
+                   : liste == "ScheibenBox"    ? int(s.ScheibeNr1)
+                                               : int(s.WertungsOption);
+        };
+        QWidget* offen = nullptr;  // where the keys go while the list is open
+        const auto oeffnen = [&] {
+            if (liste == "WertOptBox") {
+                QTest::mouseClick(f->AnzWertOpt, Qt::LeftButton);
+                offen = f->WertOptBox;
+            } else if (liste == "ScheibenBox") {
+                QTest::mouseClick(f->AnzScheibe1, Qt::LeftButton);
+                offen = f->ScheibenBox;
+            } else {
+                // From the final shots Enter goes on to the interval.
+                f->DisziplinFeldAktivieren(1, FdFinale);
+                QTest::keyClick(f->Eingabe, Qt::Key_Return);
+                offen = f->SelZwSu;
+                if (liste.endsWith("popup")) {
+                    QTest::keyClick(f->SelZwSu, Qt::Key_F4);
+                    QTRY_VERIFY(f->SelZwSu->view()->isVisible());
+                    offen = f->SelZwSu->view();
+                }
+            }
+            QCOMPARE(QApplication::focusWidget(), offen);
+        };
+        const auto istOffen = [&] {
+            return liste == "SelZwSu" ? f->SelZwSu->hasFocus() : offen->isVisible();
+        };
+
+        // Escape after the arrows.
+        oeffnen();
+        const int vorher = gewaehlt();
+        if (liste != "SelZwSu") {  // the closed interval choice takes an arrow at once
+            QTest::keyClick(offen, Qt::Key_Down);
+            QTest::keyClick(offen, Qt::Key_Down);
+            QVERIFY(istOffen());
+            QCOMPARE(gewaehlt(), vorher);
+        }
+        QTest::keyClick(offen, Qt::Key_Escape);
+        QTRY_VERIFY(!istOffen());
+        QVERIFY(fenster && fenster->isVisible());
+        QCOMPARE(gewaehlt(), vorher);
+        QVERIFY(!f->Geändert);
+        if (liste == "SelZwSu") return;
+
+        // Enter takes the mark.
+        oeffnen();
+        QTest::keyClick(offen, Qt::Key_Down);
+        QTest::keyClick(offen, Qt::Key_Return);
+        QTRY_VERIFY(!istOffen());
+        QVERIFY(fenster && fenster->isVisible());
+        QVERIFY(gewaehlt() != vorher);
+        QVERIFY(f->Geändert);
+    }
+
     void beschriftungen() {
         WkAkListe* f = öffnen({[] {
             DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 12);

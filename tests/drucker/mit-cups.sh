@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs a command beside a private CUPS daemon with cups-pdf queues:
-# "Randlos" (cups-pdf's own PPD, no unprintable border, the default),
-# "Buerolaser" (an office laser's border, no A3) and "Weg" (to be deleted). The daemon has its own folder and a free
-# localhost port; CUPS_SERVER and KOL_CUPS_DIR tell the command where (KOL_CUPS_PID: its process). The
-# queues' PDFs land in $KOL_CUPS_DIR/<queue>/.
+# Runs a command beside a private CUPS daemon with PDF-writing queues:
+# "Randlos" (cups-pdf's PPD, no unprintable border, the default),
+# "Buerolaser" (an office laser's border, no A3) and "Weg" (to be deleted).
+# The daemon has its own folder, its own backend ("kolpdf", which turns each
+# job into a PDF with ghostscript as cups-pdf does) and a free localhost
+# port; CUPS_SERVER and KOL_CUPS_DIR tell the command where, KOL_CUPS_PID
+# which process it is. A queue on device kolpdf:/<name> puts its PDFs into
+# $KOL_CUPS_DIR/<name>/. Nothing is written outside $KOL_CUPS_DIR.
 # Exit 77 (skipped) when no daemon can be started here, naming why; under
 # CI that is a failure.
 set -u
@@ -18,26 +21,49 @@ skip() {
 command -v cupsd >/dev/null || [ -x /usr/sbin/cupsd ] || skip "cupsd fehlt (Paket cups)"
 PATH="$PATH:/usr/sbin"
 command -v lpadmin >/dev/null || skip "lpadmin fehlt (Paket cups-client)"
-[ -x /usr/lib/cups/backend/cups-pdf ] || skip "cups-pdf fehlt (Paket printer-driver-cups-pdf)"
-# cups-pdf runs as root only; the daemon starts it as its own user.
-[ "$(id -u)" -eq 0 ] || skip "cups-pdf braucht einen Dienst, der als root läuft"
-[ -w /etc/cups ] || skip "/etc/cups ist nicht beschreibbar (Einstellungen von cups-pdf)"
+[ -x /usr/bin/gs ] || skip "gs fehlt (Paket ghostscript)"
+pdfppd=/usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
+[ -r "$pdfppd" ] || skip "$pdfppd fehlt (Paket printer-driver-cups-pdf)"
+# The daemon runs the backend and filters as user lp.
+[ "$(id -u)" -eq 0 ] || skip "der Dienst muss als root starten"
 
 dir=$(mktemp -d /tmp/kol-cups.XXXXXX)
 chmod 755 "$dir"
-mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/cups-pdf"
+mkdir -p "$dir/etc/ppd" "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" \
+  "$dir/serverbin/backend"
 chown root:lp "$dir/spool" "$dir/spool/tmp" "$dir/cache" "$dir/state"
 chmod 0710 "$dir/spool"; chmod 1770 "$dir/spool/tmp"; chmod 0770 "$dir/cache" "$dir/state"
+# The daemon's own programs: the system's filters and helpers, our backend.
+for d in /usr/lib/cups/*; do
+  [ "$(basename "$d")" = backend ] || ln -s "$d" "$dir/serverbin/"
+done
+cat > "$dir/serverbin/backend/kolpdf" <<BACKEND
+#!/bin/sh
+# kolpdf:/<name>: each job as a PDF in $dir/<name>/, named by job number so
+# that the newest sorts last; it takes that name only once complete.
+[ \$# -eq 0 ] && { echo 'direct kolpdf "Unknown" "PDF-Ordner"'; exit 0; }
+ziel="$dir/\${DEVICE_URI#kolpdf:/}"
+name=\$(printf 'job-%06d' "\$1")
+tmp="\${TMPDIR:-/tmp}/kolpdf-\$name.ps"
+if [ \$# -ge 6 ]; then cp "\$6" "\$tmp"; else cat > "\$tmp"; fi || exit 1
+/usr/bin/gs -q -dCompatibilityLevel=1.4 -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite \\
+  -sOutputFile="\$ziel/.\$name" -dAutoRotatePages=/PageByPage -dAutoFilterColorImages=false \\
+  -dColorImageFilter=/FlateEncode -dPDFSETTINGS=/prepress -c -f "\$tmp" >&2
+rc=\$?
+rm -f "\$tmp"
+[ \$rc -eq 0 ] && mv "\$ziel/.\$name" "\$ziel/\$name.pdf" || { rm -f "\$ziel/.\$name"; exit 1; }
+BACKEND
+chmod 0755 "$dir/serverbin/backend/kolpdf"
 pid=""
-confs=()
 
 cleanup() {
   if [ -n "$pid" ]; then
+    # A test may have left it frozen.
+    kill -CONT "$pid" 2>/dev/null
     kill "$pid" 2>/dev/null
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -9 "$pid" 2>/dev/null
   fi
-  for f in "${confs[@]}"; do rm -f "$f"; done
   [ -n "${KOL_CUPS_KEEP:-}" ] || rm -rf "$dir"
 }
 trap cleanup EXIT
@@ -46,6 +72,7 @@ start() {
   local port=$1
   cat > "$dir/cups-files.conf" <<CONF
 ServerRoot $dir/etc
+ServerBin $dir/serverbin
 RequestRoot $dir/spool
 TempDir $dir/spool/tmp
 CacheDir $dir/cache
@@ -94,32 +121,19 @@ for _ in $(seq 20); do
   if [ -n "$pid" ]; then kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""; fi
 done
 [ -n "$port" ] || skip "cupsd startet nicht: $(tail -3 "$dir/log/cupsd.out" "$dir/log/error_log" 2>/dev/null)"
+# KOL_CUPS_PID lets a test freeze the daemon (SIGSTOP) and wake it again.
 export CUPS_SERVER="127.0.0.1:$port" KOL_CUPS_DIR="$dir" KOL_CUPS_PID="$pid"
 
-# cups-pdf reads its settings from /etc/cups/cups-pdf-<name>.conf, the name
-# taken from the device address; the port keeps runs apart.
 queue() {
-  local name=$1 ppd=$2 id="kol$port-$1"
-  mkdir -p "$dir/$name" "$dir/cups-pdf/$name"
+  local name=$1 ppd=$2
+  mkdir -p "$dir/$name"
   chmod 0777 "$dir/$name"
-  cat > "/etc/cups/cups-pdf-$id.conf" <<CONF
-Out $dir/$name
-AnonDirName $dir/$name
-Spool $dir/cups-pdf/$name
-Log $dir/log
-Label 1
-TitlePref 0
-LogType 7
-Grp root
-UserUMask 0000
-CONF
-  confs+=("/etc/cups/cups-pdf-$id.conf")
-  lpadmin -p "$name" -E -v "cups-pdf:/$id" -P "$ppd" 2>>"$dir/log/lpadmin.out" || skip "lpadmin -p $name schlägt fehl"
+  lpadmin -p "$name" -E -v "kolpdf:/$name" -P "$ppd" 2>>"$dir/log/lpadmin.out" || skip "lpadmin -p $name schlägt fehl"
 }
-queue Randlos /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
+queue Randlos "$pdfppd"
 queue Buerolaser "$here/buero-laser.ppd"
 # For a test that deletes it.
-queue Weg /usr/share/ppd/cups-pdf/CUPS-PDF_noopt.ppd
+queue Weg "$pdfppd"
 lpadmin -d Randlos
 
 "$@"

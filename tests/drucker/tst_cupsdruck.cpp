@@ -188,21 +188,37 @@ void pruefen(const QList<Blatt>& b, const QString& queue, bool quer, int seiten)
     }
 }
 
-// Runs `schritte` once the window of type W is shown.
+// How long a test waits for a window, or for a command to come back.
+constexpr int FristMs = 30000;
+
+// Runs `schritte` once the window of type W is shown; gives up after the
+// deadline (the test then fails on what did not happen).
 template <class W>
 void sobald(std::function<void(W*)> schritte) {
     auto* t = new QTimer;
     t->setInterval(20);
-    QObject::connect(t, &QTimer::timeout, [t, schritte] {
+    auto uhr = std::make_shared<QElapsedTimer>();
+    uhr->start();
+    QObject::connect(t, &QTimer::timeout, [t, schritte, uhr] {
         W* w = nullptr;
         for (QWidget* x : QApplication::topLevelWidgets())
             if (auto* k = qobject_cast<W*>(x); k && k->isVisible()) w = k;
-        if (!w) return;
+        if (!w && uhr->elapsed() < FristMs) return;
         t->stop();
         t->deleteLater();
-        schritte(w);
+        if (w) schritte(w);
     });
     t->start();
+}
+
+// "D&rucken" as the user gives it: a click into the window first, whose
+// activation enables the entry (offscreen, activation is not delivered
+// reliably).
+void drucken(ZelUrkunde* w) {
+    QAction* a = w->eintrag(QStringLiteral("MenüDrucken"));
+    if (!a->isEnabled()) w->Activate();
+    QVERIFY(a->isEnabled());
+    a->trigger();
 }
 
 // The two ways a queue loses a job: it takes none (cupsreject), or it is
@@ -271,6 +287,13 @@ class StummerDienst {
     int port_ = 0;
 };
 
+// The entries of the chooser's list.
+QStringList eintraege(const ZelDrucker* w) {
+    QStringList namen;
+    for (int i = 0; i < w->DruckerListe->count(); ++i) namen << w->DruckerListe->itemText(i);
+    return namen;
+}
+
 // Points the program at another print server while it lives.
 class AndererDienst {
   public:
@@ -303,13 +326,13 @@ void protokoll(const QString& was, const QString& queue, bool quer, const QList<
           r.top(), r.right(), r.bottom(), qPrintable(tinte));
 }
 
-// Stops the private print server (SIGSTOP) as a server that takes
-// connections and does not answer; it goes on (SIGCONT) after `nachMs`, or
-// when weiter() is called, and at the latest when this is gone.
+// The test's print server frozen (SIGSTOP, KOL_CUPS_PID): it takes
+// connections and answers none. It goes on (SIGCONT) after `nachMs`, or when
+// weiter() is called, and at the latest when this is gone.
 class Eingefroren {
   public:
     explicit Eingefroren(int nachMs = -1) : pid_(qEnvironmentVariableIntValue("KOL_CUPS_PID")) {
-        if (pid_ <= 0) qFatal("KOL_CUPS_PID fehlt");
+        if (pid_ <= 0) return;
         ::kill(pid_, SIGSTOP);
         if (nachMs >= 0)
             zeit_ = std::thread([this, nachMs] {
@@ -326,8 +349,9 @@ class Eingefroren {
         }
         cv_.notify_all();
         if (zeit_.joinable()) zeit_.join();
-        ::kill(pid_, SIGCONT);
+        if (pid_ > 0) ::kill(pid_, SIGCONT);
     }
+    bool da() const { return pid_ > 0; }
     // Waits until the timer has let the server go on.
     void abwarten() {
         if (zeit_.joinable()) zeit_.join();
@@ -460,10 +484,23 @@ class TestCupsDruck : public QObject {
     std::unique_ptr<ListenDatei> d;
     std::unique_ptr<Kolvadin> k;
 
+    // Chooses the entry; a window its command leaves open past the deadline
+    // is closed, so that the command comes back and the test fails.
     void waehlen(QAction* a) {
         k->MenuesAktualisieren();
         QVERIFY(a && a->isEnabled());
+        bool abgelaufen = false;
+        QTimer frist;
+        frist.setSingleShot(true);
+        connect(&frist, &QTimer::timeout, [&] {
+            abgelaufen = true;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w != k.get() && w->isVisible()) w->close();
+            frist.start(500);
+        });
+        frist.start(FristMs);
         a->trigger();
+        QVERIFY2(!abgelaufen, qPrintable(a->objectName() + QStringLiteral(" kam nicht zurück")));
     }
     QAction* eintrag(const char* name) { return k->findChild<QAction*>(QString::fromUtf8(name)); }
     void drucker(const QString& queue) {
@@ -515,6 +552,7 @@ class TestCupsDruck : public QObject {
     }
     void cleanup() {
         if (ZelUrkunde* w = ZelUrkunde::geladen()) w->close();
+        if (ZelDrucker* w = ZelDrucker::geladen()) w->close();
         if (ZelVorschau* v = ZelVorschau::geladen()) v->Schliessen();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         k.reset();
@@ -645,7 +683,7 @@ class TestCupsDruck : public QObject {
         // The test page of the designer.
         dialoge->answerMessage(ui::Answer::Ok);
         sobald<ZelUrkunde>([](ZelUrkunde* w) {
-            w->eintrag(QStringLiteral("MenüDrucken"))->trigger();
+            drucken(w);
             w->close();
         });
         waehlen(eintrag("MnuEinForm_3"));
@@ -653,7 +691,7 @@ class TestCupsDruck : public QObject {
         dialoge->answerMessage(ui::Answer::No);   // only the current club
         dialoge->answerMessage(ui::Answer::Yes);  // single confirmation
         dialoge->answerMessage(ui::Answer::Ok);
-        sobaldBlatt([](ZelUrkunde* w) { w->eintrag(QStringLiteral("MenüDrucken"))->trigger(); });
+        sobaldBlatt([](ZelUrkunde* w) { drucken(w); });
         waehlen(k->MnuDruckAdrVerein);
         if (befehl[0] == "cupsreject") QProcess::execute(QStringLiteral("cupsaccept"), {queue});
         const QString meldung = QStringLiteral(
@@ -826,6 +864,73 @@ class TestCupsDruck : public QObject {
         DruckerLesen();
     }
 
+    // The chooser on a frozen print server: it comes up within the deadline,
+    // says so, offers the printer in use and "PDF-Datei", and "Einstellen"
+    // keeps that printer at once.
+    void auswahlStummerDienst() {
+        drucker(Laser);
+        dialoge->answerMessage(ui::Answer::Ok);
+        QStringList namen;
+        QString gewaehlt;
+        qint64 bisFenster = 0, bisEingestellt = 0;
+        {
+            Eingefroren frost;
+            QVERIFY(frost.da());
+            QElapsedTimer uhr;
+            uhr.start();
+            waehlen(eintrag("MenüEinstellDrucker"));
+            bisFenster = uhr.elapsed();
+            ZelDrucker* w = ZelDrucker::geladen();
+            QVERIFY(w);
+            namen = eintraege(w);
+            gewaehlt = w->DruckerListe->currentText();
+            uhr.restart();
+            w->CmdOK->click();
+            bisEingestellt = uhr.elapsed();
+        }
+        qInfo("AUSWAHL | eingefroren | %lld ms bis zum Fenster | %lld ms Einstellen", bisFenster,
+              bisEingestellt);
+        QVERIFY2(bisFenster < print::cups::AnswerMs + 2000,
+                 qPrintable(QString::number(bisFenster)));
+        QVERIFY2(bisEingestellt < 2000, qPrintable(QString::number(bisEingestellt)));
+        QCOMPARE(dialoge->messages(),
+                 QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen erst "
+                             "wieder zur Wahl, wenn er antwortet."});
+        QCOMPARE(namen, (QStringList{Laser, QStringLiteral("PDF-Datei")}));
+        QCOMPARE(gewaehlt, Laser);
+        QCOMPARE(print::Printer().DeviceName(), Laser);
+        drucker(Randlos);
+    }
+
+    // After a start with the print server stopped, and the server back: the
+    // chooser lists the queues and preselects the printer in use.
+    void auswahlNachStartOhneDienst() {
+        {
+            StummerDienst dienst(false);
+            AndererDienst anderer(dienst.adresse());
+            k.reset();
+            modulLeeren();
+            print::forgetSystemPrinter();
+            k = fensterAuf(*d, true);
+            QVERIFY(k);
+            print::Printer().DeviceName();
+        }
+        const QString inGebrauch = print::Printer().DeviceName();
+        QStringList namen;
+        QString gewaehlt;
+        sobald<ZelDrucker>([&](ZelDrucker* w) {
+            namen = eintraege(w);
+            gewaehlt = w->DruckerListe->currentText();
+            w->CmdAbbruch->click();
+        });
+        waehlen(eintrag("MenüEinstellDrucker"));
+        QTRY_VERIFY(!ZelDrucker::geladen());
+        QVERIFY2(namen.contains(Randlos) && namen.contains(Laser), qPrintable(namen.join(',')));
+        QCOMPARE(gewaehlt, inGebrauch);
+        QCOMPARE(dialoge->messages(), QStringList());
+        drucker(Randlos);
+    }
+
     // A queue that refuses jobs, and one deleted while the program runs:
     // the statistics end with the print error message naming the printer
     // and why, at once.
@@ -884,15 +989,12 @@ class TestCupsDruck : public QObject {
         qint64 dauer = -1;
         QElapsedTimer uhr;
         Eingefroren stopp;
+        QVERIFY(stopp.da());
         if (testseite) {
             dialoge->answerMessage(ui::Answer::Ok);
             sobald<ZelUrkunde>([&](ZelUrkunde* w) {
-                QAction* drucken = w->eintrag(QStringLiteral("MenüDrucken"));
-                // Offscreen the window's activation, which enables the
-                // entry, may not have come.
-                if (!drucken->isEnabled()) w->Activate();
                 uhr.start();
-                drucken->trigger();
+                drucken(w);
                 dauer = uhr.elapsed();
                 w->close();
             });
@@ -929,6 +1031,7 @@ class TestCupsDruck : public QObject {
         print::takeFirstOutputNotice();
         {
             Eingefroren stopp;
+            QVERIFY(stopp.da());
             QElapsedTimer uhr;
             uhr.start();
             const print::InstalledPrinters liste = print::askInstalledPrinters();
@@ -983,6 +1086,7 @@ class TestCupsDruck : public QObject {
         QFETCH(bool, gedruckt);
         QFETCH(QString, meldung);
         QFETCH(bool, markiert);
+        QVERIFY(qEnvironmentVariableIntValue("KOL_CUPS_PID") > 0);
         // A queue of its own: a job the server creates late goes with it.
         const QString queue = QStringLiteral("Eis");
         queueAnlegen(queue);
@@ -1085,6 +1189,7 @@ class TestCupsDruck : public QObject {
         {
             // Back only after the start's question has given up.
             Eingefroren stopp(print::cups::AnswerMs + 700);
+            QVERIFY(stopp.da());
             k = fensterAuf(*d, true);
             QVERIFY(k);
             stopp.abwarten();

@@ -11,10 +11,13 @@ using namespace ZelModul;
 
 namespace {
 
-// A printer whose jobs never come out.
+// A printer whose jobs never come out, and that says why.
 class StreikenderDrucker : public print::RecordingPrinter {
   protected:
-    void endJob() override { print::err::raise(print::err::PrinterError); }
+    void endJob() override {
+        print::err::raise(print::err::PrinterError,
+                          QStringLiteral("Der Drucker „Testdrucker“ nimmt keine Druckaufträge an"));
+    }
 };
 
 LayoutFeld gebunden(qint32 bindung) {
@@ -117,7 +120,8 @@ class TestAusweis : public QObject {
         QVERIFY(!e->CmdDruckPass->isEnabled());
     }
 
-    // A job the printer refuses is reported and not marked.
+    // A job the printer refuses is reported with the printer and its reason
+    // in the one print error message, and not marked.
     void abgelehnt() {
         SchuetzenDatei d(dir, n);
         SEdit* e = editor(d);
@@ -127,8 +131,8 @@ class TestAusweis : public QObject {
         QVERIFY(!dialoge.asked().isEmpty());
         const ui::Question& q = dialoge.asked().last();
         QCOMPARE(q.title, QString("Zelvon - Fehler"));
-        QCOMPARE(q.text,
-                 QString("Der Ausweis konnte nicht gedruckt werden.\r\n482 - Druckerfehler"));
+        QCOMPARE(q.text, QString("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: "
+                                 "Der Drucker „Testdrucker“ nimmt keine Druckaufträge an"));
         QCOMPARE(paesse(), QString("0,0"));
         QVERIFY(!e->ChkPass->isChecked());
         QVERIFY(blaettern(e));

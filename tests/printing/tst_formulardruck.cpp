@@ -98,6 +98,22 @@ struct Benutzer : QObject {
     }
 };
 
+// Acts once during a straight run: when the run's open job holds `blaetter`
+// sheets (the run lets the window's events through after each sheet).
+struct ImLauf : QObject {
+    QTimer timer;
+    ImLauf(const print::RecordingPrinter& p, int blaetter, std::function<void(ZelUrkunde*)> tun) {
+        timer.setInterval(0);
+        connect(&timer, &QTimer::timeout, this, [this, &p, blaetter, tun] {
+            ZelUrkunde* w = ZelUrkunde::geladen();
+            if (!w || !w->isVisible() || p.openPages().size() < blaetter) return;
+            timer.stop();
+            tun(w);
+        });
+        timer.start();
+    }
+};
+
 // The pass query orders by club only: each club's sheets sorted by name.
 QList<QStringList> jeVereinSortiert(QList<QStringList> l) {
     for (qsizetype i = 0, j = 0; i < l.size(); i = j) {
@@ -314,6 +330,28 @@ class TestFormularDruck : public QObject {
         danach();
     }
 
+    // Closing the program while a confirmed run waits on its second sheet
+    // ends the run there, unconfirmed; the program stays with its database.
+    void programmEndeBeimZweiten() {
+        QVERIFY(k->SSuchID(4));
+        antworten({ui::Answer::Yes, ui::Answer::Yes});
+        Benutzer benutzer({"weiter"});
+        QTimer ende;
+        ende.setInterval(5);
+        connect(&ende, &QTimer::timeout, [&] {
+            ZelUrkunde* w = ZelUrkunde::geladen();
+            if (!w || !texte(*w->Urkunde).contains("Becker")) return;
+            ende.stop();
+            k->close();
+        });
+        ende.start();
+        waehlen(k->MnuDruckAusweis);
+        QVERIFY(k->isVisible());
+        QCOMPARE(paesse(), QString("1"));
+        QCOMPARE(aktuell(*SchuetzenAbfrage, "Mgl_ID"), 4);
+        danach();
+    }
+
     // "D&rucken" refused in a confirmed run: the run stops at that sheet,
     // unmarked, and says how many sheets were printed before.
     void druckenAbgelehnt() {
@@ -361,6 +399,53 @@ class TestFormularDruck : public QObject {
         QCOMPARE(paesse(), QString("1,2,3,4,5"));
         QCOMPARE(gezeigt.hinweis, 1);
         QCOMPARE(aktuell(*SchuetzenAbfrage, "Mgl_ID"), 4);
+        danach();
+    }
+
+    // During a straight run "D&rucken" stays off, also after a click into
+    // the window, and no sheet comes twice. Closing the run's window, or the
+    // main window, ends the run after the sheet drawn: those sheets go out
+    // and are marked, and the user is told how many.
+    void geradeausEingreifen_data() {
+        QTest::addColumn<QString>("tun");
+        QTest::addColumn<bool>("alle");
+        QTest::addColumn<QString>("markiert");
+        QTest::addColumn<QString>("meldung");  // empty: none
+        const QString zwei = "Der Druck wurde vorzeitig beendet. Es wurden 2 Blätter gedruckt.";
+        QTest::newRow("Drucken") << "drucken" << true << "1,2,3,4,5" << QString();
+        QTest::newRow("Fenster geschlossen") << "fenster" << true << "1,2" << zwei;
+        QTest::newRow("Hauptfenster geschlossen") << "haupt" << true << "1,2" << zwei;
+        QTest::newRow("Hauptfenster, ein Blatt") << "haupt" << false << "4" << QString();
+    }
+    void geradeausEingreifen() {
+        QFETCH(QString, tun);
+        QFETCH(bool, alle);
+        QFETCH(QString, markiert);
+        QFETCH(QString, meldung);
+        QVERIFY(k->SSuchID(4));
+        antworten({alle ? ui::Answer::Yes : ui::Answer::No, ui::Answer::No});
+        if (!meldung.isEmpty()) antworten({ui::Answer::Ok});
+        bool druckenAn = false;
+        ImLauf imLauf(f->drucker, alle ? 2 : 1, [&](ZelUrkunde* w) {
+            if (tun == "drucken") {
+                w->Activate();
+                druckenAn = w->eintrag("MenüDrucken")->isEnabled();
+                w->BefehlAusfuehren("MenüDrucken");
+            } else {
+                (tun == "fenster" ? static_cast<QWidget*>(w) : k.get())->close();
+            }
+        });
+        waehlen(k->MnuDruckAusweis);
+        QVERIFY(!druckenAn);
+        QCOMPARE(f->drucker.jobs().size(), 1);
+        QCOMPARE(blaetter().size(), markiert.count(',') + 1);
+        QCOMPARE(paesse(), markiert);
+        if (meldung.isEmpty()) {
+            QCOMPARE(f->dialoge.messages().size(), 2);
+        } else {
+            QCOMPARE(f->dialoge.messages().last(), meldung);
+            QCOMPARE(f->dialoge.asked().last().title, QString("Zelvon - Hinweis"));
+        }
         danach();
     }
 

@@ -6,6 +6,8 @@
 
 #include "../layout/LayoutFixture.h"
 #include "layout/designer/fenster/ZelDrucker.h"
+#include "platform/print/PdfOutput.h"
+#include "platform/print/SystemPrinter.h"
 #include "state/ZelModulDrucker.h"
 
 namespace {
@@ -103,6 +105,25 @@ class TestZelDrucker : public QObject {
         QVERIFY(!offen || !offen->isVisible());
         QCOMPARE(f.drucker.Orientation(), 1);
         QVERIFY(f.haupt.isEnabled());
+    }
+
+    // "PDF-Datei" chosen among installed printers: the chooser says where
+    // the files go, and no job later says that no printer is installed.
+    void pdfMitAbsicht() {
+        DruckerFixture f;
+        f.installiert << print::PrinterInfo{print::PdfPrinterName, 9, 1};
+        f.dialoge.answerMessage(ui::Answer::Ok);
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        w->DruckerListe->setCurrentIndex(2);
+        emit w->DruckerListe->activated(2);
+        w->CmdOK->click();
+        QCOMPARE(f.drucker.DeviceName(), print::PdfPrinterName);
+        QCOMPARE(f.dialoge.messages(),
+                 QStringList{QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner\r\n") +
+                             QDir::toNativeSeparators(print::outputFolder()) +
+                             QStringLiteral("\r\ngespeichert.")});
+        QCOMPARE(f.dialoge.asked().at(0).title, QStringLiteral("Zelvon - Hinweis"));
+        QVERIFY(!print::takeFirstOutputNotice());
     }
 
     void verweigerteAusrichtung() {

@@ -17,7 +17,7 @@ const char* const ObereMenues[] = {"MenüUrkunde", "MenüEinstellung", "MenüBea
 void seitenansichtMenues(Designer& d) {
     for (const char* n : ObereMenues) setzeEnabled(d, QString::fromUtf8(n), false);
     setzeEnabled(d, QStringLiteral("MenüSeitenansicht"), false);
-    setzeEnabled(d, QStringLiteral("MenüDrucken"), ZelModul::FeldAnzahl() > 0);
+    setzeEnabled(d, QStringLiteral("MenüDrucken"), DruckenMoeglich(d));
     setzeVisible(d, QStringLiteral("MenüSchließen"), true);
     setzeEnabled(d, QStringLiteral("MenüSchließen"), true);
 }
@@ -96,7 +96,7 @@ void MenüSchließen_Click(Designer& d) {
         for (const char* n : ObereMenues) setzeEnabled(d, QString::fromUtf8(n), true);
         const bool felder = ZelModul::FeldAnzahl() > 0;
         setzeEnabled(d, QStringLiteral("MenüSeitenansicht"), felder);
-        setzeEnabled(d, QStringLiteral("MenüDrucken"), felder);
+        setzeEnabled(d, QStringLiteral("MenüDrucken"), DruckenMoeglich(d));
         setzeVisible(d, QStringLiteral("MenüSchließen"), false);
         setzeEnabled(d, QStringLiteral("MenüSchließen"), false);
         d.RaenderSichtbar = true;
@@ -108,9 +108,18 @@ void MenüSchließen_Click(Designer& d) {
 
 void MenüNächste_Click(Designer&) { ZelModul::SeiteWeiter = true; }
 
+void DruckSperren(Designer& d, bool an) {
+    d.DruckAktiv = an;
+    setzeEnabled(d, QStringLiteral("MenüDrucken"), DruckenMoeglich(d));
+}
+
 bool MenüDrucken_Click(Designer& d) {
+    if (d.DruckAktiv) return false;
     print::err::forgetPrinterError();
-    if (ZielAusgabe(print::Printer())) {
+    DruckSperren(d, true);
+    const bool gedruckt = ZielAusgabe(print::Printer());
+    DruckSperren(d, false);
+    if (gedruckt) {
         ++d.GedruckteBlaetter;
         return true;
     }

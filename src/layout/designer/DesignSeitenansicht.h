@@ -26,6 +26,9 @@ void MenüSchließen_Click(Designer& d);
 // "&Nächste": the waiting print run may draw the next sheet.
 void MenüNächste_Click(Designer& d);
 
+// While a print from the window is under way "D&rucken" is disabled.
+void DruckSperren(Designer& d, bool an);
+
 // "D&rucken": the sheet as it stands, one job on the program's printer.
 // False when the printer did not take it: the print error message, or in a
 // print run the run ends at this sheet and keeps the failure (DruckFehler)

@@ -92,6 +92,10 @@ struct Designer {
     // failure that stopped the run (its error part), for the run to report.
     int GedruckteBlaetter = 0;
     QString DruckFehler;
+    // A print from this window is under way (a straight run's job, or
+    // "D&rucken" itself): "D&rucken" stays disabled, so that no sheet joins
+    // that job or is printed twice.
+    bool DruckAktiv = false;
     qint16 AuswahlAnzahl = 0;
     std::vector<qint16> AuswahlFelder = std::vector<qint16>(1);  // entries 1..AuswahlAnzahl
     bool MehrfachAuswahl = false;

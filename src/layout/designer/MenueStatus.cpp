@@ -135,5 +135,7 @@ void MenueStatusSetzen(Designer& d) {
     enabled(d, {"MenüFeldEbene", "KontFeld_17"}, felder > 1);
     enabled(d, {"MenüFeldEbeneBilderHinter", "KontOrd_4"}, bilder > 0 && texte > 0);
     enabled(d, {"MenüSeitenansicht"}, felder > 0 && !d.SeitenansichtAktiv);
-    enabled(d, {"MenüDrucken"}, felder > 0);
+    enabled(d, {"MenüDrucken"}, DruckenMoeglich(d));
 }
+
+bool DruckenMoeglich(const Designer& d) { return ZelModul::FeldAnzahl() > 0 && !d.DruckAktiv; }

@@ -19,6 +19,10 @@ void setzeEnabled(Designer& d, const QString& name, bool on);
 void setzeChecked(Designer& d, const QString& name, bool on);
 void setzeVisible(Designer& d, const QString& name, bool on);
 
+// "D&rucken" is enabled exactly when fields exist and no print from the
+// window is under way.
+bool DruckenMoeglich(const Designer& d);
+
 // The help page of F1 and "&?": "Layouterstellung.html" while the page
 // view entry is enabled, else "Seitenansicht.html".
 QString HilfeSeite(const Designer& d);

@@ -118,7 +118,8 @@ bool SystemPrinter::settleWith(const cups::Queues& answer) {
 }
 
 QString SystemPrinter::DeviceName() const {
-    const_cast<SystemPrinter*>(this)->settle(false);
+    // The printer in use, as the server names it now.
+    const_cast<SystemPrinter*>(this)->settle(true);
     return name_;
 }
 

@@ -43,7 +43,8 @@ class SystemPrinter : public PrinterSurface {
                            std::function<void()> settled = {});
     ~SystemPrinter() override;
 
-    // Waits for the default printer as settle does.
+    // Waits for the default printer as settle does (asking a server that
+    // did not answer before again); empty while it is not known.
     QString DeviceName() const override;
     // 380 for a name that is no queue of the server (nor "PDF-Datei"); 396
     // while a job is open; 482 when the print server does not answer.

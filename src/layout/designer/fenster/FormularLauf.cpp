@@ -41,6 +41,9 @@ bool FormularLauf::Oeffnen(QString& pfad, int art) {
     }
     ui::showChild(aufruf_, fenster_);
     fenster_->AufrufForm = aufruf_;
+    // A straight run's sheets go into one job: the sheet shown must not
+    // join it a second time.
+    if (ausgabe_ == Ausgabe::Drucken) fenster_->DruckSperren(true);
     ZelModul::AusgabeBeendet = false;
     offen_ = true;
     return true;

@@ -3,15 +3,20 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "common/ZelModulHilfe.h"
+#include "platform/print/CupsQueue.h"
 #include "platform/print/PaperSizes.h"
+#include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
+#include "platform/print/SystemPrinter.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
@@ -34,6 +39,37 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
     w->setObjectName(QString::fromUtf8(name));
     w->setGeometry(ui::twipsToPixels(twips));
     return w;
+}
+
+// The printers to offer besides the printer in use, `aktuell`. Only the
+// system printer prints through the print server, which is asked once,
+// within its deadline; `stumm`: it did not answer, and the printer in use
+// (and "PDF-Datei") is all there is to offer. "PDF-Datei" in use stays
+// offered when printers are installed.
+QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
+                                  const print::PrinterInfo& aktuell, bool& stumm) {
+    const print::PrinterInfo pdf{print::PdfPrinterName, print::PaperA4, 1};
+    stumm = false;
+    if (dynamic_cast<const print::SystemPrinter*>(&drucker)) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        const print::cups::Queues dienst = print::cups::queues();
+        QGuiApplication::restoreOverrideCursor();
+        // A server that is not there while "PDF-Datei" prints: no printer is
+        // installed, as far as anyone can tell.
+        stumm = !dienst.answered && (dienst.serverThere || aktuell.name != pdf.name);
+    }
+    QList<print::PrinterInfo> liste;
+    if (!stumm) {
+        liste = print::installedPrinters();
+    } else if (!aktuell.name.isEmpty()) {
+        liste << aktuell;
+    }
+    if (aktuell.name == pdf.name || stumm) {
+        bool da = false;
+        for (const print::PrinterInfo& p : liste) da = da || p.name == pdf.name;
+        if (!da) liste << pdf;
+    }
+    return liste;
 }
 
 }  // namespace
@@ -120,23 +156,31 @@ ZelDrucker::ZelDrucker()
     DruckerPapier = drucker.PaperSize();
     DruckerAusrichtung = drucker.Orientation();
     OptAusrichtung[DruckerAusrichtung == 1 ? 0 : 1]->setChecked(true);
-    GewaehlterDrucker = drucker.DeviceName();
+    GewaehlterDrucker = inGebrauch_ = drucker.DeviceName();
     Bestaetigt = false;
     DruckerListe->setEnabled(false);
-    const QList<print::PrinterInfo> installiert = print::installedPrinters();
+    bool stumm = false;
+    angeboten_ =
+        angebot(drucker, print::PrinterInfo{inGebrauch_, DruckerPapier, DruckerAusrichtung}, stumm);
     bool gefunden = false;
-    for (int i = 0; i < installiert.size(); ++i) {
-        if (installiert[i].name == drucker.DeviceName()) {
+    for (int i = 0; i < angeboten_.size(); ++i) {
+        if (angeboten_[i].name == inGebrauch_) {
             DruckerNr = qint16(i);
             gefunden = true;
         }
-        DruckerListe->addItem(installiert[i].name);
+        DruckerListe->addItem(angeboten_[i].name);
     }
-    if (!gefunden && !installiert.isEmpty()) {
+    if (stumm) {
+        // Nothing is chosen for the user while the server is silent.
+        if (!gefunden) DruckerNr = -1;
+        ui::msgBox(QStringLiteral("Der Druckdienst antwortet nicht. Die anderen Drucker stehen "
+                                  "erst wieder zur Wahl, wenn er antwortet."),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
+    } else if (!gefunden && !angeboten_.isEmpty()) {
         DruckerNr = 0;
-        GewaehlterDrucker = installiert[0].name;
-        DruckerPapier = installiert[0].paperSize;
-        DruckerAusrichtung = installiert[0].orientation;
+        GewaehlterDrucker = angeboten_[0].name;
+        DruckerPapier = angeboten_[0].paperSize;
+        DruckerAusrichtung = angeboten_[0].orientation;
     }
     DruckerListe->setEnabled(true);
 }
@@ -152,12 +196,11 @@ void ZelDrucker::Activate() {
 
 void ZelDrucker::DruckerListe_Click(int index) {
     if (!DruckerListe->isEnabled()) return;
-    const QList<print::PrinterInfo> installiert = print::installedPrinters();
-    if (index < 0 || index >= installiert.size()) return;
+    if (index < 0 || index >= angeboten_.size()) return;
     DruckerNr = qint16(index);
-    GewaehlterDrucker = installiert[index].name;
-    DruckerPapier = installiert[index].paperSize;
-    DruckerAusrichtung = installiert[index].orientation;
+    GewaehlterDrucker = angeboten_[index].name;
+    DruckerPapier = angeboten_[index].paperSize;
+    DruckerAusrichtung = angeboten_[index].orientation;
 }
 
 void ZelDrucker::Deaktiviert(QWidget* jetztAktiv) {
@@ -168,9 +211,28 @@ void ZelDrucker::Deaktiviert(QWidget* jetztAktiv) {
 
 void ZelDrucker::anwenden() {
     print::PrinterSurface& drucker = print::Printer();
-    const QList<print::PrinterInfo> installiert = print::installedPrinters();
-    if (DruckerNr >= 0 && DruckerNr < installiert.size())
-        drucker.selectDevice(installiert[DruckerNr].name);
+    const QString name =
+        DruckerNr >= 0 && DruckerNr < angeboten_.size() ? angeboten_[DruckerNr].name : inGebrauch_;
+    // The printer in use is not made anew: that would ask the server again.
+    if (name != inGebrauch_) {
+        try {
+            drucker.selectDevice(name);
+        } catch (const vb::VbError& e) {
+            // Gone meanwhile, or the server stopped answering: the printer
+            // in use stays, with its settings.
+            ui::showError(QStringLiteral("Der Drucker „%1“ konnte nicht gewählt werden.").arg(name),
+                          e, QStringLiteral("Zelvon - Fehler"));
+            return;
+        }
+        // Chosen on purpose among others: where its files go, said once
+        // per run, is told now.
+        if (name == print::PdfPrinterName && angeboten_.size() > 1 &&
+            print::takeFirstOutputNotice())
+            ui::msgBox(QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner\r\n%1\r\n"
+                                      "gespeichert.")
+                           .arg(QDir::toNativeSeparators(print::outputFolder())),
+                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
+    }
     bool verweigert = false;
     auto versuch = [&](auto&& schritt) {
         try {

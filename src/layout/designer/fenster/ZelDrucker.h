@@ -2,6 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/print/Printers.h"
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -12,7 +14,9 @@ class QRadioButton;
 // the program prints on for the rest of its run, with paper A3, A4 or A5
 // and the orientation. Applied only by "Einstellen"; "Abbrechen", the close
 // box and another of the program's windows becoming active close it
-// unapplied.
+// unapplied. The print server is asked once, at load, within its deadline:
+// when it does not answer, the window says so and offers the printer in use
+// (and "PDF-Datei"), which stays chosen.
 class ZelDrucker : public QWidget {
     Q_OBJECT
   public:
@@ -53,4 +57,7 @@ class ZelDrucker : public QWidget {
     void anwenden();
 
     bool entladen_ = false;
+    // The printers of the list, read once at load, and the printer in use then.
+    QList<print::PrinterInfo> angeboten_;
+    QString inGebrauch_;
 };

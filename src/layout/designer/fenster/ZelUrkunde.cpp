@@ -34,6 +34,7 @@
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/MsgHook.h"
 #include "platform/widgets/PreviewPage.h"
+#include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/Untermenue.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulFarben.h"
@@ -312,6 +313,8 @@ void ZelUrkunde::menueLeisteBauen() {
     });
     befehl(nullptr, QStringLiteral("D&rucken"), "MenüDrucken", [this] {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        // Off while it prints: the printer may let the window's events run.
+        eintrag(QStringLiteral("MenüDrucken"))->setEnabled(false);
         ::MenüDrucken_Click(modell);
         QGuiApplication::restoreOverrideCursor();
     });
@@ -403,6 +406,11 @@ void ZelUrkunde::KontextMenuesSchliessen() {
         if (auto* w = findChild<QWidget*>(QString::fromUtf8(name))) w->hide();
 }
 
+void ZelUrkunde::DruckSperren(bool an) {
+    ::DruckSperren(modell, an);
+    anzeigen();
+}
+
 void ZelUrkunde::Activate() {
     DesignerAktivieren(modell);
     anzeigen();
@@ -454,6 +462,13 @@ void ZelUrkunde::SeiteZeigen(QSet<QString>* gemeldeteSchriften) {
 bool ZelUrkunde::SchliessSchritte() { return BeendenSchritte(modell); }
 
 void ZelUrkunde::closeEvent(QCloseEvent* event) {
+    if (!entladen_ && modell.DruckLauf && !ZelModul::AusgabeBeendet && ui::programEnding()) {
+        // The program may not end under a print run: the run stops after
+        // its sheet and unloads the window itself; the program goes on.
+        ZelModul::AusgabeBeendet = true;
+        event->ignore();
+        return;
+    }
     if (!entladen_) {
         ZelModul::AusgabeBeendet = true;
         if (!SchliessSchritte()) {

@@ -49,6 +49,9 @@ class ZelUrkunde : public QMainWindow {
     void MenueStatusSetzen();
     void KontextMenuesSchliessen();
     void Activate();
+    // A print from the window is under way (a straight run): "D&rucken"
+    // stays disabled until it is over.
+    void DruckSperren(bool an);
     void Msg_Before(int& uMsg, int& wParam, int& lParam, int& retVal);
     // Print-run page view for a freshly loaded window.
     void VorbereitenSeitenansicht();
