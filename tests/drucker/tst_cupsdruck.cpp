@@ -931,6 +931,32 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
+    // Paper of one's own size (labels): taken by the queue that offers such
+    // sizes, refused by the one that does not.
+    void eigeneGroesse_data() {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<bool>("genommen");
+        QTest::newRow("Randlos") << Randlos << true;
+        QTest::newRow("Buerolaser") << Laser << false;
+    }
+    void eigeneGroesse() {
+        QFETCH(QString, queue);
+        QFETCH(bool, genommen);
+        drucker(queue);
+        print::PrinterSurface& p = print::Printer();
+        bool verweigert = false;
+        try {
+            p.setHeight(2835);  // 5 x 10 cm
+            p.setWidth(5670);
+        } catch (const vb::VbError& e) {
+            verweigert = e.number() == 380;
+        }
+        QCOMPARE(verweigert, !genommen);
+        QCOMPARE(p.PaperSize(), genommen ? 256 : 9);
+        p.setPaperSize(9);
+        p.setOrientation(1);
+    }
+
     // A queue that refuses jobs, and one deleted while the program runs:
     // the statistics end with the print error message naming the printer
     // and why, at once.

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 #include <thread>
@@ -68,6 +69,15 @@ void readQueues(ipp_t* response, Queues& queues) {
     QueueInfo q;
     bool serverDefault = false;
     auto keep = [&] {
+        // Sizes of one's own named only by their range keep the default
+        // paper's border.
+        for (std::optional<Media>* c : {&q.customMin, &q.customMax})
+            if (*c && !(*c)->left && !(*c)->top && !(*c)->right && !(*c)->bottom) {
+                (*c)->left = q.defaultMedia.left;
+                (*c)->top = q.defaultMedia.top;
+                (*c)->right = q.defaultMedia.right;
+                (*c)->bottom = q.defaultMedia.bottom;
+            }
         if (!name.isEmpty()) {
             queues.names << name;
             queues.info.insert(name, q);
@@ -98,6 +108,20 @@ void readQueues(ipp_t* response, Queues& queues) {
             readMedia(ippGetCollection(a, 0), q, true);
         } else if (key == "media-col-database" && ippGetValueTag(a) == IPP_TAG_BEGIN_COLLECTION) {
             for (int i = 0; i < ippGetCount(a); ++i) readMedia(ippGetCollection(a, i), q, false);
+        } else if (key == "media-supported") {
+            // The range of sizes of one's own, where media-col-database has none.
+            for (int i = 0; i < ippGetCount(a); ++i) {
+                const char* k = ippGetString(a, i, nullptr);
+                const bool low = k && !strncmp(k, "custom_min_", 11);
+                if (!low && !(k && !strncmp(k, "custom_max_", 11))) continue;
+                std::optional<Media>& end = low ? q.customMin : q.customMax;
+                if (end) continue;
+                if (pwg_media_t* p = pwgMediaForPWG(k)) {
+                    end = Media();
+                    end->width = p->width;
+                    end->length = p->length;
+                }
+            }
         } else if (key == "media-default" && q.defaultMedia.width == 0) {
             if (pwg_media_t* p = pwgMediaForPWG(ippGetString(a, 0, nullptr))) {
                 q.defaultMedia.width = p->width;
@@ -142,8 +166,14 @@ Queues ask(const Address& address) {
     // a failure and overruns the deadline.
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
     static const char* const wanted[] = {
-        "printer-name",      "printer-type",       "printer-is-accepting-jobs",     "media-default",
-        "media-col-default", "media-col-database", "orientation-requested-default",
+        "printer-name",
+        "printer-type",
+        "printer-is-accepting-jobs",
+        "media-default",
+        "media-col-default",
+        "media-col-database",
+        "orientation-requested-default",
+        "media-supported",
     };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
@@ -218,8 +248,12 @@ std::optional<Media> QueueInfo::find(int width, int length) const {
         if (std::abs(std::min(m.width, m.length) - w) <= SameSize &&
             std::abs(std::max(m.width, m.length) - l) <= SameSize)
             return m;
-    if (customMin && customMax && width >= customMin->width && width <= customMax->width &&
-        length >= customMin->length && length <= customMax->length) {
+    // A size of one's own, either way round.
+    auto within = [&](int w, int l) {
+        return customMin && customMax && w >= customMin->width && w <= customMax->width &&
+               l >= customMin->length && l <= customMax->length;
+    };
+    if (within(width, length) || within(length, width)) {
         Media m = *customMin;
         m.width = width;
         m.length = length;

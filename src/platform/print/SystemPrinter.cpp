@@ -93,6 +93,9 @@ void SystemPrinter::answerCame(const cups::Queues& answer) {
 
 bool SystemPrinter::settle(bool newPrint) {
     if (!pending_) return true;
+    // Asked from within a wait for the server (its event loop runs): the
+    // question under way is not replaced under it.
+    if (waiting_ > 0) return false;
     // An answer that said nothing is asked for anew: by every new print,
     // and by what comes later in a print unless it has just come.
     if (const std::optional<cups::Queues> old = question_->done();
