@@ -1113,9 +1113,10 @@ class TestCupsDruck : public QObject {
         QFETCH(QString, meldung);
         QFETCH(bool, markiert);
         QVERIFY(qEnvironmentVariableIntValue("KOL_CUPS_PID") > 0);
-        // A queue of its own: a job the server creates late goes with it.
-        const QString queue = QStringLiteral("Eis");
-        queueAnlegen(queue);
+        // A job the server creates late (without its document) stays in a
+        // queue of its own, which goes with it.
+        const QString queue = gedruckt ? Randlos : QStringLiteral("Eis");
+        if (queue != Randlos) queueAnlegen(queue);
         // A club with two home members whose passes are not yet issued.
         db::Connection& c = *Verbindung;
         c.execute(
@@ -1188,7 +1189,9 @@ class TestCupsDruck : public QObject {
             QCOMPARE(blaetter(pdf, QStringLiteral("ausweise")).size(), 2);
         }
         drucker(Randlos);
-        QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}), 0);
+        if (queue != Randlos)
+            QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-x"), queue}),
+                     0);
     }
 
     // A job abandoned with KillDoc never reaches the queue.

@@ -16,7 +16,7 @@ const QList<PrinterInfo>* installedStandIn = nullptr;
 std::unique_ptr<SystemPrinter> systemPrinter;
 std::function<void()> settledHook;
 
-SystemPrinter& system() {
+SystemPrinter& theSystemPrinter() {
     if (!systemPrinter) {
         systemPrinter = std::make_unique<SystemPrinter>(QString(), [] {
             if (settledHook) settledHook();
@@ -55,7 +55,7 @@ QList<PrinterInfo> installedPrinters() { return askInstalledPrinters().printers;
 
 PrinterSurface& Printer() {
     if (standIn) return *standIn;
-    return system();
+    return theSystemPrinter();
 }
 
 void setPrinter(PrinterSurface* printer) { standIn = printer; }
@@ -64,7 +64,7 @@ void whenPrinterSettled(std::function<void()> hook) { settledHook = std::move(ho
 
 bool settlePrinter() {
     if (standIn) return true;
-    return system().settle();
+    return theSystemPrinter().settle();
 }
 
 void forgetSystemPrinter() { systemPrinter.reset(); }
