@@ -197,7 +197,9 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
         std::array<std::optional<QString>, n> werte;
     };
     std::vector<Änderung> änderungen;
-    db::Transaction t(c);
+    // Immediate: two programs opening the file at once would each read,
+    // and the one that then wants to write would fail at once.
+    db::Transaction t(c, true);
     {
         db::Query q(
             c, QStringLiteral("SELECT rowid") + columns + QStringLiteral(" FROM Vereinsliste"));

@@ -610,11 +610,14 @@ class TestUmwandeln : public QObject {
     // touched: the file is in use.
     void kopieEinesLaufs_data() {
         QTest::addColumn<bool>("lebt");
-        QTest::newRow("killed run") << false;
-        QTest::newRow("live run") << true;
+        QTest::addColumn<bool>("gehalten");  // the file's lock held, as the main window opens
+        QTest::newRow("killed run") << false << false;
+        QTest::newRow("killed run, opened by the main window") << false << true;
+        QTest::newRow("live run") << true << false;
     }
     void kopieEinesLaufs() {
         QFETCH(bool, lebt);
+        QFETCH(bool, gehalten);
         AlteDatei alt(pfad, 8);
         alt.schütze(alt.verein());
         alt.schließen();
@@ -646,7 +649,10 @@ class TestUmwandeln : public QObject {
         // not long.
         const int frist = db::lockWaitMs;
         db::lockWaitMs = 200;
+        std::optional<db::HeldLock> sperre;
+        if (gehalten) sperre.emplace(pfad);
         const QString name = umwandeln();
+        sperre.reset();
         db::lockWaitMs = frist;
         QCOMPARE(name, lebt ? QString() : pfad);
         if (lebt) {

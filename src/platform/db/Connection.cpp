@@ -182,8 +182,8 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
 
 qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-void Connection::begin() {
-    execute(QStringLiteral("BEGIN"));
+void Connection::begin(bool immediate) {
+    execute(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     versionAtBegin_ = writeVersion();
     changesAtBegin_ = sqlite3_total_changes64(db_);
 }

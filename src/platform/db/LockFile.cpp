@@ -176,6 +176,11 @@ bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePat
 
 bool heldHere(const QString& databasePath) { return heldLocks().contains(key(databasePath)); }
 
+bool soleHeldHere(const QString& databasePath) {
+    const auto it = heldLocks().constFind(key(databasePath));
+    return it != heldLocks().cend() && it->sole > 0;
+}
+
 bool soleLockedByOther(const QString& databasePath) {
     return otherLockOf(databasePath) == F_WRLCK;
 }

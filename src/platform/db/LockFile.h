@@ -59,6 +59,8 @@ void releaseSoleLock(const QString& databasePath);
 
 // True while this process holds the database's lock (see acquireLock).
 bool heldHere(const QString& databasePath);
+// True while this process holds it alone (see acquireSoleLock).
+bool soleHeldHere(const QString& databasePath);
 
 // True when another process holds the database's lock alone.
 bool soleLockedByOther(const QString& databasePath);
