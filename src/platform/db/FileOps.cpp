@@ -354,6 +354,9 @@ std::optional<PageCount> pageCount(const QString& path) {
 }
 
 void compactFile(const QString& path, const QString& sideFile) {
+    // Alone from the copy to the rename: nothing written in between is lost.
+    if (!acquireSoleLock(path)) throw inUseError(path);
+    const auto release = qScopeGuard([&path] { releaseSoleLock(path); });
     QFile::remove(sideFile);
     try {
         int appId = vacuumInto(path, sideFile);

@@ -8,9 +8,9 @@ namespace db {
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
 // checks it (quick check and application id), then puts it in the
 // original's place with replaceDatabase. On any failure the original stays
-// as it was, the side file is removed, and DbError is thrown. The caller
-// holds the file's lock alone (acquireSoleLock) from its decision to
-// compact, so that nothing is written to the file in between.
+// as it was, the side file is removed, and DbError is thrown. It holds the
+// file's lock alone throughout (DbError while another program has the file
+// open); a caller that decides on the file first takes it before.
 void compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
