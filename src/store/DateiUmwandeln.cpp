@@ -63,14 +63,8 @@ bool hatSpalte(db::Connection& c, const QString& tabelle, const QString& spalte)
     return c.columns(tabelle).contains(spalte, Qt::CaseInsensitive);
 }
 
-// The layout from the file's tables and columns; nothing when it has no club
-// table. Errors are thrown: a table that cannot be read is not a missing
-// one, and taking it for one would rebuild the file without its shooters.
-std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
-    schritt("Vereinsliste");
-    if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
-    if (!c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool())
-        return Ebene::Leer;
+// The layout from the tables and columns alone.
+Ebene spaltenEbene(db::Connection& c) {
     schritt("VNummer");
     if (!hatSpalte(c, QStringLiteral("Vereinsliste"), QStringLiteral("VNummer")))
         return Ebene::Ebene1;
@@ -83,6 +77,21 @@ std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
     if (hatSpalte(c, QStringLiteral("Schuetzendaten"), QStringLiteral("Mgl_Nummer")))
         return Ebene::Ebene8;
     return Ebene::Aktuell;
+}
+
+// The layout from the file's tables and columns; nothing when it has no club
+// table. Errors are thrown: a table that cannot be read is not a missing
+// one, and taking it for one would rebuild the file without its shooters.
+std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
+    schritt("Vereinsliste");
+    if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
+    const bool leer =
+        !c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool();
+    const Ebene ebene = spaltenEbene(c);
+    // A file without clubs is rebuilt only when its layout needs it: one in
+    // the current layout (the empty file the program ships) is opened as it
+    // is, also by several programs at once.
+    return leer && ebene != Ebene::Aktuell ? Ebene::Leer : ebene;
 }
 
 using ZelModul::gespeichert;
@@ -318,9 +327,18 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
 
     db::ConnectionPtr alt;
     std::optional<Ebene> ebene;
+    const auto nichtGeöffnet = [&](const db::DbError& e) {
+        DateiName.clear();
+        a.meldung(QStringLiteral("Datei >") + pfad +
+                      QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
+                  ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
+        return kol::Umwandlung::Fehlgeschlagen;
+    };
     try {
         alt = db::Connection::open(pfad);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // Held alone by another program past the wait: in use, and said so.
+        if (e.number() == db::err::FileLocked) return nichtGeöffnet(e);
         // Missing, or no database at all: not a club database.
         DateiName.clear();
         return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei
@@ -330,11 +348,7 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
         ebene = ebeneErmitteln(*alt);
     } catch (const db::DbError& e) {
         alt->close();
-        DateiName.clear();
-        a.meldung(QStringLiteral("Datei >") + pfad +
-                      QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
-                  ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
-        return kol::Umwandlung::Fehlgeschlagen;
+        return nichtGeöffnet(e);
     }
     if (!ebene) {
         DateiName.clear();
