@@ -82,16 +82,15 @@ Ebene spaltenEbene(db::Connection& c) {
 // The layout from the file's tables and columns; nothing when it has no club
 // table. Errors are thrown: a table that cannot be read is not a missing
 // one, and taking it for one would rebuild the file without its shooters.
-std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
+// `ohneVereine` tells a file without clubs: it is rebuilt only when its
+// layout needs it; one in the current layout (the empty file the program
+// ships) is opened as it is, also by several programs at once.
+std::optional<Ebene> ebeneErmitteln(db::Connection& c, bool& ohneVereine) {
     schritt("Vereinsliste");
     if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
-    const bool leer =
-        !c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool();
+    ohneVereine = !c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool();
     const Ebene ebene = spaltenEbene(c);
-    // A file without clubs is rebuilt only when its layout needs it: one in
-    // the current layout (the empty file the program ships) is opened as it
-    // is, also by several programs at once.
-    return leer && ebene != Ebene::Aktuell ? Ebene::Leer : ebene;
+    return ohneVereine && ebene != Ebene::Aktuell ? Ebene::Leer : ebene;
 }
 
 using ZelModul::gespeichert;
@@ -204,6 +203,8 @@ void schützeLesen(db::Query& s, Ebene ebene, qint32 vereinId, MitgliedDaten& d)
     }
 }
 
+const QString kEnthältKeineDaten = QStringLiteral("Die Datei enthält keine Daten!");
+
 void nichtGesperrt(const QString& pfad) {
     if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
 }
@@ -212,8 +213,8 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
                       kol::UmwandelnAnzeige& a) {
     DatenbankErstellen(kopie);
     if (ebene == Ebene::Leer) {
-        a.meldung(QStringLiteral("Die Datei enthält keine Daten!"), ui::Buttons::Ok,
-                  ui::Icon::Information, QStringLiteral("Hinweis"));
+        a.meldung(kEnthältKeineDaten, ui::Buttons::Ok, ui::Icon::Information,
+                  QStringLiteral("Hinweis"));
         return;
     }
     auto neu = db::Connection::open(kopie, db::FileKind::ClubDatabase);
@@ -344,8 +345,9 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
         return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei
                                         : kol::Umwandlung::NichtGefunden;
     }
+    bool ohneVereine = false;
     try {
-        ebene = ebeneErmitteln(*alt);
+        ebene = ebeneErmitteln(*alt, ohneVereine);
     } catch (const db::DbError& e) {
         alt->close();
         return nichtGeöffnet(e);
@@ -354,7 +356,13 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
         DateiName.clear();
         return kol::Umwandlung::KeineVereinsdatei;
     }
-    if (*ebene == Ebene::Aktuell) return kol::Umwandlung::Bereit;
+    if (*ebene == Ebene::Aktuell) {
+        // Told as before, but nothing is rebuilt: the file needs no change.
+        if (ohneVereine)
+            a.meldung(kEnthältKeineDaten, ui::Buttons::Ok, ui::Icon::Information,
+                      QStringLiteral("Hinweis"));
+        return kol::Umwandlung::Bereit;
+    }
     if (umwandeln(pfad, alt, *ebene, a)) return kol::Umwandlung::Bereit;
     DateiName.clear();
     return kol::Umwandlung::Fehlgeschlagen;

@@ -83,12 +83,14 @@ class TestStartFenster : public QObject {
         f.close();
         AndererBenutzer anderer(datei);
         QVERIFY(anderer.hält());
-        const auto gefragt = dialoge.asked().size();
+        const auto gefragt = dialoge.messages().size();
+        dialoge.answerMessage(ui::Answer::Ok);
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         QCOMPARE(fenster.DateiName, datei);
         QVERIFY(DatenbankOffen);
-        QCOMPARE(dialoge.asked().size(), gefragt);
+        // Told, but neither rebuilt nor refused as in use.
+        QCOMPARE(dialoge.messages().mid(gefragt), QStringList{"Die Datei enthält keine Daten!"});
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), vorher);
         fenster.close();
@@ -132,7 +134,8 @@ class TestStartFenster : public QObject {
                     hinweis << h->Zeile1->text() << h->Zeile2->text() << h->Zeile3->text();
             if (frei) loslassen();
         });
-        if (!frei) dialoge.answerMessage(ui::Answer::Ok);
+        // In use past the deadline; freed, the shipped empty file is told as such.
+        dialoge.answerMessage(ui::Answer::Ok);
         const int frist = db::lockWaitMs;
         db::lockWaitMs = 1000;
         fenster.show();

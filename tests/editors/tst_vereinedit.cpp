@@ -249,6 +249,7 @@ class TestVereinEdit : public QObject {
     // An empty list: opening starts a new club; "verwerfen" leaves it all
     // empty; typing then starts a new club again instead of writing nowhere.
     void leereListe() {
+        dialoge.answerMessage(ui::Answer::Ok);  // "Die Datei enthält keine Daten!"
         VereinEdit* e = oeffnen(0);
         QVERIFY(e->NeuModus);
         QTest::keyClicks(e->Eingabefeld, "A");

@@ -255,7 +255,7 @@ class TestUmwandeln : public QObject {
     }
 
     // A file in the current layout is not touched, not even its bytes; one
-    // without clubs neither, as it needs no change.
+    // without clubs neither, as it needs no change, but it is still told.
     void aktuellesFormatBleibt() {
         QFETCH(QString, bild);
         QFETCH(bool, vereine);
@@ -269,8 +269,11 @@ class TestUmwandeln : public QObject {
         }
         const QByteArray vorher = inhalt(pfad);
         ui::ScriptedDialogs dialoge;
+        if (!vereine) dialoge.answerMessage(ui::Answer::Ok);
         Anzeige a;
         QCOMPARE(umwandeln(&a), pfad);
+        QCOMPARE(dialoge.messages(),
+                 vereine ? QStringList{} : QStringList{"Die Datei enthält keine Daten!"});
         QCOMPARE(inhalt(pfad), vorher);
         QCOMPARE(a.ablauf, (QStringList{"warten an", "warten aus"}));
         QCOMPARE(dateien(ordner->path()), QStringList{"vereine.kol"});
