@@ -10,8 +10,10 @@
 #include "common/DruckdienstHinweis.h"
 #include "common/HelpDesk.h"
 #include "common/HilfeFenster.h"
+#include "common/UmwandelnHinweis.h"
 #include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
+#include "platform/db/LockFile.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
@@ -42,10 +44,11 @@ Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(p
     MenueAnlegen();
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
+    db::setLockWait([this](bool wartet) { sperreWarten(wartet); });
     Form_Load(befehlszeile);
 }
 
-Kolvadin::~Kolvadin() = default;
+Kolvadin::~Kolvadin() { db::setLockWait(nullptr); }
 
 void Kolvadin::FensterGroesseSetzen() {
     QSize groesse = designGroesse;
@@ -149,6 +152,8 @@ void Kolvadin::MnuInfoInfo_Click() {
 void Kolvadin::Form_Unload(bool& Cancel) {
     Cancel = false;
     if (!DateiName.isEmpty()) {
+        // Held until the compaction has ended (see DateiAbschließen).
+        const db::HeldLock sperre(DateiName, true);
         still([] {
             if (ZelModul::VereinAbfrage) ZelModul::VereinAbfrage->close();
         });

@@ -15,6 +15,9 @@ class QScrollBar;
 namespace ui {
 class KeyPreview;
 }
+namespace kol {
+class UmwandelnHinweis;
+}
 
 // The main window: club list on the left, shooter list on the right. This
 // file's .cpp holds its life outside the lists: load, first display, resize
@@ -270,6 +273,10 @@ class Kolvadin : public QMainWindow, public EditorAufruf {
   private:
     void MenueAnlegen();
     void FensterGroesseSetzen();
+    // The busy notice while an opening waits for another program that holds
+    // the file alone (KolvadinDatei.cpp).
+    void sperreWarten(bool wartet);
+    std::unique_ptr<kol::UmwandelnHinweis> sperreHinweis_;
 
     ui::KeyPreview* tasten_ = nullptr;
     bool imResize_ = false;

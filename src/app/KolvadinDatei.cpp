@@ -3,10 +3,13 @@
 // compaction, and the file commands "&neu" and "ö&ffnen".
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <optional>
 
 #include "app/Kolvadin.h"
 #include "common/UmwandelnHinweis.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/DialogService.h"
@@ -60,6 +63,16 @@ void keineVereinsdateiMelden(const QString& pfad) {
 bool Kolvadin::DateiConnect(bool vomBenutzer) {
     kol::UmwandelnHinweis anzeige(this);
     const QString pfad = DateiName;
+    // The file's lock from the conversion check to the open connection: no
+    // other program replaces the file in between, and one that is replacing
+    // it now is waited for.
+    std::optional<db::HeldLock> sperre;
+    QString fehler;
+    if (!pfad.isEmpty() && !ui::succeeds([&] { sperre.emplace(pfad); }, fehler)) {
+        öffnenFehlgeschlagen(pfad, fehler);
+        DateiZurücksetzen();
+        return false;
+    }
     const kol::Umwandlung ergebnis = DateiUmwandeln(DateiName, &anzeige);
     if (DateiName.isEmpty()) {
         // A file the user named that cannot be read is said so; one taken
@@ -68,7 +81,6 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
             keineVereinsdateiMelden(pfad);
         return false;
     }
-    QString fehler;
     bool ok = ui::succeeds(
         [this] {
             // A file that turns out unreadable does not replace the backup.
@@ -122,10 +134,20 @@ void Kolvadin::DateiZurücksetzen() {
 
 void Kolvadin::DatenbankErstellen(const QString& DName) { ::DatenbankErstellen(DName); }
 
+void Kolvadin::sperreWarten(bool wartet) {
+    kol::UmwandelnHinweis::warten(sperreHinweis_, this, wartet,
+                                  QStringLiteral("Ein anderes Programm schreibt gerade"),
+                                  QStringLiteral("diese Datenbank neu."));
+}
+
 // Closes the open database (lists, connection), compacts it and returns to
 // the state without a database.
 void Kolvadin::DateiAbschließen() {
     if (DateiName.isEmpty()) return;
+    // The connection's lock is kept until the compaction has ended: no
+    // other program opens the file between the close and the compaction,
+    // and the lock file is not made anew for it.
+    const db::HeldLock sperre(DateiName, true);
     STabSchließen();
     verbindungSchließen();
     DatenbankKomprimieren();
@@ -151,19 +173,23 @@ void Kolvadin::MnuDateiNeu_Click() {
                                QStringLiteral("Löschen bestätigen"),
                                ui::Answer::No) != ui::Answer::Yes)
                     return;
-                // A database another program has open is never replaced.
-                if (db::lockedByOther(pfad))
+            }
+            {
+                // The old file goes and the new one is made while this
+                // program holds the name alone: a database another program
+                // has open is never removed, and none opens the new file
+                // before it is complete.
+                if (!db::acquireSoleLock(pfad))
                     throw db::DbError(
                         db::err::FileLocked,
                         QStringLiteral("Die Datei wird von einem anderen Programm benutzt."));
-                if (!QFile::remove(pfad))
-                    throw db::DbError(db::err::FileLocked,
-                                      QStringLiteral("Die Datei kann nicht gelöscht werden."));
+                const auto freigeben = qScopeGuard([&pfad] { db::releaseSoleLock(pfad); });
+                if (QFileInfo::exists(pfad)) db::removeDatabase(pfad);
+                DateiName = pfad;
+                setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
+                DatenbankErstellen(pfad);
+                ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
             }
-            DateiName = pfad;
-            setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
-            DatenbankErstellen(pfad);
-            ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
             ZelModul::VereinAbfrage = std::make_unique<db::Recordset>(
                 db::Recordset::table(*ZelModul::Verbindung, "Vereinsliste"));
             ZelModul::DatenbankOffen = true;

@@ -56,6 +56,22 @@ void UmwandelnHinweis::ereignisseVerarbeiten() {
     ereignisse_.start();
 }
 
+void UmwandelnHinweis::warten(std::unique_ptr<UmwandelnHinweis>& hinweis, QWidget* fenster,
+                              bool wartet, const QString& zeile1, const QString& zeile2) {
+    if (!wartet) {
+        hinweis.reset();
+        return;
+    }
+    if (!hinweis) {
+        hinweis = std::make_unique<UmwandelnHinweis>(fenster);
+        hinweis->hinweisBeginnen(zeile1);
+        hinweis->hinweisZeile(2, zeile2);
+        hinweis->hinweisZeile(3, QStringLiteral("Bitte warten"));
+        hinweis->hinweisNachziehen();
+    }
+    hinweis->ereignisseVerarbeiten();
+}
+
 void UmwandelnHinweis::hinweisBeenden() {
     if (!hinweis_) return;
     hinweis_->HinweisEnde = true;

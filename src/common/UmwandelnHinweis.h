@@ -33,6 +33,12 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     // The notice while the run shows one, else nullptr.
     ZelHinweis* hinweis() const { return hinweis_.get(); }
 
+    // The notice of a wait for another program, in `hinweis`: shown over
+    // `fenster` with its lines (the third "Bitte warten") while `wartet`,
+    // pending messages handled at each call; gone once it ends.
+    static void warten(std::unique_ptr<UmwandelnHinweis>& hinweis, QWidget* fenster, bool wartet,
+                       const QString& zeile1, const QString& zeile2);
+
   private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<ZelHinweis> hinweis_;

@@ -235,7 +235,8 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
         ziel->close();
     }
     hinweis.reset();
-    nichtGesperrt(Ziel);
+    // Under the target's lock alone: refused while another program has it
+    // open, and none opens it until the new file has its name.
     db::replaceDatabase(neu, Ziel);
     temp.done(neu);
     return vereine;

@@ -63,14 +63,8 @@ bool hatSpalte(db::Connection& c, const QString& tabelle, const QString& spalte)
     return c.columns(tabelle).contains(spalte, Qt::CaseInsensitive);
 }
 
-// The layout from the file's tables and columns; nothing when it has no club
-// table. Errors are thrown: a table that cannot be read is not a missing
-// one, and taking it for one would rebuild the file without its shooters.
-std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
-    schritt("Vereinsliste");
-    if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
-    if (!c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool())
-        return Ebene::Leer;
+// The layout from the tables and columns alone.
+Ebene spaltenEbene(db::Connection& c) {
     schritt("VNummer");
     if (!hatSpalte(c, QStringLiteral("Vereinsliste"), QStringLiteral("VNummer")))
         return Ebene::Ebene1;
@@ -83,6 +77,20 @@ std::optional<Ebene> ebeneErmitteln(db::Connection& c) {
     if (hatSpalte(c, QStringLiteral("Schuetzendaten"), QStringLiteral("Mgl_Nummer")))
         return Ebene::Ebene8;
     return Ebene::Aktuell;
+}
+
+// The layout from the file's tables and columns; nothing when it has no club
+// table. Errors are thrown: a table that cannot be read is not a missing
+// one, and taking it for one would rebuild the file without its shooters.
+// `ohneVereine` tells a file without clubs: it is rebuilt only when its
+// layout needs it; one in the current layout (the empty file the program
+// ships) is opened as it is, also by several programs at once.
+std::optional<Ebene> ebeneErmitteln(db::Connection& c, bool& ohneVereine) {
+    schritt("Vereinsliste");
+    if (!c.hasTable(QStringLiteral("Vereinsliste"))) return std::nullopt;
+    ohneVereine = !c.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM Vereinsliste)")).toBool();
+    const Ebene ebene = spaltenEbene(c);
+    return ohneVereine && ebene != Ebene::Aktuell ? Ebene::Leer : ebene;
 }
 
 using ZelModul::gespeichert;
@@ -195,6 +203,8 @@ void schützeLesen(db::Query& s, Ebene ebene, qint32 vereinId, MitgliedDaten& d)
     }
 }
 
+const QString kEnthältKeineDaten = QStringLiteral("Die Datei enthält keine Daten!");
+
 void nichtGesperrt(const QString& pfad) {
     if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
 }
@@ -203,8 +213,8 @@ void umwandelnInKopie(db::Connection& alt, const QString& kopie, Ebene ebene,
                       kol::UmwandelnAnzeige& a) {
     DatenbankErstellen(kopie);
     if (ebene == Ebene::Leer) {
-        a.meldung(QStringLiteral("Die Datei enthält keine Daten!"), ui::Buttons::Ok,
-                  ui::Icon::Information, QStringLiteral("Hinweis"));
+        a.meldung(kEnthältKeineDaten, ui::Buttons::Ok, ui::Icon::Information,
+                  QStringLiteral("Hinweis"));
         return;
     }
     auto neu = db::Connection::open(kopie, db::FileKind::ClubDatabase);
@@ -318,29 +328,41 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
 
     db::ConnectionPtr alt;
     std::optional<Ebene> ebene;
-    try {
-        alt = db::Connection::open(pfad);
-    } catch (const db::DbError&) {
-        // Missing, or no database at all: not a club database.
-        DateiName.clear();
-        return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei
-                                        : kol::Umwandlung::NichtGefunden;
-    }
-    try {
-        ebene = ebeneErmitteln(*alt);
-    } catch (const db::DbError& e) {
-        alt->close();
+    const auto nichtGeöffnet = [&](const db::DbError& e) {
         DateiName.clear();
         a.meldung(QStringLiteral("Datei >") + pfad +
                       QStringLiteral("< konnte nicht geöffnet werden!") + kol::errorSuffix(e),
                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Datenbankfehler"));
         return kol::Umwandlung::Fehlgeschlagen;
+    };
+    try {
+        alt = db::Connection::open(pfad);
+    } catch (const db::DbError& e) {
+        // Held alone by another program past the wait: in use, and said so.
+        if (e.number() == db::err::FileLocked) return nichtGeöffnet(e);
+        // Missing, or no database at all: not a club database.
+        DateiName.clear();
+        return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei
+                                        : kol::Umwandlung::NichtGefunden;
+    }
+    bool ohneVereine = false;
+    try {
+        ebene = ebeneErmitteln(*alt, ohneVereine);
+    } catch (const db::DbError& e) {
+        alt->close();
+        return nichtGeöffnet(e);
     }
     if (!ebene) {
         DateiName.clear();
         return kol::Umwandlung::KeineVereinsdatei;
     }
-    if (*ebene == Ebene::Aktuell) return kol::Umwandlung::Bereit;
+    if (*ebene == Ebene::Aktuell) {
+        // Told as before, but nothing is rebuilt: the file needs no change.
+        if (ohneVereine)
+            a.meldung(kEnthältKeineDaten, ui::Buttons::Ok, ui::Icon::Information,
+                      QStringLiteral("Hinweis"));
+        return kol::Umwandlung::Bereit;
+    }
     if (umwandeln(pfad, alt, *ebene, a)) return kol::Umwandlung::Bereit;
     DateiName.clear();
     return kol::Umwandlung::Fehlgeschlagen;

@@ -67,10 +67,12 @@ extern std::function<void(const QString& schritt)> umwandelnFaultHook;
 }  // namespace kol
 
 // Brings the club database at `DateiName` into the current layout if it is
-// in an older one (or holds no club), replacing the file in place. The old
-// file stays untouched until the converted one is complete and takes its
-// name in one step. Afterwards `DateiName` is unchanged, and the file in the
-// current layout, or empty: the file cannot be read as a club database, or
-// the check or the conversion failed (then a message was shown); the result
-// tells which. The caller holds no connection on the file.
+// in an older one (one without clubs is rebuilt empty), replacing the file
+// in place while holding its lock alone. The old file stays untouched until
+// the converted one is complete and takes its name in one step. Afterwards
+// `DateiName` is unchanged, and the file in the current layout, or empty:
+// the file cannot be read as a club database, is in use past the wait for
+// its lock, or the check or the conversion failed (then a message was
+// shown); the result tells which. The caller holds no connection on the
+// file (it may hold its lock).
 kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeige = nullptr);

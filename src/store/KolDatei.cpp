@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <array>
 #include <chrono>
 #include <condition_variable>
@@ -196,7 +197,9 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
         std::array<std::optional<QString>, n> werte;
     };
     std::vector<Änderung> änderungen;
-    db::Transaction t(c);
+    // Immediate: two programs opening the file at once would each read,
+    // and the one that then wants to write would fail at once.
+    db::Transaction t(c, true);
     {
         db::Query q(
             c, QStringLiteral("SELECT rowid") + columns + QStringLiteral(" FROM Vereinsliste"));
@@ -242,7 +245,12 @@ bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize) {
 
 std::optional<db::DbError> compactDatabase(const QString& path) {
     // A write-protected file is never replaced by a compacted copy.
-    if (path.isEmpty() || db::lockedByOther(path) || db::writeProtected(path)) return std::nullopt;
+    if (path.isEmpty() || db::writeProtected(path)) return std::nullopt;
+    // Alone from the look at its pages to the rename: a program that opens
+    // the file meanwhile waits, then finds the compacted file. One that has
+    // it open already keeps the compaction off.
+    if (!db::acquireSoleLock(path)) return std::nullopt;
+    const auto freigeben = qScopeGuard([&path] { db::releaseSoleLock(path); });
     // A side file left by an interrupted compaction goes first; when it
     // cannot be removed, the compaction ends silently.
     QString side = compactionPath(path);

@@ -71,7 +71,7 @@ bool backupDatabase(const QString& path);
 int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben = {});
 
 // Compacts the closed database file unless another program has it open or
-// it is write-protected.
+// it is write-protected, holding the file's lock alone throughout.
 // A stale compaction copy is removed first. Only a file whose free pages
 // are worth giving back (compactionGains) is compacted; any other stays as
 // the engine committed it. Returns the error when the compaction failed;

@@ -1,13 +1,19 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QtTest>
 
+#include "../platform/AndererBenutzer.h"
 #include "app/KOLInform.h"
 #include "app/Kolvadin.h"
 #include "common/HelpDesk.h"
 #include "common/HilfeFenster.h"
+#include "common/ZelHinweis.h"
 #include "common/ZelModulHilfe.h"
+#include "platform/db/LockFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
 #include "state/EinstellungenDatei.h"
@@ -63,6 +69,90 @@ class TestStartFenster : public QObject {
         QVERIFY(!DatenbankOffen);
         QCOMPARE(fenster.windowTitle(), QString("Kolvadinwerk (unbenannt)"));
         QCOMPARE(dialoge.pending(), 0);
+    }
+
+    // Two programs on the shipped empty database: the second opens it while
+    // the first has it open, without a conversion and without a word.
+    void zweitesProgrammOeffnetDieLeereStandardDatei() {
+        const QString datei = DatenPfad + "/vereine.kol";
+        Kolvadin fenster(datei);
+        QVERIFY(QFileInfo::exists(datei));
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray vorher = f.readAll();
+        f.close();
+        AndererBenutzer anderer(datei);
+        QVERIFY(anderer.hält());
+        const auto gefragt = dialoge.messages().size();
+        dialoge.answerMessage(ui::Answer::Ok);
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        QCOMPARE(fenster.DateiName, datei);
+        QVERIFY(DatenbankOffen);
+        // Told, but neither rebuilt nor refused as in use.
+        QCOMPARE(dialoge.messages().mid(gefragt), QStringList{"Die Datei enthält keine Daten!"});
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), vorher);
+        fenster.close();
+    }
+
+    // The start file held alone by another program (it compacts or replaces
+    // it): the first display waits with the busy notice, then opens the
+    // file once it is free, or says past the deadline that it is in use.
+    void startDateiWartetAufAnderesProgramm_data() {
+        QTest::addColumn<bool>("frei");
+        QTest::newRow("freed while waiting") << true;
+        QTest::newRow("held past the deadline") << false;
+    }
+    void startDateiWartetAufAnderesProgramm() {
+        QFETCH(bool, frei);
+        const QString datei = DatenPfad + "/vereine.kol";
+        QVERIFY(QFileInfo::exists(datei));
+        Kolvadin fenster(datei);
+        int zumKind[2], zurueck[2];
+        QVERIFY(pipe(zumKind) == 0 && pipe(zurueck) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            char x = 1;
+            if (!db::acquireSoleLock(datei)) _exit(1);
+            (void)!write(zurueck[1], &x, 1);
+            (void)!read(zumKind[0], &x, 1);
+            db::releaseSoleLock(datei);
+            _exit(0);
+        }
+        ::close(zurueck[1]);
+        char x = 1;
+        QCOMPARE(read(zurueck[0], &x, 1), 1);
+        QStringList hinweis;
+        bool losgelassen = false;
+        const auto loslassen = [&] {
+            if (!losgelassen) losgelassen = write(zumKind[1], &x, 1) == 1;
+        };
+        QTimer::singleShot(200, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = qobject_cast<ZelHinweis*>(w); h && h->isVisible())
+                    hinweis << h->Zeile1->text() << h->Zeile2->text() << h->Zeile3->text();
+            if (frei) loslassen();
+        });
+        // In use past the deadline; freed, the shipped empty file is told as such.
+        dialoge.answerMessage(ui::Answer::Ok);
+        const int frist = db::lockWaitMs;
+        db::lockWaitMs = 1000;
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        db::lockWaitMs = frist;
+        loslassen();
+        QCOMPARE(waitpid(kind, nullptr, 0), kind);
+        for (int fd : {zumKind[0], zumKind[1], zurueck[0]}) ::close(fd);
+        QCOMPARE(hinweis, (QStringList{"Ein anderes Programm schreibt gerade",
+                                       "diese Datenbank neu.", "Bitte warten"}));
+        QCOMPARE(fenster.DateiName, frei ? datei : QString());
+        QCOMPARE(DatenbankOffen, frei);
+        if (!frei)
+            QCOMPARE(dialoge.messages().last(),
+                     "Datei >" + datei + "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '" +
+                         datei + "' wird von einem anderen Programm verwendet.");
+        fenster.close();
     }
 
     void mindestgroesse() {

@@ -8,6 +8,7 @@
 #include "AustauschFixture.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "lists/ListenAbfragen.h"
+#include "platform/db/LockFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulPfade.h"
 
@@ -267,8 +268,12 @@ class TestAuswahlSpeichern : public QObject {
             plan.ergebnis(abbrechen::imKind(speichern, nach));
             const QByteArray jetzt = dateiBytes(neu());
             QVERIFY(jetzt == vorher || AustauschDatei::anzahlen(neu()) == ganz);
+            // A kill while the target's lock is held leaves its lock file,
+            // stale: no lock on it, and the next save takes it away.
             for (const QString& f : dateien())
-                QVERIFY2(nurDateien.contains(f) || f.startsWith("auswahl-Auswahl-"), qPrintable(f));
+                QVERIFY2(nurDateien.contains(f) || f.startsWith("auswahl-Auswahl-") ||
+                             (f == "auswahl.ldb" && !db::lockedByOther(neu())),
+                         qPrintable(f));
             speichern();
             QCOMPARE(AustauschDatei::anzahlen(neu()), ganz);
             QCOMPARE(dateien(), nurDateien);

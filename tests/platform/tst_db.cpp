@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <QFile>
@@ -371,9 +372,9 @@ class TestDb : public QObject {
         QVERIFY(!QFile::exists(lockPath(p)));
     }
 
-    // This program opened the file while another run held it alone; that run
-    // let go, removing its lock file, and took it alone again under a new
-    // one. Closing here must leave the new lock file to that run.
+    // The lock file this program holds was removed from outside (a user's
+    // clean-up), and another run took the file alone under a new one.
+    // Closing here must leave the new lock file to that run.
     void closingLeavesAnotherRunsNewLockFile() {
         const QString p = path("sole.kol");
         fixture("sole.kol")->close();
@@ -382,19 +383,17 @@ class TestDb : public QObject {
         const pid_t kind = fork();
         if (kind == 0) {
             char x = 1;
-            if (!acquireSoleLock(p)) _exit(1);
-            (void)!write(zurueck[1], &x, 1);
             (void)!read(zumKind[0], &x, 1);
-            releaseSoleLock(p);
             if (!acquireSoleLock(p)) _exit(1);
             (void)!write(zurueck[1], &x, 1);
             (void)!read(zumKind[0], &x, 1);
             releaseSoleLock(p);
             _exit(0);
         }
-        char x = 1;
-        QCOMPARE(read(zurueck[0], &x, 1), 1);
+        ::close(zurueck[1]);  // a child that dies ends the read
         auto mine = Connection::open(p);
+        QVERIFY(QFile::remove(lockPath(p)));
+        char x = 1;
         (void)!write(zumKind[1], &x, 1);
         QCOMPARE(read(zurueck[0], &x, 1), 1);
         mine->close();
@@ -402,9 +401,143 @@ class TestDb : public QObject {
         (void)!write(zumKind[1], &x, 1);
         int status = 0;
         QCOMPARE(waitpid(kind, &status, 0), kind);
-        for (int fd : {zumKind[0], zumKind[1], zurueck[0], zurueck[1]}) ::close(fd);
+        for (int fd : {zumKind[0], zumKind[1], zurueck[0]}) ::close(fd);
         QVERIFY(gehalten);
         QVERIFY(!QFile::exists(lockPath(p)));
+    }
+
+    // An opening while another run holds the file alone (it is removing
+    // the lock file as its last holder, or replacing the file) waits for
+    // it, with the wait told, and then holds the lock on the file under the
+    // name; past the deadline it fails as "in use". It never goes on
+    // without a lock.
+    void openingWaitsForASoleHolder_data() {
+        QTest::addColumn<bool>("holderEnds");
+        QTest::newRow("last holder removes the lock file") << true;
+        QTest::newRow("holder keeps it past the deadline") << false;
+    }
+    void openingWaitsForASoleHolder() {
+        QFETCH(bool, holderEnds);
+        const QString p = path(holderEnds ? "weg.kol" : "bleibt.kol");
+        fixture(QFileInfo(p).fileName())->close();
+        int zumKind[2], zurueck[2];
+        QVERIFY(pipe(zumKind) == 0 && pipe(zurueck) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            char x = 1;
+            // The holder stops with the lock file's lock taken alone.
+            faultHook = [&](const char* stage) {
+                if (QByteArray(stage) != "lock-remove") return;
+                (void)!write(zurueck[1], &x, 1);
+                (void)!read(zumKind[0], &x, 1);
+            };
+            Connection::open(p)->close();
+            _exit(0);
+        }
+        ::close(zurueck[1]);  // a child that dies ends the read
+        char x = 1;
+        QCOMPARE(read(zurueck[0], &x, 1), 1);
+        QStringList told;
+        setLockWait([&](bool waiting) {
+            if (told.isEmpty() && holderEnds) (void)!write(zumKind[1], &x, 1);
+            if (told.isEmpty() || !waiting) told << (waiting ? "waits" : "ends");
+        });
+        const int deadline = lockWaitMs;
+        lockWaitMs = 300;
+        QElapsedTimer clock;
+        clock.start();
+        ConnectionPtr mine;
+        try {
+            mine = Connection::open(p);
+        } catch (const DbError& e) {
+            QCOMPARE(e.number(), long(err::FileLocked));
+        }
+        setLockWait(nullptr);
+        lockWaitMs = deadline;
+        if (!holderEnds) (void)!write(zumKind[1], &x, 1);
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        for (int fd : {zumKind[0], zumKind[1], zurueck[0]}) ::close(fd);
+        QCOMPARE(told, (QStringList{"waits", "ends"}));
+        QCOMPARE(bool(mine), holderEnds);
+        if (!holderEnds) {
+            QVERIFY(clock.elapsed() >= 300);
+            QVERIFY(!heldHere(p));
+            return;
+        }
+        // Seen from another process: the lock file under the name is held.
+        const pid_t pruefer = fork();
+        if (pruefer == 0) _exit(lockedByOther(p) ? 0 : 1);
+        QCOMPARE(waitpid(pruefer, &status, 0), pruefer);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        mine->close();
+        QVERIFY(!QFile::exists(lockPath(p)));
+    }
+
+    // A database replaced while a writer that was killed left its journal
+    // beside it (its file holds half a transaction): a run killed at any
+    // step of the replacement leaves the complete old or new database,
+    // never the old one without its journal, nor the journal beside the
+    // new one.
+    void replacementKilledLeavesTheOldOrTheNewFile_data() {
+        QTest::addColumn<QByteArray>("killedAt");
+        QTest::newRow("logs removed, not yet renamed") << QByteArray("replace-logs-removed");
+        QTest::newRow("not killed") << QByteArray();
+    }
+    void replacementKilledLeavesTheOldOrTheNewFile() {
+        QFETCH(QByteArray, killedAt);
+        const QString ziel = path("ziel" + killedAt + ".kol"),
+                      neu = path("neu" + killedAt + ".kol");
+        {
+            auto c = fixture(QFileInfo(ziel).fileName());
+            c->execute(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                "i < 2000) INSERT INTO Person (M_Name) SELECT 'P' || i FROM n");
+        }
+        fixture(QFileInfo(neu).fileName())->execute("DELETE FROM Verein WHERE Ort = 'bonn'");
+        auto inhalt = [](const QString& f) {
+            auto c = Connection::open(f);
+            return c->scalar("SELECT count(*) || '/' || sum(length(M_Name)) FROM Person")
+                       .toString() +
+                   c->scalar("SELECT group_concat(Ort) FROM Verein").toString();
+        };
+        const QString alt = inhalt(ziel), neuerInhalt = inhalt(neu);
+        QFile f(ziel);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray vorher = f.readAll();
+        f.close();
+        // A writer killed with half its pages in the file.
+        pid_t kind = fork();
+        if (kind == 0) {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(ziel).constData(), &h, SQLITE_OPEN_READWRITE,
+                            nullptr);
+            sqlite3_exec(h,
+                         "PRAGMA cache_size = 2; BEGIN; UPDATE Person SET M_Name = "
+                         "substr(M_Name || '-geändert-geändert', 1, 20)",
+                         nullptr, nullptr, nullptr);
+            _exit(0);
+        }
+        QCOMPARE(waitpid(kind, nullptr, 0), kind);
+        QVERIFY(QFile::exists(ziel + "-journal"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() != vorher);  // the file alone is not the old database
+        f.close();
+
+        kind = fork();
+        if (kind == 0) {
+            faultHook = [&](const char* stage) {
+                if (stage == killedAt) ::raise(SIGKILL);
+            };
+            replaceDatabase(neu, ziel);
+            _exit(0);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        QCOMPARE(WIFSIGNALED(status), !killedAt.isEmpty());
+        verifyDatabase(ziel);
+        QCOMPARE(inhalt(ziel), killedAt.isEmpty() ? neuerInhalt : alt);
+        QVERIFY(!QFile::exists(ziel + "-journal"));
     }
 
     void sidePathNeverCutsTheName_data() {

@@ -1,3 +1,7 @@
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -5,6 +9,7 @@
 
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
@@ -199,6 +204,87 @@ class TestKolDatei : public QObject {
         } else if (before.isEmpty() && inWindow.isEmpty()) {
             QCOMPARE(bytes(p), unchanged);
         }
+    }
+
+    // Another program opens the file and writes while this one closes it
+    // with a compaction due, let in at the rename or at the lock file's
+    // removal, by either way of closing. It waits for the closing, then
+    // writes into the compacted file: nothing it committed is lost, the file
+    // is sound, and no journal of the old file lies beside the new one.
+    void closingWhileAnotherOpensAndWrites_data() {
+        QTest::addColumn<QByteArray>("stage");
+        QTest::addColumn<bool>("window");
+        for (const char* stage : {"compact-written", "lock-remove"}) {
+            QTest::addRow("%s, closing the file", stage) << QByteArray(stage) << false;
+            QTest::addRow("%s, closing the window", stage) << QByteArray(stage) << true;
+        }
+    }
+    void closingWhileAnotherOpensAndWrites() {
+        QFETCH(QByteArray, stage);
+        QFETCH(bool, window);
+        const QString p = clubFile();
+        const quint64 inode = db::fileStamp(p)->inode;
+        int los[2], antwort[2];
+        QVERIFY(pipe(los) == 0 && pipe(antwort) == 0);
+        const pid_t anderer = fork();
+        if (anderer == 0) {
+            char x = 0;
+            if (read(los[0], &x, 1) != 1) _exit(2);
+            bool gemeldet = false;
+            db::setLockWait([&](bool wartet) {
+                if (wartet && !gemeldet) gemeldet = write(antwort[1], "w", 1) == 1;
+            });
+            try {
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Anderer ')");
+                if (!gemeldet) (void)!write(antwort[1], "d", 1);
+                c->close();
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        ::close(los[0]);
+        ::close(antwort[1]);
+
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        fenster.DateiName = p;
+        QVERIFY(fenster.DateiConnect());
+        for (const char* sql : {"DELETE FROM Mitgliedschaft", "DELETE FROM Schuetzendaten",
+                                "INSERT INTO Vereinsliste (Ort) VALUES ('Eigener ')"})
+            ZelModul::Verbindung->execute(sql);
+        // What the other program did while this one stood at the stage:
+        // waited ("w"), or opened and wrote at once ("d").
+        QString erlebt;
+        db::faultHook = [&](const char* s) {
+            if (stage != s || !erlebt.isEmpty()) return;
+            char x = '-';
+            pollfd warten{antwort[0], POLLIN, 0};
+            if (write(los[1], &x, 1) != 1 || poll(&warten, 1, 2000) != 1 ||
+                read(antwort[0], &x, 1) != 1)
+                x = '-';
+            erlebt = QChar(x);
+        };
+        if (window)
+            fenster.close();
+        else
+            fenster.DateiAbschließen();
+        db::faultHook = nullptr;
+        int status = 0;
+        QCOMPARE(waitpid(anderer, &status, 0), anderer);
+        ::close(los[1]);
+        ::close(antwort[0]);
+        QCOMPARE(erlebt, QString("w"));
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QVERIFY(db::fileStamp(p)->inode != inode);  // compacted
+        QVERIFY(!QFile::exists(p + "-journal"));
+        db::verifyDatabase(p);
+        QCOMPARE(db::Connection::open(p)
+                     ->scalar("SELECT count(*) FROM Vereinsliste WHERE Ort IN ('Anderer ', "
+                              "'Eigener ')")
+                     .toInt(),
+                 2);
     }
 
     void compactionGainsATenthOrMoreThan16MiB_data() {

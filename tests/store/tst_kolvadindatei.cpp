@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -60,6 +63,36 @@ class TestKolvadinDatei : public QObject {
         QCOMPARE(rs["AName"].toString(), QString("Meier - Schulze "));  // one blank per side goes
         // A second run writes only the row whose text still changes.
         QCOMPARE(kol::cleanUpClubs(*c), 1);
+    }
+
+    // Another program is writing when this one opens the file: the clean-up
+    // waits for its commit instead of failing the opening ("gesperrt").
+    void cleanUpWaitsForAnotherWriter() {
+        const QString p = clubFile();
+        int bereit[2];
+        QVERIFY(pipe(bereit) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            sqlite3* h = nullptr;
+            sqlite3_open_v2(QFile::encodeName(p).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            sqlite3_busy_timeout(h, 3000);
+            if (sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Schuetzendaten SET M_Name = 'Berta '",
+                             nullptr, nullptr, nullptr) != SQLITE_OK)
+                _exit(1);
+            (void)!write(bereit[1], "x", 1);
+            QThread::msleep(300);
+            _exit(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
+        }
+        char x;
+        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        auto c = db::Connection::open(p);
+        QCOMPARE(kol::cleanUpClubs(*c), 1);
+        int status = 0;
+        QCOMPARE(waitpid(kind, &status, 0), kind);
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(c->scalar("SELECT M_Name FROM Schuetzendaten").toString(), QString("Berta "));
+        ::close(bereit[0]);
+        ::close(bereit[1]);
     }
 
     // Texts that look clean, or nearly so, end exactly as the cleaning rule

@@ -10,11 +10,11 @@
 #include <optional>
 
 #include "../platform/AndererBenutzer.h"
-
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "store/DateiUmwandeln.h"
@@ -208,7 +208,6 @@ class TestUmwandeln : public QObject {
         QTest::newRow("level 3") << 3 << 2 << 3 << false;
         QTest::newRow("level 8") << 8 << 2 << 3 << false;
         QTest::newRow("level 8 without clubs") << 8 << 0 << 0 << true;
-        QTest::newRow("current layout without clubs") << kAktuell << 0 << 0 << true;
     }
 
     // Every older layout ends in the current one, in place, with no copy left.
@@ -249,25 +248,32 @@ class TestUmwandeln : public QObject {
 
     void aktuellesFormatBleibt_data() {
         QTest::addColumn<QString>("bild");
-        QTest::newRow("picture path") << "/bilder/a.jpg ";
-        QTest::newRow("first shooter without picture") << QString();
+        QTest::addColumn<bool>("vereine");
+        QTest::newRow("picture path") << "/bilder/a.jpg " << true;
+        QTest::newRow("first shooter without picture") << QString() << true;
+        QTest::newRow("no club") << QString() << false;
     }
 
-    // A file in the current layout is not touched, not even its bytes.
+    // A file in the current layout is not touched, not even its bytes; one
+    // without clubs neither, as it needs no change, but it is still told.
     void aktuellesFormatBleibt() {
         QFETCH(QString, bild);
+        QFETCH(bool, vereine);
         DatenbankErstellen(pfad);
         {
             auto c = db::Connection::open(pfad);
-            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Adorf ')");
+            if (vereine) c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Adorf ')");
             c->execute("INSERT INTO Schuetzendaten (M_Name, M_Bild) VALUES ('Berg ', ?)",
                        {bild.isNull() ? QVariant() : bild});
             c->close();
         }
         const QByteArray vorher = inhalt(pfad);
         ui::ScriptedDialogs dialoge;
+        if (!vereine) dialoge.answerMessage(ui::Answer::Ok);
         Anzeige a;
         QCOMPARE(umwandeln(&a), pfad);
+        QCOMPARE(dialoge.messages(),
+                 vereine ? QStringList{} : QStringList{"Die Datei enthält keine Daten!"});
         QCOMPARE(inhalt(pfad), vorher);
         QCOMPARE(a.ablauf, (QStringList{"warten an", "warten aus"}));
         QCOMPARE(dateien(ordner->path()), QStringList{"vereine.kol"});
@@ -607,11 +613,14 @@ class TestUmwandeln : public QObject {
     // touched: the file is in use.
     void kopieEinesLaufs_data() {
         QTest::addColumn<bool>("lebt");
-        QTest::newRow("killed run") << false;
-        QTest::newRow("live run") << true;
+        QTest::addColumn<bool>("gehalten");  // the file's lock held, as the main window opens
+        QTest::newRow("killed run") << false << false;
+        QTest::newRow("killed run, opened by the main window") << false << true;
+        QTest::newRow("live run") << true << false;
     }
     void kopieEinesLaufs() {
         QFETCH(bool, lebt);
+        QFETCH(bool, gehalten);
         AlteDatei alt(pfad, 8);
         alt.schütze(alt.verein());
         alt.schließen();
@@ -639,13 +648,21 @@ class TestUmwandeln : public QObject {
         ui::ScriptedDialogs dialoge;
         if (lebt) dialoge.answerMessage(ui::Answer::Ok);
 
-        QCOMPARE(umwandeln(), lebt ? QString() : pfad);
+        // The live run holds the file alone: the opening waits for it, here
+        // not long.
+        const int frist = db::lockWaitMs;
+        db::lockWaitMs = 200;
+        std::optional<db::HeldLock> sperre;
+        if (gehalten) sperre.emplace(pfad);
+        const QString name = umwandeln();
+        sperre.reset();
+        db::lockWaitMs = frist;
+        QCOMPARE(name, lebt ? QString() : pfad);
         if (lebt) {
-            QCOMPARE(
-                dialoge.messages(),
-                QStringList{"Beim Konvertieren der Datei ist ein Fehler aufgetreten!\r\n3045 - "
-                            "Die Datei '" +
-                            pfad + "' wird von einem anderen Programm verwendet."});
+            QCOMPARE(dialoge.messages(),
+                     QStringList{"Datei >" + pfad +
+                                 "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '" + pfad +
+                                 "' wird von einem anderen Programm verwendet."});
             QCOMPARE(inhalt(kopie()), halb);
             QCOMPARE(inhalt(pfad), vorher);
             (void)!write(ende[1], &x, 1);

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <atomic>
 
 #include "platform/db/ErrorText.h"
@@ -19,10 +20,9 @@ std::atomic<quint64> g_writeVersion{1};
 quint64 Connection::writeVersion() { return g_writeVersion.load(std::memory_order_relaxed); }
 void Connection::noteWrite() { g_writeVersion.fetch_add(1, std::memory_order_relaxed); }
 
+// Takes over the lock that open() or create() took before the file.
 Connection::Connection(sqlite3* db, const QString& path)
-    : db_(db), path_(path), pool_(std::make_shared<StatementPool>(db)) {
-    acquireLock(path_);
-}
+    : db_(db), path_(path), pool_(std::make_shared<StatementPool>(db)) {}
 
 Connection::~Connection() { close(); }
 
@@ -52,6 +52,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (!fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    // The lock before the file: a run that replaces the file holds it alone
+    // from its decision to the rename, so the file opened under the lock is
+    // the one that stays under the name.
+    acquireLock(path);
+    auto unlock = qScopeGuard([&path] { releaseLock(path); });
     sqlite3* h =
         openHandle(path, writeProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     // SQLite opens lazily: read the schema now so that a file which is not a
@@ -84,6 +89,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
         throw DbError(err::NotADatabase,
                       QStringLiteral("Die Datei '%1' hat nicht das erwartete Format.").arg(path));
     }
+    unlock.dismiss();
     return std::shared_ptr<Connection>(new Connection(h, path));
 }
 
@@ -96,7 +102,10 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     if (!fi.absoluteDir().exists())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Der Ordner '%1' existiert nicht.").arg(fi.absolutePath()));
+    acquireLock(path);
+    auto unlock = qScopeGuard([&path] { releaseLock(path); });
     sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    unlock.dismiss();
     auto c = std::shared_ptr<Connection>(new Connection(h, path));
     for (const QString& s : settings) c->execute(s);
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
@@ -173,8 +182,8 @@ QVariant Connection::scalar(const QString& sql, const Params& params) {
 
 qint64 Connection::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
-void Connection::begin() {
-    execute(QStringLiteral("BEGIN"));
+void Connection::begin(bool immediate) {
+    execute(immediate ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     versionAtBegin_ = writeVersion();
     changesAtBegin_ = sqlite3_total_changes64(db_);
 }

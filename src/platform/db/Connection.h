@@ -64,7 +64,10 @@ class Connection {
     QVariant scalar(const QString& sql, const Params& params = {});
     qint64 lastInsertId() const;
 
-    void begin();
+    // `immediate`: takes the file's write lock at once, for a transaction
+    // that reads before it writes (another program's writer is waited for
+    // then, instead of failing the upgrade from reading to writing).
+    void begin(bool immediate = false);
     void commit();
     void rollback();
     bool inTransaction() const;
@@ -114,7 +117,7 @@ using ConnectionPtr = std::shared_ptr<Connection>;
 // Runs work inside a transaction; anything thrown rolls it back.
 class Transaction {
   public:
-    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    explicit Transaction(Connection& c, bool immediate = false) : c_(c) { c_.begin(immediate); }
     ~Transaction() {
         if (!done_) {
             try {

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -353,6 +354,9 @@ std::optional<PageCount> pageCount(const QString& path) {
 }
 
 void compactFile(const QString& path, const QString& sideFile) {
+    // Alone from the copy to the rename: nothing written in between is lost.
+    if (!acquireSoleLock(path)) throw inUseError(path);
+    const auto release = qScopeGuard([&path] { releaseSoleLock(path); });
     QFile::remove(sideFile);
     try {
         int appId = vacuumInto(path, sideFile);
@@ -374,7 +378,7 @@ void compactFile(const QString& path, const QString& sideFile) {
                 QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(sideFile),
                 errno);
         stage("compact-written");
-        replaceFile(sideFile, path);
+        replaceDatabase(sideFile, path);
     } catch (...) {
         QFile::remove(sideFile);
         throw;
@@ -574,6 +578,28 @@ bool openThroughEngine(const QString& path) {
            lockedRange(engineSideName(path, "-shm"), kIndexLocks, kIndexLockBytes);
 }
 
+// Makes the database at `path` whole by itself: the engine rolls back the
+// journal of a writer that was killed and takes a log's commits into the
+// file. Afterwards no log beside it holds anything it needs. Side files
+// that are no regular files are no logs and are left to the caller.
+void settle(const QString& path) {
+    bool logs = false;
+    for (const char* e : kLogs) {
+        const QFileInfo log(engineSideName(path, e));
+        logs = logs || (log.isFile() && !log.isSymLink());
+    }
+    if (!logs || !QFileInfo(path).isFile()) return;
+    RawHandle h(path, SQLITE_OPEN_READWRITE);
+    try {
+        if (!h.ok()) h.raise();
+        h.exec("PRAGMA journal_mode = DELETE");
+    } catch (const DbError& e) {
+        // No database: its side files mean nothing to it.
+        if ((e.number() & 0xff) == SQLITE_NOTADB) return;
+        throw;
+    }
+}
+
 }  // namespace
 
 void copyDatabase(const QString& source, const QString& target, Flush flush) {
@@ -587,16 +613,36 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
 }
 
 void replaceDatabase(const QString& from, const QString& to) {
+    // Alone from here to the rename: a program that opens `to` meanwhile
+    // waits for the lock and then finds the new file.
+    if (!acquireSoleLock(to)) throw inUseError(to);
+    const auto release = qScopeGuard([&to] { releaseSoleLock(to); });
     if (openThroughEngine(to)) throw inUseError(to);
-    // The logs of the file replaced: the engine would take them for the
-    // new file's and write their pages into it.
+    // The logs of the file replaced go before the rename, as the engine
+    // would take them for the new file's and write their pages into it; the
+    // file is made whole without them first, so that a run killed at any
+    // step leaves it complete, old or new.
+    settle(to);
     for (const char* e : kEngineFiles) {
         const QString log = engineSideName(to, e);
         if (!QFile::remove(log) && QFileInfo::exists(log))
             throw DbError(err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
     }
+    stage("replace-logs-removed");
     replaceFile(from, to);
+}
+
+void removeDatabase(const QString& path) {
+    if (!acquireSoleLock(path)) throw inUseError(path);
+    const auto release = qScopeGuard([&path] { releaseSoleLock(path); });
+    if (openThroughEngine(path)) throw inUseError(path);
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw DbError(err::FileLocked,
+                      QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.").arg(path));
+    // After the file: a log left by a kill in between lies beside no file,
+    // and the engine drops a log beside an empty new one.
+    removeLogs(path);
 }
 
 }  // namespace db

@@ -6,9 +6,11 @@
 namespace db {
 
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
-// checks it (quick check and application id), then renames it over the
-// original. On any failure the original stays as it was, the side file is
-// removed, and DbError is thrown.
+// checks it (quick check and application id), then puts it in the
+// original's place with replaceDatabase. On any failure the original stays
+// as it was, the side file is removed, and DbError is thrown. It holds the
+// file's lock alone throughout (DbError while another program has the file
+// open); a caller that decides on the file first takes it before.
 void compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
@@ -32,10 +34,17 @@ void copyDatabase(const QString& source, const QString& target, Flush flush = Fl
 void copyUnopenedDatabase(const QString& source, const QString& target);
 
 // Puts the new database `from` in the place of the file `to` as replaceFile
-// does, and removes the logs the replaced file left beside it, which the
-// engine would otherwise take for the new file's. DbError while another
-// program has `to` open through the engine.
+// does, holding `to`'s lock alone throughout, and removes the logs the
+// replaced file left beside it, which the engine would otherwise take for
+// the new file's; the replaced file is first made whole without them, so
+// that `to` is at every step the complete old or new database. DbError
+// while another program has `to` open.
 void replaceDatabase(const QString& from, const QString& to);
+
+// Removes the database file `path` and then its logs, holding its lock
+// alone. DbError while another program has it open, or when it cannot be
+// removed.
+void removeDatabase(const QString& path);
 
 enum class Check { Full, Quick };
 
@@ -92,7 +101,10 @@ bool sameFile(const QString& first, const QString& second);
 // Tests can make a step fail: called with "compact-written" after the
 // compacted copy is written and before it replaces the original; with
 // "copy-start" before a copy's first byte, "copy-half" half way through
-// and "copy-written" after the copy is written and flushed.
+// and "copy-written" after the copy is written and flushed;
+// "replace-logs-removed" when replaceDatabase has removed the logs and not
+// yet renamed; "lock-remove" when a last holder is about to remove a lock
+// file.
 extern std::function<void(const char* stage)> faultHook;
 
 }  // namespace db

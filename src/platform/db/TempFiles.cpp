@@ -80,9 +80,9 @@ bool sameLockFile(const QString& path, const QString& guard) {
 }
 
 // Removes `path` under the lock of `guard`, taken alone; false when another
-// run holds it, or this one does (its own run may use the file).
+// run holds it, or this one holds it alone (its own run may use the file).
 bool removeHeld(const QString& path, const QString& guard) {
-    if (heldHere(guard) || !acquireSoleLock(guard)) return false;
+    if (soleHeldHere(guard) || !acquireSoleLock(guard)) return false;
     removeTempFile(path, guard);
     releaseSoleLock(guard);
     return true;

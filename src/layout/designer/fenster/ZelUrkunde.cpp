@@ -159,18 +159,9 @@ ZelUrkunde::ZelUrkunde() {
 ZelUrkunde::~ZelUrkunde() { KompdateiWartenSetzen(nullptr); }
 
 void ZelUrkunde::speichernWarten(bool wartet) {
-    if (!wartet) {
-        warteHinweis_.reset();
-        return;
-    }
-    if (!warteHinweis_) {
-        warteHinweis_ = std::make_unique<kol::UmwandelnHinweis>(this);
-        warteHinweis_->hinweisBeginnen(QStringLiteral("Ein anderes Programm speichert gerade"));
-        warteHinweis_->hinweisZeile(2, QStringLiteral("ein Layout in diesen Ordner."));
-        warteHinweis_->hinweisZeile(3, QStringLiteral("Bitte warten"));
-        warteHinweis_->hinweisNachziehen();
-    }
-    warteHinweis_->ereignisseVerarbeiten();
+    kol::UmwandelnHinweis::warten(warteHinweis_, this, wartet,
+                                  QStringLiteral("Ein anderes Programm speichert gerade"),
+                                  QStringLiteral("ein Layout in diesen Ordner."));
 }
 
 QAction* ZelUrkunde::befehl(QMenu* m, const QString& text, const char* name,
