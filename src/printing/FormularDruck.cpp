@@ -180,13 +180,6 @@ class Fortschritt {
     std::optional<kol::UmwandelnHinweis> anzeige_;
 };
 
-// "Es wurden 3 Blätter gedruckt."
-QString blaetterGedruckt(int n) {
-    if (n == 0) return QStringLiteral("Es wurde kein Blatt gedruckt.");
-    if (n == 1) return QStringLiteral("Es wurde 1 Blatt gedruckt.");
-    return QStringLiteral("Es wurden %1 Blätter gedruckt.").arg(n);
-}
-
 // Layout window, sheets and marks of one run, from loading the window to
 // unloading it.
 void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int art, Saetze& saetze) {
@@ -244,7 +237,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
         // The sheets drawn before went out and are marked: the user learns
         // how many, so that the rest can be printed without duplicates.
         ui::msgBox(QStringLiteral("Der Druck wurde vorzeitig beendet. ") +
-                       blaetterGedruckt(lauf.gedruckt()),
+                       print::sheetsPrintedText(lauf.gedruckt()),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
 }
 

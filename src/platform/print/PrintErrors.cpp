@@ -41,14 +41,15 @@ void raiseAgain(const vb::VbError& e) {
 
 namespace print {
 
+QString sheetsPrintedText(int sheets) {
+    if (sheets == 0) return QStringLiteral("Es wurde kein Blatt gedruckt.");
+    if (sheets == 1) return QStringLiteral("Es wurde 1 Blatt gedruckt.");
+    return QStringLiteral("Es wurden %1 Blätter gedruckt.").arg(sheets);
+}
+
 QString printFailureText(const QString& errorPart, int sheetsPrinted) {
     QString text = QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!");
-    if (sheetsPrinted == 0)
-        text += QStringLiteral(" Es wurde kein Blatt gedruckt.");
-    else if (sheetsPrinted == 1)
-        text += QStringLiteral(" Es wurde 1 Blatt gedruckt.");
-    else if (sheetsPrinted > 1)
-        text += QStringLiteral(" Es wurden %1 Blätter gedruckt.").arg(sheetsPrinted);
+    if (sheetsPrinted >= 0) text += u' ' + sheetsPrintedText(sheetsPrinted);
     return text + errorPart;
 }
 

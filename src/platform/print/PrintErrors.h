@@ -20,6 +20,9 @@ void forgetPrinterError();
 }  // namespace print::err
 
 namespace print {
+// How many sheets a run printed before it stopped: "Es wurde kein Blatt
+// gedruckt.", "Es wurde 1 Blatt gedruckt.", "Es wurden 3 Blätter gedruckt.".
+QString sheetsPrintedText(int sheets);
 // The one message every print path ends a failure in: "Beim Drucken ist ein
 // Fehler aufgetreten!", for a run that stopped with how many sheets came out
 // (`sheetsPrinted` >= 0), then the failure's part (ui::errorSuffix).
