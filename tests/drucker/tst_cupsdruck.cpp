@@ -368,7 +368,8 @@ class Eingefroren {
 // A go-between for the program and the print server that passes all both
 // ways, except that once a document has gone through to its end, the
 // server's answers on that connection go nowhere: the job is taken, and the
-// program never hears of it.
+// program never hears of it. It counts the connections it is given; where
+// nothing listens at `zielPort`, it hangs up on each.
 class Schweiger {
   public:
     explicit Schweiger(int zielPort) : ziel_(zielPort), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
@@ -388,6 +389,7 @@ class Schweiger {
         ::close(fd_);
     }
     QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+    int verbindungen() const { return verbindungen_; }
 
   private:
     struct Paar {
@@ -407,6 +409,7 @@ class Schweiger {
             if (::poll(p.data(), p.size(), 50) <= 0) continue;
             if (p[0].revents & POLLIN) {
                 const int c = ::accept(fd_, nullptr, nullptr);
+                ++verbindungen_;
                 const int d = ::socket(AF_INET, SOCK_STREAM, 0);
                 sockaddr_in a{};
                 a.sin_family = AF_INET;
@@ -452,6 +455,7 @@ class Schweiger {
     int fd_;
     int port_ = 0;
     std::atomic<bool> ende_{false};
+    std::atomic<int> verbindungen_{0};
     std::thread t_;
 };
 
@@ -931,6 +935,49 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
+    // The chooser asks the print server once. Where it does not answer, the
+    // chooser says so, "PDF-Datei" in use too, and keeps the printer in use.
+    void auswahlEineFrage_data() {
+        QTest::addColumn<QString>("inGebrauch");
+        QTest::addColumn<bool>("stumm");  // the server is stopped
+        QTest::newRow("Dienst antwortet") << Randlos << false;
+        QTest::newRow("PDF-Datei, Dienst gestoppt") << print::PdfPrinterName << true;
+    }
+    void auswahlEineFrage() {
+        QFETCH(QString, inGebrauch);
+        QFETCH(bool, stumm);
+        drucker(inGebrauch);
+        QStringList namen;
+        QString gewaehlt;
+        int fragen = 0;
+        {
+            StummerDienst gestoppt(false);
+            Schweiger zaehler(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
+            AndererDienst anderer(stumm ? gestoppt.adresse() : zaehler.adresse());
+            if (stumm) dialoge->answerMessage(ui::Answer::Ok);
+            sobald<ZelDrucker>([&](ZelDrucker* w) {
+                namen = eintraege(w);
+                gewaehlt = w->DruckerListe->currentText();
+                w->CmdAbbruch->click();
+            });
+            waehlen(eintrag("MenüEinstellDrucker"));
+            QTRY_VERIFY(!ZelDrucker::geladen());
+            fragen = zaehler.verbindungen();
+        }
+        QCOMPARE(gewaehlt, inGebrauch);
+        if (stumm) {
+            QCOMPARE(dialoge->messages(),
+                     QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen "
+                                 "erst wieder zur Wahl, wenn er antwortet."});
+            QCOMPARE(namen, QStringList{print::PdfPrinterName});
+        } else {
+            QCOMPARE(dialoge->messages(), QStringList());
+            QVERIFY2(namen.contains(Randlos) && namen.contains(Laser), qPrintable(namen.join(',')));
+            QCOMPARE(fragen, 1);
+        }
+        drucker(Randlos);
+    }
+
     // Paper of one's own size (labels): taken by the queue that offers such
     // sizes, refused by the one that does not.
     void eigeneGroesse_data() {
@@ -1207,27 +1254,42 @@ class TestCupsDruck : public QObject {
         QCOMPARE(auftraege(Randlos), vorher);
     }
 
-    // The server answers late at the start: the first print waits for its
-    // answer and is measured on the printer it prints on, the default queue
-    // with an office laser's border; all its ink is inside that border.
+    // The server answers late at the start. The chooser opened at once
+    // waits for the start's question alone and, without an answer, says so
+    // (it does not ask a second time, which the server would answer). The
+    // first print waits for the server's answer and is measured on the
+    // printer it prints on, the default queue with an office laser's border;
+    // all its ink is inside that border.
     void spaeteAntwort() {
         QCOMPARE(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Laser}), 0);
         k.reset();
         modulLeeren();
         print::forgetSystemPrinter();
+        const QString stumm = QStringLiteral(
+            "Der Druckdienst antwortet nicht. Die anderen Drucker stehen erst wieder zur Wahl, "
+            "wenn er antwortet.");
+        QStringList namen;
         {
             // Back only after the start's question has given up.
             Eingefroren stopp(print::cups::AnswerMs + 700);
             QVERIFY(stopp.da());
             k = fensterAuf(*d, true);
             QVERIFY(k);
+            dialoge->answerMessage(ui::Answer::Ok);
+            sobald<ZelDrucker>([&](ZelDrucker* w) {
+                namen = eintraege(w);
+                w->CmdAbbruch->click();
+            });
+            waehlen(eintrag("MenüEinstellDrucker"));
+            QTRY_VERIFY(!ZelDrucker::geladen());
             stopp.abwarten();
         }
+        QCOMPARE(namen, QStringList{print::PdfPrinterName});
         const int vorher = int(pdfs(Laser).size());
         waehlen(k->MnuDruckStatZielPrinter);
         waehlen(eintrag("MnuDruckStatAlle"));
         QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-d"), Randlos});
-        QCOMPARE(dialoge->messages(), QStringList());
+        QCOMPARE(dialoge->messages(), QStringList{stumm});
         QCOMPARE(print::Printer().DeviceName(), Laser);
         const QString pdf = naechstesPdf(Laser, vorher);
         QVERIFY2(!pdf.isEmpty(), "kein Auftrag angekommen");

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 
 #include "common/ZelModulHilfe.h"
-#include "platform/print/CupsQueue.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
@@ -41,29 +40,26 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
     return w;
 }
 
-// The printers to offer besides the printer in use, `aktuell`. Only the
-// system printer prints through the print server, which is asked once,
-// within its deadline; `stumm`: it did not answer, and the printer in use
-// (and "PDF-Datei") is all there is to offer. "PDF-Datei" in use stays
-// offered when printers are installed.
+// The printers to offer besides the printer in use, `aktuell`. The print
+// server is asked once, within its deadline. Only the system printer prints
+// through it: `stumm`, it did not answer (it is down or silent), and the
+// printer in use and "PDF-Datei" are all there is to offer. "PDF-Datei" in
+// use stays offered when printers are installed.
 QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
                                   const print::PrinterInfo& aktuell, bool& stumm) {
     const print::PrinterInfo pdf{print::PdfPrinterName, print::PaperA4, 1};
-    stumm = false;
-    if (dynamic_cast<const print::SystemPrinter*>(&drucker)) {
+    const bool system = dynamic_cast<const print::SystemPrinter*>(&drucker);
+    print::InstalledPrinters dienst;
+    // A system printer without a name has just waited for the server in
+    // vain: it is not asked a second time.
+    if (!system || !aktuell.name.isEmpty()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const print::cups::Queues dienst = print::cups::queues();
+        dienst = print::askInstalledPrinters();
         QGuiApplication::restoreOverrideCursor();
-        // A server that is not there while "PDF-Datei" prints: no printer is
-        // installed, as far as anyone can tell.
-        stumm = !dienst.answered && (dienst.serverThere || aktuell.name != pdf.name);
     }
-    QList<print::PrinterInfo> liste;
-    if (!stumm) {
-        liste = print::installedPrinters();
-    } else if (!aktuell.name.isEmpty()) {
-        liste << aktuell;
-    }
+    stumm = system && !dienst.serverAnswered;
+    QList<print::PrinterInfo> liste = dienst.printers;
+    if (stumm && !aktuell.name.isEmpty()) liste << aktuell;
     if (aktuell.name == pdf.name || stumm) {
         bool da = false;
         for (const print::PrinterInfo& p : liste) da = da || p.name == pdf.name;
