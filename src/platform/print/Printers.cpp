@@ -51,8 +51,6 @@ InstalledPrinters askInstalledPrinters() {
     return list;
 }
 
-QList<PrinterInfo> installedPrinters() { return askInstalledPrinters().printers; }
-
 PrinterSurface& Printer() {
     if (standIn) return *standIn;
     return theSystemPrinter();

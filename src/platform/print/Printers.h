@@ -24,8 +24,6 @@ struct InstalledPrinters {
 };
 // Asks the print server, waiting at most its deadline.
 InstalledPrinters askInstalledPrinters();
-// The printers of askInstalledPrinters; empty when the server did not answer.
-QList<PrinterInfo> installedPrinters();
 // Installs a stand-in list of installed printers (tests), as the answer of
 // a server that answered; nullptr returns to the system's.
 void setInstalledPrinters(const QList<PrinterInfo>* printers);
