@@ -511,6 +511,24 @@ class TestCupsDruck : public QObject {
         print::Printer().selectDevice(queue);
         DruckerLesen();
     }
+    // The chooser as "Drucker wechseln" opens it, cancelled at once: its
+    // entries; `gewaehlt`, the one it preselected.
+    QStringList druckerwahl(QString* gewaehlt = nullptr) {
+        struct Gesehen {
+            QStringList namen;
+            QString gewaehlt;
+        };
+        auto gesehen = std::make_shared<Gesehen>();
+        sobald<ZelDrucker>([gesehen](ZelDrucker* w) {
+            gesehen->namen = eintraege(w);
+            gesehen->gewaehlt = w->DruckerListe->currentText();
+            w->CmdAbbruch->click();
+        });
+        waehlen(eintrag("MenüEinstellDrucker"));
+        [] { QTRY_VERIFY(!ZelDrucker::geladen()); }();
+        if (gewaehlt) *gewaehlt = gesehen->gewaehlt;
+        return gesehen->namen;
+    }
     // A layout of kind `art` with `felder` text fields down the page, the
     // first bound to the name (shooters) or the club number (clubs); with
     // `fehlendeSchrift` the second asks for a font that is not installed.
@@ -920,15 +938,8 @@ class TestCupsDruck : public QObject {
             print::Printer().DeviceName();
         }
         const QString inGebrauch = print::Printer().DeviceName();
-        QStringList namen;
         QString gewaehlt;
-        sobald<ZelDrucker>([&](ZelDrucker* w) {
-            namen = eintraege(w);
-            gewaehlt = w->DruckerListe->currentText();
-            w->CmdAbbruch->click();
-        });
-        waehlen(eintrag("MenüEinstellDrucker"));
-        QTRY_VERIFY(!ZelDrucker::geladen());
+        const QStringList namen = druckerwahl(&gewaehlt);
         QVERIFY2(namen.contains(Randlos) && namen.contains(Laser), qPrintable(namen.join(',')));
         QCOMPARE(gewaehlt, inGebrauch);
         QCOMPARE(dialoge->messages(), QStringList());
@@ -955,13 +966,7 @@ class TestCupsDruck : public QObject {
             Schweiger zaehler(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
             AndererDienst anderer(stumm ? gestoppt.adresse() : zaehler.adresse());
             if (stumm) dialoge->answerMessage(ui::Answer::Ok);
-            sobald<ZelDrucker>([&](ZelDrucker* w) {
-                namen = eintraege(w);
-                gewaehlt = w->DruckerListe->currentText();
-                w->CmdAbbruch->click();
-            });
-            waehlen(eintrag("MenüEinstellDrucker"));
-            QTRY_VERIFY(!ZelDrucker::geladen());
+            namen = druckerwahl(&gewaehlt);
             fragen = zaehler.verbindungen();
         }
         QCOMPARE(gewaehlt, inGebrauch);
@@ -1029,17 +1034,10 @@ class TestCupsDruck : public QObject {
         QCOMPARE(dialoge->asked()[0].title, QStringLiteral("Zelvon - Fehler"));
         QVERIFY(k->isEnabled());
         if (befehl[0] == "lpadmin") {
-            // The chooser offers what is left, and the first of it.
-            sobald<ZelDrucker>([](ZelDrucker* w) {
-                QStringList namen;
-                for (int i = 0; i < w->DruckerListe->count(); ++i)
-                    namen << w->DruckerListe->itemText(i);
-                QVERIFY(!namen.contains(QStringLiteral("Weg")));
-                QVERIFY(namen.contains(Laser) && namen.contains(Randlos));
-                w->CmdAbbruch->click();
-            });
-            waehlen(eintrag("MenüEinstellDrucker"));
-            QTRY_VERIFY(!ZelDrucker::geladen());
+            // The chooser offers what is left.
+            const QStringList namen = druckerwahl();
+            QVERIFY(!namen.contains(QStringLiteral("Weg")));
+            QVERIFY(namen.contains(Laser) && namen.contains(Randlos));
         }
         drucker(Randlos);
     }
@@ -1276,12 +1274,7 @@ class TestCupsDruck : public QObject {
             k = fensterAuf(*d, true);
             QVERIFY(k);
             dialoge->answerMessage(ui::Answer::Ok);
-            sobald<ZelDrucker>([&](ZelDrucker* w) {
-                namen = eintraege(w);
-                w->CmdAbbruch->click();
-            });
-            waehlen(eintrag("MenüEinstellDrucker"));
-            QTRY_VERIFY(!ZelDrucker::geladen());
+            namen = druckerwahl();
             stopp.abwarten();
         }
         QCOMPARE(namen, QStringList{print::PdfPrinterName});
