@@ -89,7 +89,7 @@ QString naechstesPdf(const QString& queue, int vorher, int sekunden = 60) {
         const QStringList da = pdfs(queue);
         if (da.size() > vorher && leer(queue))
             return qEnvironmentVariable("KOL_CUPS_DIR") + u'/' + queue + u'/' + da.last();
-        QTest::qWait(200);
+        QTest::qWait(50);
     }
     return QString();
 }
@@ -564,11 +564,14 @@ class TestCupsDruck : public QObject {
         const QStringList orte{"Aachen",     "Bremerhaven", "Celle",  "Dessau-Roßlau",
                                "Erfurt",     "Fulda",       "Gotha",  "Hildesheim",
                                "Ingolstadt", "Jena",        "Kempten"};
+        // One commit for all: a commit each would cost a sync each.
+        d->c->begin();
         for (int i = 1; i <= 70; ++i) {
             const QString ort = orte[i % orte.size()] + u'-' + orte[(i * 7) % orte.size()];
             d->verein(ort, QStringLiteral("SV %1").arg(i), QString::number(100 + i * 37),
                       QStringLiteral("Schützengilde %1 von %2 e.V.").arg(ort).arg(1850 + i));
         }
+        d->c->commit();
         k = fensterAuf(*d, true);
         QVERIFY(k);
     }
