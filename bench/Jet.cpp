@@ -150,19 +150,26 @@ int messen(const QString& quelle, int mal) {
         JetUmwandeln(name, hinweis);
     };
     const int läufe = mal > 1 ? 7 : 15;
-    std::vector<double> kopie, hier, leser, roh, rohKind, geöffnet;
+    std::vector<double> kopie, hier, leser, roh, rohKind, geöffnet, kopieCpu, hierCpu;
+    // Wall and CPU time of one run.
+    const auto beides = [](const std::function<void()>& arbeit, std::vector<double>& wand,
+                           std::vector<double>& cpu) {
+        double ms = 0;
+        cpu.push_back(cpuZeit([&] { ms = zeit(arbeit); }));
+        wand.push_back(ms);
+    };
     hierKopieren();
     lesen();
     libmdbLesen(pfad, mal);
     for (int i = 0; i < läufe; ++i) {
-        hier.push_back(zeit(hierKopieren));
+        beides(hierKopieren, hier, hierCpu);
         leser.push_back(zeit(lesen));
         roh.push_back(zeit([&] { libmdbLesen(pfad, mal); }));
     }
     kopieren();
     öffnen();
     for (int i = 0; i < läufe; ++i) {
-        kopie.push_back(zeit(kopieren));
+        beides(kopieren, kopie, kopieCpu);
         rohKind.push_back(imKind([&] { libmdbLesen(pfad, mal); }));
         geöffnet.push_back(zeit(öffnen));
     }
@@ -170,9 +177,11 @@ int messen(const QString& quelle, int mal) {
     const double kopieMb = double(QFileInfo(ziel).size()) / 1e6;
     jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
     auto zeile = [](const QString& was, const std::vector<double>& t,
-                    const std::vector<double>& bezug) {
+                    const std::vector<double>& bezug, const std::vector<double>& cpu = {}) {
         const double r = median(bezug);
-        std::printf("| %s | %.2f | %.2f | %.2f |\n", qPrintable(was), median(t), r, median(t) / r);
+        const QString c = cpu.empty() ? QString() : QString::number(median(cpu), 'f', 0);
+        std::printf("| %s | %.2f | %s | %.2f | %.2f |\n", qPrintable(was), median(t),
+                    qPrintable(c), r, median(t) / r);
     };
     const QString name =
         QFileInfo(quelle).fileName() +
@@ -181,14 +190,16 @@ int messen(const QString& quelle, int mal) {
                        .arg(größe, 0, 'f', 0)
                        .arg(kopieMb, 0, 'f', 0)
                  : QString());
-    std::printf("\n| operation | ours (ms) | libmdb alone (ms) | ratio |\n|---|---:|---:|---:|\n");
+    std::printf(
+        "\n| operation | ours (ms) | ours, CPU of all threads and the child (ms) | libmdb alone "
+        "(ms) | ratio |\n|---|---:|---:|---:|---:|\n");
     zeile("copy " + name +
               " into this program's format, as opening does it (both reading in a child process)",
-          kopie, rohKind);
+          kopie, rohKind, kopieCpu);
     zeile("the same, as the user waits for it: opening converts it under the busy notice "
           "(offscreen; libmdb in a child process)",
           geöffnet, rohKind);
-    zeile("the same copy in this process (libmdb in this process)", hier, roh);
+    zeile("the same copy in this process (libmdb in this process)", hier, roh, hierCpu);
     zeile("the reader alone, every value (libmdb in this process)", leser, roh);
     return 0;
 }

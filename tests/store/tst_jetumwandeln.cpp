@@ -948,6 +948,10 @@ class TestJetUmwandeln : public QObject {
         QTest::newRow("out of order, temporary table")
             << "Vereinsliste" << QList<int>{3, 5, 4, 4} << false << 4;
         QTest::newRow("shooters") << "Schuetzendaten" << QList<int>{1, 7, 2, 7} << true << 7;
+        QTest::newRow("out of order, temporary table, after others that went in")
+            << "Schuetzendaten" << QList<int>{1, 9, 2, 6, 3, 6} << false << 6;
+        QTest::newRow("out of order, temporary table, a key in the table already")
+            << "Schuetzendaten" << QList<int>{1, 9, 2, 4, 9} << false << 9;
     }
     void doppelterSchluessel() {
         QFETCH(QString, tabelle);
@@ -956,8 +960,9 @@ class TestJetUmwandeln : public QObject {
         QFETCH(int, wert);
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
         const QByteArray original = jetDatei(pfad);
-        std::vector<Tabelle> t = vereinsTabellen(8, 4);
+        std::vector<Tabelle> t = vereinsTabellen(8, 6);
         Tabelle& doppelt = t[tabelle == "Vereinsliste" ? 0 : 1];
+        doppelt.zeilen.resize(std::min(doppelt.zeilen.size(), size_t(schluessel.size())));
         while (doppelt.zeilen.size() < size_t(schluessel.size()))
             doppelt.zeilen.push_back(doppelt.zeilen.back());
         for (int i = 0; i < schluessel.size(); ++i) doppelt.zeilen[size_t(i)][0] = schluessel[i];
@@ -975,6 +980,55 @@ class TestJetUmwandeln : public QObject {
                         (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
                         " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
                         "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+    }
+
+    // A text longer than its column (the old engine kept it) refuses the
+    // file with its name, the table, the column and the value, as a key met
+    // twice does; the original stays as it was and nothing is left beside
+    // it. Characters are counted, not bytes. In key order, after keys out of
+    // order (sorted in memory, and through a temporary table).
+    void zuLangerText_data() {
+        QTest::addColumn<QList<int>>("schluessel");
+        QTest::addColumn<bool>("imSpeicher");
+        QTest::addColumn<QString>("titel");    // of the last row; 30 characters fit
+        QTest::addColumn<QString>("vorname");  // of the last row; 30 characters fit
+        const QString lang = QString(31, u'x');
+        QTest::newRow("in order") << QList<int>{1, 2, 3, 4, 5, 6} << true << "Dr." << lang;
+        QTest::newRow("umlauts counted as characters")
+            << QList<int>{1, 2, 3, 4, 5, 6} << true << QString(20, u'ü') << QString(31, u'ä');
+        QTest::newRow("out of order, in memory")
+            << QList<int>{1, 9, 2, 5, 3, 4} << true << "Dr." << lang;
+        QTest::newRow("out of order, temporary table")
+            << QList<int>{1, 9, 2, 5, 3, 4} << false << "Dr." << lang;
+    }
+    void zuLangerText() {
+        QFETCH(QList<int>, schluessel);
+        QFETCH(bool, imSpeicher);
+        QFETCH(QString, titel);
+        QFETCH(QString, vorname);
+        if (!imSpeicher) jet::sortInMemoryBytes = 0;
+        const QByteArray original = jetDatei(pfad);
+        std::vector<Tabelle> t = vereinsTabellen(8, 6);
+        std::vector<jet::Row>& zeilen = t[1].zeilen;
+        for (int i = 0; i < schluessel.size(); ++i) zeilen[size_t(i)][0] = schluessel[i];
+        zeilen.back()[2] = titel;
+        zeilen.back()[3] = vorname;
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(name, QString());
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Datei >" + pfad +
+                             "< konnte nicht geöffnet werden!\r\n3163 - Die Datei '" + pfad +
+                             "' kann nicht übernommen werden: In der Tabelle Schuetzendaten ist "
+                             "der Wert '" +
+                             vorname +
+                             "' der Spalte M_Vorname länger als die 30 Zeichen, die sie fasst. "
+                             "Die Datei selbst bleibt unverändert."});
         QCOMPARE(jetInhalt(pfad), original);
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }
