@@ -593,6 +593,66 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(jetInhalt(pfad + ".2.jet"), original);
     }
 
+    // A file under the name of the conversion copy of an old program's
+    // file's copy ("<name>.kon") is the user's: asked about only where the
+    // conversion of an older layout needs the name, removed only when the
+    // user says so; the messages name the file the user chose.
+    void vorhandeneKopie_data() {
+        QTest::addColumn<int>("ebene");
+        QTest::addColumn<int>("antwort");  // -1: nothing asked
+        QTest::newRow("older layout, deleted") << 8 << int(ui::Answer::Yes);
+        QTest::newRow("older layout, kept") << 8 << int(ui::Answer::No);
+        QTest::newRow("current layout") << 99 << -1;
+    }
+    void vorhandeneKopie() {
+        QFETCH(int, ebene);
+        QFETCH(int, antwort);
+        const QString kon = pfad + ".kon";
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(ebene));
+        {
+            QFile f(kon);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("eigene Datei");
+        }
+        ui::ScriptedDialogs dialoge;
+        if (antwort >= 0) dialoge.answerMessage(ui::Answer(antwort));
+        if (antwort == int(ui::Answer::No)) dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        const kol::Umwandlung u = DateiUmwandeln(name);
+        QStringList gefragt;
+        if (antwort >= 0) gefragt << "Die vorhandene Datei\r\n" + kon + "\r\nlöschen?";
+        if (antwort == int(ui::Answer::No))
+            gefragt << "Die Datei >" + pfad +
+                           "< wird nicht geöffnet: Sie hat ein älteres Format, und ihre "
+                           "Umwandlung braucht den Namen der vorhandenen Datei\r\n" +
+                           kon +
+                           "\r\nBitte benennen Sie diese Datei um oder verschieben Sie sie, dann "
+                           "wird die Datei beim nächsten Öffnen umgewandelt.";
+        QCOMPARE(dialoge.messages(), gefragt);
+        if (antwort >= 0) {
+            QCOMPARE(dialoge.asked().first().title, QString("Löschen bestätigen"));
+            QCOMPARE(dialoge.asked().first().defaultButton, ui::Answer::No);
+        }
+        if (antwort == int(ui::Answer::No)) {
+            QCOMPARE(u, kol::Umwandlung::Fehlgeschlagen);
+            QCOMPARE(name, QString());
+            QCOMPARE(jetInhalt(pfad), original);
+            QCOMPARE(jetInhalt(kon), QByteArray("eigene Datei"));
+            QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.kon"}));
+            return;
+        }
+        QCOMPARE(u, kol::Umwandlung::Bereit);
+        QCOMPARE(name, pfad);
+        QCOMPARE(anzahl("Vereinsliste"), ebene == 99 ? 1 : 2);
+        QStringList dateien{"vereine.kol", "vereine.kol.jet"};
+        if (antwort < 0) {
+            QCOMPARE(jetInhalt(kon), QByteArray("eigene Datei"));
+            dateien << "vereine.kol.kon";
+        }
+        QCOMPARE(jetDateien(ordner->path()), dateien);
+    }
+
   private:
     // Converts `pfad` in a forked run that is killed at `moment` (a step of
     // the copy or of the conversion); true when the run died of it.
