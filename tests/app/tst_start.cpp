@@ -222,17 +222,17 @@ class TestStart : public QObject {
         QTest::addColumn<bool>("bleibt");
         const QString kompdatei = "layout/Kompdatei.lay";
         QTest::newRow("stale lock file") << "vereine.ldb" << true << "" << false;
-        QTest::newRow("lock file of an open file") << "vereine.ldb" << true << "vereine.kol"
-                                                   << true;
+        QTest::newRow("lock file of an open file")
+            << "vereine.ldb" << true << "vereine.kol" << true;
         QTest::newRow("new backup") << "vereine.bak.neu" << true << "" << false;
         QTest::newRow("new backup half written") << "vereine.bak.neu.tmp" << true << "" << false;
-        QTest::newRow("new backup of an opening under way") << "vereine.bak.neu" << false << ""
-                                                            << true;
-        QTest::newRow("new backup of an open file") << "vereine.bak.neu" << true << "vereine.kol"
-                                                    << true;
+        QTest::newRow("new backup of an opening under way")
+            << "vereine.bak.neu" << false << "" << true;
+        QTest::newRow("new backup of an open file")
+            << "vereine.bak.neu" << true << "vereine.kol" << true;
         QTest::newRow("compacted copy") << "vereine.KOM" << true << "" << false;
-        QTest::newRow("compacted copy of the disciplines file") << "wkakAllgem.KOM" << true << ""
-                                                                << false;
+        QTest::newRow("compacted copy of the disciplines file")
+            << "wkakAllgem.KOM" << true << "" << false;
         QTest::newRow("a file of the user's") << "vereine.neu" << true << "" << true;
         QTest::newRow("layout folder's copy") << kompdatei << false << "" << false;
         QTest::newRow("its journal") << kompdatei + "-journal" << false << "" << false;
@@ -242,14 +242,14 @@ class TestStart : public QObject {
             << "layout/" + db::fittedName(QString(251, u'l') + ".lay", ".tmp") << false << ""
             << false;
         QTest::newRow("layout's stale lock file") << "layout/A.ldb" << false << "" << false;
-        QTest::newRow("layout folder's copy while saving") << kompdatei << false << kompdatei
-                                                           << true;
-        QTest::newRow("layout copy while saving") << "layout/A.lay.tmp" << false << kompdatei
-                                                  << true;
-        QTest::newRow("layout's lock file while open") << "layout/A.ldb" << false
-                                                       << "layout/A.lay" << true;
-        QTest::newRow("a layout folder file of the user's") << "layout/B.tmp" << false << ""
-                                                            << true;
+        QTest::newRow("layout folder's copy while saving")
+            << kompdatei << false << kompdatei << true;
+        QTest::newRow("layout copy while saving")
+            << "layout/A.lay.tmp" << false << kompdatei << true;
+        QTest::newRow("layout's lock file while open")
+            << "layout/A.ldb" << false << "layout/A.lay" << true;
+        QTest::newRow("a layout folder file of the user's")
+            << "layout/B.tmp" << false << "" << true;
     }
     void liegengebliebenes() {
         QFETCH(QString, datei);
@@ -258,8 +258,7 @@ class TestStart : public QObject {
         QFETCH(bool, bleibt);
         QTemporaryDir layouts;
         const auto pfad = [&](const QString& name) {
-            return name.startsWith("layout/") ? layouts.filePath(name.mid(7))
-                                              : daten + u'/' + name;
+            return name.startsWith("layout/") ? layouts.filePath(name.mid(7)) : daten + u'/' + name;
         };
         QVERIFY(ZeilenSchreiben(verzDatei(), {"", layouts.path() + '/', "", "", "", "", "", " 0",
                                               "0", "", "", "", "", "", ""}));

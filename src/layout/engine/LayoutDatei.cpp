@@ -397,7 +397,8 @@ void LayoutOrdnerAufraeumen(const QString& ordner) {
     if (ordner.trimmed().isEmpty() || !d.exists()) return;
     const QString kopie = d.filePath(QStringLiteral("Kompdatei.lay"));
     QStringList reste;
-    for (const char* seite : {"", "-journal", "-wal", "-shm"}) reste << kopie + QLatin1String(seite);
+    for (const char* seite : {"", "-journal", "-wal", "-shm"})
+        reste << kopie + QLatin1String(seite);
     reste << db::fittedName(kopie, QStringLiteral(".tmp"));
     QStringList dateien;
     for (const QString& name : d.entryList({QStringLiteral("*.lay")}, QDir::Files)) {

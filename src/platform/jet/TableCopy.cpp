@@ -335,9 +335,9 @@ void stoppedAt(db::Connection& c, const db::TableDef& t, int keyColumn, const QS
                  std::vector<QByteArrayView> texts(t.columns.size());
                  for (int i = 0; i < int(texts.size()); ++i)
                      if (sqlite3_column_type(q, i) == SQLITE_TEXT)
-                         texts[size_t(i)] =
-                             QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(q, i)),
-                                            sqlite3_column_bytes(q, i));
+                         texts[size_t(i)] = QByteArrayView(
+                             reinterpret_cast<const char*>(sqlite3_column_text(q, i)),
+                             sqlite3_column_bytes(q, i));
                  l = tooLong(t, texts);
              });
     if (d) throw *d;
