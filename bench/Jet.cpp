@@ -245,7 +245,7 @@ class RegionQuelle final : public jet::TableSource {
 
 }  // namespace
 
-int jetRegionBenchmark(const QString& region) {
+int jetRegionBenchmark(const QString& region, int läufe) {
     if (!QFileInfo(region).isFile()) {
         std::printf("%s is no region (kolbench generate %s)\n", qPrintable(region),
                     qPrintable(region));
@@ -260,7 +260,7 @@ int jetRegionBenchmark(const QString& region) {
     };
     kopieren();
     std::vector<double> wand, cpu;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < läufe; ++i) {
         double ms = 0;
         cpu.push_back(cpuZeit([&] { ms = zeit(kopieren); }));
         wand.push_back(ms);
