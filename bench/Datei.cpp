@@ -66,8 +66,11 @@ std::vector<DateiZeile> dateiMessungen(const QString& datei, sqlite3* roh, int r
 
         oeffnen();
         kol::sicherungAbwarten();
+        // A real change: the flag turned over (the region holds 0 in every
+        // club, and writing the value a row holds writes nothing).
         ZelModul::Verbindung->execute(
-            QStringLiteral("UPDATE Vereinsliste SET V_update = 0 WHERE VereinsID = ?"),
+            QStringLiteral(
+                "UPDATE Vereinsliste SET V_update = ifnull(V_update, 0) = 0 WHERE VereinsID = ?"),
             {ersterOrt});
         spitzeZuruecksetzen();
         basis = residentMiB();

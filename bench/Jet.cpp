@@ -25,6 +25,7 @@
 #include "platform/jet/MdbReader.h"
 #include "platform/jet/TableCopy.h"
 #include "store/JetUmwandeln.h"
+#include "store/KolSchema.h"
 
 namespace {
 
@@ -150,19 +151,26 @@ int messen(const QString& quelle, int mal) {
         JetUmwandeln(name, hinweis);
     };
     const int läufe = mal > 1 ? 7 : 15;
-    std::vector<double> kopie, hier, leser, roh, rohKind, geöffnet;
+    std::vector<double> kopie, hier, leser, roh, rohKind, geöffnet, kopieCpu, hierCpu;
+    // Wall and CPU time of one run.
+    const auto beides = [](const std::function<void()>& arbeit, std::vector<double>& wand,
+                           std::vector<double>& cpu) {
+        double ms = 0;
+        cpu.push_back(cpuZeit([&] { ms = zeit(arbeit); }));
+        wand.push_back(ms);
+    };
     hierKopieren();
     lesen();
     libmdbLesen(pfad, mal);
     for (int i = 0; i < läufe; ++i) {
-        hier.push_back(zeit(hierKopieren));
+        beides(hierKopieren, hier, hierCpu);
         leser.push_back(zeit(lesen));
         roh.push_back(zeit([&] { libmdbLesen(pfad, mal); }));
     }
     kopieren();
     öffnen();
     for (int i = 0; i < läufe; ++i) {
-        kopie.push_back(zeit(kopieren));
+        beides(kopieren, kopie, kopieCpu);
         rohKind.push_back(imKind([&] { libmdbLesen(pfad, mal); }));
         geöffnet.push_back(zeit(öffnen));
     }
@@ -170,9 +178,11 @@ int messen(const QString& quelle, int mal) {
     const double kopieMb = double(QFileInfo(ziel).size()) / 1e6;
     jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
     auto zeile = [](const QString& was, const std::vector<double>& t,
-                    const std::vector<double>& bezug) {
+                    const std::vector<double>& bezug, const std::vector<double>& cpu = {}) {
         const double r = median(bezug);
-        std::printf("| %s | %.2f | %.2f | %.2f |\n", qPrintable(was), median(t), r, median(t) / r);
+        const QString c = cpu.empty() ? QString() : QString::number(median(cpu), 'f', 0);
+        std::printf("| %s | %.2f | %s | %.2f | %.2f |\n", qPrintable(was), median(t), qPrintable(c),
+                    r, median(t) / r);
     };
     const QString name =
         QFileInfo(quelle).fileName() +
@@ -181,19 +191,92 @@ int messen(const QString& quelle, int mal) {
                        .arg(größe, 0, 'f', 0)
                        .arg(kopieMb, 0, 'f', 0)
                  : QString());
-    std::printf("\n| operation | ours (ms) | libmdb alone (ms) | ratio |\n|---|---:|---:|---:|\n");
+    std::printf(
+        "\n| operation | ours (ms) | ours, CPU of all threads and the child (ms) | libmdb alone "
+        "(ms) | ratio |\n|---|---:|---:|---:|---:|\n");
     zeile("copy " + name +
               " into this program's format, as opening does it (both reading in a child process)",
-          kopie, rohKind);
+          kopie, rohKind, kopieCpu);
     zeile("the same, as the user waits for it: opening converts it under the busy notice "
           "(offscreen; libmdb in a child process)",
           geöffnet, rohKind);
-    zeile("the same copy in this process (libmdb in this process)", hier, roh);
+    zeile("the same copy in this process (libmdb in this process)", hier, roh, hierCpu);
     zeile("the reader alone, every value (libmdb in this process)", leser, roh);
     return 0;
 }
 
+// A region's club tables as the old program's file would hold them after
+// years of editing: every auto-number key, and so every row, out of order.
+class RegionQuelle final : public jet::TableSource {
+  public:
+    explicit RegionQuelle(const QString& region) : region_(QFile::encodeName(region)) {}
+    std::vector<db::TableDef> tables() override { return kol::clubTables(); }
+    void readRows(const db::TableDef&, const jet::RowSink&) override {}
+    void bindRows(const db::TableDef& t, sqlite3_stmt* st,
+                  const std::function<void()>& bound) override {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(region_.constData(), &h, SQLITE_OPEN_READONLY, nullptr);
+        QStringList namen;
+        QString schlüssel = QStringLiteral("rowid");
+        for (const db::ColumnDef& c : t.columns) {
+            namen << db::quote(c.name);
+            if (c.type == db::FieldType::AutoNumber) schlüssel = db::quote(c.name);
+        }
+        // The order the benchmark's other Jet lines scatter keys in.
+        const QByteArray sql =
+            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 * 2654435761 % 4294967291")
+                .arg(namen.join(u','), db::quote(t.name), schlüssel)
+                .toUtf8();
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(h, sql.constData(), -1, &q, nullptr);
+        const int spalten = int(t.columns.size());
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            for (int i = 0; i < spalten; ++i)
+                sqlite3_bind_value(st, i + 1, sqlite3_column_value(q, i));
+            bound();
+        }
+        sqlite3_finalize(q);
+        sqlite3_close_v2(h);
+    }
+
+  private:
+    QByteArray region_;
+};
+
 }  // namespace
+
+int jetRegionBenchmark(const QString& region, int läufe) {
+    if (!QFileInfo(region).isFile()) {
+        std::printf("%s is no region (kolbench generate %s)\n", qPrintable(region),
+                    qPrintable(region));
+        return 1;
+    }
+    QTemporaryDir tmp;
+    const QString ziel = tmp.filePath(QStringLiteral("kopie.kol"));
+    const auto kopieren = [&] {
+        QFile::remove(ziel);
+        RegionQuelle q(region);
+        jet::copyTables(q, ziel, db::FileKind::ClubDatabase);
+    };
+    kopieren();
+    std::vector<double> wand, cpu;
+    for (int i = 0; i < läufe; ++i) {
+        double ms = 0;
+        cpu.push_back(cpuZeit([&] { ms = zeit(kopieren); }));
+        wand.push_back(ms);
+    }
+    auto c = db::Connection::open(ziel, db::FileKind::ClubDatabase);
+    std::printf("\n| operation | ours (ms) | ours, CPU of all threads (ms) |\n|---|---:|---:|\n");
+    std::printf(
+        "| copy of the region's club tables (%lld shooters, %lld memberships, %lld start "
+        "rights) as from an old program's file with every key out of order, in this "
+        "process | %.0f | %.0f |\n",
+        c->scalar(QStringLiteral("SELECT count(*) FROM Schuetzendaten")).toLongLong(),
+        c->scalar(QStringLiteral("SELECT count(*) FROM Mitgliedschaft")).toLongLong(),
+        c->scalar(QStringLiteral("SELECT count(*) FROM StartBerecht")).toLongLong(), median(wand),
+        median(cpu));
+    return 0;
+}
 
 int jetBenchmark(const QString& datei, int mal) {
     const QString quelle =

@@ -1,5 +1,6 @@
 #pragma once
 // Timing helpers every part of the benchmark shares.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -20,6 +21,22 @@ inline double zeit(const std::function<void()>& arbeit) {
     uhr.start();
     arbeit();
     return double(uhr.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds of CPU time one call of `arbeit` takes: all threads of this
+// process and the child processes it waited for.
+inline double cpuZeit(const std::function<void()>& arbeit) {
+    const auto jetzt = [] {
+        rusage selbst{}, kinder{};
+        ::getrusage(RUSAGE_SELF, &selbst);
+        ::getrusage(RUSAGE_CHILDREN, &kinder);
+        const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + t.tv_usec / 1e3; };
+        return ms(selbst.ru_utime) + ms(selbst.ru_stime) + ms(kinder.ru_utime) +
+               ms(kinder.ru_stime);
+    };
+    const double vorher = jetzt();
+    arbeit();
+    return jetzt() - vorher;
 }
 
 // Seconds one call of `arbeit` takes. The files the run before wrote go to

@@ -6,6 +6,7 @@
 //   kolbench layout [card.pdf]                 the layout engine's table
 //   kolbench designer                          the layout designer's page build
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
+//   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
 #include <sqlite3.h>
 #include "Messen.h"
 
@@ -117,6 +118,8 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
+    if (args.size() >= 3 && args[1] == "jet-region")
+        return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));
     if (args.size() == 3 && args[1] == "generate") {
         generateRegion(args[2], scale);
         return 0;

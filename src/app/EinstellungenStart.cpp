@@ -1,7 +1,9 @@
 #include "app/EinstellungenStart.h"
 
 #include <QDir>
+#include <QSet>
 
+#include "layout/engine/LayoutDatei.h"
 #include "platform/vb/Text.h"
 #include "state/EinstellungenDatei.h"
 #include "state/ZelModulDateisystem.h"
@@ -10,6 +12,7 @@
 #include "state/ZelModulUhr.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
+#include "store/DatenbankOrdnerAufraeumen.h"
 #include "store/WkAkLesen.h"
 
 namespace ZelModul {
@@ -81,6 +84,25 @@ void disziplinenDateiFestlegen(bool& neuSchreiben) {
     }
 }
 
+// What runs killed before their end left in the folders the program works
+// in, where no note of a run lists it: each folder once.
+void liegengebliebenesEntfernen(const QString& startDatei) {
+    QSet<QString> gesehen;
+    const auto einmal = [&gesehen](const QString& ordner) {
+        if (ordner.trimmed().isEmpty()) return false;
+        const QString o = QDir::cleanPath(QDir(ordner).absolutePath());
+        if (gesehen.contains(o)) return false;
+        gesehen.insert(o);
+        return true;
+    };
+    for (const QString& o : {DatenPfad, DateiPfad(startDatei), DateiPfad(DateiWkAk)})
+        if (einmal(o)) kol::DatenbankOrdnerAufraeumen(o);
+    gesehen.clear();
+    for (const QString& o : {LayoutPfad, DateiPfad(LayoutAusweis), DateiPfad(LayoutAdrVerein),
+                             DateiPfad(LayoutAdrSchuetze), DateiPfad(LayoutWkPass)})
+        if (einmal(o)) LayoutOrdnerAufraeumen(o);
+}
+
 }  // namespace
 
 bool EinstellungenBeimStart(QString& StartDatei) {
@@ -123,6 +145,7 @@ bool EinstellungenBeimStart(QString& StartDatei) {
 
     hilfeDateiFestlegen(neuSchreiben);
     disziplinenDateiFestlegen(neuSchreiben);
+    liegengebliebenesEntfernen(StartDatei);
     WkAkLesen(DateiWkAk, DatenPfad);
 
     ExportDateiVorhanden =

@@ -1,7 +1,5 @@
 #include "store/JetUmwandeln.h"
 
-#include <QFile>
-
 #include "platform/db/DbError.h"
 #include "platform/jet/JetFile.h"
 #include "platform/ui/DialogService.h"
@@ -37,6 +35,29 @@ jet::Progress fortschritt(kol::UmwandelnAnzeige& a) {
     };
 }
 
+// The conversion of the copy as the user sees it: its messages name the
+// file the user chose, not the copy, whose name is the program's own.
+class UnterDemNamen : public kol::UmwandelnAnzeige {
+  public:
+    UnterDemNamen(kol::UmwandelnAnzeige& a, const QString& kopie, const QString& name)
+        : a_(a), kopie_(kopie), name_(name) {}
+    void warteZeiger(bool an) override { a_.warteZeiger(an); }
+    void hinweisBeginnen(const QString& zeile1) override { a_.hinweisBeginnen(zeile1); }
+    void hinweisTitel(const QString& titel) override { a_.hinweisTitel(titel); }
+    void hinweisZeile(int zeile, const QString& text) override { a_.hinweisZeile(zeile, text); }
+    void hinweisNachziehen() override { a_.hinweisNachziehen(); }
+    void ereignisseVerarbeiten() override { a_.ereignisseVerarbeiten(); }
+    void hinweisBeenden() override { a_.hinweisBeenden(); }
+    ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
+                       const QString& titel, std::optional<ui::Answer> vorgabe) override {
+        return a_.meldung(QString(text).replace(kopie_, name_), knöpfe, symbol, titel, vorgabe);
+    }
+
+  private:
+    kol::UmwandelnAnzeige& a_;
+    const QString kopie_, name_;
+};
+
 // What the copy could not carry over whole, asked once the notice is closed.
 ui::Ask frage(kol::UmwandelnAnzeige& a, Hinweis& hinweis) {
     return [&a, &hinweis](const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
@@ -59,10 +80,12 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
             pfad, db::FileKind::ClubDatabase,
             [&](const QString& kopie) {
                 hinweis.beenden();
-                // The conversion copy of a run that was killed.
-                QFile::remove(kol::umwandelnKopiePfad(kopie));
+                // A file under the name of the conversion's own copy is asked
+                // about there; one that a killed run left went with the run's
+                // other temporary files before the file was locked.
+                UnterDemNamen unterDemNamen(a, kopie, pfad);
                 QString k = kopie;
-                ergebnis = DateiUmwandeln(k, &a);
+                ergebnis = DateiUmwandeln(k, &unterDemNamen);
                 return ergebnis == kol::Umwandlung::Bereit;
             },
             frage(a, hinweis), fortschritt(a));

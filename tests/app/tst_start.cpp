@@ -1,3 +1,4 @@
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include "app/EinstellungenStart.h"
+#include "platform/db/FileNames.h"
+#include "platform/db/LockFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/EinstellungenDatei.h"
 #include "state/ZelModulFarben.h"
@@ -205,6 +208,112 @@ class TestStart : public QObject {
         QFile::setPermissions(verzDatei(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QCOMPARE(startLesen(verzDatei()), QByteArray("\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n"));
         QCOMPARE(start, daten + "/vereine.kol");
+    }
+
+    // What killed runs left beside the start file and in the layout folder
+    // goes at the start, but only names the program makes, only while no
+    // program holds the file's lock (a layout folder's: that of its
+    // "Kompdatei.lay"), and a database's copy only once it was not written
+    // for a minute.
+    void liegengebliebenes_data() {
+        QTest::addColumn<QString>("datei");     // in the data folder, or "layout/…"
+        QTest::addColumn<bool>("alt");          // last written two minutes ago
+        QTest::addColumn<QString>("gehalten");  // whose lock another program holds
+        QTest::addColumn<bool>("bleibt");
+        const QString kompdatei = "layout/Kompdatei.lay";
+        QTest::newRow("stale lock file") << "vereine.ldb" << true << "" << false;
+        QTest::newRow("lock file of an open file")
+            << "vereine.ldb" << true << "vereine.kol" << true;
+        QTest::newRow("new backup") << "vereine.bak.neu" << true << "" << false;
+        QTest::newRow("new backup half written") << "vereine.bak.neu.tmp" << true << "" << false;
+        QTest::newRow("new backup of an opening under way")
+            << "vereine.bak.neu" << false << "" << true;
+        QTest::newRow("new backup of an open file")
+            << "vereine.bak.neu" << true << "vereine.kol" << true;
+        QTest::newRow("compacted copy") << "vereine.KOM" << true << "" << false;
+        QTest::newRow("compacted copy of the disciplines file")
+            << "wkakAllgem.KOM" << true << "" << false;
+        QTest::newRow("a file of the user's") << "vereine.neu" << true << "" << true;
+        QTest::newRow("layout folder's copy") << kompdatei << false << "" << false;
+        QTest::newRow("its journal") << kompdatei + "-journal" << false << "" << false;
+        QTest::newRow("its lock file") << "layout/Kompdatei.ldb" << false << "" << false;
+        QTest::newRow("layout copy of a save") << "layout/A.lay.tmp" << false << "" << false;
+        QTest::newRow("layout copy of a long name")
+            << "layout/" + db::fittedName(QString(251, u'l') + ".lay", ".tmp") << false << ""
+            << false;
+        QTest::newRow("layout's stale lock file") << "layout/A.ldb" << false << "" << false;
+        QTest::newRow("layout folder's copy while saving")
+            << kompdatei << false << kompdatei << true;
+        QTest::newRow("layout copy while saving")
+            << "layout/A.lay.tmp" << false << kompdatei << true;
+        QTest::newRow("layout's lock file while open")
+            << "layout/A.ldb" << false << "layout/A.lay" << true;
+        QTest::newRow("a layout folder file of the user's")
+            << "layout/B.tmp" << false << "" << true;
+    }
+    void liegengebliebenes() {
+        QFETCH(QString, datei);
+        QFETCH(bool, alt);
+        QFETCH(QString, gehalten);
+        QFETCH(bool, bleibt);
+        QTemporaryDir layouts;
+        const auto pfad = [&](const QString& name) {
+            return name.startsWith("layout/") ? layouts.filePath(name.mid(7)) : daten + u'/' + name;
+        };
+        QVERIFY(ZeilenSchreiben(verzDatei(), {"", layouts.path() + '/', "", "", "", "", "", " 0",
+                                              "0", "", "", "", "", "", ""}));
+        for (const QString& lay : {QString("A.lay"), QString(251, u'l') + ".lay"})
+            startSchreiben(layouts.filePath(lay), "lay");
+        startSchreiben(pfad(datei), "rest");
+        if (alt) {
+            QFile f(pfad(datei));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                  QFileDevice::FileModificationTime));
+        }
+        // The other program: holds the lock until told to end.
+        int bereit[2], ende[2];
+        QVERIFY(pipe(bereit) == 0 && pipe(ende) == 0);
+        pid_t kind = -1;
+        if (!gehalten.isEmpty()) {
+            kind = fork();
+            if (kind == 0) {
+                ::close(ende[1]);
+                const QString g = pfad(gehalten);
+                if (g.endsWith("Kompdatei.lay")) {
+                    if (!db::acquireSoleLock(g)) _exit(1);
+                } else {
+                    db::acquireLock(g);
+                }
+                char x = 1;
+                (void)!write(bereit[1], &x, 1);
+                (void)!read(ende[0], &x, 1);
+                _exit(0);
+            }
+            char x = 0;
+            QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        }
+        neuerLauf();
+        QString start;
+        QVERIFY(EinstellungenBeimStart(start));
+        QCOMPARE(LayoutPfad, layouts.path() + '/');
+        QCOMPARE(QFileInfo::exists(pfad(datei)), bleibt);
+        for (const QString& lay : {QString("A.lay"), QString(251, u'l') + ".lay"})
+            QCOMPARE(startLesen(layouts.filePath(lay)), QByteArray("lay"));
+        QCOMPARE(startLesen(daten + "/vereine.kol").isEmpty(), false);
+        // The lock it took is given back: no lock file of its own is left.
+        if (gehalten.isEmpty()) {
+            QVERIFY(!QFileInfo::exists(daten + "/vereine.ldb"));
+            QVERIFY(!QFileInfo::exists(layouts.filePath("Kompdatei.ldb")));
+        }
+        for (int fd : {bereit[0], bereit[1], ende[0], ende[1]}) ::close(fd);
+        if (kind > 0) {
+            int status = -1;
+            QCOMPARE(waitpid(kind, &status, 0), kind);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        QFile::remove(pfad(datei));
+        QFile::remove(daten + "/vereine.ldb");
     }
 
     void exportDateiWirdErkannt() {

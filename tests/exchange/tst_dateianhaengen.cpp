@@ -5,12 +5,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
 
 #include "../Abbrechen.h"
 #include "../Fifo.h"
 #include "AustauschFixture.h"
 #include "exchange/DateiAnhaengen.h"
 #include "lists/Sl_Zeile.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/vb/VbError.h"
@@ -89,6 +91,7 @@ class TestDateiAnhaengen : public QObject {
         quelle = std::make_unique<AustauschDatei>(quellPfad);
     }
     void cleanup() {
+        db::faultHook = nullptr;
         quelle.reset();
         ziel.reset();
     }
@@ -395,6 +398,117 @@ class TestDateiAnhaengen : public QObject {
         QCOMPARE(z.mitgliedschaften, 8);
         QCOMPARE(ziel->anzahl("Vereinsliste"), 8);
         QCOMPARE(ordnerInhalt(liegen), vorher);
+    }
+
+    // Only regular files are a source's logs: a FIFO, a link to a device or
+    // a folder under the name of its journal or log refuses the source at
+    // once as no club database. Nothing is read from it, nothing is written
+    // beside the source, into the target or the temporary folder.
+    void seitendateiKeineDatei_data() {
+        QTest::addColumn<QString>("ende");
+        QTest::addColumn<QString>("art");
+        for (const char* ende : {"-journal", "-wal"})
+            for (const char* art : {"FIFO", "Verweis auf /dev/zero", "Ordner"})
+                QTest::addRow("%s als %s", art, ende) << QString(ende) << QString(art);
+    }
+    void seitendateiKeineDatei() {
+        QFETCH(QString, ende);
+        QFETCH(QString, art);
+        quelle->mitglied(quelle->schuetze("Kern", "Jan", kGebAnhang),
+                         quelle->verein("Cdorf", "SVC", "3", "SV Cdorf"));
+        quelle->c->close();
+        const QString seite = quellPfad + ende;
+        const auto vorher = ordnerInhalt(ordner.path());
+        std::unique_ptr<Fifo> fifo;
+        if (art == "FIFO") {
+            fifo = std::make_unique<Fifo>(seite);
+            QVERIFY(fifo->angelegt());
+        } else if (art == "Ordner") {
+            QVERIFY(QDir().mkdir(seite));
+        } else {
+            QVERIFY(QFile::link("/dev/zero", seite));
+        }
+        const QStringList zielVorher = ziel->inhalt();
+        QString pfad = quellPfad;
+        Aufzeichnung anzeige;
+        QElapsedTimer uhr;
+        uhr.start();
+        try {
+            kol::DateiAnhaengen(pfad, *ziel->c, anzeige, kol::KonfliktFragen);
+            QFAIL("appended");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), long(db::err::NotADatabase));
+            QCOMPARE(e.description(), QString("Die Datei ist keine Vereinsdatenbank."));
+        }
+        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        QCOMPARE(pfad, QString());
+        QCOMPARE(ziel->inhalt(), zielVorher);
+        QCOMPARE(QDir(ordner.filePath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+        if (fifo) {
+            QCOMPARE(fifo->geöffnet(), 0);
+            QVERIFY(fifo->unverändert());
+            fifo.reset();
+        }
+        if (art == "Ordner") QVERIFY(QDir(seite).removeRecursively());
+        QFile::remove(seite);
+        QCOMPARE(ordnerInhalt(ordner.path()), vorher);
+    }
+
+    // A log gone between the look and the copy (a writer's journal at its
+    // commit) is a change of the source: the copy is made again. A source
+    // that changes at every look ends as in use, under the name the user
+    // chose, never that of one of its files.
+    void seitendateiVerschwunden_data() {
+        QTest::addColumn<bool>("immer");
+        QTest::newRow("gone once") << false;
+        QTest::newRow("changing at every look") << true;
+    }
+    void seitendateiVerschwunden() {
+        QFETCH(bool, immer);
+        for (int i = 0; i < 3; ++i)
+            quelle->mitglied(
+                quelle->schuetze(QString("Name %1").arg(i), "Jan", kGebAnhang),
+                quelle->verein("Ort", QString("V%1").arg(i), "1", QString("SV %1").arg(i)));
+        quelle->c->close();
+        // A journal that is not hot: the engine passes over it.
+        const QString journal = quellPfad + "-journal";
+        const auto anlegen = [&] {
+            QFile f(journal);
+            return f.open(QIODevice::WriteOnly);
+        };
+        QVERIFY(anlegen());
+        int geschaut = 0;
+        db::faultHook = [&](const char* stufe) {
+            if (std::strcmp(stufe, "copy-look") != 0) return;
+            ++geschaut;
+            if (QFile::exists(journal))
+                QFile::remove(journal);
+            else if (immer)
+                anlegen();
+        };
+        const QStringList zielVorher = ziel->inhalt();
+        QString pfad = quellPfad;
+        Aufzeichnung anzeige;
+        if (!immer) {
+            const kol::AnhaengenZähler z =
+                kol::DateiAnhaengen(pfad, *ziel->c, anzeige, kol::KonfliktFragen);
+            QCOMPARE(z.mitgliedschaften, 3);
+            QCOMPARE(geschaut, 2);
+            return;
+        }
+        try {
+            kol::DateiAnhaengen(pfad, *ziel->c, anzeige, kol::KonfliktFragen);
+            QFAIL("appended");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), long(db::err::FileLocked));
+            QCOMPARE(e.description(),
+                     "Die Datei '" + quellPfad + "' wird von einem anderen Programm verwendet.");
+        }
+        QVERIFY(geschaut > 1);
+        QCOMPARE(ziel->inhalt(), zielVorher);
+        QCOMPARE(QDir(ordner.filePath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
     }
 
     // Killed at moments spread over the run: the target holds what it held

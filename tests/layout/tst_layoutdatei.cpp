@@ -62,6 +62,8 @@ class TestLayoutDatei : public QObject {
     void kompdateiBelegt_data();
     void kompdateiBelegt();
     void konvertieren();
+    void langerName_data();
+    void langerName();
     void konvertierenLaesstQuelleBeiFehler_data();
     void konvertierenLaesstQuelleBeiFehler();
     void kopfText_data();
@@ -413,6 +415,41 @@ void TestLayoutDatei::konvertieren() {
     auto c = db::Connection::open(p, db::FileKind::Layout);
     for (const char* t : {"Einzelurkunde", "Vereinsurkunde"})
         QCOMPARE(c->scalar(QString("SELECT count(*) FROM %1 WHERE Typ = 0").arg(t)).toInt(), 2);
+}
+
+// Names at the file system's limit of 255 bytes: "Speichern unter" and the
+// conversion of an old-format certificate file fit the names of the files
+// they build beside it, and leave nothing else.
+void TestLayoutDatei::langerName_data() {
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("konvertieren");
+    QTest::newRow("saved as, 252 bytes") << 252 << false;
+    QTest::newRow("saved as, 255 bytes") << 255 << false;
+    QTest::newRow("old certificate file, 255 bytes") << 255 << true;
+}
+
+void TestLayoutDatei::langerName() {
+    QFETCH(int, bytes);
+    QFETCH(bool, konvertieren);
+    LayoutFixture fx;
+    const QString name = QString(bytes - 4, u'n') + ".lay";
+    const QString p = fx.pfad(name);
+    QStringList soll{name};
+    LayoutFeldListe felder;
+    QString gelesen = p;
+    if (konvertieren) {
+        alteDatei(p);
+        QVERIFY(DateiLesen(gelesen, 1, false, felder));
+        QCOMPARE(felder[1].Text, QString("Einzelurkunde Text"));
+        soll.prepend(name.left(name.size() - 3) + "alt");
+    } else {
+        QVERIFY(LayoutNeuSpeichern(p, 4, dreiTexte()));
+        QVERIFY(DateiLesen(gelesen, 4, false, felder));
+        QCOMPARE(felder[1].Text, QString("Hallo"));
+    }
+    QCOMPARE(gelesen, p);
+    QCOMPARE(fx.dialoge.asked().size(), 0);
+    QCOMPARE(QDir(fx.ordner.path()).entryList(QDir::Files), soll);
 }
 
 void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler_data() {

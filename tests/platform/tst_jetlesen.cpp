@@ -425,8 +425,7 @@ class TestJetLesen : public QObject {
         for (const bool child : {true, false}) {
             const char* where = child ? "child" : "this process";
             QTest::addRow("reading, %s", where) << "read" << child << jet::kUnreadable;
-            QTest::addRow("writing, %s", where)
-                << "write" << child << long(SQLITE_CONSTRAINT_CHECK);
+            QTest::addRow("writing, %s", where) << "write" << child << jet::kTooLong;
         }
     }
     void failureMidwayLeavesNothing() {
@@ -442,7 +441,11 @@ class TestJetLesen : public QObject {
                 jet::copyJetFile(dir.filePath("x.mdb"), target, db::FileKind::Any);
             } else {
                 FailingSource source(how);
-                jet::copyTables(source, target, db::FileKind::Any);
+                try {
+                    jet::copyTables(source, target, db::FileKind::Any);
+                } catch (const jet::TooLong& t) {
+                    throw jet::tooLongError(dir.filePath("x.mdb"), t);
+                }
             }
             QFAIL("the copy succeeded");
         } catch (const db::DbError& e) {
@@ -450,7 +453,9 @@ class TestJetLesen : public QObject {
             if (how == "read")
                 QVERIFY2(e.description().contains("(Seite 7)."), qPrintable(e.description()));
             else
-                QVERIFY2(e.description().contains("CHECK"), qPrintable(e.description()));
+                QVERIFY2(e.description().contains("der Wert 'zu lang' der Spalte S länger als "
+                                                  "die 5 Zeichen"),
+                         qPrintable(e.description()));
         }
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(db::lockPath(target)));

@@ -593,6 +593,66 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(jetInhalt(pfad + ".2.jet"), original);
     }
 
+    // A file under the name of the conversion copy of an old program's
+    // file's copy ("<name>.kon") is the user's: asked about only where the
+    // conversion of an older layout needs the name, removed only when the
+    // user says so; the messages name the file the user chose.
+    void vorhandeneKopie_data() {
+        QTest::addColumn<int>("ebene");
+        QTest::addColumn<int>("antwort");  // -1: nothing asked
+        QTest::newRow("older layout, deleted") << 8 << int(ui::Answer::Yes);
+        QTest::newRow("older layout, kept") << 8 << int(ui::Answer::No);
+        QTest::newRow("current layout") << 99 << -1;
+    }
+    void vorhandeneKopie() {
+        QFETCH(int, ebene);
+        QFETCH(int, antwort);
+        const QString kon = pfad + ".kon";
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(ebene));
+        {
+            QFile f(kon);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("eigene Datei");
+        }
+        ui::ScriptedDialogs dialoge;
+        if (antwort >= 0) dialoge.answerMessage(ui::Answer(antwort));
+        if (antwort == int(ui::Answer::No)) dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        const kol::Umwandlung u = DateiUmwandeln(name);
+        QStringList gefragt;
+        if (antwort >= 0) gefragt << "Die vorhandene Datei\r\n" + kon + "\r\nlöschen?";
+        if (antwort == int(ui::Answer::No))
+            gefragt << "Die Datei >" + pfad +
+                           "< wird nicht geöffnet: Sie hat ein älteres Format, und ihre "
+                           "Umwandlung braucht den Namen der vorhandenen Datei\r\n" +
+                           kon +
+                           "\r\nBitte benennen Sie diese Datei um oder verschieben Sie sie, dann "
+                           "wird die Datei beim nächsten Öffnen umgewandelt.";
+        QCOMPARE(dialoge.messages(), gefragt);
+        if (antwort >= 0) {
+            QCOMPARE(dialoge.asked().first().title, QString("Löschen bestätigen"));
+            QCOMPARE(dialoge.asked().first().defaultButton, ui::Answer::No);
+        }
+        if (antwort == int(ui::Answer::No)) {
+            QCOMPARE(u, kol::Umwandlung::Fehlgeschlagen);
+            QCOMPARE(name, QString());
+            QCOMPARE(jetInhalt(pfad), original);
+            QCOMPARE(jetInhalt(kon), QByteArray("eigene Datei"));
+            QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.kon"}));
+            return;
+        }
+        QCOMPARE(u, kol::Umwandlung::Bereit);
+        QCOMPARE(name, pfad);
+        QCOMPARE(anzahl("Vereinsliste"), ebene == 99 ? 1 : 2);
+        QStringList dateien{"vereine.kol", "vereine.kol.jet"};
+        if (antwort < 0) {
+            QCOMPARE(jetInhalt(kon), QByteArray("eigene Datei"));
+            dateien << "vereine.kol.kon";
+        }
+        QCOMPARE(jetDateien(ordner->path()), dateien);
+    }
+
   private:
     // Converts `pfad` in a forked run that is killed at `moment` (a step of
     // the copy or of the conversion); true when the run died of it.
@@ -948,6 +1008,10 @@ class TestJetUmwandeln : public QObject {
         QTest::newRow("out of order, temporary table")
             << "Vereinsliste" << QList<int>{3, 5, 4, 4} << false << 4;
         QTest::newRow("shooters") << "Schuetzendaten" << QList<int>{1, 7, 2, 7} << true << 7;
+        QTest::newRow("out of order, temporary table, after others that went in")
+            << "Schuetzendaten" << QList<int>{1, 9, 2, 6, 3, 6} << false << 6;
+        QTest::newRow("out of order, temporary table, a key in the table already")
+            << "Schuetzendaten" << QList<int>{1, 9, 2, 4, 9} << false << 9;
     }
     void doppelterSchluessel() {
         QFETCH(QString, tabelle);
@@ -956,8 +1020,9 @@ class TestJetUmwandeln : public QObject {
         QFETCH(int, wert);
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
         const QByteArray original = jetDatei(pfad);
-        std::vector<Tabelle> t = vereinsTabellen(8, 4);
+        std::vector<Tabelle> t = vereinsTabellen(8, 6);
         Tabelle& doppelt = t[tabelle == "Vereinsliste" ? 0 : 1];
+        doppelt.zeilen.resize(std::min(doppelt.zeilen.size(), size_t(schluessel.size())));
         while (doppelt.zeilen.size() < size_t(schluessel.size()))
             doppelt.zeilen.push_back(doppelt.zeilen.back());
         for (int i = 0; i < schluessel.size(); ++i) doppelt.zeilen[size_t(i)][0] = schluessel[i];
@@ -975,6 +1040,55 @@ class TestJetUmwandeln : public QObject {
                         (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
                         " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
                         "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+    }
+
+    // A text longer than its column (the old engine kept it) refuses the
+    // file with its name, the table, the column and the value, as a key met
+    // twice does; the original stays as it was and nothing is left beside
+    // it. Characters are counted, not bytes. In key order, after keys out of
+    // order (sorted in memory, and through a temporary table).
+    void zuLangerText_data() {
+        QTest::addColumn<QList<int>>("schluessel");
+        QTest::addColumn<bool>("imSpeicher");
+        QTest::addColumn<QString>("titel");    // of the last row; 30 characters fit
+        QTest::addColumn<QString>("vorname");  // of the last row; 30 characters fit
+        const QString lang = QString(31, u'x');
+        QTest::newRow("in order") << QList<int>{1, 2, 3, 4, 5, 6} << true << "Dr." << lang;
+        QTest::newRow("umlauts counted as characters")
+            << QList<int>{1, 2, 3, 4, 5, 6} << true << QString(20, u'ü') << QString(31, u'ä');
+        QTest::newRow("out of order, in memory")
+            << QList<int>{1, 9, 2, 5, 3, 4} << true << "Dr." << lang;
+        QTest::newRow("out of order, temporary table")
+            << QList<int>{1, 9, 2, 5, 3, 4} << false << "Dr." << lang;
+    }
+    void zuLangerText() {
+        QFETCH(QList<int>, schluessel);
+        QFETCH(bool, imSpeicher);
+        QFETCH(QString, titel);
+        QFETCH(QString, vorname);
+        if (!imSpeicher) jet::sortInMemoryBytes = 0;
+        const QByteArray original = jetDatei(pfad);
+        std::vector<Tabelle> t = vereinsTabellen(8, 6);
+        std::vector<jet::Row>& zeilen = t[1].zeilen;
+        for (int i = 0; i < schluessel.size(); ++i) zeilen[size_t(i)][0] = schluessel[i];
+        zeilen.back()[2] = titel;
+        zeilen.back()[3] = vorname;
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(name, QString());
+        QCOMPARE(dialoge.messages(),
+                 QStringList{"Datei >" + pfad +
+                             "< konnte nicht geöffnet werden!\r\n3163 - Die Datei '" + pfad +
+                             "' kann nicht übernommen werden: In der Tabelle Schuetzendaten ist "
+                             "der Wert '" +
+                             vorname +
+                             "' der Spalte M_Vorname länger als die 30 Zeichen, die sie fasst. "
+                             "Die Datei selbst bleibt unverändert."});
         QCOMPARE(jetInhalt(pfad), original);
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
     }

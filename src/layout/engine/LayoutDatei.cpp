@@ -1,5 +1,6 @@
 #include "layout/engine/LayoutDatei.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/StandardSeite.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
@@ -220,6 +222,12 @@ void neuAnfangen(LayoutFeldListe& felder, LeseFolgen* folgen) {
     }
 }
 
+// The compaction copy that every program saving into the folder of `pfad`
+// shares.
+QString kompdatei(const QString& pfad) {
+    return ZelModul::DateiPfad(pfad) + QStringLiteral("Kompdatei.lay");
+}
+
 std::function<void(bool)>& kompdateiWarten() {
     static std::function<void(bool)> warten;
     return warten;
@@ -274,7 +282,10 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     const QStringList& tabellen = art.gruppe;
     for (const QString& t : tabellen) spaltenPruefen(*alt, t, AlteSpalten);
 
-    const QString zwischen = neu + QStringLiteral(".neu");
+    const QString zwischen = db::fittedName(neu, QStringLiteral(".neu"));
+    // The files it writes in the folder, as a save's, under the folder's
+    // lock: the start's clean-up tells a killed run's from a live one's by it.
+    KopieGesperrt gesperrt(kompdatei(pfad));
     QFile::remove(zwischen);
     try {
         anlegen(zwischen, art);
@@ -351,7 +362,7 @@ bool LayoutDateiAnlegen(const QString& Pfad, int Art) {
 bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder) {
     // The rows are replaced in a working copy; its compacted copy takes the
     // file's place only when it is complete and checked.
-    const QString kopie = ZelModul::DateiPfad(Pfad) + QStringLiteral("Kompdatei.lay");
+    const QString kopie = kompdatei(Pfad);
     try {
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
@@ -381,6 +392,28 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
     return true;
 }
 
+void LayoutOrdnerAufraeumen(const QString& ordner) {
+    const QDir d(ordner);
+    if (ordner.trimmed().isEmpty() || !d.exists()) return;
+    const QString kopie = d.filePath(QStringLiteral("Kompdatei.lay"));
+    QStringList reste;
+    for (const char* seite : {"", "-journal", "-wal", "-shm"})
+        reste << kopie + QLatin1String(seite);
+    reste << db::fittedName(kopie, QStringLiteral(".tmp"));
+    QStringList dateien;
+    for (const QString& name : d.entryList({QStringLiteral("*.lay")}, QDir::Files)) {
+        const QString datei = d.filePath(name);
+        if (datei == kopie) continue;
+        dateien << datei;
+        // The copies a save or a conversion puts in the place of a file.
+        const QString stamm = datei.left(datei.size() - 3);
+        for (const QString& ziel : {datei, stamm + QStringLiteral("alt")})
+            reste << db::fittedName(ziel, QStringLiteral(".tmp"));
+    }
+    db::removeStaleFiles(kopie, reste);
+    for (const QString& datei : std::as_const(dateien)) db::removeStaleFiles(datei, {});
+}
+
 void KompdateiWartenSetzen(std::function<void(bool wartet)> warten) {
     kompdateiWarten() = std::move(warten);
 }
@@ -391,7 +424,7 @@ bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& fel
     // A killed save's note goes with its file, before this save's own.
     db::removeLeftovers();
     db::TempFiles temp(QStringLiteral("Layout"));
-    const QString zwischen = temp.add(Pfad + QStringLiteral(".neu"));
+    const QString zwischen = temp.add(db::fittedName(Pfad, QStringLiteral(".neu")));
     db::removeTempFile(zwischen);
     if (!art || !LayoutDateiAnlegen(zwischen, Art)) return false;
     try {

@@ -36,6 +36,13 @@ inline int KompdateiWartezeitMs = 30000;
 // The designer shows its busy notice through it.
 void KompdateiWartenSetzen(std::function<void(bool wartet)> warten);
 
+// Removes what saves and conversions killed before their end left in the
+// layout folder `ordner`: "Kompdatei.lay" with its side files and the
+// temporary copies of its layout files, only while no program holds the
+// folder's "Kompdatei.lay" (every such file is written under its lock);
+// and the lock file of a layout file no program has open.
+void LayoutOrdnerAufraeumen(const QString& ordner);
+
 // Another kind of the group for a new file.
 struct WeitereArt {
     int art;

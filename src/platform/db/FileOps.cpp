@@ -468,21 +468,65 @@ bool copyThroughEngine(const QString& source, const QString& target, Flush flush
 // Of those, the ones that hold data of the database.
 const char* const kLogs[] = {"-journal", "-wal"};
 
+// Anything but a regular file under a log's name: a FIFO would hold the
+// reader for ever, a device or a link to one feed it without end.
+DbError notRegular(const QString& source) {
+    return DbError(err::NotADatabase,
+                   QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank: Neben ihr liegt "
+                                  "unter dem Namen ihres Protokolls keine gewöhnliche Datei.")
+                       .arg(source));
+}
+
+// Whether a log of `source` lies at `path`: a regular file, itself and not
+// a link to one; anything else there is refused.
+bool logThere(const QString& path, const QString& source) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) throw notRegular(source);
+    return true;
+}
+
+// A descriptor for reading the file at `path`, or -1: errno ENOENT when it
+// is gone, EINVAL when it is no regular file (a link to one, unless
+// `follow`). It never waits on a FIFO.
+int openRegular(const QString& path, bool follow) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (errno == ELOOP) errno = EINVAL;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
 // Whether the engine would need more than the file itself to read it: a
 // log beside it, or the file is in write-ahead-log mode (a read-only
 // handle would make the log files then).
 bool needsLogs(const QString& path) {
-    for (const char* e : kLogs)
-        if (QFileInfo::exists(engineSideName(path, e))) return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(20);
-    return head.size() == 20 && (head[18] == 2 || head[19] == 2);
+    bool logs = false;
+    for (const char* e : kLogs) logs = logThere(engineSideName(path, e), path) || logs;
+    if (logs) return true;
+    const int fd = openRegular(path, true);
+    if (fd < 0) return false;
+    char head[20];
+    const ssize_t n = ::pread(fd, head, sizeof head, 0);
+    ::close(fd);
+    return n == ssize_t(sizeof head) && (head[18] == 2 || head[19] == 2);
 }
 
-// A plain copy of one file into a new one.
-void copyPlain(const QString& from, const QString& to) {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+// A plain copy of one file into a new one; false, and nothing made, when
+// `from` is gone. A log (not `follow`) must be a regular file itself; the
+// source of `source` is named when it is not.
+bool copyPlain(const QString& from, const QString& to, bool follow, const QString& source) {
+    const int in = openRegular(from, follow);
+    if (in < 0 && errno == ENOENT) return false;
+    if (in < 0 && errno == EINVAL) throw notRegular(source);
     if (in < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
                         errno);
@@ -513,6 +557,7 @@ void copyPlain(const QString& from, const QString& to) {
     if (error)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht kopiert werden").arg(from),
                         error);
+    return true;
 }
 
 // The file and its logs as they are, copied beside `target` under the names
@@ -537,9 +582,13 @@ void copyWithLogs(const QString& source, const QString& target) {
             const qint64 start = fileClock();
             const auto before = stamps();
             if (!before[0]) throw notFound(source);
-            for (size_t i = 0; i < std::size(files); ++i)
-                if (before[i]) copyPlain(files[i], copies[i]);
-            steady = stamps() == before;
+            stage("copy-look");
+            // A file gone since the look (a writer's journal at its commit)
+            // is a change like any other: the copy is made again.
+            bool whole = true;
+            for (size_t i = 0; i < std::size(files) && whole; ++i)
+                if (before[i]) whole = copyPlain(files[i], copies[i], i == 0, source);
+            steady = whole && stamps() == before;
             for (const auto& s : before) steady = steady && (!s || s->settledBefore(start));
         }
         if (!steady) throw inUseError(source);

@@ -30,7 +30,10 @@ void copyDatabase(const QString& source, const QString& target, Flush flush = Fl
 // which takes its name when complete. Nothing is written to the source or
 // its logs: where the file needs them, it and its logs are copied as they
 // are and the engine completes the copy. The program must hold no
-// connection on the source.
+// connection on the source. Only regular files count as its logs:
+// anything else under a log's name fails as a file that is no database
+// (err::NotADatabase), before anything is read or written. A source that
+// keeps changing while it is copied fails as in use (inUseError).
 void copyUnopenedDatabase(const QString& source, const QString& target);
 
 // Puts the new database `from` in the place of the file `to` as replaceFile
@@ -104,7 +107,8 @@ bool sameFile(const QString& first, const QString& second);
 // and "copy-written" after the copy is written and flushed;
 // "replace-logs-removed" when replaceDatabase has removed the logs and not
 // yet renamed; "lock-remove" when a last holder is about to remove a lock
-// file.
+// file; "copy-look" when the copy of an unopened database with its logs has
+// looked at its files and not yet read them.
 extern std::function<void(const char* stage)> faultHook;
 
 }  // namespace db

@@ -156,6 +156,26 @@ QString TempFiles::addFree(const QString& stem, const QString& suffix) {
     }
 }
 
+void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds) {
+    // Files, and links, whose last write is that old; a folder is no leftover.
+    const auto stale = [&] {
+        const qint64 latest = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
+        QStringList found;
+        for (const QString& f : files) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(f).constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+                st.st_mtim.tv_sec <= latest)
+                found << f;
+        }
+        return found;
+    };
+    if (stale().isEmpty() && !QFileInfo(lockPath(guard)).isFile()) return;
+    if (heldHere(guard) || !acquireSoleLock(guard)) return;
+    // Looked at again under the lock; giving it back takes the lock file.
+    for (const QString& f : stale()) QFile::remove(f);
+    releaseSoleLock(guard);
+}
+
 void TempFiles::done(const QString& path) {
     record(entry('-', path));
     paths_.removeAll(path);

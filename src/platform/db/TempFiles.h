@@ -49,6 +49,13 @@ class TempFiles {
 // later clean-up.
 void removeLeftovers();
 
+// Removes what runs killed before their end left beside the database
+// `guard` where no note lists it: those of `files` that are there and were
+// not written for `minAgeSeconds`, and the lock file of `guard` when no live
+// lock is on it. Only under the lock of `guard`, taken alone for the
+// removal: nothing while another program holds it, or this one.
+void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds = 0);
+
 // A database file with the journal and lock files beside it (the lock file
 // unless `guard`, a database whose lock this run holds, shares it); a
 // folder with everything in it.

@@ -120,6 +120,8 @@ void failed(int out, const platform::NumberedError& e) {
         ::_exit(0);
     } catch (const DuplicateKey& d) {
         failed(out, duplicateKeyError(path, d));
+    } catch (const TooLong& t) {
+        failed(out, tooLongError(path, t));
     } catch (const platform::NumberedError& e) {
         failed(out, e);
     } catch (const std::exception& e) {

@@ -25,8 +25,8 @@ extern std::function<std::unique_ptr<TableSource>(const QString& path)> openSour
 // copy could not carry over whole is put to the user through `ask` (see
 // confirmCopy). On failure, or when the user stops, nothing is left at
 // `target` and db::DbError is thrown (kDuplicateKey for an auto-number value
-// met twice). `progress` hears of each table as it
-// begins and of its rows a few times a second.
+// met twice, kTooLong for a text longer than its column). `progress` hears
+// of each table as it begins and of its rows a few times a second.
 void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
                  const ui::Ask& ask = {}, const Progress& progress = {});
 

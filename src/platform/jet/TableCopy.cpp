@@ -9,9 +9,11 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/db/DbError.h"
+#include "platform/db/ErrorText.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Value.h"
 
@@ -263,6 +265,85 @@ const char* skipRow(int columns, int keyColumn, const char* at, Waiting& w) {
     return at;
 }
 
+// The first of a row's texts (by column; empty views for values that are
+// no text) that is longer than its column holds, counted in characters as
+// SQLite's length() counts them.
+std::optional<TooLong> tooLong(const db::TableDef& t, const std::vector<QByteArrayView>& texts) {
+    for (size_t i = 0; i < t.columns.size() && i < texts.size(); ++i) {
+        const db::ColumnDef& col = t.columns[i];
+        const QByteArrayView v = texts[i];
+        if (col.type != db::FieldType::Text || v.isNull()) continue;
+        const qsizetype chars =
+            std::count_if(v.begin(), v.end(), [](char b) { return (quint8(b) & 0xC0) != 0x80; });
+        if (chars > col.size) return TooLong{t.name, col.name, QString::fromUtf8(v), col.size};
+    }
+    return std::nullopt;
+}
+
+// The texts of the batch's row from `at`.
+std::vector<QByteArrayView> rowTexts(int columns, const char* at) {
+    std::vector<QByteArrayView> texts(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) {
+        const char type = *at++;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            at += 8;
+        } else if (type != SQLITE_NULL) {
+            quint32 n;
+            std::memcpy(&n, at, sizeof n);
+            at += sizeof n;
+            if (type == SQLITE_TEXT) texts[size_t(c)] = QByteArrayView(at, qsizetype(n));
+            at += n + (type == SQLITE_TEXT ? 1 : 0);
+        }
+    }
+    return texts;
+}
+
+// The first row of `sql`, handed to `use`; nothing when there is none.
+// Not through the connection's statement cache: making room there could
+// finalize the statement of the copy.
+void firstRow(db::Connection& c, const QString& sql,
+              const std::function<void(sqlite3_stmt*)>& use) {
+    sqlite3_stmt* q = nullptr;
+    const auto done = qScopeGuard([&] { sqlite3_finalize(q); });
+    const QByteArray s = sql.toUtf8();
+    if (sqlite3_prepare_v2(c.handle(), s.constData(), -1, &q, nullptr) == SQLITE_OK &&
+        sqlite3_step(q) == SQLITE_ROW)
+        use(q);
+}
+
+// The sorted rows stopped going into `target` with the constraint `rc`: the
+// row that did it, told by its key or its text. Without a journal the rows
+// before it stay in the table, so their count past the `before` it held
+// tells which row it was.
+void stoppedAt(db::Connection& c, const db::TableDef& t, int keyColumn, const QString& columns,
+               const QString& staged, const QString& target, const QString& key, qint64 before,
+               int rc) {
+    qint64 inserted = -1;
+    firstRow(c, QStringLiteral("SELECT count(*) FROM ") + target,
+             [&](sqlite3_stmt* q) { inserted = sqlite3_column_int64(q, 0) - before; });
+    if (inserted < 0) return;
+    std::optional<DuplicateKey> d;
+    std::optional<TooLong> l;
+    firstRow(c,
+             QStringLiteral("SELECT %1 FROM %2 ORDER BY %3 LIMIT 1 OFFSET %4")
+                 .arg(columns, staged, key, QString::number(inserted)),
+             [&](sqlite3_stmt* q) {
+                 if (rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+                     d = DuplicateKey{t.name, t.columns[size_t(keyColumn)].name,
+                                      qint64(sqlite3_column_int64(q, keyColumn))};
+                 if (rc != SQLITE_CONSTRAINT_CHECK) return;
+                 std::vector<QByteArrayView> texts(t.columns.size());
+                 for (int i = 0; i < int(texts.size()); ++i)
+                     if (sqlite3_column_type(q, i) == SQLITE_TEXT)
+                         texts[size_t(i)] = QByteArrayView(
+                             reinterpret_cast<const char*>(sqlite3_column_text(q, i)),
+                             sqlite3_column_bytes(q, i));
+                 l = tooLong(t, texts);
+             });
+    if (d) throw *d;
+    if (l) throw *l;
+}
+
 // Returns the count of rows copied; `stored` gets the table's own count.
 // An auto-number table's rows go in in key order: once a key comes lower
 // than the one before (as in a file edited for years), the rest wait and
@@ -316,6 +397,8 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
             skipRow(width, keyColumn, row, w);
             duplicate(w.key);
         }
+        if (rc == SQLITE_CONSTRAINT_CHECK)
+            if (const std::optional<TooLong> l = tooLong(t, rowTexts(width, row))) throw *l;
         c.raise();
     };
     // The rows waiting in memory, and the batches holding them.
@@ -347,7 +430,7 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         sorting = false;
     };
     sqlite3_int64 last = 0;
-    qint64 rows = 0;
+    qint64 rows = 0, inTable = 0;
     for (bool more = true; more;) {
         Batch b = pipe.take();
         if (b.error) std::rethrow_exception(b.error);
@@ -364,6 +447,7 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
                 step(later);
             } else {
                 at = insert(at);
+                ++inTable;
                 const sqlite3_int64 id = sqlite3_last_insert_rowid(c.handle());
                 if (keyColumn >= 0 && rows > 0 && id < last) sorting = true;
                 last = id;
@@ -386,27 +470,18 @@ qint64 copyRows(db::Connection& c, Pipe& pipe, const db::TableDef& t, const Prog
         for (std::vector<char>& b : held) pipe.giveBack(std::move(b));
     }
     if (later) {
-        // Row by row, so that a key met twice is told by its value.
-        const QByteArray sorted =
-            QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns, staged, key).toUtf8();
-        sqlite3_stmt* rows = nullptr;
-        const auto done = qScopeGuard([&] { sqlite3_finalize(rows); });
-        if (sqlite3_prepare_v2(c.handle(), sorted.constData(), -1, &rows, nullptr) != SQLITE_OK)
-            c.raise();
-        int rc;
-        while ((rc = sqlite3_step(rows)) == SQLITE_ROW) {
-            for (int i = 0; i < width; ++i)
-                sqlite3_bind_value(st, i + 1, sqlite3_column_value(rows, i));
-            const int inserted = sqlite3_step(st);
-            sqlite3_reset(st);
-            if (inserted == SQLITE_DONE) continue;
-            if (inserted == SQLITE_CONSTRAINT_PRIMARYKEY)
-                duplicate(sqlite3_column_int64(rows, keyColumn));
-            c.raise();
+        // One statement, fed in key order by SQLite's sorter. The rows are
+        // looked at for the value that stopped it only when it fails.
+        const QByteArray all = QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY %4")
+                                   .arg(target, columns, staged, key)
+                                   .toUtf8();
+        if (sqlite3_exec(c.handle(), all.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const int rc = sqlite3_extended_errcode(c.handle());
+            const db::DbError failed(
+                rc, db::errorDescription(rc, QString::fromUtf8(sqlite3_errmsg(c.handle()))));
+            stoppedAt(c, t, keyColumn, columns, staged, target, key, inTable, rc);
+            throw failed;
         }
-        if (rc != SQLITE_DONE) c.raise();
-        sqlite3_finalize(rows);
-        rows = nullptr;
         c.execute(QStringLiteral("DROP TABLE ") + staged);
     }
     return rows;
@@ -423,6 +498,15 @@ db::DbError duplicateKeyError(const QString& path, const DuplicateKey& d) {
                            .arg(path, d.table)
                            .arg(d.value)
                            .arg(d.column));
+}
+
+db::DbError tooLongError(const QString& path, const TooLong& t) {
+    return db::DbError(kTooLong,
+                       QStringLiteral("Die Datei '%1' kann nicht übernommen werden: In der "
+                                      "Tabelle %2 ist der Wert '%3' der Spalte %4 länger als die "
+                                      "%5 Zeichen, die sie fasst. Die Datei selbst bleibt "
+                                      "unverändert.")
+                           .arg(path, t.table, t.value, t.column, QString::number(t.size)));
 }
 
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,

@@ -35,6 +35,21 @@ constexpr long kDuplicateKey = 3022;
 // The error of the file at `path` whose copy met `d`.
 db::DbError duplicateKeyError(const QString& path, const DuplicateKey& d);
 
+// A text longer than its column holds, thrown by copyTables: this program's
+// column refuses what the old file kept.
+struct TooLong {
+    QString table;
+    QString column;
+    QString value;
+    int size = 0;
+};
+
+// The old engine's error number for a value too large for its field.
+constexpr long kTooLong = 3163;
+
+// The error of the file at `path` whose copy met `t`.
+db::DbError tooLongError(const QString& path, const TooLong& t);
+
 using Progress = std::function<void(const QString& table, qint64 rows)>;
 CopyReport copyTables(TableSource& source, const QString& target, db::FileKind kind,
                       const Progress& progress = {});

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+namespace kol {
+
+// Removes the copies of club databases and disciplines files in `ordner`
+// that runs killed before their end left and no note of a run lists: an
+// opening's new backup (also half written), a closing's compacted copy; and
+// the lock files no program holds. A copy goes only while no program holds
+// its database's lock and when it was not written for a minute (an opening
+// takes its copy just before it takes the lock).
+void DatenbankOrdnerAufraeumen(const QString& ordner);
+
+}  // namespace kol
