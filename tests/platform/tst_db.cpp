@@ -56,13 +56,22 @@ class TestDb : public QObject {
         const struct {
             const char *a, *b;
             int erwartet;
-        } faelle[] = {
-            {"Mûller", "Müller", -1},  {"Müller", "Mueller", 1},   {"Müller", "muller", -1},
-            {"Strasse", "Straße", -1}, {"Straße", "Strasze", -1},  {"Arger", "Ärger", -1},
-            {"Ärger", "Arzt", -1},     {"Ab", "abc", -1},          {"abc", "ABC", 1},
-            {"Zoë", "ZOË", 1},         {"Müller Hans", "Müller Hans", 0},
-            {"Müller-Lüdenscheidt", "Müller-Ludwig", -1},          {"æble", "Aeble", 1},
-            {"Maß", "Mass", 1},        {"Mas", "Maß", -1},         {"", "a", -1}};
+        } faelle[] = {{"Mûller", "Müller", -1},
+                      {"Müller", "Mueller", 1},
+                      {"Müller", "muller", -1},
+                      {"Strasse", "Straße", -1},
+                      {"Straße", "Strasze", -1},
+                      {"Arger", "Ärger", -1},
+                      {"Ärger", "Arzt", -1},
+                      {"Ab", "abc", -1},
+                      {"abc", "ABC", 1},
+                      {"Zoë", "ZOË", 1},
+                      {"Müller Hans", "Müller Hans", 0},
+                      {"Müller-Lüdenscheidt", "Müller-Ludwig", -1},
+                      {"æble", "Aeble", 1},
+                      {"Maß", "Mass", 1},
+                      {"Mas", "Maß", -1},
+                      {"", "a", -1}};
         for (const auto& f : faelle) {
             const QString a = QString::fromUtf8(f.a), b = QString::fromUtf8(f.b);
             QCOMPARE(std::clamp(db::jetCompare(a, b), -1, 1), f.erwartet);
@@ -192,8 +201,9 @@ class TestDb : public QObject {
             "(42, 'kein Datum', 'ja', '7', 2.5, NULL, 3.25), "
             "('', '2020-02-30', NULL, -1, 0, 'Text', x'41')");
         for (int i = 0; i < 4; ++i)
-            c->execute("INSERT INTO t (a, g) VALUES ('ein Text, länger als die folgenden', "
-                       "'auch dieser ist länger')");
+            c->execute(
+                "INSERT INTO t (a, g) VALUES ('ein Text, länger als die folgenden', "
+                "'auch dieser ist länger')");
         c->execute(
             "INSERT INTO t (a, g) VALUES (CAST(x'efbbbf41' AS TEXT), CAST(x'41c328' AS TEXT)), "
             "(CAST(x'41e282' AS TEXT), 'äöü'), ('Ärger', CAST(x'ff' AS TEXT)), ('', ' ')");
@@ -220,8 +230,8 @@ class TestDb : public QObject {
     void textIsTheTrimmedValue() {
         auto c = Connection::create(path("trim.kol"), FileKind::Any);
         c->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, a TEXT, b DATE, d INT)");
-        const QStringList texte = {" ",        "",        "  a b  ",      "\tä \n",
-                                   "\u00a0x\u00a0", "x\u2003", "\u3000", "ü", " Ärger"};
+        const QStringList texte = {" ",       "",       "  a b  ", "\tä \n", "\u00a0x\u00a0",
+                                   "x\u2003", "\u3000", "ü",       " Ärger"};
         for (const QString& t : texte)
             c->execute("INSERT INTO t (a, b, d) VALUES (?, '2020-01-02', 7)", {t});
         c->execute("INSERT INTO t (a) VALUES (x'20c3a420')");
@@ -329,14 +339,22 @@ class TestDb : public QObject {
         QTest::newRow("sharp s") << "Straße"
                                  << "%STRASSE%" << false;
         // Letters before the first wildcard are matched one for one.
-        QTest::newRow("prefix umlaut") << "MÜLLER" << "mü%" << true;
-        QTest::newRow("prefix longer than text") << "Mü" << "müller%" << false;
-        QTest::newRow("prefix then more") << "Müllerin" << "mü%in" << true;
-        QTest::newRow("prefix then more fails") << "Müllerin" << "mü%ix" << false;
-        QTest::newRow("whole text") << "Mann" << "MANN" << true;
-        QTest::newRow("whole text, longer value") << "Manns" << "mann" << false;
-        QTest::newRow("empty pattern") << "" << "" << true;
-        QTest::newRow("empty pattern, a value") << "a" << "" << false;
+        QTest::newRow("prefix umlaut") << "MÜLLER"
+                                       << "mü%" << true;
+        QTest::newRow("prefix longer than text") << "Mü"
+                                                 << "müller%" << false;
+        QTest::newRow("prefix then more") << "Müllerin"
+                                          << "mü%in" << true;
+        QTest::newRow("prefix then more fails") << "Müllerin"
+                                                << "mü%ix" << false;
+        QTest::newRow("whole text") << "Mann"
+                                    << "MANN" << true;
+        QTest::newRow("whole text, longer value") << "Manns"
+                                                  << "mann" << false;
+        QTest::newRow("empty pattern") << ""
+                                       << "" << true;
+        QTest::newRow("empty pattern, a value") << "a"
+                                                << "" << false;
     }
     void likeFoldsCaseAndEscapes() {
         QFETCH(QString, value);
@@ -540,6 +558,44 @@ class TestDb : public QObject {
         QVERIFY(!QFile::exists(ziel + "-journal"));
     }
 
+    // A FIFO where the target or its shared-memory index should be is no
+    // file anybody has open: the replacement neither waits on it nor fails.
+    void replacementBesideAFifo_data() {
+        QTest::addColumn<QString>("fifo");
+        QTest::newRow("the target") << "ziel.kol";
+        QTest::newRow("its -shm") << "ziel.kol-shm";
+    }
+    void replacementBesideAFifo() {
+        QFETCH(QString, fifo);
+        const QString neu = path("fneu.kol"), ziel = path("ziel.kol");
+        for (const QString& f : {neu, ziel, ziel + "-shm", ziel.left(ziel.size() - 3) + "ldb"})
+            QFile::remove(f);
+        fixture("fneu.kol")->close();
+        if (fifo != "ziel.kol") fixture("ziel.kol")->close();
+        QCOMPARE(::mkfifo(QFile::encodeName(path(fifo)).constData(), 0600), 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            try {
+                replaceDatabase(neu, ziel);
+            } catch (...) {
+                _exit(2);
+            }
+            _exit(0);
+        }
+        int status = -1;
+        QElapsedTimer t;
+        t.start();
+        while (waitpid(kind, &status, WNOHANG) == 0 && t.elapsed() < 3000) QTest::qWait(20);
+        if (t.elapsed() >= 3000) {
+            ::kill(kind, SIGKILL);
+            waitpid(kind, nullptr, 0);
+            QFAIL("the replacement waits on the FIFO");
+        }
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        verifyDatabase(ziel);
+        QFile::remove(path(fifo));
+    }
+
     void sidePathNeverCutsTheName_data() {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("side");
@@ -628,7 +684,8 @@ class TestDb : public QObject {
         QFETCH(bool, moved);
         const QString name = moved ? "moved.kol" : "deleted.kol";
         auto c = fixture(name);
-        QVERIFY(moved ? QFile::rename(path(name), path("elsewhere.kol")) : QFile::remove(path(name)));
+        QVERIFY(moved ? QFile::rename(path(name), path("elsewhere.kol"))
+                      : QFile::remove(path(name)));
         try {
             c->execute("INSERT INTO Verein (Ort) VALUES ('Kiel')");
             QFAIL("written");

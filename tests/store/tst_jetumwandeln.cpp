@@ -4,12 +4,14 @@
 // disciplines files and layouts. A stand-in source yields the tables
 // through the reader's interface; the file itself only carries the header
 // by which a Jet file is recognised.
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -21,8 +23,8 @@
 #include "layout/engine/LayoutDatei.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
-#include "platform/db/LockFile.h"
 #include "platform/db/FileNames.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -511,8 +513,7 @@ class TestJetUmwandeln : public QObject {
             }
             QCOMPARE(zeilen, (QStringList{"1 text 01 10 2000-01-01", "2 text 02 20 2000-01-02",
                                           "5 text 05 50 2000-01-05", "7 text 07 70 2000-01-07",
-                                          "8 text 08 80 2000-01-08",
-                                          "9 text 09 leer 2000-01-09"}));
+                                          "8 text 08 80 2000-01-08", "9 text 09 leer 2000-01-09"}));
             c->execute(QStringLiteral("INSERT INTO %1 (Name) VALUES ('neu')").arg(name));
             QCOMPARE(c->scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(name)).toInt(), 10);
         }
@@ -955,6 +956,50 @@ class TestJetUmwandeln : public QObject {
                      .size(),
                  27);
         QCOMPARE(jetDateien(ordner->path()), (QStringList{"wkak.alt", "wkak.pro", "wkak.pro.jet"}));
+    }
+
+    // A run that holds the file alone past the deadline (hung, or a very
+    // long conversion) makes it a file in use: the wait for it ends.
+    void andererLaufHaeltZuLange() {
+        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
+        if (ordnerJet.isEmpty())
+            QSKIP("KOL_JET_FIXTURES is not set: the Jet files lie in ../shared/fixtures/jet");
+        const QString datei = ordner->filePath("alt.kol");
+        QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), datei));
+        QFile::setPermissions(datei, QFile::ReadOwner | QFile::WriteOwner);
+        int gehalten[2], los[2];
+        QVERIFY(pipe(gehalten) == 0 && pipe(los) == 0);
+        const pid_t kind = fork();
+        if (kind == 0) {
+            char x = 1;
+            if (db::acquireSoleLock(datei)) (void)!write(gehalten[1], &x, 1);
+            // Let go after a while in any case, so that no run waits for ever.
+            pollfd p{los[0], POLLIN, 0};
+            (void)!poll(&p, 1, 5000);
+            _exit(0);
+        }
+        ::close(gehalten[1]);
+        char x = 0;
+        QCOMPARE(read(gehalten[0], &x, 1), 1);
+        const int frist = db::lockWaitMs;
+        db::lockWaitMs = 300;
+        QElapsedTimer uhr;
+        uhr.start();
+        long nummer = 0;
+        try {
+            jet::convertInPlace(datei, db::FileKind::Disciplines,
+                                [](const QString&) { return true; });
+        } catch (const db::DbError& e) {
+            nummer = e.number();
+        }
+        const qint64 gewartet = uhr.elapsed();
+        db::lockWaitMs = frist;
+        (void)!write(los[1], &x, 1);
+        QCOMPARE(waitpid(kind, nullptr, 0), kind);
+        for (int fd : {gehalten[0], los[0], los[1]}) ::close(fd);
+        QCOMPARE(nummer, long(db::err::FileLocked));
+        QVERIFY2(gewartet < 3000, qPrintable(QString::number(gewartet)));
+        QVERIFY(QFile::exists(datei) && !QFile::exists(datei + ".jet"));
     }
 
     // A disciplines file of the old program in which a discipline was

@@ -606,7 +606,8 @@ void copyWithLogs(const QString& source, const QString& target) {
 
 // Whether another process holds a lock on bytes of the file.
 bool lockedRange(const QString& path, off_t start, off_t length) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: a FIFO under the name would hold the opening for ever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;

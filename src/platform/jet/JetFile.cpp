@@ -12,9 +12,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -219,8 +219,8 @@ bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& a
     return ask(text, ui::Buttons::YesNo, ui::Icon::Question, title) == ui::Answer::Yes;
 }
 
-void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
-                 const ui::Ask& ask, const Progress& progress) {
+void copyJetFile(const QString& path, const QString& target, db::FileKind kind, const ui::Ask& ask,
+                 const Progress& progress) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
@@ -310,9 +310,13 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
     // What killed runs left, before this run holds a lock of its own.
     db::removeLeftovers();
     // One run converts a file at a time: another waits for it, then finds
-    // the file it made.
+    // the file it made; a run that holds it past the deadline makes it a
+    // file in use.
+    QElapsedTimer waited;
+    waited.start();
     for (;;) {
         if (db::acquireSoleLock(path)) break;
+        if (waited.elapsed() > db::lockWaitMs) throw db::inUseError(path);
         if (db::soleLockedByOther(path)) {
             if (progress) progress(QString(), 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
