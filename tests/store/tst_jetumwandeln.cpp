@@ -1012,12 +1012,16 @@ class TestJetUmwandeln : public QObject {
             << "Schuetzendaten" << QList<int>{1, 9, 2, 6, 3, 6} << false << 6;
         QTest::newRow("out of order, temporary table, a key in the table already")
             << "Schuetzendaten" << QList<int>{1, 9, 2, 4, 9} << false << 9;
+        QTest::newRow("a file name holding %3") << "Vereinsliste" << QList<int>{3, 3} << true << 3;
     }
     void doppelterSchluessel() {
         QFETCH(QString, tabelle);
         QFETCH(QList<int>, schluessel);
         QFETCH(bool, imSpeicher);
         QFETCH(int, wert);
+        const QString datei =
+            QString(QTest::currentDataTag()).contains('%') ? "Verein %3%4.kol" : "vereine.kol";
+        pfad = ordner->filePath(datei);
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
         const QByteArray original = jetDatei(pfad);
         std::vector<Tabelle> t = vereinsTabellen(8, 6);
@@ -1041,7 +1045,7 @@ class TestJetUmwandeln : public QObject {
                         " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
                         "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
         QCOMPARE(jetInhalt(pfad), original);
-        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        QCOMPARE(jetDateien(ordner->path()), QStringList{datei});
     }
 
     // A text longer than its column (the old engine kept it) refuses the
@@ -1062,12 +1066,17 @@ class TestJetUmwandeln : public QObject {
             << QList<int>{1, 9, 2, 5, 3, 4} << true << "Dr." << lang;
         QTest::newRow("out of order, temporary table")
             << QList<int>{1, 9, 2, 5, 3, 4} << false << "Dr." << lang;
+        QTest::newRow("a file name and a value holding %5")
+            << QList<int>{1, 2, 3, 4, 5, 6} << true << "Dr." << QString(28, u'x') + "%5%1";
     }
     void zuLangerText() {
         QFETCH(QList<int>, schluessel);
         QFETCH(bool, imSpeicher);
         QFETCH(QString, titel);
         QFETCH(QString, vorname);
+        const QString datei =
+            QString(QTest::currentDataTag()).contains('%') ? "Verein %5%2.kol" : "vereine.kol";
+        pfad = ordner->filePath(datei);
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
         const QByteArray original = jetDatei(pfad);
         std::vector<Tabelle> t = vereinsTabellen(8, 6);
@@ -1090,7 +1099,7 @@ class TestJetUmwandeln : public QObject {
                              "' der Spalte M_Vorname länger als die 30 Zeichen, die sie fasst. "
                              "Die Datei selbst bleibt unverändert."});
         QCOMPARE(jetInhalt(pfad), original);
-        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        QCOMPARE(jetDateien(ordner->path()), QStringList{datei});
     }
 
     // Layouts: a file in the current format is read as it is; a certificate
