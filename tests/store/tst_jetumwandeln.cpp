@@ -655,6 +655,24 @@ class TestJetUmwandeln : public QObject {
     }
 
   private:
+    // The old program's file at `pfad` holding `t` is refused when it is
+    // opened, with the opening message and `nummerUndText`; the original
+    // stays as it was and nothing is left beside it.
+    void abgelehnt(const std::vector<Tabelle>& t, const QString& nummerUndText) {
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(t);
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
+        QCOMPARE(name, QString());
+        QCOMPARE(
+            dialoge.messages(),
+            QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n" + nummerUndText});
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{QFileInfo(pfad).fileName()});
+    }
+
     // Converts `pfad` in a forked run that is killed at `moment` (a step of
     // the copy or of the conversion); true when the run died of it.
     bool umwandelnGetoetet(const QString& moment) {
@@ -1057,36 +1075,28 @@ class TestJetUmwandeln : public QObject {
             << "Schuetzendaten" << QList<int>{1, 9, 2, 6, 3, 6} << false << 6;
         QTest::newRow("out of order, temporary table, a key in the table already")
             << "Schuetzendaten" << QList<int>{1, 9, 2, 4, 9} << false << 9;
+        QTest::newRow("a file name holding %3") << "Vereinsliste" << QList<int>{3, 3} << true << 3;
     }
     void doppelterSchluessel() {
         QFETCH(QString, tabelle);
         QFETCH(QList<int>, schluessel);
         QFETCH(bool, imSpeicher);
         QFETCH(int, wert);
+        if (QString(QTest::currentDataTag()).contains('%'))
+            pfad = ordner->filePath("Verein %3%4.kol");
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
-        const QByteArray original = jetDatei(pfad);
         std::vector<Tabelle> t = vereinsTabellen(8, 6);
         Tabelle& doppelt = t[tabelle == "Vereinsliste" ? 0 : 1];
         doppelt.zeilen.resize(std::min(doppelt.zeilen.size(), size_t(schluessel.size())));
         while (doppelt.zeilen.size() < size_t(schluessel.size()))
             doppelt.zeilen.push_back(doppelt.zeilen.back());
         for (int i = 0; i < schluessel.size(); ++i) doppelt.zeilen[size_t(i)][0] = schluessel[i];
-        quelleSetzen(t);
-        ui::ScriptedDialogs dialoge;
-        dialoge.answerMessage(ui::Answer::Ok);
-        QString name = pfad;
-        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
-        QCOMPARE(name, QString());
-        QCOMPARE(
-            dialoge.messages(),
-            QStringList{"Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3022 - Die Datei '" +
-                        pfad + "' kann nicht übernommen werden: In der Tabelle " + tabelle +
-                        QString(" steht der Wert %1 der Spalte ").arg(wert) +
-                        (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
-                        " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
-                        "nicht zu erkennen. Die Datei selbst bleibt unverändert."});
-        QCOMPARE(jetInhalt(pfad), original);
-        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        abgelehnt(t, "3022 - Die Datei '" + pfad +
+                         "' kann nicht übernommen werden: In der Tabelle " + tabelle +
+                         QString(" steht der Wert %1 der Spalte ").arg(wert) +
+                         (tabelle == "Vereinsliste" ? "VereinsID" : "M_ID") +
+                         " mehrmals, und welche dieser Zeilen die übrigen Daten meinen, ist "
+                         "nicht zu erkennen. Die Datei selbst bleibt unverändert.");
     }
 
     // A text longer than its column (the old engine kept it) refuses the
@@ -1107,35 +1117,28 @@ class TestJetUmwandeln : public QObject {
             << QList<int>{1, 9, 2, 5, 3, 4} << true << "Dr." << lang;
         QTest::newRow("out of order, temporary table")
             << QList<int>{1, 9, 2, 5, 3, 4} << false << "Dr." << lang;
+        QTest::newRow("a file name and a value holding %5")
+            << QList<int>{1, 2, 3, 4, 5, 6} << true << "Dr." << QString(28, u'x') + "%5%1";
     }
     void zuLangerText() {
         QFETCH(QList<int>, schluessel);
         QFETCH(bool, imSpeicher);
         QFETCH(QString, titel);
         QFETCH(QString, vorname);
+        if (QString(QTest::currentDataTag()).contains('%'))
+            pfad = ordner->filePath("Verein %5%2.kol");
         if (!imSpeicher) jet::sortInMemoryBytes = 0;
-        const QByteArray original = jetDatei(pfad);
         std::vector<Tabelle> t = vereinsTabellen(8, 6);
         std::vector<jet::Row>& zeilen = t[1].zeilen;
         for (int i = 0; i < schluessel.size(); ++i) zeilen[size_t(i)][0] = schluessel[i];
         zeilen.back()[2] = titel;
         zeilen.back()[3] = vorname;
-        quelleSetzen(t);
-        ui::ScriptedDialogs dialoge;
-        dialoge.answerMessage(ui::Answer::Ok);
-        QString name = pfad;
-        QCOMPARE(DateiUmwandeln(name), kol::Umwandlung::Fehlgeschlagen);
-        QCOMPARE(name, QString());
-        QCOMPARE(dialoge.messages(),
-                 QStringList{"Datei >" + pfad +
-                             "< konnte nicht geöffnet werden!\r\n3163 - Die Datei '" + pfad +
-                             "' kann nicht übernommen werden: In der Tabelle Schuetzendaten ist "
-                             "der Wert '" +
-                             vorname +
-                             "' der Spalte M_Vorname länger als die 30 Zeichen, die sie fasst. "
-                             "Die Datei selbst bleibt unverändert."});
-        QCOMPARE(jetInhalt(pfad), original);
-        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        abgelehnt(t, "3163 - Die Datei '" + pfad +
+                         "' kann nicht übernommen werden: In der Tabelle Schuetzendaten ist der "
+                         "Wert '" +
+                         vorname +
+                         "' der Spalte M_Vorname länger als die 30 Zeichen, die sie fasst. Die "
+                         "Datei selbst bleibt unverändert.");
     }
 
     // Layouts: a file in the current format is read as it is; a certificate

@@ -495,9 +495,7 @@ db::DbError duplicateKeyError(const QString& path, const DuplicateKey& d) {
                                       "Tabelle %2 steht der Wert %3 der Spalte %4 mehrmals, und "
                                       "welche dieser Zeilen die übrigen Daten meinen, ist nicht "
                                       "zu erkennen. Die Datei selbst bleibt unverändert.")
-                           .arg(path, d.table)
-                           .arg(d.value)
-                           .arg(d.column));
+                           .arg(path, d.table, QString::number(d.value), d.column));
 }
 
 db::DbError tooLongError(const QString& path, const TooLong& t) {
