@@ -1110,7 +1110,7 @@ class TestCupsDruck : public QObject {
             uhr.start();
             const print::InstalledPrinters liste = print::askInstalledPrinters();
             const qint64 frage = uhr.elapsed();
-            QVERIFY(!liste.serverAnswered);
+            QVERIFY(!liste.serverAnswered());
             QVERIFY(liste.printers.isEmpty());
             uhr.start();
             print::Printer().selectDevice(print::PdfPrinterName);

@@ -337,7 +337,7 @@ void TestPrint::pdfPrinterWritesOneFilePerJob() {
     // The tests' print server is not there, and that is not "no printer":
     // no printer is known, none is listed.
     const InstalledPrinters installed = askInstalledPrinters();
-    if (!installed.serverAnswered) {
+    if (!installed.serverAnswered()) {
         QVERIFY(installed.printers.isEmpty());
         QCOMPARE(Printer().DeviceName(), QString());
     }

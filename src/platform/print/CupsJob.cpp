@@ -62,11 +62,23 @@ int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
     return id;
 }
 
-Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
+// A job the server created, whose document did not go out whole, never
+// prints: it would wait in the queue for its document until the server
+// drops it.
+void cancelJob(const Address& address, const QByteArray& queue, int id) {
+    Link link(address);
+    if (!link.http()) return;
+    link.restart();
+    cupsCancelJob2(link.http(), queue.constData(), id, 0);
+}
+
+// Hands the job over; `dropped` is set to the id of a job created and not
+// sent whole.
+Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, int& dropped) {
     const QByteArray queue = queueName(t.printer).toUtf8();
     const QByteArray title = t.title.toUtf8();
     Link link(address, &s.cancelled);
-    if (!link.http()) return {JobOutcome::Refused, 0, silentServer()};
+    if (!link.http()) return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
     // Each exchange has a deadline of its own; none begins once the
     // waiting thread has given up.
     auto step = [&] {
@@ -74,25 +86,20 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
         s.stepStarted = Clock::now().time_since_epoch().count();
         return !s.cancelled;
     };
-    auto reason = [&] {
-        return link.answered() ? refusalReason(t.printer, cupsLastError()) : silentServer();
-    };
 
-    if (!step()) return {JobOutcome::Refused, 0, silentServer()};
+    if (!step()) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
     const int id = createJob(link.http(), queue, t);
     // A job created without an answer has no document and never prints.
-    if (id <= 0) return {JobOutcome::Refused, 0, reason()};
+    if (id <= 0) return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
 
-    // A job whose document does not go out whole never prints; a server
-    // that still answers is told to drop it.
     auto notSent = [&](const QString& why) {
-        if (link.answered() && step()) cupsCancelJob2(link.http(), queue.constData(), id, 0);
-        return Delivery{JobOutcome::Refused, 0, why};
+        dropped = id;
+        return Delivery{JobOutcome::Refused, 0, why, link.reach()};
     };
     if (!step()) return notSent(silentServer());
     if (cupsStartDocument(link.http(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF,
                           1) != HTTP_STATUS_CONTINUE)
-        return notSent(reason());
+        return notSent(link.reason(t.printer));
     static constexpr size_t Piece = 64 * 1024;
     std::unique_ptr<char[]> buffer(new char[Piece]);
     for (off_t at = 0;;) {
@@ -101,7 +108,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s) {
         if (got == 0) break;
         if (!step()) return notSent(silentServer());
         if (cupsWriteRequestData(link.http(), buffer.get(), size_t(got)) != HTTP_STATUS_CONTINUE)
-            return notSent(reason());
+            return notSent(link.reason(t.printer));
         at += got;
     }
     {
@@ -126,16 +133,24 @@ QString unknownOutcome() {
 
 Delivery deliver(int fd, const JobTicket& ticket, bool wait) {
     auto shared = std::make_shared<Shared>();
+    const QByteArray queue = queueName(ticket.printer).toUtf8();
     if (!wait) {
-        const Delivery d = send(Address::here(), fd, ticket, *shared);
+        int dropped = 0;
+        const Delivery d = send(Address::here(), fd, ticket, *shared, dropped);
         ::close(fd);
+        if (dropped > 0) cancelJob(Address::here(), queue, dropped);
         return d;
     }
-    std::thread([shared, fd, ticket, address = Address::here()] {
-        const Delivery d = send(address, fd, ticket, *shared);
+    std::thread([shared, fd, ticket, queue, address = Address::here()] {
+        int dropped = 0;
+        const Delivery d = send(address, fd, ticket, *shared, dropped);
         ::close(fd);
-        std::lock_guard<std::mutex> lock(shared->m);
-        shared->result = d;
+        {
+            std::lock_guard<std::mutex> lock(shared->m);
+            shared->result = d;
+        }
+        // The user is not kept waiting for it.
+        if (dropped > 0) cancelJob(address, queue, dropped);
     }).detach();
     auto stalled = [&] {
         const Clock::time_point started{Clock::duration(shared->stepStarted.load())};
@@ -153,7 +168,7 @@ Delivery deliver(int fd, const JobTicket& ticket, bool wait) {
     if (shared->result) return *shared->result;
     shared->cancelled = true;
     if (shared->whole) return {JobOutcome::Unknown, 0, unknownOutcome()};
-    return {JobOutcome::Refused, 0, silentServer()};
+    return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
 }
 
 }  // namespace print::cups

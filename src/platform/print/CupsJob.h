@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/print/CupsQueue.h"
 #include "platform/print/PrinterSurface.h"
 
 // The program's own hand-over of a finished job to the print server: the
@@ -20,8 +21,9 @@ struct JobTicket {
 
 struct Delivery {
     JobOutcome outcome = JobOutcome::Refused;
-    int jobId = 0;   // the server's id of a job it took
-    QString reason;  // why it was not printed, or that nobody knows
+    int jobId = 0;                  // the server's id of a job it took
+    QString reason;                 // why it was not printed, or that nobody knows
+    Reach reach = Reach::Answered;  // NotRunning: nothing was sent, no server runs
 };
 
 // "Der Druckdienst hat nicht geantwortet; ...": the job went out whole and
@@ -30,7 +32,9 @@ QString unknownOutcome();
 
 // Sends the PDF read from `fd` (from its start; the descriptor is closed
 // when the hand-over is over) as a job on the printer. `wait` false: the
-// hand-over runs on the calling thread, for a program that is ending.
+// hand-over runs on the calling thread, for a program that is ending. A job
+// the server created and whose document did not go out whole is cancelled
+// after the hand-over has ended (within the deadline of one exchange).
 Delivery deliver(int fd, const JobTicket& ticket, bool wait = true);
 
 }  // namespace print::cups

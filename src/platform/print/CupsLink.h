@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 
+#include "platform/print/CupsQueue.h"
+
 // The program's own connection to the print server, shared by the
 // questions about queues and the hand-over of jobs. libcups keeps the
 // server's address per thread: it is taken on the asking thread and the
@@ -19,11 +21,14 @@ struct Address {
 
     // Where the calling thread's server is.
     static Address here();
+    // As the user names it: "host:port", or the local socket's path.
+    QString name() const;
 };
 
 // A connection whose every wait gives up once the current exchange is
 // AnswerMs old (or when `cancelled` is set); from then on each further
-// exchange on it fails at once.
+// exchange on it fails at once. A server that asks for a login is told at
+// once that there is none: nothing is ever asked on a terminal.
 class Link {
   public:
     explicit Link(const Address& a, const std::atomic<bool>* cancelled = nullptr);
@@ -36,14 +41,22 @@ class Link {
     void restart() { started_ = std::chrono::steady_clock::now(); }
     // Connected, and no wait ran out nor broke the connection.
     bool answered() const { return http_ && !gaveUp_ && httpError(http_) == 0; }
+    // How the server met the last exchange.
+    Reach reach() const;
+    // Why the last exchange on the printer failed, by how the server met
+    // it; for an answer, the server's own status.
+    QString reason(const QString& printer) const;
+    const Address& address() const { return address_; }
 
   private:
     static int goOn(http_t* http, void* self);
 
+    Address address_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     const std::atomic<bool>* cancelled_;
-    http_t* http_;
+    http_t* http_ = nullptr;
     bool gaveUp_ = false;
+    bool notRunning_ = false;  // nothing listened at the address
 };
 
 // Why the server refused a request on the printer, as a German sentence.

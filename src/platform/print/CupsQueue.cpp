@@ -159,9 +159,13 @@ QString userDefault() {
 
 Queues ask(const Address& address) {
     Queues q;
+    q.reply.server = address.name();
     Link link(address);
-    if (!link.http()) return q;
-    q.serverThere = true;
+    if (!link.http()) {
+        q.reply.reach = link.reach();
+        q.reply.reason = link.reason(QString());
+        return q;
+    }
     // One request: libcups's own look-up of destinations asks again after
     // a failure and overruns the deadline.
     ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
@@ -179,18 +183,30 @@ Queues ask(const Address& address) {
                   int(std::size(wanted)), nullptr, wanted);
     ipp_t* response = cupsDoRequest(link.http(), request, "/");
     const ipp_status_t status = cupsLastError();
-    q.answered = link.answered() && response;
+    q.reply.reach = link.reach();
+    if (q.reply.reach == Reach::Answered && !response) q.reply.reach = Reach::Silent;
     // No queue at all is an answer too (not found).
-    if (q.answered && status < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
+    if (q.answered()) {
+        if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
+    } else {
+        q.reply.reason =
+            q.reply.reach == Reach::Login ? loginWanted(q.reply.server) : silentServer();
+    }
     ippDelete(response);
     const QString own = userDefault();
     if (!own.isEmpty() && q.info.contains(queueName(own))) q.defaultName = queueName(own);
     return q;
 }
 
-QString askRefusal(const Address& address, const QString& printer) {
+Reply askRefusal(const Address& address, const QString& printer) {
+    Reply r;
+    r.server = address.name();
     Link link(address);
-    if (!link.http()) return silentServer();
+    if (!link.http()) {
+        r.reach = link.reach();
+        r.reason = link.reason(printer);
+        return r;
+    }
     // The printer's attributes, asked directly: the look-up by name would
     // search further on the shared connection when the queue is missing.
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
@@ -201,18 +217,18 @@ QString askRefusal(const Address& address, const QString& printer) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-is-accepting-jobs");
     ipp_t* response = cupsDoRequest(link.http(), request, "/");
-    if (!link.answered()) {
-        ippDelete(response);
-        return silentServer();
-    }
+    r.reach = link.reach();
     const ipp_status_t status = cupsLastError();
     bool accepting = true;
     if (ipp_attribute_t* a =
             ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
         accepting = ippGetBoolean(a, 0);
     ippDelete(response);
-    if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE) return refusalReason(printer, status);
-    return accepting ? QString() : refusalReason(printer, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+    if (r.reach != Reach::Answered || status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+        r.reason = link.reason(printer);
+    else if (!accepting)
+        r.reason = refusalReason(printer, IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS);
+    return r;
 }
 
 // Work on another thread whose result the calling thread waits for in its
@@ -239,6 +255,9 @@ std::optional<T> offThread(std::function<T(const Address&)> work) {
     std::lock_guard<std::mutex> lock(shared->m);
     return shared->result;
 }
+
+// What a question that found no answer in time says.
+Reply noAnswer() { return {Reach::Silent, silentServer(), Address::here().name()}; }
 
 }  // namespace
 
@@ -272,7 +291,7 @@ QString queueName(const QString& printer) { return printer.section(u'/', 0, 0); 
 Queues queues() {
     if (std::optional<Queues> q = offThread<Queues>(&ask)) return *q;
     Queues silent;
-    silent.serverThere = true;
+    silent.reply = noAnswer();
     return silent;
 }
 
@@ -335,11 +354,30 @@ qint64 QueuesQuestion::answerAge() const {
     return duration_cast<milliseconds>(steady_clock::now() - state_->answered).count();
 }
 
-QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht"); }
+// Where the user turns to print without the print server.
+QString wayOut() {
+    return QStringLiteral(
+        "Um ohne ihn zu drucken, unter Einstellungen → „Drucker wechseln“ den Drucker "
+        "„PDF-Datei“ wählen.");
+}
 
-QString refusal(const QString& printer) {
-    return offThread<QString>([printer](const Address& a) { return askRefusal(a, printer); })
-        .value_or(silentServer());
+QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht. ") + wayOut(); }
+
+QString noServer() { return QStringLiteral("Es läuft kein Druckdienst"); }
+
+QString loginWanted(const QString& server, const QString& printer) {
+    const QString fuer =
+        printer.isEmpty() ? QString() : QStringLiteral(" für den Drucker „%1“").arg(printer);
+    return QStringLiteral(
+               "Der Druckdienst „%1“ verlangt%2 eine Anmeldung, die dieses Programm "
+               "nicht geben kann. ")
+               .arg(server, fuer) +
+           wayOut();
+}
+
+Reply refusal(const QString& printer) {
+    return offThread<Reply>([printer](const Address& a) { return askRefusal(a, printer); })
+        .value_or(noAnswer());
 }
 
 }  // namespace print::cups

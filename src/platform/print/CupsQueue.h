@@ -20,6 +20,23 @@ namespace print::cups {
 // How long the program waits for an answer of the print server.
 constexpr int AnswerMs = 2500;
 
+// How the print server met a question.
+enum class Reach {
+    Answered,
+    NotRunning,  // nothing listens at its address: no print server runs
+    Silent,      // it gave no answer in time, or could not be reached
+    Login,       // it asks for a login, which the program cannot give
+};
+
+// How a question to the print server went.
+struct Reply {
+    Reach reach = Reach::Silent;
+    // Why it did not answer, or why what was asked for would fail, as a
+    // German sentence for the print error message; empty when all is well.
+    QString reason;
+    QString server;  // the server's address as the user sets it
+};
+
 // A paper size a queue prints on, in hundredths of a millimetre as in
 // portrait, with the border the queue cannot print on it.
 struct Media {
@@ -45,8 +62,7 @@ struct QueueInfo {
 
 // The print server's answer to "which queues are there?".
 struct Queues {
-    bool serverThere = false;        // something takes the connection where the server should be
-    bool answered = false;           // and it answered in time
+    Reply reply;                     // how the server met the question
     QStringList names;               // in the server's order, "name/instance" for an instance
     QString defaultName;             // the user's or the server's default; empty: none
     QHash<QString, QueueInfo> info;  // by queue name, without instance
@@ -54,10 +70,11 @@ struct Queues {
     // What the queue of a printer ("name", or "name/instance" as a user's
     // saved instance is named) said.
     const QueueInfo* of(const QString& printer) const;
+    bool answered() const { return reply.reach == Reach::Answered; }
 };
 
 // Asks the server of the calling thread now and waits for the answer, at
-// most AnswerMs; one that did not come in time says so (answered false).
+// most AnswerMs; one that did not come in time says so (Silent).
 Queues queues();
 
 // The same question, asked without waiting: `answer` runs on the calling
@@ -86,10 +103,19 @@ class QueuesQuestion {
 // The queue's name of a listed printer: without a saved instance.
 QString queueName(const QString& printer);
 
-// "Der Druckdienst antwortet nicht": the server is stopped or gave no answer.
+// "Der Druckdienst antwortet nicht", with the way to print without it.
 QString silentServer();
-// Why a job on the queue would be lost (it takes none, it is gone); empty
-// when it takes jobs. Waits at most AnswerMs.
-QString refusal(const QString& printer);
+// "Es läuft kein Druckdienst": nothing listens at the server's address.
+QString noServer();
+// The server at `server` wants a login the program cannot give; `printer`
+// the printer concerned, if any.
+QString loginWanted(const QString& server, const QString& printer = QString());
+// Whether a job on the queue would be lost (it takes none, it is gone, the
+// server is not there); the reason is empty when it takes jobs. Waits at
+// most AnswerMs.
+Reply refusal(const QString& printer);
+// Exchanges with the print server under way, on any thread: an exchange
+// ends within its deadline, and none is left waiting after it.
+int exchangesRunning();
 
 }  // namespace print::cups

@@ -30,11 +30,11 @@ SystemPrinter& theSystemPrinter() {
 }  // namespace
 
 InstalledPrinters askInstalledPrinters() {
-    if (installedStandIn) return {*installedStandIn, true};
+    if (installedStandIn) return {*installedStandIn, {cups::Reach::Answered, {}, {}}};
     InstalledPrinters list;
     const cups::Queues q = cups::queues();
-    list.serverAnswered = q.answered;
-    if (!q.answered) return list;
+    list.reply = q.reply;
+    if (!q.answered()) return list;
     for (const QString& name : q.names) {
         PrinterInfo p;
         p.name = name;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "platform/print/CupsQueue.h"
 #include "platform/print/PrinterSurface.h"
 
 namespace print {
@@ -19,8 +20,9 @@ struct InstalledPrinters {
     // In the server's order; only "PDF-Datei" when the server answered that
     // none is installed; empty when it did not answer.
     QList<PrinterInfo> printers;
-    // False: the server is down or gave no answer within its deadline.
-    bool serverAnswered = false;
+    // How the server met the question: not there, silent, wanting a login.
+    cups::Reply reply;
+    bool serverAnswered() const { return reply.reach == cups::Reach::Answered; }
 };
 // Asks the print server, waiting at most its deadline.
 InstalledPrinters askInstalledPrinters();

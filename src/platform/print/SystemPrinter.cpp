@@ -99,12 +99,16 @@ bool SystemPrinter::settle(bool newPrint) {
     // An answer that said nothing is asked for anew: by every new print,
     // and by what comes later in a print unless it has just come.
     if (const std::optional<cups::Queues> old = question_->done();
-        old && !old->answered && (newPrint || question_->answerAge() > FreshAnswerMs))
+        old && !old->answered() && (newPrint || question_->answerAge() > FreshAnswerMs))
         ask();
     ++waiting_;
     const std::optional<cups::Queues> answer = question_->wait();
     --waiting_;
-    if (!answer || !settleWith(*answer)) return false;
+    if (!answer) {
+        unsettled_ = {cups::Reach::Silent, cups::silentServer(), QString()};
+        return false;
+    }
+    if (!settleWith(*answer)) return false;
     if (settled_) settled_();
     return true;
 }
@@ -112,9 +116,13 @@ bool SystemPrinter::settle(bool newPrint) {
 bool SystemPrinter::settleWith(const cups::Queues& answer) {
     if (!pending_) return false;
     // Down or silent is not "no printer": the next print asks again.
-    if (!answer.answered) return false;
+    if (!answer.answered()) {
+        unsettled_ = answer.reply;
+        return false;
+    }
     const QString name = answer.defaultName.isEmpty() ? answer.names.value(0) : answer.defaultName;
     open(name.isEmpty() ? PdfPrinterName : name, &answer);
+    noQueue_ = name.isEmpty();
     pending_ = false;
     question_.reset();
     return true;
@@ -131,6 +139,8 @@ void SystemPrinter::open(const QString& name, const cups::Queues* answer) {
         queue_.reset();
         name_ = name;
         resetDevice(PageSetup());
+        tellFile_ = true;
+        noQueue_ = false;
         return;
     }
     cups::Queues asked;
@@ -138,7 +148,7 @@ void SystemPrinter::open(const QString& name, const cups::Queues* answer) {
         ++waiting_;
         asked = cups::queues();
         --waiting_;
-        if (!asked.answered) err::raise(err::PrinterError, cups::silentServer());
+        if (!asked.answered()) err::raise(err::PrinterError, asked.reply.reason);
         answer = &asked;
     }
     if (!answer->names.contains(name)) err::raise(err::InvalidValue, name);
@@ -198,13 +208,29 @@ void SystemPrinter::applyPageLayout() {
 }
 
 void SystemPrinter::beginJob() {
+    toFile_ = false;
     if (pending_) {
         const PageSetup job = pageSetup();
-        if (!settle(false)) err::raise(err::PrinterError, cups::silentServer());
-        // The job's paper, on the printer the stand-in has become.
-        if (!(pageSetup() == job)) resetDevice(job);
+        if (settle(false)) {
+            // The job's paper, on the printer the stand-in has become.
+            if (!(pageSetup() == job)) resetDevice(job);
+        } else if (waiting_ > 0 || unsettled_.reach != cups::Reach::NotRunning) {
+            err::raise(err::PrinterError, waiting_ > 0 ? cups::silentServer() : unsettled_.reason);
+        } else {
+            toFile_ = true;
+        }
     }
-    if (isPdfPrinter()) {
+    if (!isPdfPrinter() && !toFile_) {
+        // A queue that takes no job is named before the job is drawn.
+        ++waiting_;
+        const cups::Reply refused = cups::refusal(name_);
+        --waiting_;
+        if (refused.reach == cups::Reach::NotRunning)
+            toFile_ = true;
+        else if (!refused.reason.isEmpty())
+            err::raise(err::PrinterError, refused.reason);
+    }
+    if (isPdfPrinter() || toFile_) {
         if (!QDir().mkpath(outputFolder())) err::raise(err::PrinterError, outputFolder());
         outputFile_ = newOutputFile();
         partFile_ = outputFile_ + QStringLiteral(".part");
@@ -214,11 +240,6 @@ void SystemPrinter::beginJob() {
             err::raise(err::PrinterError, outputFile_);
         }
     } else {
-        // A queue that takes no job is named before the job is drawn.
-        ++waiting_;
-        const QString refused = cups::refusal(name_);
-        --waiting_;
-        if (!refused.isEmpty()) err::raise(err::PrinterError, refused);
         jobFd_ = unnamedFile();
         jobFile_ = std::make_unique<QFile>();
         if (jobFd_ < 0 ||
@@ -235,7 +256,7 @@ void SystemPrinter::beginJob() {
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(writer_.get())) {
         closeJobFile();
-        err::raise(err::PrinterError, isPdfPrinter() ? outputFile_ : name_);
+        err::raise(err::PrinterError, jobFd_ < 0 ? outputFile_ : name_);
     }
     painter_ = std::move(painter);
 }
@@ -278,7 +299,7 @@ void SystemPrinter::finishJob(bool tellUser) {
     const bool ended = painter_->end();
     painter_.reset();
     writer_.reset();
-    if (!isPdfPrinter()) {
+    if (jobFd_ >= 0) {
         jobFile_.reset();
         const int fd = std::exchange(jobFd_, -1);
         if (!ended) {
@@ -290,10 +311,19 @@ void SystemPrinter::finishJob(bool tellUser) {
         // A program that is ending hands its last job over without an
         // event loop.
         const bool wait = QCoreApplication::instance() && tellUser;
+        // Kept for the print server that has gone meanwhile.
+        const int kept = ::dup(fd);
         ++waiting_;
         const cups::Delivery d = cups::deliver(fd, ticket, wait);
         --waiting_;
         lastJobId_ = d.jobId;
+        if (d.outcome != JobOutcome::Printed && d.reach == cups::Reach::NotRunning && kept >= 0) {
+            toFile_ = true;
+            keepAsFile(kept);
+            if (tellUser) tellFile();
+            return;
+        }
+        if (kept >= 0) ::close(kept);
         if (d.outcome == JobOutcome::Printed) return;
         if (d.outcome == JobOutcome::Unknown) outcomeUnknown();
         err::raise(err::PrinterError, d.reason);
@@ -307,11 +337,48 @@ void SystemPrinter::finishJob(bool tellUser) {
         err::raise(err::PrinterError, outputFile_);
     }
     lastOutput_ = outputFile_;
-    if (tellUser && takeFirstOutputNotice())
-        ui::msgBox(QStringLiteral("Es ist kein Drucker eingerichtet. Die Ausdrucke werden als "
-                                  "PDF-Dateien im Ordner\r\n%1\r\ngespeichert.")
-                       .arg(QDir::toNativeSeparators(outputFolder())),
-                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
+    if (tellUser) tellFile();
+}
+
+void SystemPrinter::keepAsFile(int fd) {
+    const QString file = newOutputFile();
+    const QString part = file + QStringLiteral(".part");
+    QFile out(part);
+    bool written = QDir().mkpath(outputFolder()) && out.open(QIODevice::WriteOnly);
+    static constexpr qint64 Piece = 64 * 1024;
+    std::unique_ptr<char[]> buffer(new char[Piece]);
+    for (off_t at = 0; written;) {
+        const ssize_t got = ::pread(fd, buffer.get(), Piece, at);
+        if (got <= 0) {
+            written = got == 0;
+            break;
+        }
+        written = out.write(buffer.get(), got) == got;
+        at += got;
+    }
+    ::close(fd);
+    written = written && out.flush();
+    out.close();
+    if (!written || !QFile::rename(part, file)) {
+        QFile::remove(part);
+        err::raise(err::PrinterError, file);
+    }
+    lastOutput_ = file;
+}
+
+void SystemPrinter::tellFile() {
+    // Without a print server, at every job: the next one may go to paper.
+    // On "PDF-Datei", once it has become the printer.
+    QString lead;
+    if (toFile_)
+        lead = cups::noServer() + QStringLiteral(". ");
+    else if (!std::exchange(tellFile_, false))
+        return;
+    else if (noQueue_)
+        lead = QStringLiteral("Es ist kein Drucker eingerichtet. ");
+    ui::msgBox(lead + QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.")
+                          .arg(QDir::toNativeSeparators(lastOutput_)),
+               ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
 }
 
 }  // namespace print

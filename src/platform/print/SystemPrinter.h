@@ -23,7 +23,11 @@ constexpr int PdfResolution = 1200;
 
 // The system printer: a queue of the print server, or the "PDF-Datei"
 // printer, which writes each job as a PDF file into the data folder's
-// "Ausdrucke" folder and keeps an office printer's border free.
+// "Ausdrucke" folder and keeps an office printer's border free. Where
+// nothing listens at the print server's address, no print server runs: a
+// job of a queue (or of the printer still waiting for the server) becomes
+// such a file too, and the user is told at every such job; the next job
+// asks the server again.
 //
 // Every job is drawn into a PDF; a queue's job is then handed to the print
 // server by the program itself (cups::deliver), with a deadline on every
@@ -55,6 +59,9 @@ class SystemPrinter : public PrinterSurface {
     QString lastOutputFile() const { return lastOutput_; }
     // The print server's id of the last job it took; 0 for none.
     int lastJobId() const { return lastJobId_; }
+    // How the print server met the last question for the default printer
+    // while that is not known.
+    const cups::Reply& unsettled() const { return unsettled_; }
 
     // Waits (within the deadline) until the print server has named the
     // default printer, and makes it the printer (running `settled`). True at
@@ -87,6 +94,10 @@ class SystemPrinter : public PrinterSurface {
     void ask();
     void closeJobFile();
     void applyPageLayout();
+    // The job file `fd` of a queue, kept as a PDF file: nothing was sent.
+    void keepAsFile(int fd);
+    // Tells the user where the job's file went.
+    void tellFile();
 
     QString name_;
     // What the server said of the queue; none for "PDF-Datei" and while the
@@ -96,6 +107,7 @@ class SystemPrinter : public PrinterSurface {
     // The question for the default printer while that is not known.
     std::unique_ptr<cups::QueuesQuestion> question_;
     bool pending_ = false;
+    cups::Reply unsettled_;
     int waiting_ = 0;  // waits for the server under way: an answer then waits for them
     std::function<void()> settled_;
     // Measures in every state; never drawn on.
@@ -110,8 +122,11 @@ class SystemPrinter : public PrinterSurface {
     QString outputFile_;
     QString lastOutput_;
     int lastJobId_ = 0;
-    QMarginsF margins_;  // the unprintable border, twips, in the current orientation
-    QPointF origin_;     // the printable area's corner on the page, device pixels
+    bool toFile_ = false;    // the job goes into a file: no print server runs
+    bool tellFile_ = false;  // "PDF-Datei" has just become the printer: its next file is named
+    bool noQueue_ = false;   // "PDF-Datei" because the server has no queue
+    QMarginsF margins_;      // the unprintable border, twips, in the current orientation
+    QPointF origin_;         // the printable area's corner on the page, device pixels
 };
 
 }  // namespace print

@@ -42,13 +42,15 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
 
 // The printers to offer besides the printer in use, `aktuell`. The print
 // server is asked once, within its deadline. Only the system printer prints
-// through it: `stumm`, it did not answer (it is down or silent), and the
-// printer in use and "PDF-Datei" are all there is to offer. "PDF-Datei" in
-// use stays offered when printers are installed.
+// through it: `stumm`, it did not answer (it is not there, silent or wants
+// a login: `antwort` says which), and the printer in use and "PDF-Datei"
+// are all there is to offer. "PDF-Datei" in use stays offered when
+// printers are installed.
 QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
-                                  const print::PrinterInfo& aktuell, bool& stumm) {
+                                  const print::PrinterInfo& aktuell, bool& stumm,
+                                  print::cups::Reply& antwort) {
     const print::PrinterInfo pdf{print::PdfPrinterName, print::PaperA4, 1};
-    const bool system = dynamic_cast<const print::SystemPrinter*>(&drucker);
+    const auto* system = dynamic_cast<const print::SystemPrinter*>(&drucker);
     print::InstalledPrinters dienst;
     // A system printer without a name has just waited for the server in
     // vain: it is not asked a second time.
@@ -56,8 +58,11 @@ QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         dienst = print::askInstalledPrinters();
         QGuiApplication::restoreOverrideCursor();
+    } else {
+        dienst.reply = system->unsettled();
     }
-    stumm = system && !dienst.serverAnswered;
+    antwort = dienst.reply;
+    stumm = system && !dienst.serverAnswered();
     QList<print::PrinterInfo> liste = dienst.printers;
     if (stumm && !aktuell.name.isEmpty()) liste << aktuell;
     if (aktuell.name == pdf.name || stumm) {
@@ -156,8 +161,10 @@ ZelDrucker::ZelDrucker()
     Bestaetigt = false;
     DruckerListe->setEnabled(false);
     bool stumm = false;
+    print::cups::Reply antwort;
     angeboten_ =
-        angebot(drucker, print::PrinterInfo{inGebrauch_, DruckerPapier, DruckerAusrichtung}, stumm);
+        angebot(drucker, print::PrinterInfo{inGebrauch_, DruckerPapier, DruckerAusrichtung}, stumm,
+                antwort);
     bool gefunden = false;
     for (int i = 0; i < angeboten_.size(); ++i) {
         if (angeboten_[i].name == inGebrauch_) {
@@ -169,9 +176,27 @@ ZelDrucker::ZelDrucker()
     if (stumm) {
         // Nothing is chosen for the user while the server is silent.
         if (!gefunden) DruckerNr = -1;
-        ui::msgBox(QStringLiteral("Der Druckdienst antwortet nicht. Die anderen Drucker stehen "
-                                  "erst wieder zur Wahl, wenn er antwortet."),
-                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
+        QString warum;
+        switch (antwort.reach) {
+            case print::cups::Reach::NotRunning:
+                warum = QStringLiteral(
+                    "Es läuft kein Druckdienst. Die anderen Drucker stehen erst "
+                    "wieder zur Wahl, wenn er läuft.");
+                break;
+            case print::cups::Reach::Login:
+                warum = QStringLiteral(
+                            "Der Druckdienst „%1“ verlangt eine Anmeldung, die dieses "
+                            "Programm nicht geben kann. Die anderen Drucker stehen "
+                            "erst wieder zur Wahl, wenn er ohne Anmeldung antwortet.")
+                            .arg(antwort.server);
+                break;
+            default:
+                warum = QStringLiteral(
+                    "Der Druckdienst antwortet nicht. Die anderen Drucker "
+                    "stehen erst wieder zur Wahl, wenn er antwortet.");
+        }
+        ui::msgBox(warum, ui::Buttons::Ok, ui::Icon::Information,
+                   QStringLiteral("Zelvon - Hinweis"));
     } else if (!gefunden && !angeboten_.isEmpty()) {
         DruckerNr = 0;
         GewaehlterDrucker = angeboten_[0].name;
@@ -210,7 +235,9 @@ void ZelDrucker::anwenden() {
     const QString name =
         DruckerNr >= 0 && DruckerNr < angeboten_.size() ? angeboten_[DruckerNr].name : inGebrauch_;
     // The printer in use is not made anew: that would ask the server again.
-    if (name != inGebrauch_) {
+    // "PDF-Datei" asks nobody, and always takes effect: the printer in use
+    // may be waiting for the server under that name.
+    if (name != inGebrauch_ || name == print::PdfPrinterName) {
         try {
             drucker.selectDevice(name);
         } catch (const vb::VbError& e) {
@@ -224,7 +251,7 @@ void ZelDrucker::anwenden() {
         // per run, is told now.
         if (name == print::PdfPrinterName && angeboten_.size() > 1 &&
             print::takeFirstOutputNotice())
-            ui::msgBox(QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner\r\n%1\r\n"
+            ui::msgBox(QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner „%1“ "
                                       "gespeichert.")
                            .arg(QDir::toNativeSeparators(print::outputFolder())),
                        ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Zelvon - Hinweis"));
