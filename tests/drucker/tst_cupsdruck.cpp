@@ -52,6 +52,11 @@ namespace {
 
 const QString Randlos = QStringLiteral("Randlos");
 const QString Laser = QStringLiteral("Buerolaser");
+// Why a print ends on a server that takes the connection and never
+// answers, with the way to print without it.
+const QString Stumm = QStringLiteral(
+    "Der Druckdienst antwortet nicht. Um ohne ihn zu drucken, unter Einstellungen → „Drucker "
+    "wechseln“ den Drucker „PDF-Datei“ wählen.");
 
 // The printable box of a queue on an A4 sheet in points, from the top-left
 // corner, in the page's orientation.
@@ -286,6 +291,18 @@ class StummerDienst {
     int fd_;
     int port_ = 0;
 };
+
+// The notice of a print that became the PDF file `datei` of the output
+// folder, after `grund`, what made it a file.
+QString gespeichert(const QString& grund, const QString& datei) {
+    return grund + QStringLiteral("Der Ausdruck wurde als PDF-Datei „%1“ gespeichert.")
+                       .arg(QDir::toNativeSeparators(QDir(print::outputFolder()).filePath(datei)));
+}
+
+// The PDF files of the output folder.
+QStringList ausdrucke() {
+    return QDir(print::outputFolder()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+}
 
 // The entries of the chooser's list.
 QStringList eintraege(const ZelDrucker* w) {
@@ -734,22 +751,19 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
-    // A print server that has been stopped, or that takes the connection
-    // and never answers: the check before the job gives up within its
-    // deadline and says so; a start on such a server does not wait for it.
+    // A print server that takes the connection and never answers: the
+    // check before the job gives up within its deadline and says so, naming
+    // the way out; a start on such a server does not wait for it.
     void stummerDienst_data() {
-        QTest::addColumn<bool>("lauscht");
         QTest::addColumn<bool>("start");  // the program starts on that server
-        QTest::newRow("gestoppt") << false << false;
-        QTest::newRow("antwortet nicht") << true << false;
-        QTest::newRow("antwortet nicht beim Start") << true << true;
+        QTest::newRow("antwortet nicht") << false;
+        QTest::newRow("antwortet nicht beim Start") << true;
     }
     void stummerDienst() {
-        QFETCH(bool, lauscht);
         QFETCH(bool, start);
         drucker(Randlos);
         {
-            StummerDienst dienst(lauscht);
+            StummerDienst dienst(true);
             AndererDienst anderer(dienst.adresse());
             QElapsedTimer uhr;
             if (start) {
@@ -770,9 +784,10 @@ class TestCupsDruck : public QObject {
             const qint64 dauer = uhr.elapsed();
             qInfo("DRUCK | %s | %lld ms", QTest::currentDataTag(), dauer);
             QVERIFY2(dauer < print::cups::AnswerMs + 2000, qPrintable(QString::number(dauer)));
-            QCOMPARE(dialoge->messages(), QStringList{QStringLiteral(
-                                              "Beim Drucken ist ein Fehler aufgetreten!\r\n482 "
-                                              "- Druckerfehler: Der Druckdienst antwortet nicht")});
+            QCOMPARE(
+                dialoge->messages(),
+                QStringList{"Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: " +
+                            Stumm});
             QVERIFY(k->isEnabled());
         }
         drucker(Randlos);
@@ -949,8 +964,8 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
-    // The chooser asks the print server once. Where it does not answer, the
-    // chooser says so, "PDF-Datei" in use too, and keeps the printer in use.
+    // The chooser asks the print server once. Where none runs, the chooser
+    // says so, "PDF-Datei" in use too, and keeps the printer in use.
     void auswahlEineFrage_data() {
         QTest::addColumn<QString>("inGebrauch");
         QTest::addColumn<bool>("stumm");  // the server is stopped
@@ -975,8 +990,8 @@ class TestCupsDruck : public QObject {
         QCOMPARE(gewaehlt, inGebrauch);
         if (stumm) {
             QCOMPARE(dialoge->messages(),
-                     QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen "
-                                 "erst wieder zur Wahl, wenn er antwortet."});
+                     QStringList{"Es läuft kein Druckdienst. Die anderen Drucker stehen erst "
+                                 "wieder zur Wahl, wenn er läuft."});
             QCOMPARE(namen, QStringList{print::PdfPrinterName});
         } else {
             QCOMPARE(dialoge->messages(), QStringList());
@@ -1057,9 +1072,9 @@ class TestCupsDruck : public QObject {
         QFETCH(bool, testseite);
         drucker(Randlos);
         LayoutAdrVerein = formular(QStringLiteral("zwoelf.lay"), 6, 12);
-        const QString meldung = QStringLiteral(
-            "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - Druckerfehler: Der "
-            "Druckdienst antwortet nicht");
+        const QString meldung =
+            QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - Druckerfehler: ") +
+            Stumm;
         qint64 dauer = -1;
         QElapsedTimer uhr;
         Eingefroren stopp;
@@ -1098,11 +1113,11 @@ class TestCupsDruck : public QObject {
     // On a server that has stopped answering, "PDF-Datei" is chosen at once
     // and prints without it; the list of printers says within its deadline
     // that the server did not answer, instead of offering "PDF-Datei" alone.
+    // The first print after the choice names its file, the next says
+    // nothing.
     void pdfDateiGefroren() {
         drucker(Randlos);
         print::setDataFolder(ordner.filePath(QStringLiteral("pdf-gefroren")));
-        // Where the files go has been said, in this run or now.
-        print::takeFirstOutputNotice();
         {
             Eingefroren stopp;
             QVERIFY(stopp.da());
@@ -1116,18 +1131,23 @@ class TestCupsDruck : public QObject {
             print::Printer().selectDevice(print::PdfPrinterName);
             DruckerLesen();
             const qint64 wahl = uhr.elapsed();
+            dialoge->answerMessage(ui::Answer::Ok);
             uhr.start();
             waehlen(k->MnuDruckStatZielPrinter);
             waehlen(eintrag("MnuDruckStatAlle"));
             const qint64 druck = uhr.elapsed();
+            const QStringList erster = ausdrucke();
+            waehlen(eintrag("MnuDruckStatAlle"));
             qInfo("PDF-DATEI | Druckerliste %lld ms | Wahl %lld ms | Druck %lld ms", frage, wahl,
                   druck);
             QVERIFY2(frage < print::cups::AnswerMs + 600, qPrintable(QString::number(frage)));
             QVERIFY2(wahl < 500, qPrintable(QString::number(wahl)));
             QVERIFY2(druck < 2000, qPrintable(QString::number(druck)));
-            QCOMPARE(dialoge->messages(), QStringList());
             QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
-            QCOMPARE(QDir(print::outputFolder()).entryList({"*.pdf"}).size(), 1);
+            QCOMPARE(erster.size(), 1);
+            QCOMPARE(ausdrucke().size(), 2);
+            QCOMPARE(dialoge->messages(), QStringList{gespeichert(QString(), erster[0])});
+            QCOMPARE(dialoge->asked()[0].title, QStringLiteral("Zelvon - Hinweis"));
         }
         print::setDataFolder(QString());
         drucker(Randlos);
@@ -1149,9 +1169,7 @@ class TestCupsDruck : public QObject {
             "Druckerfehler: %2");
         QTest::newRow("zurück nach 1 s") << 1000 << true << QString() << true;
         QTest::newRow("zurück nach 4 s")
-            << 4000 << false
-            << fehler.arg(" Es wurde kein Blatt gedruckt.", "Der Druckdienst antwortet nicht")
-            << false;
+            << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
         QTest::newRow("Antwort bleibt aus")
             << -1 << true << fehler.arg(QString(), print::cups::unknownOutcome()) << false;
     }
@@ -1303,19 +1321,91 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
-    // A server that is down at the start is not "no printer": a print says
-    // it does not answer, at once, and writes no PDF file; once it is back,
-    // the next print goes to its default queue.
-    void dienstSpaeterDa() {
-        k.reset();
-        modulLeeren();
-        print::forgetSystemPrinter();
-        print::setDataFolder(ordner.filePath(QStringLiteral("spaeter-da")));
+    // Where nothing listens at the print server's address, no print server
+    // runs: every print becomes a PDF file in the output folder at once and
+    // says so, naming the file, print after print; once a server answers,
+    // the next print goes to its queue. So after a start without a server
+    // (the printer still waits for one), and with a queue in use.
+    void keinDienst_data() {
+        QTest::addColumn<bool>("start");  // the program starts without a server
+        QTest::newRow("beim Start") << true;
+        QTest::newRow("Drucker in Gebrauch") << false;
+    }
+    void keinDienst() {
+        QFETCH(bool, start);
+        drucker(Randlos);
+        print::setDataFolder(ordner.filePath(QStringLiteral("kein-dienst-%1").arg(start)));
         {
             StummerDienst weg(false);
             AndererDienst anderer(weg.adresse());
+            if (start) {
+                k.reset();
+                modulLeeren();
+                print::forgetSystemPrinter();
+                k = fensterAuf(*d, true);
+                QVERIFY(k);
+            }
+            waehlen(k->MnuDruckStatZielPrinter);
+            for (int druck = 1; druck <= 2; ++druck) {
+                const QStringList vorher = ausdrucke();
+                dialoge->answerMessage(ui::Answer::Ok);
+                QElapsedTimer uhr;
+                uhr.start();
+                waehlen(eintrag("MnuDruckStatAlle"));
+                const qint64 dauer = uhr.elapsed();
+                qInfo("KEIN DIENST | %s | Druck %d | %lld ms", QTest::currentDataTag(), druck,
+                      dauer);
+                QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
+                QStringList neu = ausdrucke();
+                for (const QString& f : vorher) neu.removeOne(f);
+                QCOMPARE(neu.size(), 1);
+                QCOMPARE(dialoge->messages().size(), druck);
+                QCOMPARE(dialoge->messages().last(),
+                         gespeichert(QStringLiteral("Es läuft kein Druckdienst. "), neu[0]));
+                QCOMPARE(dialoge->asked().last().title, QStringLiteral("Zelvon - Hinweis"));
+                const QList<Blatt> b =
+                    blaetter(QDir(print::outputFolder()).filePath(neu[0]), neu[0]);
+                QVERIFY(!b.isEmpty() && !b[0].tinte.isEmpty());
+            }
+        }
+        const int vorher = int(pdfs(Randlos).size());
+        waehlen(eintrag("MnuDruckStatAlle"));
+        QCOMPARE(dialoge->messages().size(), 2);
+        QCOMPARE(print::Printer().DeviceName(), Randlos);
+        QVERIFY2(!naechstesPdf(Randlos, vorher).isEmpty(), "kein Auftrag angekommen");
+        QCOMPARE(ausdrucke().size(), 2);
+        print::setDataFolder(QString());
+    }
+
+    // The printer in use still waits for a server that takes the connection
+    // and never answers. "PDF-Datei" chosen in the printer choice takes
+    // effect, and from then on nothing asks the server: the next print
+    // writes its file at once and names it, without a wrong reason.
+    void auswahlPdfWartend() {
+        print::setDataFolder(ordner.filePath(QStringLiteral("pdf-wartend")));
+        {
+            StummerDienst stumm(true);
+            Schweiger zaehler(stumm.adresse().split(':').last().toInt());
+            AndererDienst anderer(zaehler.adresse());
+            k.reset();
+            modulLeeren();
+            print::forgetSystemPrinter();
             k = fensterAuf(*d, true);
             QVERIFY(k);
+            QStringList namen;
+            dialoge->answerMessage(ui::Answer::Ok);  // the server does not answer
+            sobald<ZelDrucker>([&](ZelDrucker* w) {
+                namen = eintraege(w);
+                const int i = w->DruckerListe->findText(print::PdfPrinterName);
+                w->DruckerListe->setCurrentIndex(i);
+                emit w->DruckerListe->activated(i);
+                w->CmdOK->click();
+            });
+            waehlen(eintrag("MenüEinstellDrucker"));
+            QTRY_VERIFY(!ZelDrucker::geladen());
+            QCOMPARE(namen, QStringList{print::PdfPrinterName});
+            QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
+            const int fragen = zaehler.verbindungen();
             dialoge->answerMessage(ui::Answer::Ok);
             QElapsedTimer uhr;
             uhr.start();
@@ -1323,17 +1413,16 @@ class TestCupsDruck : public QObject {
             waehlen(eintrag("MnuDruckStatAlle"));
             const qint64 dauer = uhr.elapsed();
             QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
+            QCOMPARE(zaehler.verbindungen(), fragen);
+            const QStringList dateien = ausdrucke();
+            QCOMPARE(dateien.size(), 1);
             QCOMPARE(dialoge->messages(),
-                     QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
-                                                "Druckerfehler: Der Druckdienst antwortet nicht")});
+                     (QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen "
+                                  "erst wieder zur Wahl, wenn er antwortet.",
+                                  gespeichert(QString(), dateien[0])}));
         }
-        const int vorher = int(pdfs(Randlos).size());
-        waehlen(eintrag("MnuDruckStatAlle"));
-        QCOMPARE(dialoge->messages().size(), 1);
-        QCOMPARE(print::Printer().DeviceName(), Randlos);
-        QVERIFY2(!naechstesPdf(Randlos, vorher).isEmpty(), "kein Auftrag angekommen");
-        QVERIFY(QDir(print::outputFolder()).entryList(QDir::Files).isEmpty());
         print::setDataFolder(QString());
+        drucker(Randlos);
     }
 };
 

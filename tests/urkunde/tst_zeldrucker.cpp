@@ -119,9 +119,9 @@ class TestZelDrucker : public QObject {
         w->CmdOK->click();
         QCOMPARE(f.drucker.DeviceName(), print::PdfPrinterName);
         QCOMPARE(f.dialoge.messages(),
-                 QStringList{QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner\r\n") +
-                             QDir::toNativeSeparators(print::outputFolder()) +
-                             QStringLiteral("\r\ngespeichert.")});
+                 QStringList{QStringLiteral("Die Ausdrucke werden als PDF-Dateien im Ordner „%1“ "
+                                            "gespeichert.")
+                                 .arg(QDir::toNativeSeparators(print::outputFolder()))});
         QCOMPARE(f.dialoge.asked().at(0).title, QStringLiteral("Zelvon - Hinweis"));
         QVERIFY(!print::takeFirstOutputNotice());
     }
