@@ -476,6 +476,156 @@ class Schweiger {
     std::thread t_;
 };
 
+// A print server of a few lines on a port of localhost. Each request is
+// handed to `antwort` with its head and its IPP message (nullptr for a
+// document sent in pieces, of which only the head is read); what it returns
+// goes back, and an empty reply hangs up. It counts the requests.
+class Kleindienst {
+  public:
+    using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
+    explicit Kleindienst(Antwort antwort)
+        : antwort_(std::move(antwort)), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(fd_, 16) != 0)
+            qFatal("kein Port");
+        port_ = ntohs(a.sin_port);
+        t_ = std::thread([this] { laufen(); });
+    }
+    ~Kleindienst() {
+        ende_ = true;
+        t_.join();
+        ::close(fd_);
+    }
+    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+    int anfragen() const { return anfragen_; }
+
+  private:
+    struct Verbindung {
+        int fd;
+        QByteArray gelesen;
+        bool weiter = false;  // "100 Continue" sent for the request under way
+    };
+    void laufen() {
+        std::vector<Verbindung> offen;
+        char puffer[65536];
+        while (!ende_) {
+            std::vector<pollfd> p{{fd_, POLLIN, 0}};
+            for (const Verbindung& v : offen) p.push_back({v.fd, POLLIN, 0});
+            if (::poll(p.data(), p.size(), 50) <= 0) continue;
+            std::vector<Verbindung> bleiben;
+            for (size_t i = 0; i < offen.size(); ++i) {
+                Verbindung& v = offen[i];
+                bool auf = true;
+                if (p[i + 1].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::read(v.fd, puffer, sizeof puffer);
+                    auf = n > 0 && (v.gelesen.append(puffer, n), bedienen(v));
+                }
+                if (auf)
+                    bleiben.push_back(v);
+                else
+                    ::close(v.fd);
+            }
+            offen = std::move(bleiben);
+            if (p[0].revents & POLLIN)
+                offen.push_back({::accept(fd_, nullptr, nullptr), QByteArray(), false});
+        }
+        for (const Verbindung& v : offen) ::close(v.fd);
+    }
+    // Answers the requests read whole; false: hang up.
+    bool bedienen(Verbindung& v) {
+        for (;;) {
+            const qsizetype kopfEnde = v.gelesen.indexOf("\r\n\r\n") + 4;
+            if (kopfEnde < 4) return true;
+            const QByteArray kopf = v.gelesen.left(kopfEnde), klein = kopf.toLower();
+            if (klein.contains("transfer-encoding: chunked")) {
+                ++anfragen_;
+                senden(v, antwort_(kopf, nullptr));
+                return false;  // the document itself is not read
+            }
+            const qsizetype at = klein.indexOf("content-length:");
+            const qsizetype laenge = at < 0
+                                         ? 0
+                                         : klein.mid(at + 15, klein.indexOf("\r\n", at) - at - 15)
+                                               .trimmed()
+                                               .toLongLong();
+            if (v.gelesen.size() < kopfEnde + laenge) {
+                if (klein.contains("expect: 100-continue") && !v.weiter)
+                    v.weiter = senden(v, "HTTP/1.1 100 Continue\r\n\r\n");
+                return true;
+            }
+            struct Quelle {
+                QByteArray daten;
+                qsizetype bei = 0;
+            } q{v.gelesen.mid(kopfEnde, laenge)};
+            v.gelesen.remove(0, kopfEnde + laenge);
+            v.weiter = false;
+            ipp_t* anfrage = ippNew();
+            ippReadIO(
+                &q,
+                [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
+                    auto* q = static_cast<Quelle*>(z);
+                    const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
+                    memcpy(b, q->daten.constData() + q->bei, size_t(m));
+                    q->bei += m;
+                    return m;
+                },
+                1, nullptr, anfrage);
+            ++anfragen_;
+            const QByteArray antwort = antwort_(kopf, anfrage);
+            ippDelete(anfrage);
+            if (!senden(v, antwort)) return false;
+        }
+    }
+    static bool senden(const Verbindung& v, const QByteArray& was) {
+        return !was.isEmpty() &&
+               ::send(v.fd, was.constData(), size_t(was.size()), MSG_NOSIGNAL) == was.size();
+    }
+    Antwort antwort_;
+    int fd_;
+    int port_ = 0;
+    std::atomic<bool> ende_{false};
+    std::atomic<int> anfragen_{0};
+    std::thread t_;
+};
+
+// The HTTP answer to an IPP request: `status`, with the job id `auftrag`
+// when it is not 0.
+QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0) {
+    ipp_t* r = ippNewResponse(anfrage);
+    ippSetStatusCode(r, status);
+    if (auftrag > 0) ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", auftrag);
+    QByteArray koerper;
+    ippWriteIO(
+        &koerper,
+        [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
+            static_cast<QByteArray*>(z)->append(reinterpret_cast<const char*>(b), qsizetype(n));
+            return ssize_t(n);
+        },
+        1, nullptr, r);
+    ippDelete(r);
+    return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+           QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
+}
+
+// A print server that wants a login for every request.
+QByteArray anmelden(const QByteArray&, ipp_t*) {
+    return "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"CUPS\"\r\n"
+           "Content-Length: 0\r\n\r\n";
+}
+
+// A job's PDF as the hand-over reads it: an open file without a name.
+int auftragsDatei() {
+    QTemporaryFile f;
+    if (!f.open()) return -1;
+    f.write("%PDF-1.4\n" + QByteArray(100000, ' ') + "\n%%EOF\n");
+    f.flush();
+    return ::dup(int(f.handle()));
+}
+
 // The jobs the queue has had, done or not.
 int auftraege(const QString& queue) {
     cups_job_t* jobs = nullptr;
@@ -1158,9 +1308,12 @@ class TestCupsDruck : public QObject {
     // passes marked. Back later, the program has gone on without it: its
     // job was not taken, nothing marked. And a server that takes the whole
     // job and never answers: the job prints, but the program cannot know,
-    // says so, and marks nothing.
+    // says so, and marks nothing. A server that is gone (nothing listens)
+    // when the job is handed over: the job becomes a PDF file, as at a
+    // print without a server, and its passes count as issued.
     void gefrorenNachPruefung_data() {
-        QTest::addColumn<int>("zurueckMs");  // -1: not frozen; the answers go nowhere
+        // -1: not frozen; the answers go nowhere. -2: nothing listens any more.
+        QTest::addColumn<int>("zurueckMs");
         QTest::addColumn<bool>("gedruckt");  // the job's PDF comes
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("markiert");
@@ -1172,6 +1325,8 @@ class TestCupsDruck : public QObject {
             << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
         QTest::newRow("Antwort bleibt aus")
             << -1 << true << fehler.arg(QString(), print::cups::unknownOutcome()) << false;
+        QTest::newRow("Dienst weg")
+            << -2 << false << QStringLiteral("Es läuft kein Druckdienst. ") << true;
     }
     void gefrorenNachPruefung() {
         QFETCH(int, zurueckMs);
@@ -1215,11 +1370,20 @@ class TestCupsDruck : public QObject {
         std::optional<Schweiger> schweiger;
         std::optional<AndererDienst> anderer;
         QElapsedTimer uhr;
+        if (zurueckMs == -2) print::setDataFolder(ordner.filePath(QStringLiteral("dienst-weg")));
         if (zurueckMs >= 0) {
             beiMeldung = [&](const QString& text) {
                 if (!text.startsWith(QStringLiteral("Schriftart"))) return;
                 uhr.start();
                 stopp.emplace(zurueckMs);
+            };
+        } else if (zurueckMs == -2) {
+            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
+            anderer.emplace(schweiger->adresse());
+            beiMeldung = [&](const QString& text) {
+                if (!text.startsWith(QStringLiteral("Schriftart"))) return;
+                uhr.start();
+                schweiger.reset();  // its port takes no connection any more
             };
         } else {
             schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
@@ -1234,7 +1398,17 @@ class TestCupsDruck : public QObject {
         QStringList erwartet{"Sollen alle Ausweise gedruckt werden?",
                              "Drucken mit Einzelbestätigung?",
                              "Schriftart Fehlt hier nicht gefunden"};
-        if (!meldung.isEmpty()) erwartet << meldung;
+        if (zurueckMs == -2) {
+            QCOMPARE(ausdrucke().size(), 1);
+            erwartet << gespeichert(meldung, ausdrucke()[0]);
+            QCOMPARE(blaetter(QDir(print::outputFolder()).filePath(ausdrucke()[0]),
+                              QStringLiteral("ausweise-datei"))
+                         .size(),
+                     2);
+            print::setDataFolder(QString());
+        } else if (!meldung.isEmpty()) {
+            erwartet << meldung;
+        }
         QCOMPARE(dialoge->messages(), erwartet);
         QVERIFY2(dauer < print::cups::AnswerMs + 1500, qPrintable(QString::number(dauer)));
         const QString paesse =
@@ -1423,6 +1597,113 @@ class TestCupsDruck : public QObject {
         }
         print::setDataFolder(QString());
         drucker(Randlos);
+    }
+
+    // A print server that wants a login: the hand-over of a job, a print
+    // on the printer in use, a start and its first print, and the printer
+    // choice end at once with the message that the program cannot give one,
+    // naming the server (and the printer where one is concerned); no
+    // exchange with the server is left waiting.
+    void anmeldung_data() {
+        QTest::addColumn<QString>("weg");
+        for (const char* w : {"Übergabe", "Druck", "Start und Druck", "Druckerwahl"})
+            QTest::newRow(w) << QString::fromUtf8(w);
+    }
+    void anmeldung() {
+        QFETCH(QString, weg);
+        drucker(Randlos);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        Kleindienst dienst(&anmelden);
+        AndererDienst anderer(dienst.adresse());
+        const QString server = QString::fromUtf8(dienst.adresse());
+        auto verlangt = [&](const QString& fuer) {
+            return QStringLiteral(
+                       "Der Druckdienst „%1“ verlangt%2 eine Anmeldung, die dieses "
+                       "Programm nicht geben kann. ")
+                       .arg(server, fuer) +
+                   QStringLiteral(
+                       "Um ohne ihn zu drucken, unter Einstellungen → „Drucker "
+                       "wechseln“ den Drucker „PDF-Datei“ wählen.");
+        };
+        const QString fuerRandlos = QStringLiteral(" für den Drucker „Randlos“");
+        const QString fehler =
+            QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: ");
+        if (weg == QStringLiteral("Start und Druck")) {
+            k.reset();
+            modulLeeren();
+            print::forgetSystemPrinter();
+            k = fensterAuf(*d, true);
+            QVERIFY(k);
+            // The start's question for the default printer has ended.
+            QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
+        }
+        if (weg != QStringLiteral("Übergabe")) dialoge->answerMessage(ui::Answer::Ok);
+        const int vorher = dienst.anfragen();
+        QElapsedTimer uhr;
+        uhr.start();
+        QString meldung;
+        if (weg == QStringLiteral("Übergabe")) {
+            const print::cups::Delivery d = print::cups::deliver(
+                auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")});
+            QCOMPARE(d.outcome, print::JobOutcome::Refused);
+            meldung = d.reason;
+            QCOMPARE(meldung, verlangt(fuerRandlos));
+        } else if (weg == QStringLiteral("Druckerwahl")) {
+            QStringList namen;
+            QString gewaehlt;
+            namen = druckerwahl(&gewaehlt);
+            QCOMPARE(namen, (QStringList{Randlos, print::PdfPrinterName}));
+            QCOMPARE(gewaehlt, Randlos);
+            QCOMPARE(dialoge->messages(),
+                     QStringList{QStringLiteral("Der Druckdienst „%1“ verlangt eine Anmeldung, die "
+                                                "dieses Programm nicht geben kann. Die anderen "
+                                                "Drucker stehen erst wieder zur Wahl, wenn er "
+                                                "ohne Anmeldung antwortet.")
+                                     .arg(server)});
+        } else {
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            QCOMPARE(dialoge->messages(),
+                     QStringList{fehler + verlangt(weg == QStringLiteral("Druck") ? fuerRandlos
+                                                                                  : QString())});
+            QCOMPARE(dialoge->asked()[0].title, QStringLiteral("Zelvon - Fehler"));
+        }
+        const qint64 dauer = uhr.elapsed();
+        qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
+        QVERIFY(dienst.anfragen() > vorher);
+        QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+        QCOMPARE(print::cups::exchangesRunning(), 0);
+    }
+
+    // The hand-over gives up after the server created the job and before
+    // the document went out whole (here the server hangs up on it): the
+    // job is cancelled, after the user has been told, within the deadline
+    // of one exchange.
+    void abbruchNachAnlegen() {
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        constexpr int Auftrag = 42;
+        std::atomic<int> abgebrochen{0};
+        Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
+            if (!a) return QByteArray();  // the document: hung up on
+            if (ippGetOperation(a) == IPP_OP_CREATE_JOB)
+                return ippAntwort(a, IPP_STATUS_OK, Auftrag);
+            if (ippGetOperation(a) == IPP_OP_CANCEL_JOB)
+                if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER))
+                    abgebrochen = ippGetInteger(j, 0);
+            return ippAntwort(a, IPP_STATUS_OK);
+        });
+        AndererDienst anderer(dienst.adresse());
+        QElapsedTimer uhr;
+        uhr.start();
+        const print::cups::Delivery d = print::cups::deliver(
+            auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")});
+        const qint64 dauer = uhr.elapsed();
+        QCOMPARE(d.outcome, print::JobOutcome::Refused);
+        QCOMPARE(d.jobId, 0);
+        QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
+        QTRY_COMPARE_WITH_TIMEOUT(abgebrochen.load(), Auftrag, print::cups::AnswerMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
     }
 };
 
