@@ -262,22 +262,26 @@ void queueAnlegen(const QString& name, const QStringList& optionen = {}) {
              0);
 }
 
+// A socket listening on a free port of localhost; `port` is set to it.
+int lauschen(int& port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(fd, 64) != 0)
+        qFatal("kein Port");
+    port = ntohs(a.sin_port);
+    return fd;
+}
+
 // A print server on a port of localhost that takes connections and never
 // answers; or, not listening, one that has been stopped.
 class StummerDienst {
   public:
-    explicit StummerDienst(bool lauscht) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0)
-            qFatal("kein Port");
-        port_ = ntohs(a.sin_port);
-        if (lauscht) {
-            ::listen(fd_, 64);
-        } else {
+    explicit StummerDienst(bool lauscht) : fd_(lauschen(port_)) {
+        if (!lauscht) {
             ::close(fd_);
             fd_ = -1;
         }
@@ -288,8 +292,8 @@ class StummerDienst {
     QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
 
   private:
-    int fd_;
     int port_ = 0;
+    int fd_;
 };
 
 // The notice of a print that became the PDF file `datei` of the output
@@ -389,15 +393,7 @@ class Eingefroren {
 // nothing listens at `zielPort`, it hangs up on each.
 class Schweiger {
   public:
-    explicit Schweiger(int zielPort) : ziel_(zielPort), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(fd_, 16) != 0)
-            qFatal("kein Port");
-        port_ = ntohs(a.sin_port);
+    explicit Schweiger(int zielPort) : ziel_(zielPort), fd_(lauschen(port_)) {
         t_ = std::thread([this] { laufen(); });
     }
     ~Schweiger() {
@@ -424,19 +420,6 @@ class Schweiger {
                 p.push_back({x.dienst, POLLIN, 0});
             }
             if (::poll(p.data(), p.size(), 50) <= 0) continue;
-            if (p[0].revents & POLLIN) {
-                const int c = ::accept(fd_, nullptr, nullptr);
-                ++verbindungen_;
-                const int d = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in a{};
-                a.sin_family = AF_INET;
-                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                a.sin_port = htons(quint16(ziel_));
-                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-                    paare.push_back({c, d, false, QByteArray()});
-                else
-                    ::close(c), ::close(d);
-            }
             std::vector<Paar> weiter;
             for (size_t i = 0; i < paare.size(); ++i) {
                 Paar& x = paare[i];
@@ -465,12 +448,26 @@ class Schweiger {
                 }
             }
             paare = std::move(weiter);
+            // After the pairs this round polled: a new one has no entry in `p`.
+            if (p[0].revents & POLLIN) {
+                const int c = ::accept(fd_, nullptr, nullptr);
+                ++verbindungen_;
+                const int d = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in a{};
+                a.sin_family = AF_INET;
+                a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                a.sin_port = htons(quint16(ziel_));
+                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+                    paare.push_back({c, d, false, QByteArray()});
+                else
+                    ::close(c), ::close(d);
+            }
         }
         for (const Paar& x : paare) ::close(x.programm), ::close(x.dienst);
     }
     int ziel_;
-    int fd_;
     int port_ = 0;
+    int fd_;
     std::atomic<bool> ende_{false};
     std::atomic<int> verbindungen_{0};
     std::thread t_;
@@ -483,16 +480,7 @@ class Schweiger {
 class Kleindienst {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
-    explicit Kleindienst(Antwort antwort)
-        : antwort_(std::move(antwort)), fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t n = sizeof a;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&a), n) != 0 ||
-            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &n) != 0 || ::listen(fd_, 16) != 0)
-            qFatal("kein Port");
-        port_ = ntohs(a.sin_port);
+    explicit Kleindienst(Antwort antwort) : antwort_(std::move(antwort)), fd_(lauschen(port_)) {
         t_ = std::thread([this] { laufen(); });
     }
     ~Kleindienst() {
@@ -585,8 +573,8 @@ class Kleindienst {
                ::send(v.fd, was.constData(), size_t(was.size()), MSG_NOSIGNAL) == was.size();
     }
     Antwort antwort_;
-    int fd_;
     int port_ = 0;
+    int fd_;
     std::atomic<bool> ende_{false};
     std::atomic<int> anfragen_{0};
     std::thread t_;

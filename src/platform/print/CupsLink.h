@@ -46,7 +46,6 @@ class Link {
     // Why the last exchange on the printer failed, by how the server met
     // it; for an answer, the server's own status.
     QString reason(const QString& printer) const;
-    const Address& address() const { return address_; }
 
   private:
     static int goOn(http_t* http, void* self);

@@ -235,8 +235,8 @@ void ZelDrucker::anwenden() {
     const QString name =
         DruckerNr >= 0 && DruckerNr < angeboten_.size() ? angeboten_[DruckerNr].name : inGebrauch_;
     // The printer in use is not made anew: that would ask the server again.
-    // "PDF-Datei" asks nobody, and always takes effect: the printer in use
-    // may be waiting for the server under that name.
+    // "PDF-Datei" asks nobody and always takes effect, whatever the printer
+    // in use is called: from then on no print asks the server.
     if (name != inGebrauch_ || name == print::PdfPrinterName) {
         try {
             drucker.selectDevice(name);
