@@ -5,6 +5,7 @@
 // rendered: pages, paper, orientation, and ink inside the printable area.
 #include <arpa/inet.h>
 #include <cups/cups.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -597,6 +598,20 @@ QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0) {
     ippDelete(r);
     return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
            QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
+}
+
+// Gives the test a terminal of its own, as a program started from a shell
+// has: a password question of libcups would wait there for an answer. True
+// when it has one.
+bool eigenesTerminal() {
+    static const bool da = [] {
+        const int haupt = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (haupt < 0 || ::grantpt(haupt) != 0 || ::unlockpt(haupt) != 0 || ::setsid() < 0)
+            return false;
+        // The first terminal a new session opens is its own.
+        return ::open(::ptsname(haupt), O_RDWR) >= 0;
+    }();
+    return da;
 }
 
 // A print server that wants a login for every request.
@@ -1587,11 +1602,12 @@ class TestCupsDruck : public QObject {
         drucker(Randlos);
     }
 
-    // A print server that wants a login: the hand-over of a job, a print
-    // on the printer in use, a start and its first print, and the printer
-    // choice end at once with the message that the program cannot give one,
-    // naming the server (and the printer where one is concerned); no
-    // exchange with the server is left waiting.
+    // A print server that wants a login, for a program started from a
+    // terminal: the hand-over of a job, a print on the printer in use, a
+    // start and its first print, and the printer choice end at once with
+    // the message that the program cannot give one, naming the server (and
+    // the printer where one is concerned); no exchange with the server is
+    // left waiting for a password on the terminal.
     void anmeldung_data() {
         QTest::addColumn<QString>("weg");
         for (const char* w : {"Übergabe", "Druck", "Start und Druck", "Druckerwahl"})
@@ -1599,6 +1615,7 @@ class TestCupsDruck : public QObject {
     }
     void anmeldung() {
         QFETCH(QString, weg);
+        QVERIFY(eigenesTerminal());
         drucker(Randlos);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
         Kleindienst dienst(&anmelden);
