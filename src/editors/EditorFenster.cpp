@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -18,6 +17,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
@@ -30,6 +30,8 @@ AnzeigeFeld::AnzeigeFeld(QWidget* parent, const QString& name) : QLabel(parent) 
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // A cell that Tab reached shows it by a dotted frame.
+    ui::showFocusFrame(this);
 }
 
 void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
@@ -40,15 +42,6 @@ void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
 void AnzeigeFeld::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) emit DblClick();
-}
-
-void AnzeigeFeld::paintEvent(QPaintEvent* e) {
-    QLabel::paintEvent(e);
-    if (!hasFocus()) return;
-    QPainter maler(this);
-    const QColor grund = palette().color(QPalette::Window);
-    maler.setPen(QPen(grund.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
-    maler.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 namespace {

@@ -33,8 +33,6 @@ class AnzeigeFeld : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    // A cell that Tab reached shows it by a dotted frame.
-    void paintEvent(QPaintEvent* e) override;
 };
 
 // What the club editor and the shooter editor share: one row of a main

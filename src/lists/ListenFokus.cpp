@@ -1,0 +1,52 @@
+#include "lists/ListenFokus.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <algorithm>
+
+#include "lists/ZeilenSteuerung.h"
+#include "platform/ui/VbColor.h"
+#include "platform/widgets/FocusFrame.h"
+
+ListenFokus::ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* stopp,
+                         std::function<QWidget*()> rahmenUm)
+    : QWidget(zeilen.front()->parentWidget()),
+      zeilen_(std::move(zeilen)),
+      rahmenUm_(std::move(rahmenUm)) {
+    setObjectName(QStringLiteral("ListenFokus"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    for (ZeilenSteuerung* z : zeilen_)
+        z->setFocusPolicy(z == stopp ? Qt::StrongFocus : Qt::ClickFocus);
+    hide();
+    connect(qApp, &QApplication::focusChanged, this, [this] { zeigen(); });
+}
+
+bool ListenFokus::listeHatFokus() const {
+    QWidget* f = QApplication::focusWidget();
+    return f && std::find(zeilen_.begin(), zeilen_.end(), f) != zeilen_.end();
+}
+
+void ListenFokus::zeigen() {
+    QWidget* ziel = listeHatFokus() ? rahmenUm_() : nullptr;
+    if (!ziel || !ziel->isVisible()) {
+        hide();
+        return;
+    }
+    // The face under the frame decides whether it is drawn black or white.
+    qint32 farbe = 0xFFFFFF;
+    if (auto* zelle = qobject_cast<ZeilenZelle*>(ziel))
+        farbe = zelle->backColor();
+    else if (auto* zeile = qobject_cast<ZeilenSteuerung*>(ziel))
+        farbe = zeile->BackColor();
+    grund_ = ui::vbColor(farbe);
+    setGeometry(QRect(ziel->mapTo(parentWidget(), QPoint(0, 0)), ziel->size()));
+    raise();
+    show();
+    update();
+}
+
+void ListenFokus::paintEvent(QPaintEvent*) {
+    QPainter maler(this);
+    ui::paintFocusFrame(maler, rect().adjusted(1, 1, -2, -2), grund_);
+}
