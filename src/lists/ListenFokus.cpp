@@ -1,8 +1,8 @@
 #include "lists/ListenFokus.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QPainter>
-#include <algorithm>
 
 #include "lists/ZeilenSteuerung.h"
 #include "platform/ui/VbColor.h"
@@ -10,22 +10,28 @@
 
 ListenFokus::ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* stopp,
                          std::function<QWidget*()> rahmenUm)
-    : QWidget(zeilen.front()->parentWidget()),
-      zeilen_(std::move(zeilen)),
-      rahmenUm_(std::move(rahmenUm)) {
+    : QWidget(zeilen.front()->parentWidget()), stopp_(stopp), rahmenUm_(std::move(rahmenUm)) {
     setObjectName(QStringLiteral("ListenFokus"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
-    for (ZeilenSteuerung* z : zeilen_)
-        z->setFocusPolicy(z == stopp ? Qt::StrongFocus : Qt::ClickFocus);
+    stopp->setFocusPolicy(Qt::StrongFocus);
+    for (ZeilenSteuerung* z : zeilen)
+        if (z != stopp) {
+            // Not a focus proxy: Qt would then put the stop into the Tab
+            // chain at every row's place.
+            z->setFocusPolicy(Qt::ClickFocus);
+            z->installEventFilter(this);
+        }
     hide();
     connect(qApp, &QApplication::focusChanged, this, [this] { zeigen(); });
 }
 
-bool ListenFokus::listeHatFokus() const {
-    QWidget* f = QApplication::focusWidget();
-    return f && std::find(zeilen_.begin(), zeilen_.end(), f) != zeilen_.end();
+bool ListenFokus::eventFilter(QObject*, QEvent* e) {
+    if (e->type() == QEvent::FocusIn) stopp_->setFocus(static_cast<QFocusEvent*>(e)->reason());
+    return false;
 }
+
+bool ListenFokus::listeHatFokus() const { return stopp_->hasFocus(); }
 
 void ListenFokus::zeigen() {
     QWidget* ziel = listeHatFokus() ? rahmenUm_() : nullptr;

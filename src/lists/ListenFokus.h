@@ -5,11 +5,11 @@
 
 class ZeilenSteuerung;
 
-// A list of rows as one Tab stop: Tab reaches `stopp` alone, the other rows
-// take the focus only by a click or from the program. While a row of the
-// list has the focus, a dotted frame lies around what `rahmenUm` names (the
-// marked row, or a cell of it; nullptr: nothing), so the user sees where the
-// keys go.
+// A list of rows as one Tab stop: Tab reaches `stopp` alone; the focus that
+// a click or the program gives another row goes on to `stopp`, so the keys
+// always arrive there. While the list has the focus, a dotted frame lies
+// around what `rahmenUm` names (the marked row, or a cell of it; nullptr:
+// nothing), so the user sees where the keys go.
 class ListenFokus : public QWidget {
   public:
     ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* stopp,
@@ -21,10 +21,11 @@ class ListenFokus : public QWidget {
     bool listeHatFokus() const;
 
   protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    std::vector<ZeilenSteuerung*> zeilen_;
+    ZeilenSteuerung* stopp_;
     std::function<QWidget*()> rahmenUm_;
     QColor grund_;
 };
