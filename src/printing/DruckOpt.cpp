@@ -373,16 +373,9 @@ bool DruckOpt::eventFilter(QObject* watched, QEvent* event) {
     const auto k = std::find(AnzDrOption, AnzDrOption + anzahl, watched) - AnzDrOption;
     if (k >= anzahl) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) AnzDrOption_Click(int(k));
-    if (event->type() == QEvent::KeyPress) {
-        // The keys that open a drop-down list.
-        const auto* taste = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers m = taste->modifiers() & ~Qt::KeypadModifier;
-        if ((m == Qt::NoModifier &&
-             (taste->key() == Qt::Key_Space || taste->key() == Qt::Key_F4)) ||
-            (m == Qt::AltModifier && taste->key() == Qt::Key_Down)) {
-            AnzDrOption_Click(int(k));
-            return true;
-        }
+    if (event->type() == QEvent::KeyPress && ui::opensList(*static_cast<QKeyEvent*>(event))) {
+        AnzDrOption_Click(int(k));
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -9,7 +9,8 @@ namespace ui {
 void paintFocusFrame(QPainter& maler, const QRect& rahmen, const QColor& grund) {
     maler.save();
     maler.setBrush(Qt::NoBrush);
-    maler.setPen(QPen(grund.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
+    // By brightness as the eye sees it: black on cyan, white on dark blue.
+    maler.setPen(QPen(qGray(grund.rgb()) < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
     maler.drawRect(rahmen);
     maler.restore();
 }
