@@ -220,6 +220,9 @@ void EditorFenster::eingabeSchliessen() {
 void EditorFenster::FeldVerwerfen() {
     const qint16 feld = AktFeld;
     EingabeVerwerfen();
+    // The dropped field was the only change: nothing is left to store.
+    if (!NeuModus && CmdÜbernehmen->isEnabled() && arbeitsKopie() == kopieBeimBearbeiten_)
+        KnoepfeSetzen();
     // The focus stays on the field's cell, where Enter or F2 opens it again;
     // nothing typed next lands in another control, and Alt and a button's
     // letter and Escape still reach the window.
@@ -239,6 +242,7 @@ void EditorFenster::knoepfeBlaettern(bool mitZeile) {
 
 void EditorFenster::Bearbeitungsmodus() {
     if (CmdÜbernehmen->isEnabled()) return;
+    kopieBeimBearbeiten_ = arbeitsKopie();
     CmdAbbruch->setEnabled(true);
     CmdÜbernehmen->setEnabled(true);
     for (QPushButton* k : {CmdAnfang, CmdBack, CmdNext, CmdLetzter, CmdNeu, CmdEnde})

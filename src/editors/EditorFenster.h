@@ -151,8 +151,12 @@ class EditorFenster : public QWidget {
 
     virtual void EingabeVerwerfen() = 0;
     // Escape in an open field: the field closes without taking over what
-    // was typed, and its cell shows what it showed before.
+    // was typed, and its cell shows what it showed before. When nothing
+    // else differs from the shown record, the editor is back in browse mode.
     virtual void FeldVerwerfen();
+    // What the user sees of the record being edited (cells, boxes, picture),
+    // to tell an edit that came back to where it began.
+    virtual QStringList arbeitsKopie() const = 0;
     // The text of the cell the input box was last opened over.
     const QString& textBeimOeffnen() const { return textBeimOeffnen_; }
     virtual void Eingabefeld_Change() = 0;
@@ -200,5 +204,6 @@ class EditorFenster : public QWidget {
     bool imResize_ = false;
     bool zurueckgegeben_ = false;
     QString textBeimOeffnen_;
+    QStringList kopieBeimBearbeiten_;     // the working copy as edit mode began
     QHash<QObject*, qint16> feldZellen_;  // cell -> its field
 };

@@ -241,6 +241,15 @@ SEdit* SEdit::öffnen(EditorAufruf* aufruf, bool neu) {
 
 QList<QWidget*> SEdit::fensterKnoepfe() const { return {CmdVereineStartber, CmdDruckPass}; }
 
+QStringList SEdit::arbeitsKopie() const {
+    QStringList kopie;
+    for (int n = 1; n <= FeldAnzahl; ++n)
+        if (Anz[size_t(n)]) kopie << Anz[size_t(n)]->text();
+    for (const QCheckBox* k : {ChkWeiblich, ChkPass}) kopie << QString::number(k->isChecked());
+    kopie << BildPfad;
+    return kopie;
+}
+
 void SEdit::KnoepfeSetzen() {
     const bool zeile = listeHatZeile();
     knoepfeBlaettern(zeile);
