@@ -75,6 +75,17 @@ class TestSuche : public QObject {
         return f;
     }
 
+    // The main window on one club with the shooters Name01 .. Name25.
+    std::unique_ptr<Kolvadin> fuenfundzwanzigSchuetzen() {
+        ListenDatei d(neuerPfad());
+        const int v = d.verein("Ort", "SV");
+        d.c->begin();
+        for (int i = 1; i <= 25; ++i)
+            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
+        d.c->commit();
+        return fensterAuf(d);
+    }
+
   private slots:
     void initTestCase() { ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
     void cleanup() {
@@ -213,13 +224,7 @@ class TestSuche : public QObject {
     }
 
     void fuenfundzwanzigErgebnisse() {
-        ListenDatei d(neuerPfad());
-        const int v = d.verein("Ort", "SV");
-        d.c->begin();
-        for (int i = 1; i <= 25; ++i)
-            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
-        d.c->commit();
-        auto f = fensterAuf(d);
+        auto f = fuenfundzwanzigSchuetzen();
         SuchSchütze* w = suchSchuetze(*f);
         QTest::keyClicks(w->EinSuName, "Name");
         QTest::mouseClick(w->CmdSuch, Qt::LeftButton);
@@ -259,13 +264,7 @@ class TestSuche : public QObject {
     // mark as the scroll bar moves it, and a dotted frame shows the marked
     // row while the list has the focus.
     void tastenBewegenDieMarke() {
-        ListenDatei d(neuerPfad());
-        const int v = d.verein("Ort", "SV");
-        d.c->begin();
-        for (int i = 1; i <= 25; ++i)
-            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
-        d.c->commit();
-        auto f = fensterAuf(d);
+        auto f = fuenfundzwanzigSchuetzen();
         SuchSchütze* w = suchSchuetze(*f);
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
