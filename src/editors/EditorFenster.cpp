@@ -428,14 +428,6 @@ void EditorFenster::showEvent(QShowEvent* event) {
     Form_Activate();
 }
 
-int EditorFenster::tabSchritt(const QKeyEvent& taste) {
-    if (taste.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
-    if (taste.key() == Qt::Key_Backtab ||
-        (taste.key() == Qt::Key_Tab && (taste.modifiers() & Qt::ShiftModifier)))
-        return -1;
-    return taste.key() == Qt::Key_Tab ? 1 : 0;
-}
-
 bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && feldZellen_.contains(watched)) {
         const auto* k = static_cast<QKeyEvent*>(event);
@@ -448,7 +440,7 @@ bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Eingabefeld && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        const int tab = tabSchritt(*k);
+        const int tab = ui::tabStep(*k);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || tab == 1) {
             Eingabefeld_Enter();
             return true;

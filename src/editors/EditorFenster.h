@@ -163,8 +163,6 @@ class EditorFenster : public QWidget {
     virtual void Eingabefeld_Enter() = 0;
     // Shift+Tab in an open field: the field before it opens.
     virtual void FeldZurueck() = 0;
-    // Tab steps on as Enter does, Shift+Tab back; -1 back, 1 on, 0 neither.
-    static int tabSchritt(const QKeyEvent& taste);
     // Gives the main window back; runs once, as the window closes.
     virtual void zurueckgeben() = 0;
     // Windows of the editor itself whose activation is no deactivation.

@@ -181,11 +181,10 @@ void ZelMitgliedStart::anlegen() {
 void ZelMitgliedStart::tabFolgeSetzen() {
     // As the window reads: the memberships and their buttons, the start
     // rights and theirs, then help and end.
-    const QWidget* folge[] = {MglZeile[0], CmdMglStamm, CmdMglNeu,     CmdMglLöschen,
+    QWidget* const folge[] = {MglZeile[0], CmdMglStamm, CmdMglNeu,     CmdMglLöschen,
                               StBZeile[1], CmdStbNeu,   CmdStbLöschen, CmdStbAlleLöschen,
                               CmdHelp,     CmdEnde};
-    for (size_t i = 0; i + 1 < std::size(folge); ++i)
-        setTabOrder(const_cast<QWidget*>(folge[i]), const_cast<QWidget*>(folge[i + 1]));
+    for (size_t i = 0; i + 1 < std::size(folge); ++i) setTabOrder(folge[i], folge[i + 1]);
 }
 
 void ZelMitgliedStart::verbinden() {
@@ -252,18 +251,9 @@ void ZelMitgliedStart::verbinden() {
                 feldSchritt(ed.e, 0);
                 return true;
             }
-            if (taste->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-                return false;
-            if (taste->key() == Qt::Key_Backtab ||
-                (taste->key() == Qt::Key_Tab && (taste->modifiers() & Qt::ShiftModifier))) {
-                feldSchritt(ed.e, -1);
-                return true;
-            }
-            if (taste->key() == Qt::Key_Tab) {
-                feldSchritt(ed.e, 1);
-                return true;
-            }
-            return false;
+            const int tab = ui::tabStep(*taste);
+            if (tab != 0) feldSchritt(ed.e, tab);
+            return tab != 0;
         });
         ui::escapeDrops(ed.e, [this, ed] { editorSchließen(ed.e); });
     }

@@ -31,4 +31,7 @@ int vbKeyCode(const QKeyEvent& event);
 // The shift state as VB passed it: 1 Shift, 2 Ctrl, 4 Alt.
 int vbShift(Qt::KeyboardModifiers modifiers);
 
+// Tab (1) or Shift+Tab (-1), without Ctrl, Alt or Meta; 0 for any other key.
+int tabStep(const QKeyEvent& event);
+
 }  // namespace ui
