@@ -194,6 +194,8 @@ void ZelMitgliedStart::MglNrBearbeiten() {
     QString nr;
     still([&] { nr = mgl_->rs->value("Mgl_MglNr").toString(); });
     Eingabe->setText(nr);
+    // Wholly selected, as the editors' fields open: what is typed replaces it.
+    Eingabe->selectAll();
     Eingabe->show();
     Eingabe->raise();
     Eingabe->setEnabled(true);
@@ -216,6 +218,7 @@ void ZelMitgliedStart::EintrittBearbeiten() {
         if (!d.isNull()) datum = d.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     });
     EinDatum->setText(datum);
+    EinDatum->selectAll();
     EinDatum->show();
     EinDatum->raise();
     EinDatum->setEnabled(true);

@@ -431,16 +431,15 @@ class TstZelMitgliedStart : public QObject {
         ZeilenZelle* nummer = w->MglZeile[2]->zelle(2);
         QCOMPARE(rahmen->geometry().topLeft(), nummer->mapTo(w->MglRahmen, QPoint(0, 0)));
 
-        // F2 opens the number, Tab stores it and opens the date, Enter
-        // stores the date and gives the list the focus back.
+        // F2 opens the number, wholly selected: what is typed replaces it;
+        // Tab stores it and opens the date, Enter stores the date and gives
+        // the list the focus back.
         taste(Qt::Key_F2);
         QCOMPARE(fokus(), static_cast<QWidget*>(w->Eingabe));
-        taste(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fokus(), "A-42");
         taste(Qt::Key_Tab);
         QCOMPARE(fokus(), static_cast<QWidget*>(w->EinDatum));
         QVERIFY(w->Eingabe->isHidden());
-        taste(Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(fokus(), "3.4.2005");
         taste(Qt::Key_Return);
         QVERIFY(w->EinDatum->isHidden());
