@@ -249,8 +249,8 @@ std::optional<db::DbError> compactDatabase(const QString& path) {
     // Alone from the look at its pages to the rename: a program that opens
     // the file meanwhile waits, then finds the compacted file. One that has
     // it open already keeps the compaction off.
-    if (!db::acquireSoleLock(path)) return std::nullopt;
-    const auto freigeben = qScopeGuard([&path] { db::releaseSoleLock(path); });
+    const db::SoleLock allein(path);
+    if (!allein.held()) return std::nullopt;
     // A side file left by an interrupted compaction goes first; when it
     // cannot be removed, the compaction ends silently.
     QString side = compactionPath(path);

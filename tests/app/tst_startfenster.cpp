@@ -114,10 +114,12 @@ class TestStartFenster : public QObject {
         const pid_t kind = fork();
         if (kind == 0) {
             char x = 1;
-            if (!db::acquireSoleLock(datei)) _exit(1);
-            (void)!write(zurueck[1], &x, 1);
-            (void)!read(zumKind[0], &x, 1);
-            db::releaseSoleLock(datei);
+            {
+                const db::SoleLock allein(datei);
+                if (!allein.held()) _exit(1);
+                (void)!write(zurueck[1], &x, 1);
+                (void)!read(zumKind[0], &x, 1);
+            }
             _exit(0);
         }
         ::close(zurueck[1]);

@@ -732,7 +732,8 @@ void TestLayoutDatei::kompdateiBelegt() {
     QVERIFY(pipe(bereit) == 0);
     const pid_t kind = fork();
     if (kind == 0) {
-        if (!db::acquireSoleLock(kopie)) _exit(1);
+        const db::SoleLock allein(kopie);
+        if (!allein.held()) _exit(1);
         QFile f(kopie);
         if (!f.open(QIODevice::WriteOnly) || f.write("fremd") != 5) _exit(1);
         f.close();
