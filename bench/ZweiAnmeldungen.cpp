@@ -32,10 +32,11 @@ Zahlen programm(const QString& pfad, char wer, int durchläufe) {
     for (int i = 0; i < durchläufe; ++i) {
         try {
             auto c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-            c->execute("INSERT INTO Schuetzendaten (M_Name, M_Bild) SELECT 'Füllung ', ? FROM "
-                       "(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
-                       "WHERE x < 300) SELECT x FROM n)",
-                       {QString(250, QChar(u'x'))});
+            c->execute(
+                "INSERT INTO Schuetzendaten (M_Name, M_Bild) SELECT 'Füllung ', ? FROM "
+                "(WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n "
+                "WHERE x < 300) SELECT x FROM n)",
+                {QString(250, QChar(u'x'))});
             c->execute("DELETE FROM Schuetzendaten");
             c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)",
                        {QStringLiteral("%1%2 ").arg(QChar(wer)).arg(i)});
@@ -48,7 +49,8 @@ Zahlen programm(const QString& pfad, char wer, int durchläufe) {
             if (vorher && nachher && vorher->inode != nachher->inode) ++z.verdichtet;
         } catch (const std::exception& e) {
             // Refused or in use: told, so nothing committed is counted.
-            if (qEnvironmentVariableIsSet("KOL_BENCH_FEHLER")) std::fprintf(stderr, "%c: %s\n", wer, e.what());
+            if (qEnvironmentVariableIsSet("KOL_BENCH_FEHLER"))
+                std::fprintf(stderr, "%c: %s\n", wer, e.what());
         }
     }
     return z;
@@ -64,8 +66,9 @@ int zweiAnmeldungen(int runden, int durchläufe) {
     QTemporaryDir ordner;
     ::chmod(QFile::encodeName(ordner.path()).constData(), 0777);
     int beschädigt = 0, verloren = 0, gesamt = 0;
-    std::printf("| round | rows committed | compactions | rows lost | integrity_check |\n"
-                "|---|---|---|---|---|\n");
+    std::printf(
+        "| round | rows committed | compactions | rows lost | integrity_check |\n"
+        "|---|---|---|---|---|\n");
     for (int r = 0; r < runden; ++r) {
         const QString pfad = ordner.filePath(QStringLiteral("r%1.kol").arg(r));
         DatenbankErstellen(pfad);

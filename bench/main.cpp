@@ -9,7 +9,6 @@
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
 //   kolbench zwei-anmeldungen [rounds] [runs]  two logins opening, writing and closing one file
 #include <sqlite3.h>
-#include "Messen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -33,6 +32,7 @@
 #include "Layout.h"
 #include "Listen.h"
 #include "Menue.h"
+#include "Messen.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
 #include "Speicher.h"

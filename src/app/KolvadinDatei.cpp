@@ -12,8 +12,6 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
-#include "platform/db/TempFiles.h"
-#include "platform/db/FileNames.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
@@ -184,13 +182,7 @@ void Kolvadin::MnuDateiNeu_Click() {
                 // at any step leaves the old file or the new one.
                 const db::SoleLock allein(pfad);
                 allein.require();
-                db::removeLeftovers();
-                db::TempFiles temp(QStringLiteral("Neu"));
-                const QString neu = temp.add(db::fittedName(pfad, QStringLiteral(".neu")));
-                db::removeTempFile(neu);
-                DatenbankErstellen(neu);
-                db::replaceDatabase(neu, pfad);
-                temp.done(neu);
+                kol::neueDatenbank(pfad);
                 DateiName = pfad;
                 setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
                 ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);

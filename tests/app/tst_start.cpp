@@ -1,4 +1,3 @@
-#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "app/EinstellungenStart.h"
 #include "platform/db/Connection.h"
@@ -228,7 +228,8 @@ class TestStart : public QObject {
         QTest::newRow("lock file of an open file")
             << "vereine.ldb" << true << "vereine.kol" << true << false;
         QTest::newRow("new backup") << "vereine.bak.neu" << true << "" << false << false;
-        QTest::newRow("new backup half written") << "vereine.bak.neu.tmp" << true << "" << false << false;
+        QTest::newRow("new backup half written")
+            << "vereine.bak.neu.tmp" << true << "" << false << false;
         QTest::newRow("new backup of an opening under way")
             << "vereine.bak.neu" << false << "" << true << false;
         QTest::newRow("new backup of an open file")
@@ -244,11 +245,13 @@ class TestStart : public QObject {
         QTest::newRow("layout folder's copy") << kompdatei << false << "" << false << false;
         QTest::newRow("its journal") << kompdatei + "-journal" << false << "" << false << false;
         QTest::newRow("its lock file") << "layout/Kompdatei.ldb" << false << "" << false << false;
-        QTest::newRow("layout copy of a save") << "layout/A.lay.tmp" << false << "" << false << false;
+        QTest::newRow("layout copy of a save")
+            << "layout/A.lay.tmp" << false << "" << false << false;
         QTest::newRow("layout copy of a long name")
             << "layout/" + db::fittedName(QString(251, u'l') + ".lay", ".tmp") << false << ""
             << false << false;
-        QTest::newRow("layout's stale lock file") << "layout/A.ldb" << false << "" << false << false;
+        QTest::newRow("layout's stale lock file")
+            << "layout/A.ldb" << false << "" << false << false;
         QTest::newRow("layout folder's copy while saving")
             << kompdatei << false << kompdatei << true << false;
         QTest::newRow("layout copy while saving")
@@ -278,8 +281,8 @@ class TestStart : public QObject {
         kopf.append(52, '\0');
         const quint32 art = quint32(datei.contains(".lay") || datei.startsWith("layout/Kompdatei")
                                         ? db::FileKind::Layout
-                                        : datei.startsWith("wkak") ? db::FileKind::Disciplines
-                                                                   : db::FileKind::ClubDatabase);
+                                    : datei.startsWith("wkak") ? db::FileKind::Disciplines
+                                                               : db::FileKind::ClubDatabase);
         for (int i = 3; i >= 0; --i) kopf.append(char((art >> (8 * i)) & 0xff));
         startSchreiben(pfad(datei), fremd ? QByteArray("rest") : kopf);
         if (alt) {

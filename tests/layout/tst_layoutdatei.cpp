@@ -184,8 +184,8 @@ void TestLayoutDatei::lesen_data() {
         << QStringList{leseFehler, Hinweis + u'|' + FalschesLayout} << 0 << 9 << false << 0;
     QTest::newRow("club database")
         << "Verein" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9 << false << 0;
-    QTest::newRow("FIFO") << "FIFO" << 4 << false << 0 << false << QStringList{leseFehler} << 0
-                          << 9 << false << 0;
+    QTest::newRow("FIFO") << "FIFO" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9
+                          << false << 0;
     QTest::newRow("blank name") << "leer" << 4 << false << 0 << false << keine << -1 << 9 << true
                                 << -1;
 }

@@ -8,7 +8,6 @@
 #include <QtTest>
 
 #include "../Nobody.h"
-
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"

@@ -235,8 +235,9 @@ std::function<void(bool)>& kompdateiWarten() {
 class KopieGesperrt {
   public:
     explicit KopieGesperrt(const QString& kopie)
-        : sperre_(kopie, db::SoleLock::Wait::WhileHeld, KompdateiWartezeitMs,
-                  kompdateiWarten() ? kompdateiWarten() : [](bool) {}) {
+        : sperre_(
+              kopie, db::SoleLock::Wait::WhileHeld, KompdateiWartezeitMs,
+              kompdateiWarten() ? kompdateiWarten() : [](bool) {}) {
         if (sperre_.refusal() == db::LockRefusal::InUse)
             throw DbError(db::err::FileLocked,
                           QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "

@@ -57,8 +57,10 @@ bool setLock(int fd, short type) {
 
 // True when the lock file open at `fd` is still the one under its name.
 bool stillThere(int fd, const QString& lockFile) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 &&
+           ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -75,6 +77,33 @@ void giveModeOf(int fd, const QString& guarded) {
     (void)!::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR);
 }
 
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// Creates the lock file `k` with its mode already given: made unnamed in its
+// folder and linked under its name, so that no other program ever finds it
+// with the umask's narrower mode (and takes it for one it may only read).
+// -1 with errno EEXIST when another program made it first.
+int createLockFile(const QString& k, const QString& guarded) {
+    const QByteArray p = QFile::encodeName(k);
+    const QByteArray ordner = QFile::encodeName(QFileInfo(k).absolutePath());
+    int fd = ::open(ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        giveModeOf(fd, guarded);
+        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        const int fehler = errno;
+        ::close(fd);
+        errno = fehler;
+        if (fehler == EEXIST) return -1;
+    }
+    // A file system without unnamed files: made under its name, its mode
+    // given at once after.
+    fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd >= 0) giveModeOf(fd, guarded);
+    return fd;
+}
+
 struct Opened {
     int fd = -1;
     bool writable = false;
@@ -85,18 +114,16 @@ struct Opened {
 // lock file: a link, a FIFO or a folder under its name is none (fd -1).
 Opened openLockFile(const QString& k, const QString& guarded) {
     const QByteArray p = QFile::encodeName(k);
-    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     Opened o;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        o.fd = ::open(p.constData(), O_RDWR | flags);
+        o.fd = ::open(p.constData(), O_RDWR | kOpenFlags);
         if (o.fd < 0 && errno == ENOENT) {
-            o.fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | flags, 0666);
+            o.fd = createLockFile(k, guarded);
             if (o.fd < 0 && errno == EEXIST) continue;
-            if (o.fd >= 0) giveModeOf(o.fd, guarded);
         }
         o.writable = o.fd >= 0;
         if (o.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
-            o.fd = ::open(p.constData(), O_RDONLY | flags);
+            o.fd = ::open(p.constData(), O_RDONLY | kOpenFlags);
         break;
     }
     struct stat st {};
@@ -167,8 +194,7 @@ enum class Try { Taken, Wait, Refused };
 // The one wait for another program's lock: tries until `attempt` has taken
 // or refused the lock or `ms` have passed, telling `notice` while it waits
 // and once when the wait is over. False unless taken.
-bool waitFor(const std::function<Try()>& attempt, int ms,
-             const std::function<void(bool)>& notice) {
+bool waitFor(const std::function<Try()>& attempt, int ms, const std::function<void(bool)>& notice) {
     QElapsedTimer clock;
     clock.start();
     bool waited = false;
@@ -235,9 +261,7 @@ QString fileItself(const QString& path) {
     return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
 }
 
-QString lockPath(const QString& databasePath) {
-    return sidePath(fileItself(databasePath), "ldb");
-}
+QString lockPath(const QString& databasePath) { return sidePath(fileItself(databasePath), "ldb"); }
 
 void setLockWait(std::function<void(bool waiting)> wait) { lockWait() = std::move(wait); }
 
@@ -299,9 +323,7 @@ bool soleHeldHere(const QString& databasePath) {
     return it != heldLocks().cend() && it->sole > 0;
 }
 
-bool soleLockedByOther(const QString& databasePath) {
-    return otherLockOf(databasePath) == F_WRLCK;
-}
+bool soleLockedByOther(const QString& databasePath) { return otherLockOf(databasePath) == F_WRLCK; }
 
 SoleLock::SoleLock(const QString& path, Wait wait, int waitMs,
                    std::function<void(bool waiting)> notice)
