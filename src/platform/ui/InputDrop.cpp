@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QThread>
 
 namespace ui {
 namespace {
@@ -55,7 +56,12 @@ QPointer<Filter>& filter() {
 }  // namespace
 
 InputDrop::InputDrop() {
-    if (depth()++ > 0 || !QCoreApplication::instance()) return;
+    // Input reaches the main thread only; a wait elsewhere has none to drop.
+    if (!QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    mine_ = true;
+    if (depth()++ > 0) return;
     // Installed last, it sees each event before every other application
     // filter (the key preview, the wheel hook), which would act on input
     // even for a window that is disabled for the wait.
@@ -64,12 +70,10 @@ InputDrop::InputDrop() {
 }
 
 InputDrop::~InputDrop() {
-    if (--depth() > 0 || !filter()) return;
+    if (!mine_ || --depth() > 0 || !filter()) return;
     // What the window system still holds of the wait is read and dropped.
     QCoreApplication::processEvents();
     delete filter();
 }
-
-bool InputDrop::active() { return depth() > 0; }
 
 }  // namespace ui

@@ -16,8 +16,8 @@ class InputDrop {
     InputDrop(const InputDrop&) = delete;
     InputDrop& operator=(const InputDrop&) = delete;
 
-    // True while input is being dropped.
-    static bool active();
+  private:
+    bool mine_ = false;  // made on the main thread, where it counts
 };
 
 }  // namespace ui
