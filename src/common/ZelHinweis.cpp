@@ -51,12 +51,16 @@ QPoint ZelHinweis::mitte() const {
 }
 
 void ZelHinweis::einpassen() {
-    // As wide as its widest line needs, never narrower than designed.
+    // As wide as its widest line needs, never narrower than designed, nor
+    // wider than the screen.
     int breit = 0;
     for (const QLabel* zeile : {Zeile1, Zeile2, Zeile3})
         breit = std::max(breit, zeile->fontMetrics().horizontalAdvance(zeile->text()));
     const int rand = ui::twipsToPixelsX(120);
-    const int fenster = std::max(ui::twipsToPixelsX(3420), breit + 2 * rand + rand / 2);
+    int fenster = breit + 2 * rand + rand / 2;
+    if (const QScreen* schirm = screen())
+        fenster = std::min(fenster, schirm->availableGeometry().width());
+    fenster = std::max(ui::twipsToPixelsX(3420), fenster);
     if (fenster == width()) return;
     setFixedWidth(fenster);
     for (QLabel* zeile : {Zeile1, Zeile2, Zeile3})
