@@ -7,8 +7,8 @@
 //   kolbench designer                          the layout designer's page build
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
+//   kolbench zwei-anmeldungen [rounds] [runs]  two logins opening, writing and closing one file
 #include <sqlite3.h>
-#include "Messen.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -32,9 +32,11 @@
 #include "Layout.h"
 #include "Listen.h"
 #include "Menue.h"
+#include "Messen.h"
 #include "Mitgliedschaften.h"
 #include "Region.h"
 #include "Speicher.h"
+#include "ZweiAnmeldungen.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/db/Connection.h"
@@ -117,6 +119,9 @@ int main(int argc, char* argv[]) {
     // "kolbench layout [card.pdf]" times the layout engine alone.
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));
     if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
+    if (args.size() >= 2 && args[1] == "zwei-anmeldungen")
+        return zweiAnmeldungen(args.size() > 2 ? args[2].toInt() : 20,
+                               args.size() > 3 ? args[3].toInt() : 100);
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
     if (args.size() >= 3 && args[1] == "jet-region")
         return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));

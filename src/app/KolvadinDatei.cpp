@@ -175,19 +175,16 @@ void Kolvadin::MnuDateiNeu_Click() {
                     return;
             }
             {
-                // The old file goes and the new one is made while this
-                // program holds the name alone: a database another program
-                // has open is never removed, and none opens the new file
-                // before it is complete.
-                if (!db::acquireSoleLock(pfad))
-                    throw db::DbError(
-                        db::err::FileLocked,
-                        QStringLiteral("Die Datei wird von einem anderen Programm benutzt."));
-                const auto freigeben = qScopeGuard([&pfad] { db::releaseSoleLock(pfad); });
-                if (QFileInfo::exists(pfad)) db::removeDatabase(pfad);
+                // The new file is made beside the old one and takes its name
+                // in one step while this program holds the name alone: a
+                // database another program has open is never replaced, none
+                // opens the new file before it is complete, and a run killed
+                // at any step leaves the old file or the new one.
+                const db::SoleLock allein(pfad);
+                allein.require();
+                kol::neueDatenbank(pfad);
                 DateiName = pfad;
                 setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
-                DatenbankErstellen(pfad);
                 ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
             }
             ZelModul::VereinAbfrage = std::make_unique<db::Recordset>(

@@ -64,6 +64,10 @@ void UmwandelnHinweis::warten(std::unique_ptr<UmwandelnHinweis>& hinweis, QWidge
     }
     if (!hinweis) {
         hinweis = std::make_unique<UmwandelnHinweis>(fenster);
+        // Nothing the user clicks or types while the other program works
+        // acts then or afterwards: the window it was aimed at is not the
+        // one it would reach after the wait.
+        hinweis->eingabeAus_ = std::make_unique<ui::InputDrop>();
         hinweis->hinweisBeginnen(zeile1);
         hinweis->hinweisZeile(2, zeile2);
         hinweis->hinweisZeile(3, QStringLiteral("Bitte warten"));

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "platform/ui/InputDrop.h"
 #include "store/DateiUmwandeln.h"
 
 class ZelHinweis;
@@ -44,6 +45,8 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     std::unique_ptr<ZelHinweis> hinweis_;
     bool verborgen_ = false;    // hidden for a message, until the run goes on
     QElapsedTimer ereignisse_;  // since pending messages were last handled
+    // The user's input during a wait for another program: dropped.
+    std::unique_ptr<ui::InputDrop> eingabeAus_;
 };
 
 }  // namespace kol

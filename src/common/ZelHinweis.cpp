@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QScreen>
+#include <algorithm>
 
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
@@ -49,8 +50,27 @@ QPoint ZelHinweis::mitte() const {
     return bildschirm->availableGeometry().center() - QPoint(width() / 2, height() / 2);
 }
 
+void ZelHinweis::einpassen() {
+    // As wide as its widest line needs, never narrower than designed, nor
+    // wider than the screen.
+    int breit = 0;
+    for (const QLabel* zeile : {Zeile1, Zeile2, Zeile3})
+        breit = std::max(breit, zeile->fontMetrics().horizontalAdvance(zeile->text()));
+    const int rand = ui::twipsToPixelsX(120);
+    int fenster = breit + 2 * rand + rand / 2;
+    if (const QScreen* schirm = screen())
+        fenster = std::min(fenster, schirm->availableGeometry().width());
+    fenster = std::max(ui::twipsToPixelsX(3420), fenster);
+    if (fenster == width()) return;
+    setFixedWidth(fenster);
+    for (QLabel* zeile : {Zeile1, Zeile2, Zeile3})
+        zeile->setGeometry(rand, zeile->y(), fenster - 2 * rand, zeile->height());
+    if (isVisible()) move(mitte());
+}
+
 void ZelHinweis::zeigen(QWidget* owner) {
     ui::setOwner(this, owner);
+    einpassen();
     show();
     ui::paintWhole(this);
     offen_ = false;
@@ -67,6 +87,7 @@ void ZelHinweis::zeileSetzen(int nummer, const QString& text) {
 void ZelHinweis::nachziehen() {
     if (!offen_) return;
     offen_ = false;
+    einpassen();
     // Painted at once: the run holds the event loop until it ends.
     if (isVisible()) repaint();
     gemalt_.start();

@@ -39,6 +39,8 @@ class ZelHinweis : public QWidget {
 
   private:
     QPoint mitte() const;
+    // Widens the notice to its longest line.
+    void einpassen();
 
     QElapsedTimer gemalt_;  // since the last paint of the lines
     bool offen_ = false;    // a line was set after it

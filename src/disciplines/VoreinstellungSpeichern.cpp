@@ -91,7 +91,8 @@ SpeicherErgebnis VoreinstellungSchreiben(QString& datei, const QString& datenPfa
         return {Gespeichert::Fehler, -1};
     }
 
-    // The rows are saved; a compaction that fails leaves the file sound.
+    // The rows are saved; a compaction that fails leaves the file sound,
+    // and one another program's lock keeps off leaves it as it is.
     try {
         db::compactFile(datei, db::sidePath(datei, QStringLiteral("KOM")));
     } catch (const db::DbError& e) {

@@ -70,6 +70,10 @@ class WkAkListe : public QWidget {
     void SelZwSu_KeyDown(int& KeyCode, int Shift);
     void ChkZehntel_Click();
     void ScheibenBox_Click();
+    // Enter in the target list: takes the marked target; in the Enter walk
+    // goes on to target 2 (when it may be set) and the scoring option,
+    // otherwise back to the target's cell.
+    void ScheibenBox_Enter();
     void EinKaliber_Change();
 
     // Sort buttons of both pages.
@@ -150,6 +154,7 @@ class WkAkListe : public QWidget {
     bool scrollLäuft_ = false;
     bool eingabeLäuft_ = false;
     bool eingabeVerlassen_ = false;
+    bool scheibenGang_ = false;  // the target list was opened by the Enter walk
     Zelle* DisziplinZelle(int Spalte, int Feld) const;
     void KlassenSortiert();
     void DisziplinenSortiert();

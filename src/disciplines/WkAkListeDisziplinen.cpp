@@ -21,6 +21,7 @@
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/ListKeys.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/WindowOwner.h"
@@ -156,6 +157,37 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     connect(AnzWertOpt, &Zelle::Click, this, [this] { AnzWertOpt_Click(); });
     connect(AnzScheibe1, &Zelle::Click, this, [this] { AnzScheibe_Click(1); });
     connect(AnzScheibe2, &Zelle::Click, this, [this] { AnzScheibe_Click(2); });
+    // Controls whose own focus look a colour scheme makes faint show the
+    // frame the cells show.
+    for (QWidget* w : std::initializer_list<QWidget*>{WkListe, ChkZehntel, SelZwSu})
+        ui::showFocusFrame(w);
+    // The targets are Tab stops in their line's place, and so is the
+    // discipline's name while its list is hidden; Enter, F2 or the keys of
+    // a drop-down list open their list.
+    const auto tabStopp = [this](Zelle* z, std::function<void()> oeffnen) {
+        z->setFocusPolicy(Qt::TabFocus);
+        ui::showFocusFrame(z);
+        new kol::listen::EreignisFilter(z, [oeffnen = std::move(oeffnen)](QEvent* e) {
+            if (e->type() != QEvent::KeyPress) return false;
+            const auto* taste = static_cast<QKeyEvent*>(e);
+            const bool ohne = !(taste->modifiers() & ~Qt::KeypadModifier);
+            const int k = taste->key();
+            const bool auf =
+                ui::opensList(*taste) ||
+                (ohne && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_F2));
+            if (auf) oeffnen();
+            return auf;
+        });
+    };
+    tabStopp(AnzScheibe1, [this] { AnzScheibe_Click(1); });
+    tabStopp(AnzScheibe2, [this] { AnzScheibe_Click(2); });
+    tabStopp(AnzWkName, [this] { AnzWkName_Click(); });
+    AnzWkName->setFocusPolicy(Qt::NoFocus);
+    new kol::listen::EreignisFilter(WkListe, [this](QEvent* e) {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide)
+            AnzWkName->setFocusPolicy(WkListe->isHidden() ? Qt::TabFocus : Qt::NoFocus);
+        return false;
+    });
 
     WertOptBox = new QListWidget(r);
     WertOptBox->setObjectName("WertOptBox");
@@ -178,7 +210,12 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     connect(ScheibenBox, &QListWidget::itemClicked, this, [this] { ScheibenBox_Click(); });
     connect(ScheibenBox, &QListWidget::currentRowChanged, this, [this] { ScheibenBox_Click(); });
     AuswahlTasten(
-        ScheibenBox, [this] { ScheibenBox_Click(); }, [this] { ScheibenBox->hide(); });
+        ScheibenBox, [this] { ScheibenBox_Enter(); },
+        [this] {
+            ScheibenBox->hide();
+            scheibenGang_ = false;
+            (ScheibeWahl == 1 ? AnzScheibe1 : AnzScheibe2)->setFocus();
+        });
     AuswahlTasten(SelZwSu->view(), {}, [this] { SelZwSu->hidePopup(); });
 
     Eingabe = new QLineEdit(r);
@@ -448,9 +485,9 @@ void WkAkListe::Eingabe_KeyPress(int& KeyAscii) {
         DisziplinZeigen();
         DisziplinFeldAktivieren(1, FdSerien);
     } else if (feld == FdSerien) {
-        AktZeile = FdWertOpt;
-        AktSpalte = 0;
-        AnzWertOpt_Click();
+        // On to the targets, in their line's place.
+        AnzScheibe_Click(1);
+        scheibenGang_ = true;
     } else if (feld == FdFinale && spalte == 0) {
         DisziplinFeldAktivieren(1, FdFinale);
     } else if (feld == FdFinale) {
@@ -565,8 +602,9 @@ void WkAkListe::AuswahlTasten(QAbstractItemView* liste, std::function<void()> ne
                               std::function<void()> schliessen) {
     if (nehmen) ui::keysMoveMark(liste, std::move(nehmen));
     ui::escapeDrops(liste, [this, schliessen = std::move(schliessen)] {
-        schliessen();
+        // The page keeps the focus, unless closing gives it to a control.
         setFocus();
+        schliessen();
     });
 }
 
@@ -595,6 +633,7 @@ void WkAkListe::ChkZehntel_Click() {
 }
 
 void WkAkListe::AnzScheibe_Click(int Wahl) {
+    scheibenGang_ = false;
     const DisziplinSatz& d = aktuelle(AktDisziplin);
     ScheibenBox->hide();
     ScheibenBox->setEnabled(false);
@@ -621,6 +660,25 @@ void WkAkListe::ScheibenBox_Click() {
     ScheibenBox->hide();
     AnzScheibe2->setEnabled(d.ScheibeNr1 != 0);
     EinKaliber->setEnabled(d.ScheibeNr1 != 0);
+}
+
+void WkAkListe::ScheibenBox_Enter() {
+    const bool gang = scheibenGang_;
+    ScheibenBox_Click();
+    scheibenGang_ = false;
+    if (!gang) {
+        // Chosen from the target's cell: the keys go on from there.
+        (ScheibeWahl == 1 ? AnzScheibe1 : AnzScheibe2)->setFocus();
+        return;
+    }
+    if (ScheibeWahl == 1 && AnzScheibe2->isEnabled()) {
+        AnzScheibe_Click(2);
+        scheibenGang_ = true;
+        return;
+    }
+    AktZeile = FdWertOpt;
+    AktSpalte = 0;
+    AnzWertOpt_Click();
 }
 
 void WkAkListe::EinKaliber_Change() {

@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -18,6 +17,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
@@ -30,6 +30,8 @@ AnzeigeFeld::AnzeigeFeld(QWidget* parent, const QString& name) : QLabel(parent) 
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     setFrameShape(QFrame::Box);
     setAutoFillBackground(true);
+    // A cell that Tab reached shows it by a dotted frame.
+    ui::showFocusFrame(this);
 }
 
 void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
@@ -40,15 +42,6 @@ void AnzeigeFeld::mousePressEvent(QMouseEvent* e) {
 void AnzeigeFeld::mouseDoubleClickEvent(QMouseEvent* e) {
     QLabel::mouseDoubleClickEvent(e);
     if (e->button() == Qt::LeftButton) emit DblClick();
-}
-
-void AnzeigeFeld::paintEvent(QPaintEvent* e) {
-    QLabel::paintEvent(e);
-    if (!hasFocus()) return;
-    QPainter maler(this);
-    const QColor grund = palette().color(QPalette::Window);
-    maler.setPen(QPen(grund.lightness() < 128 ? Qt::white : Qt::black, 1, Qt::DotLine));
-    maler.drawRect(rect().adjusted(2, 2, -3, -3));
 }
 
 namespace {
@@ -227,6 +220,9 @@ void EditorFenster::eingabeSchliessen() {
 void EditorFenster::FeldVerwerfen() {
     const qint16 feld = AktFeld;
     EingabeVerwerfen();
+    // The dropped field was the only change: nothing is left to store.
+    if (!NeuModus && CmdÜbernehmen->isEnabled() && arbeitsKopie() == kopieBeimBearbeiten_)
+        KnoepfeSetzen();
     // The focus stays on the field's cell, where Enter or F2 opens it again;
     // nothing typed next lands in another control, and Alt and a button's
     // letter and Escape still reach the window.
@@ -246,6 +242,7 @@ void EditorFenster::knoepfeBlaettern(bool mitZeile) {
 
 void EditorFenster::Bearbeitungsmodus() {
     if (CmdÜbernehmen->isEnabled()) return;
+    kopieBeimBearbeiten_ = arbeitsKopie();
     CmdAbbruch->setEnabled(true);
     CmdÜbernehmen->setEnabled(true);
     for (QPushButton* k : {CmdAnfang, CmdBack, CmdNext, CmdLetzter, CmdNeu, CmdEnde})
@@ -431,14 +428,6 @@ void EditorFenster::showEvent(QShowEvent* event) {
     Form_Activate();
 }
 
-int EditorFenster::tabSchritt(const QKeyEvent& taste) {
-    if (taste.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
-    if (taste.key() == Qt::Key_Backtab ||
-        (taste.key() == Qt::Key_Tab && (taste.modifiers() & Qt::ShiftModifier)))
-        return -1;
-    return taste.key() == Qt::Key_Tab ? 1 : 0;
-}
-
 bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && feldZellen_.contains(watched)) {
         const auto* k = static_cast<QKeyEvent*>(event);
@@ -451,7 +440,7 @@ bool EditorFenster::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == Eingabefeld && event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
-        const int tab = tabSchritt(*k);
+        const int tab = ui::tabStep(*k);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || tab == 1) {
             Eingabefeld_Enter();
             return true;

@@ -33,8 +33,6 @@ class AnzeigeFeld : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
-    // A cell that Tab reached shows it by a dotted frame.
-    void paintEvent(QPaintEvent* e) override;
 };
 
 // What the club editor and the shooter editor share: one row of a main
@@ -153,16 +151,18 @@ class EditorFenster : public QWidget {
 
     virtual void EingabeVerwerfen() = 0;
     // Escape in an open field: the field closes without taking over what
-    // was typed, and its cell shows what it showed before.
+    // was typed, and its cell shows what it showed before. When nothing
+    // else differs from the shown record, the editor is back in browse mode.
     virtual void FeldVerwerfen();
+    // What the user sees of the record being edited (cells, boxes, picture),
+    // to tell an edit that came back to where it began.
+    virtual QStringList arbeitsKopie() const = 0;
     // The text of the cell the input box was last opened over.
     const QString& textBeimOeffnen() const { return textBeimOeffnen_; }
     virtual void Eingabefeld_Change() = 0;
     virtual void Eingabefeld_Enter() = 0;
     // Shift+Tab in an open field: the field before it opens.
     virtual void FeldZurueck() = 0;
-    // Tab steps on as Enter does, Shift+Tab back; -1 back, 1 on, 0 neither.
-    static int tabSchritt(const QKeyEvent& taste);
     // Gives the main window back; runs once, as the window closes.
     virtual void zurueckgeben() = 0;
     // Windows of the editor itself whose activation is no deactivation.
@@ -202,5 +202,6 @@ class EditorFenster : public QWidget {
     bool imResize_ = false;
     bool zurueckgegeben_ = false;
     QString textBeimOeffnen_;
+    QStringList kopieBeimBearbeiten_;     // the working copy as edit mode began
     QHash<QObject*, qint16> feldZellen_;  // cell -> its field
 };

@@ -17,6 +17,7 @@
 #include "lists/NamenZeile.h"
 #include "lists/Sl_Zeile.h"
 #include "platform/db/Recordset.h"
+#include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
@@ -241,6 +242,15 @@ SEdit* SEdit::öffnen(EditorAufruf* aufruf, bool neu) {
 
 QList<QWidget*> SEdit::fensterKnoepfe() const { return {CmdVereineStartber, CmdDruckPass}; }
 
+QStringList SEdit::arbeitsKopie() const {
+    QStringList kopie;
+    for (int n = 1; n <= FeldAnzahl; ++n)
+        if (Anz[size_t(n)]) kopie << Anz[size_t(n)]->text();
+    for (const QCheckBox* k : {ChkWeiblich, ChkPass}) kopie << QString::number(k->isChecked());
+    kopie << BildPfad;
+    return kopie;
+}
+
 void SEdit::KnoepfeSetzen() {
     const bool zeile = listeHatZeile();
     knoepfeBlaettern(zeile);
@@ -353,7 +363,7 @@ bool SEdit::listeAufMitglied(qint32 MglID) {
 bool SEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress &&
         (watched == EinGebDat || watched == ChkWeiblich || watched == HochListe)) {
-        const int tab = tabSchritt(*static_cast<QKeyEvent*>(event));
+        const int tab = ui::tabStep(*static_cast<QKeyEvent*>(event));
         if (tab == -1) {
             FeldZurueck();
             return true;

@@ -130,6 +130,7 @@ class SEdit : public EditorFenster {
 
   protected:
     QList<QWidget*> fensterKnoepfe() const override;
+    QStringList arbeitsKopie() const override;
     void Eingabefeld_Change() override;
     void Eingabefeld_Enter() override;
     void FeldZurueck() override;

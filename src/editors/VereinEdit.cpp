@@ -216,6 +216,12 @@ void VereinEdit::EingabeVerwerfen() {
     AktFeld = 22;
 }
 
+QStringList VereinEdit::arbeitsKopie() const {
+    QStringList texte;
+    for (int n = 1; n <= FeldAnzahl; ++n) texte << Anz[size_t(n)]->text();
+    return texte;
+}
+
 void VereinEdit::Eingabefeld_Change() {
     if (CmdÜbernehmen->isEnabled()) return;
     // Typing with no club to write into starts a new one.

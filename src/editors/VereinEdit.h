@@ -35,6 +35,7 @@ class VereinEdit : public EditorFenster {
     static const QString& spalte(int feld);
 
   protected:
+    QStringList arbeitsKopie() const override;
     void Eingabefeld_Change() override;
     void Eingabefeld_Enter() override;
     void FeldZurueck() override;

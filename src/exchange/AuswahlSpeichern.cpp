@@ -12,6 +12,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/vb/VbError.h"
 #include "state/ZelModulDaten.h"
@@ -189,9 +190,12 @@ class Speicherung {
     std::array<int, std::size(austausch::kSchützenSpalten)> schützenIndex_{};
 };
 
-// A file another program has open is never replaced.
+// A file another program has open, or one this user may not write, is
+// never replaced; told before the work begins.
 void nichtGesperrt(const QString& pfad) {
-    if (QFileInfo::exists(pfad) && db::lockedByOther(pfad)) throw db::inUseError(pfad);
+    if (!QFileInfo::exists(pfad)) return;
+    if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
+    if (db::writeProtected(pfad)) throw db::writeProtectedError(pfad);
 }
 
 // A name beside `ziel` that no file has yet, listed for the clean-up and

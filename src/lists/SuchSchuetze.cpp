@@ -6,10 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "common/ZelModulHilfe.h"
 #include "lists/ListenAbfragen.h"
 #include "lists/ListenBewegung.h"
+#include "lists/ListenFokus.h"
 #include "lists/ListenHilfen.h"
 #include "lists/Su_Zeile.h"
 #include "lists/SuchFensterHilfen.h"
@@ -106,16 +108,25 @@ SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
                 [this, index] { still([&] { ErgZeile_Click(index); }); });
         connect(z, &ZeilenSteuerung::DblClick, this,
                 [this, index] { still([&] { ErgZeile_DblClick(index); }); });
-        // Enter in the result takes the marked row, as its double click does.
+        // Enter in the result takes the marked row, as its double click
+        // does; the arrow and page keys, Home and End move the mark.
         new EreignisFilter(z, [this](QEvent* e) {
-            if (e->type() != QEvent::KeyPress ||
-                ui::vbKeyCode(*static_cast<QKeyEvent*>(e)) != ui::vk::Return)
-                return false;
-            still([this] { ErgZeile_DblClick(qint16(ErgMarkZeile - 1)); });
-            return true;
+            if (e->type() != QEvent::KeyPress) return false;
+            const auto* taste = static_cast<QKeyEvent*>(e);
+            const int code = ui::vbKeyCode(*taste);
+            if (code == ui::vk::Return) {
+                still([this] { ErgZeile_DblClick(qint16(ErgMarkZeile - 1)); });
+                return true;
+            }
+            return !(taste->modifiers() & ~Qt::KeypadModifier) && ErgZeile_KeyDown(code);
         });
         ErgZeile[i] = z;
     }
+    fokus_ =
+        new ListenFokus(std::vector<ZeilenSteuerung*>(ErgZeile, ErgZeile + Zeilen), ErgZeile[0],
+                        [this]() -> QWidget* {
+                            return ErgOffen && ErgAnzahl > 0 ? ErgZeile[ErgMarkZeile - 1] : nullptr;
+                        });
     setFixedSize(ui::twipsToPixels(QSize(10830, 5160)));
 
     VScroll->setFocusPolicy(Qt::NoFocus);
@@ -127,6 +138,7 @@ SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
     erg_.füllen = [](ZeilenSteuerung* z, db::Recordset& rs, bool) {
         ergebnisFuellen(static_cast<Su_Zeile*>(z), rs);
     };
+    erg_.nachSchritt = [this] { fokus_->zeigen(); };
     scrollVerbinden(
         this, erg_, [this] { VScroll_Change(); }, [this] { VScroll_Scroll(); });
     connect(CmdSuch, &QPushButton::clicked, this, [this] { still([this] { CmdSuch_Click(); }); });
@@ -223,6 +235,37 @@ void SuchSchütze::SucheAusfuehren() {
 void SuchSchütze::AusSuBlatt() {
     blattFüllen(erg_, ErgOffen);
     ErgZeile[0]->setFocus();
+    fokus_->zeigen();
+}
+
+bool SuchSchütze::ErgZeile_KeyDown(int KeyCode) {
+    int ziel = ErgPos;
+    switch (KeyCode) {
+        case ui::vk::Up:
+            --ziel;
+            break;
+        case ui::vk::Down:
+            ++ziel;
+            break;
+        case ui::vk::Prior:
+            ziel -= Zeilen;
+            break;
+        case ui::vk::Next:
+            ziel += Zeilen;
+            break;
+        case ui::vk::Home:
+            ziel = 1;
+            break;
+        case ui::vk::End:
+            ziel = ErgAnzahl;
+            break;
+        default:
+            return false;
+    }
+    // The mark walks there as the scroll bar takes it, one result at a time.
+    if (ErgOffen && ErgAnzahl > 0 && erg_.scrollEn)
+        still([&] { VScroll->setValue(std::clamp(ziel, 1, ErgAnzahl)); });
+    return true;
 }
 
 void SuchSchütze::ErgZeile_Click(qint16 Index) {

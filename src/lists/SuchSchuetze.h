@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollBar;
+class ListenFokus;
 class Su_Zeile;
 namespace db {
 class Recordset;
@@ -47,6 +48,9 @@ class SuchSchütze : public QWidget {
     void CmdSuch_Click();
     void ErgZeile_Click(qint16 Index);
     void ErgZeile_DblClick(qint16 Index);
+    // Up, Down, Page Up, Page Down (a page of ten rows), Home and End move
+    // the mark; false for any other key.
+    bool ErgZeile_KeyDown(int KeyCode);
     void VScroll_Change();
     void VScroll_Scroll();
     void Form_KeyDown(int& KeyCode, int Shift);
@@ -88,4 +92,5 @@ class SuchSchütze : public QWidget {
     bool ErgOffen = false;
     std::unique_ptr<MsgHook> Msg;
     SchützenSucheAufruf rückruf_;
+    ListenFokus* fokus_ = nullptr;
 };

@@ -142,19 +142,31 @@ void ZelMitgliedStart::MglZeile_DblClick(int Index, qint16& Spalte) {
             CmdMglStamm_Click();
             break;
         case 3:
-            MglNrBearbeiten();
-            break;
         case 4:
-            EintrittBearbeiten();
+            markSpalte_ = Spalte;
+            MarkiertesFeldBearbeiten();
             break;
         default:
             break;
     }
 }
 
+void ZelMitgliedStart::MarkiertesFeldBearbeiten() {
+    if (markSpalte_ == 4)
+        EintrittBearbeiten();
+    else
+        MglNrBearbeiten();
+}
+
 void ZelMitgliedStart::MglZeile_KeyDown(int, qint16& KeyCode, qint16&) {
     Liste& l = *mgl_;
     if (l.anzahl == 0) return;
+    // Enter or F2 opens the marked cell's field, as in the editors.
+    if (KeyCode == ui::vk::Return || KeyCode == ui::vk::F2) {
+        KeyCode = 0;
+        MarkiertesFeldBearbeiten();
+        return;
+    }
     const bool seitlich = KeyCode == ui::vk::Left || KeyCode == ui::vk::Right;
     if (KeyCode == ui::vk::Up && l.pos > 1) {
         MglZeileHoch();
@@ -182,6 +194,8 @@ void ZelMitgliedStart::MglNrBearbeiten() {
     QString nr;
     still([&] { nr = mgl_->rs->value("Mgl_MglNr").toString(); });
     Eingabe->setText(nr);
+    // Wholly selected, as the editors' fields open: what is typed replaces it.
+    Eingabe->selectAll();
     Eingabe->show();
     Eingabe->raise();
     Eingabe->setEnabled(true);
@@ -204,11 +218,26 @@ void ZelMitgliedStart::EintrittBearbeiten() {
         if (!d.isNull()) datum = d.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     });
     EinDatum->setText(datum);
+    EinDatum->selectAll();
     EinDatum->show();
     EinDatum->raise();
     EinDatum->setEnabled(true);
     editorAktiv_ = true;
     EinDatum->setFocus();
+}
+
+void ZelMitgliedStart::feldSchritt(QLineEdit* editor, int richtung) {
+    const bool nummer = editor == Eingabe;
+    nummer ? MglNrSpeichern(false) : EintrittSpeichern(false);
+    // A date that cannot be read keeps its box open.
+    if (editor->isVisible()) return;
+    if (richtung == 1 && nummer) {
+        markSpalte_ = 4;
+        EintrittBearbeiten();
+    } else if (richtung == -1 && !nummer) {
+        markSpalte_ = 3;
+        MglNrBearbeiten();
+    }
 }
 
 void ZelMitgliedStart::editorSchließen(QLineEdit* editor) {

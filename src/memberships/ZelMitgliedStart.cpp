@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <algorithm>
 
 #include "common/ZelModulHilfe.h"
+#include "lists/ListenFokus.h"
 #include "lists/ListenHilfen.h"
 #include "lists/SuchFensterHilfen.h"
 #include "memberships/MglZeile.h"
@@ -142,14 +144,15 @@ void ZelMitgliedStart::anlegen() {
     stb_->scroll = StBScroll;
     mgl_->setzen = &ZelMitgliedStart::mglZeileSetzen;
     stb_->setzen = &ZelMitgliedStart::stbZeileSetzen;
-    CmdMglStamm = knopf(MglRahmen, "CmdMglStamm", QStringLiteral("neuer Stammv."));
-    CmdMglNeu = knopf(MglRahmen, "CmdMglNeu", QStringLiteral("neu"));
-    CmdMglLöschen = knopf(MglRahmen, "CmdMglLöschen", QStringLiteral("löschen"));
-    CmdStbNeu = knopf(StBRahmen, "CmdStbNeu", QStringLiteral("neu"));
-    CmdStbLöschen = knopf(StBRahmen, "CmdStbLöschen", QStringLiteral("löschen"));
-    CmdStbAlleLöschen = knopf(StBRahmen, "CmdStbAlleLöschen", QStringLiteral("alle löschen"));
-    CmdHelp = knopf(this, "CmdHelp", QStringLiteral("Hilfe"));
-    CmdEnde = knopf(this, "CmdEnde", QStringLiteral("Ende"));
+    // Each button has a letter of its own in the window.
+    CmdMglStamm = knopf(MglRahmen, "CmdMglStamm", QStringLiteral("neuer &Stammv."));
+    CmdMglNeu = knopf(MglRahmen, "CmdMglNeu", QStringLiteral("&neu"));
+    CmdMglLöschen = knopf(MglRahmen, "CmdMglLöschen", QStringLiteral("&löschen"));
+    CmdStbNeu = knopf(StBRahmen, "CmdStbNeu", QStringLiteral("ne&u"));
+    CmdStbLöschen = knopf(StBRahmen, "CmdStbLöschen", QStringLiteral("lös&chen"));
+    CmdStbAlleLöschen = knopf(StBRahmen, "CmdStbAlleLöschen", QStringLiteral("&alle löschen"));
+    CmdHelp = knopf(this, "CmdHelp", QStringLiteral("&Hilfe"));
+    CmdEnde = knopf(this, "CmdEnde", QStringLiteral("&Ende"));
     Eingabe = new QLineEdit(this);
     Eingabe->setObjectName("Eingabe");
     Eingabe->setMaxLength(20);
@@ -163,6 +166,25 @@ void ZelMitgliedStart::anlegen() {
         s->setFocusPolicy(Qt::NoFocus);
         s->setEnabled(false);
     }
+    // Each list is one Tab stop, on the row its keys give the focus to. An
+    // empty list frames its first row.
+    mgl_->fokus = new ListenFokus({mgl_->zeilen, mgl_->zeilen + 11}, MglZeile[0], [this] {
+        return mgl_->hatAktuelle() ? MglZeile[mgl_->zeile]->zelle(markSpalte_ - 1)
+                                   : static_cast<QWidget*>(MglZeile[1]);
+    });
+    stb_->fokus = new ListenFokus({stb_->zeilen, stb_->zeilen + 11}, StBZeile[1], [this] {
+        return static_cast<QWidget*>(StBZeile[stb_->hatAktuelle() ? stb_->zeile : 1]);
+    });
+    tabFolgeSetzen();
+}
+
+void ZelMitgliedStart::tabFolgeSetzen() {
+    // As the window reads: the memberships and their buttons, the start
+    // rights and theirs, then help and end.
+    QWidget* const folge[] = {MglZeile[0], CmdMglStamm, CmdMglNeu,     CmdMglLöschen,
+                              StBZeile[1], CmdStbNeu,   CmdStbLöschen, CmdStbAlleLöschen,
+                              CmdHelp,     CmdEnde};
+    for (size_t i = 0; i + 1 < std::size(folge); ++i) setTabOrder(folge[i], folge[i + 1]);
 }
 
 void ZelMitgliedStart::verbinden() {
@@ -211,7 +233,7 @@ void ZelMitgliedStart::verbinden() {
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
-    // Enter or leaving stores, Escape drops the edit.
+    // Enter, Tab or leaving stores, Escape drops the edit.
     struct Editor {
         QLineEdit* e;
         void (ZelMitgliedStart::*speichern)(bool);
@@ -224,12 +246,14 @@ void ZelMitgliedStart::verbinden() {
                 return false;
             }
             if (e->type() != QEvent::KeyPress) return false;
-            const int code = ui::vbKeyCode(*static_cast<QKeyEvent*>(e));
-            if (code == ui::vk::Return) {
-                (this->*ed.speichern)(false);
+            const auto* taste = static_cast<QKeyEvent*>(e);
+            if (ui::vbKeyCode(*taste) == ui::vk::Return) {
+                feldSchritt(ed.e, 0);
                 return true;
             }
-            return false;
+            const int tab = ui::tabStep(*taste);
+            if (tab != 0) feldSchritt(ed.e, tab);
+            return tab != 0;
         });
         ui::escapeDrops(ed.e, [this, ed] { editorSchließen(ed.e); });
     }

@@ -74,6 +74,11 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     // Enter or leaving the box (`verlassen`) stores what was typed.
     void MglNrSpeichern(bool verlassen = false);
     void EintrittSpeichern(bool verlassen = false);
+    // The field of the marked cell (member number or entry date) opens.
+    void MarkiertesFeldBearbeiten();
+    // Column (3 member number, 4 entry date) of the marked cell: the field
+    // Enter or F2 in the membership list opens.
+    int MarkSpalte() const { return markSpalte_; }
 
     void Form_Activate();
     void Form_Resize();
@@ -136,6 +141,8 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     // Moves down until the key column holds `id`; stays on the first when
     // the list does not hold it.
     void cursorAuf(Liste& l, const char* schluessel, int id);
+    // The cursor row takes the marked colour; the focus frame follows it.
+    void markieren(Liste& l);
     void mglZeileSetzen(int zeile, bool leer);
     void stbZeileSetzen(int zeile, bool leer);
 
@@ -145,12 +152,18 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     // The chooser protocol: true when something was chosen.
     bool auswählen(bool vListe);
     void editorSchließen(QLineEdit* editor);
+    // Enter (0), Tab (1) or Shift+Tab (-1) in an open field: stores it, and
+    // Tab from the number goes on to the date, Shift+Tab from the date back
+    // to the number.
+    void feldSchritt(QLineEdit* editor, int richtung);
+    void tabFolgeSetzen();
 
     std::unique_ptr<Liste> mgl_, stb_;
     bool hatStamm_ = false;
     QScrollBar* radZiel_ = nullptr;
     bool resizeAktiv_ = false;
     bool editorAktiv_ = false;  // one of the two in-place editors is open
+    int markSpalte_ = 3;
     std::unique_ptr<MsgHook> Msg;
 };
 

@@ -63,7 +63,12 @@ void ZelMitgliedStart::zeilenFuellen(Liste& l) {
             rs.setBookmark(hier);
         });
     }
+    markieren(l);
+}
+
+void ZelMitgliedStart::markieren(Liste& l) {
     l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeMarkiert);
+    if (l.fokus) l.fokus->zeigen();
 }
 
 namespace {
@@ -91,7 +96,7 @@ void ZelMitgliedStart::zeileHoch(Liste& l) {
         }
         --l.pos;
     }
-    l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeMarkiert);
+    markieren(l);
 }
 
 void ZelMitgliedStart::zeileRunter(Liste& l) {
@@ -108,7 +113,7 @@ void ZelMitgliedStart::zeileRunter(Liste& l) {
         }
         ++l.pos;
     }
-    l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeMarkiert);
+    markieren(l);
 }
 
 void ZelMitgliedStart::cursorNach(Liste& l, int ziel) {
@@ -137,7 +142,7 @@ void ZelMitgliedStart::cursorNach(Liste& l, int ziel) {
         }
     }
     l.rs->setAbsolutePosition(l.pos);
-    l.zeilen[l.zeile]->setBackColor(ZelModul::FarbeMarkiert);
+    markieren(l);
 }
 
 void ZelMitgliedStart::cursorAuf(Liste& l, const char* schluessel, int id) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "lists/ListenFokus.h"
 #include "memberships/ZelMitgliedStart.h"
 #include "platform/db/Recordset.h"
 
@@ -15,6 +16,7 @@ struct ZelMitgliedStart::Liste {
     bool changeAktiv = false, scrollAktiv = false, klickAktiv = false;
     QScrollBar* scroll = nullptr;
     ZeilenSteuerung* zeilen[11] = {};
+    ListenFokus* fokus = nullptr;  // the list as one Tab stop and its frame
     // Row `zeile` from the current record, or blank.
     void (ZelMitgliedStart::*setzen)(int zeile, bool leer) = nullptr;
 

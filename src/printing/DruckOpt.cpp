@@ -3,16 +3,19 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "common/ZelModulHilfe.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/ListKeys.h"
 #include "platform/widgets/WindowChain.h"
@@ -111,6 +114,9 @@ DruckOpt::DruckOpt(Art a)
         AnzDrOption[k]->setObjectName(QStringLiteral("Anz%1DrOption_%2").arg(kenn).arg(k));
         AnzDrOption[k]->setFrameShape(QFrame::Box);
         AnzDrOption[k]->installEventFilter(this);
+        // Tab reaches the column cells; Space, F4 or Alt+Down opens the list.
+        AnzDrOption[k]->setFocusPolicy(Qt::TabFocus);
+        ui::showFocusFrame(AnzDrOption[k]);
         if (!s) {
             // The club labels keep their own font: the club list prints in Arial.
             QFont arial(QStringLiteral("Arial"));
@@ -151,10 +157,11 @@ DruckOpt::DruckOpt(Art a)
     connect(DrOptListe, &QListWidget::currentRowChanged, this, &DruckOpt::DrOptListe_Click);
     connect(DrOptListe, &QListWidget::itemClicked, this, &DruckOpt::DrOptListe_Click);
     ui::keysMoveMark(DrOptListe, [this] { DrOptListe_Click(); });
-    // Escape in the open list closes the list, not the window.
+    // Escape in the open list closes the list, not the window; the focus
+    // goes back to the cell it was opened from.
     ui::escapeDrops(DrOptListe, [this] {
         ListeSchliessen();
-        setFocus();
+        zelleFokussieren();
     });
 
     const char* namen[] = {"CmdVorschau", "CmdDruck", "CmdAbbruch"};
@@ -169,6 +176,12 @@ DruckOpt::DruckOpt(Art a)
     ui::escapeActsAs(this, CmdAbbruch);
     CmdVorschau->setEnabled(false);
     CmdDruck->setEnabled(false);
+    // Tab goes as the window reads: the columns, then the options below
+    // them, then the buttons.
+    QList<QWidget*> folge(AnzDrOption, AnzDrOption + anzahl);
+    if (ChkGebuList) folge << ChkGebuList;
+    folge << Hochformat[0] << Hochformat[1] << DrFontGr << CmdVorschau << CmdDruck << CmdAbbruch;
+    for (qsizetype i = 0; i + 1 < folge.size(); ++i) setTabOrder(folge[i], folge[i + 1]);
 
     auto* tasten = new ui::KeyPreview(this);
     tasten->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
@@ -276,7 +289,18 @@ void DruckOpt::AnzDrOption_Click(int k) {
 void DruckOpt::DrOptListe_Click() {
     if (!DrOptListe->isEnabled() || AktSpalte < 1 || DrOptListe->currentRow() < 0) return;
     Spalten[AktSpalte].Inhalt = qint16(DrOptListe->currentRow());
+    const bool fokus = DrOptListe->hasFocus();
     SpaltenAnzeigen();
+    if (fokus) zelleFokussieren();
+}
+
+void DruckOpt::zelleFokussieren() {
+    if (AktSpalte >= 1 && AktSpalte <= anzahl) AnzDrOption[AktSpalte - 1]->setFocus();
+}
+
+void DruckOpt::fokusZurueck() {
+    if (oeffner_ && isEnabled() && oeffner_->isEnabled() && oeffner_->isVisible())
+        oeffner_->setFocus();
 }
 
 void DruckOpt::DrFontGr_Click() {
@@ -310,11 +334,16 @@ void DruckOpt::ListeDrucken(bool drucker) {
 
 void DruckOpt::CmdDruck_Click() {
     ListeSchliessen();
+    oeffner_ = CmdDruck;
     ListeDrucken(true);
+    fokusZurueck();
 }
 
 void DruckOpt::CmdVorschau_Click() {
     ListeSchliessen();
+    // The page view disables this window, and with it the button's focus;
+    // its closing gives both back (changeEvent).
+    oeffner_ = CmdVorschau;
     ListeDrucken(false);
 }
 
@@ -335,10 +364,19 @@ void DruckOpt::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void DruckOpt::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled()) fokusZurueck();
+}
+
 bool DruckOpt::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress)
-        for (int k = 0; k < anzahl; ++k)
-            if (watched == AnzDrOption[k]) AnzDrOption_Click(k);
+    const auto k = std::find(AnzDrOption, AnzDrOption + anzahl, watched) - AnzDrOption;
+    if (k >= anzahl) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) AnzDrOption_Click(int(k));
+    if (event->type() == QEvent::KeyPress && ui::opensList(*static_cast<QKeyEvent*>(event))) {
+        AnzDrOption_Click(int(k));
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -57,6 +57,7 @@ class DruckOpt : public QWidget {
     QPushButton* const CmdAbbruch;
 
   protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,9 +65,15 @@ class DruckOpt : public QWidget {
     explicit DruckOpt(Art art);
     void Form_Load();
     void ListeSchliessen();
+    // The focus on the cell of the slot the list was opened for.
+    void zelleFokussieren();
+    // The focus back on the button that started the last print.
+    void fokusZurueck();
     qint16* modulSpalten() const;
     qint16& modulGroesse() const;
     bool& modulQuer() const;
+
+    QPointer<QWidget> oeffner_;  // the button of the last print
 };
 
 namespace druck {

@@ -257,12 +257,12 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
     // The run holds the file alone: a copy of another run of this file is
     // never taken for a leftover, and the copy of a run that was killed is
     // removed with the run's other temporary files.
-    if (!db::acquireSoleLock(pfad)) {
+    const db::SoleLock allein(pfad);
+    if (!allein.held()) {
         alt->close();
-        fehlerMelden(kol::errorSuffix(db::inUseError(pfad)), a);
+        fehlerMelden(kol::errorSuffix(allein.error()), a);
         return false;
     }
-    const auto freigeben = qScopeGuard([&] { db::releaseSoleLock(pfad); });
     if (QFileInfo::exists(kopie)) {
         if (a.meldung(
                 QStringLiteral("Die vorhandene Datei\r\n") + kopie + QStringLiteral("\r\nlöschen?"),

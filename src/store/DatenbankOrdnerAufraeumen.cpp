@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "platform/db/FileNames.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/TempFiles.h"
 #include "store/KolDatei.h"
 
@@ -17,7 +18,8 @@ void DatenbankOrdnerAufraeumen(const QString& ordner) {
         const QString datei = d.filePath(name);
         const QString neu = db::fittedName(backupPath(datei), QStringLiteral(".neu"));
         db::removeStaleFiles(
-            datei, {neu, db::fittedName(neu, QStringLiteral(".tmp")), compactionPath(datei)}, 60);
+            datei, {neu, db::fittedName(neu, QStringLiteral(".tmp")), compactionPath(datei)}, 60,
+            db::programFile);
     }
 }
 

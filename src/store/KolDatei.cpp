@@ -14,6 +14,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "store/KolSchema.h"
 #include "text/TextHelfer.h"
@@ -212,8 +213,8 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
                 const QString text = old.toText();
                 // A value too long for its column once cleaned stays as
                 // stored: the clean-up never makes the file unopenable.
-                QString cleaned =
-                    ZelModul::GespeichertWennPasst(ZelModul::Bereinigt(text, rules[i].regel), text, size[i]);
+                QString cleaned = ZelModul::GespeichertWennPasst(
+                    ZelModul::Bereinigt(text, rules[i].regel), text, size[i]);
                 if (old.kind == db::Cell::Null || text != cleaned) {
                     ä.werte[i] = std::move(cleaned);
                     geändert = true;
@@ -239,6 +240,18 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
     return int(änderungen.size());
 }
 
+void neueDatenbank(const QString& path) {
+    const db::SoleLock allein(path);
+    allein.require();
+    db::removeLeftovers();
+    db::TempFiles temp(QStringLiteral("Neu"));
+    const QString neu = temp.add(db::fittedName(path, QStringLiteral(".neu")));
+    db::removeTempFile(neu);
+    DatenbankErstellen(neu);
+    db::replaceDatabase(neu, path);
+    temp.done(neu);
+}
+
 bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize) {
     return freePages > 0 && (freePages * 10 >= pages || freePages * pageSize > (16 << 20));
 }
@@ -249,8 +262,8 @@ std::optional<db::DbError> compactDatabase(const QString& path) {
     // Alone from the look at its pages to the rename: a program that opens
     // the file meanwhile waits, then finds the compacted file. One that has
     // it open already keeps the compaction off.
-    if (!db::acquireSoleLock(path)) return std::nullopt;
-    const auto freigeben = qScopeGuard([&path] { db::releaseSoleLock(path); });
+    const db::SoleLock allein(path);
+    if (!allein.held()) return std::nullopt;
     // A side file left by an interrupted compaction goes first; when it
     // cannot be removed, the compaction ends silently.
     QString side = compactionPath(path);

@@ -82,6 +82,12 @@ std::optional<db::DbError> compactDatabase(const QString& path);
 // the file, or more than 16 MiB.
 bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize);
 
+// "Datei → Neu"'s file: an empty club database made beside `path` and put
+// in its place in one step, under the file's lock alone, so that a run
+// killed at any step leaves the old file or the new one. DbError when
+// another program has it open, or this user may not replace it.
+void neueDatenbank(const QString& path);
+
 // The error part of a message (see ui::errorSuffix).
 using ui::errorSuffix;
 

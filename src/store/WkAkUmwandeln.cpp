@@ -103,6 +103,11 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
     const QString sicherung = db::sidePath(dateiWkAk, QStringLiteral("alt"));
     // A file named "*.alt" would be its own backup.
     if (QFileInfo(sicherung).absoluteFilePath() == QFileInfo(dateiWkAk).absoluteFilePath()) return;
+    // Replaced only while no other program has it open and this one could
+    // tell; else it stays in its older form, read as it is, until a later
+    // start converts it.
+    const db::SoleLock allein(dateiWkAk);
+    if (!allein.held()) return;
 
     // The new file is written completely under a side name first, so that a
     // failure never leaves the office without its disciplines file.

@@ -704,7 +704,7 @@ class TestFensterregeln : public QObject {
         QCOMPARE(s->ErgAnzahl, 2);  // at home in Bonn, and in Kiel
         QTest::mouseClick(s->ErgZeile[1]->zelle(1), Qt::LeftButton);
         QCOMPARE(s->ErgMarkZeile, 2);
-        QCOMPARE(fokus(s), static_cast<QWidget*>(s->ErgZeile[1]));
+        QCOMPARE(fokus(s), static_cast<QWidget*>(s->ErgZeile[0]));
         const QString verein = s->ErgZeile[1]->S_Verein().trimmed();
         QTest::keyClick(fokus(s), Qt::Key_Return);
         QTRY_VERIFY(!s || !s->isVisible());

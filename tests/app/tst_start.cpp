@@ -7,8 +7,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <optional>
 
 #include "app/EinstellungenStart.h"
+#include "platform/db/Connection.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -220,42 +222,51 @@ class TestStart : public QObject {
         QTest::addColumn<bool>("alt");          // last written two minutes ago
         QTest::addColumn<QString>("gehalten");  // whose lock another program holds
         QTest::addColumn<bool>("bleibt");
+        QTest::addColumn<bool>("fremd");  // a file of the user's, not of the program
         const QString kompdatei = "layout/Kompdatei.lay";
-        QTest::newRow("stale lock file") << "vereine.ldb" << true << "" << false;
+        QTest::newRow("stale lock file") << "vereine.ldb" << true << "" << false << false;
         QTest::newRow("lock file of an open file")
-            << "vereine.ldb" << true << "vereine.kol" << true;
-        QTest::newRow("new backup") << "vereine.bak.neu" << true << "" << false;
-        QTest::newRow("new backup half written") << "vereine.bak.neu.tmp" << true << "" << false;
+            << "vereine.ldb" << true << "vereine.kol" << true << false;
+        QTest::newRow("new backup") << "vereine.bak.neu" << true << "" << false << false;
+        QTest::newRow("new backup half written")
+            << "vereine.bak.neu.tmp" << true << "" << false << false;
         QTest::newRow("new backup of an opening under way")
-            << "vereine.bak.neu" << false << "" << true;
+            << "vereine.bak.neu" << false << "" << true << false;
         QTest::newRow("new backup of an open file")
-            << "vereine.bak.neu" << true << "vereine.kol" << true;
-        QTest::newRow("compacted copy") << "vereine.KOM" << true << "" << false;
+            << "vereine.bak.neu" << true << "vereine.kol" << true << false;
+        QTest::newRow("compacted copy") << "vereine.KOM" << true << "" << false << false;
         QTest::newRow("compacted copy of the disciplines file")
-            << "wkakAllgem.KOM" << true << "" << false;
-        QTest::newRow("a file of the user's") << "vereine.neu" << true << "" << true;
-        QTest::newRow("layout folder's copy") << kompdatei << false << "" << false;
-        QTest::newRow("its journal") << kompdatei + "-journal" << false << "" << false;
-        QTest::newRow("its lock file") << "layout/Kompdatei.ldb" << false << "" << false;
-        QTest::newRow("layout copy of a save") << "layout/A.lay.tmp" << false << "" << false;
+            << "wkakAllgem.KOM" << true << "" << false << false;
+        QTest::newRow("a file of the user's") << "vereine.neu" << true << "" << true << false;
+        QTest::newRow("a file of the user's named as a new backup")
+            << "vereine.bak.neu" << true << "" << true << true;
+        QTest::newRow("a file of the user's named as a layout copy")
+            << "layout/A.lay.tmp" << false << "" << true << true;
+        QTest::newRow("layout folder's copy") << kompdatei << false << "" << false << false;
+        QTest::newRow("its journal") << kompdatei + "-journal" << false << "" << false << false;
+        QTest::newRow("its lock file") << "layout/Kompdatei.ldb" << false << "" << false << false;
+        QTest::newRow("layout copy of a save")
+            << "layout/A.lay.tmp" << false << "" << false << false;
         QTest::newRow("layout copy of a long name")
             << "layout/" + db::fittedName(QString(251, u'l') + ".lay", ".tmp") << false << ""
-            << false;
-        QTest::newRow("layout's stale lock file") << "layout/A.ldb" << false << "" << false;
+            << false << false;
+        QTest::newRow("layout's stale lock file")
+            << "layout/A.ldb" << false << "" << false << false;
         QTest::newRow("layout folder's copy while saving")
-            << kompdatei << false << kompdatei << true;
+            << kompdatei << false << kompdatei << true << false;
         QTest::newRow("layout copy while saving")
-            << "layout/A.lay.tmp" << false << kompdatei << true;
+            << "layout/A.lay.tmp" << false << kompdatei << true << false;
         QTest::newRow("layout's lock file while open")
-            << "layout/A.ldb" << false << "layout/A.lay" << true;
+            << "layout/A.ldb" << false << "layout/A.lay" << true << false;
         QTest::newRow("a layout folder file of the user's")
-            << "layout/B.tmp" << false << "" << true;
+            << "layout/B.tmp" << false << "" << true << false;
     }
     void liegengebliebenes() {
         QFETCH(QString, datei);
         QFETCH(bool, alt);
         QFETCH(QString, gehalten);
         QFETCH(bool, bleibt);
+        QFETCH(bool, fremd);
         QTemporaryDir layouts;
         const auto pfad = [&](const QString& name) {
             return name.startsWith("layout/") ? layouts.filePath(name.mid(7)) : daten + u'/' + name;
@@ -264,7 +275,16 @@ class TestStart : public QObject {
                                               "0", "", "", "", "", "", ""}));
         for (const QString& lay : {QString("A.lay"), QString(251, u'l') + ".lay"})
             startSchreiben(layouts.filePath(lay), "lay");
-        startSchreiben(pfad(datei), "rest");
+        // A file of the program's kind shows it in its header; a copy may
+        // have been killed before more than that was written.
+        QByteArray kopf("SQLite format 3\0", 16);
+        kopf.append(52, '\0');
+        const quint32 art = quint32(datei.contains(".lay") || datei.startsWith("layout/Kompdatei")
+                                        ? db::FileKind::Layout
+                                    : datei.startsWith("wkak") ? db::FileKind::Disciplines
+                                                               : db::FileKind::ClubDatabase);
+        for (int i = 3; i >= 0; --i) kopf.append(char((art >> (8 * i)) & 0xff));
+        startSchreiben(pfad(datei), fremd ? QByteArray("rest") : kopf);
         if (alt) {
             QFile f(pfad(datei));
             QVERIFY(f.open(QIODevice::ReadWrite));
@@ -280,8 +300,10 @@ class TestStart : public QObject {
             if (kind == 0) {
                 ::close(ende[1]);
                 const QString g = pfad(gehalten);
+                std::optional<db::SoleLock> allein;
                 if (g.endsWith("Kompdatei.lay")) {
-                    if (!db::acquireSoleLock(g)) _exit(1);
+                    allein.emplace(g);
+                    if (!allein->held()) _exit(1);
                 } else {
                     db::acquireLock(g);
                 }

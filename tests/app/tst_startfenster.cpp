@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStandardPaths>
 #include <QtTest>
@@ -97,8 +98,10 @@ class TestStartFenster : public QObject {
     }
 
     // The start file held alone by another program (it compacts or replaces
-    // it): the first display waits with the busy notice, then opens the
-    // file once it is free, or says past the deadline that it is in use.
+    // it): the first display waits with the busy notice, whole lines shown,
+    // then opens the file once it is free, or says past the deadline that
+    // it is in use. A double click on a club row and Enter during the wait
+    // do nothing then or afterwards: no editor opens by itself.
     void startDateiWartetAufAnderesProgramm_data() {
         QTest::addColumn<bool>("frei");
         QTest::newRow("freed while waiting") << true;
@@ -114,16 +117,19 @@ class TestStartFenster : public QObject {
         const pid_t kind = fork();
         if (kind == 0) {
             char x = 1;
-            if (!db::acquireSoleLock(datei)) _exit(1);
-            (void)!write(zurueck[1], &x, 1);
-            (void)!read(zumKind[0], &x, 1);
-            db::releaseSoleLock(datei);
+            {
+                const db::SoleLock allein(datei);
+                if (!allein.held()) _exit(1);
+                (void)!write(zurueck[1], &x, 1);
+                (void)!read(zumKind[0], &x, 1);
+            }
             _exit(0);
         }
         ::close(zurueck[1]);
         char x = 1;
         QCOMPARE(read(zurueck[0], &x, 1), 1);
         QStringList hinweis;
+        QStringList abgeschnitten;
         bool losgelassen = false;
         const auto loslassen = [&] {
             if (!losgelassen) losgelassen = write(zumKind[1], &x, 1) == 1;
@@ -131,7 +137,15 @@ class TestStartFenster : public QObject {
         QTimer::singleShot(200, [&] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* h = qobject_cast<ZelHinweis*>(w); h && h->isVisible())
-                    hinweis << h->Zeile1->text() << h->Zeile2->text() << h->Zeile3->text();
+                    for (QLabel* z : {h->Zeile1, h->Zeile2, h->Zeile3}) {
+                        hinweis << z->text();
+                        if (z->fontMetrics().horizontalAdvance(z->text()) > z->width() ||
+                            z->geometry().right() >= h->width())
+                            abgeschnitten << z->text();
+                    }
+            QTest::mouseDClick(fenster.Vl_Zeile[1], Qt::LeftButton);
+            QTest::keyClick(&fenster, Qt::Key_Return);
+            if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, Qt::Key_Return);
             if (frei) loslassen();
         });
         // In use past the deadline; freed, the shipped empty file is told as such.
@@ -146,6 +160,11 @@ class TestStartFenster : public QObject {
         for (int fd : {zumKind[0], zumKind[1], zurueck[0]}) ::close(fd);
         QCOMPARE(hinweis, (QStringList{"Ein anderes Programm schreibt gerade",
                                        "diese Datenbank neu.", "Bitte warten"}));
+        QCOMPARE(abgeschnitten, QStringList());
+        QTest::qWait(100);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY2(!w->isVisible() || w == &fenster || qobject_cast<ZelHinweis*>(w),
+                     qPrintable(w->objectName() + " " + w->windowTitle()));
         QCOMPARE(fenster.DateiName, frei ? datei : QString());
         QCOMPARE(DatenbankOffen, frei);
         if (!frei)

@@ -17,6 +17,7 @@
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/widgets/ProgramStyle.h"
 
 using namespace ZelModul;
 using namespace kol::wkak;
@@ -57,6 +58,7 @@ class TestDisziplinSeite : public QObject {
 
   private slots:
     void initTestCase() {
+        ui::installProgramStyle();
         print::setPrinter(&drucker);
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
@@ -403,32 +405,138 @@ class TestDisziplinSeite : public QObject {
         QVERIFY(f->ChkZehntel->sizeHint().width() <= f->ChkZehntel->width());
     }
 
+    // Tab reaches every control of the page, the two targets among them in
+    // their line's place, and each shows that it has the focus; a target
+    // opens from the keyboard and gives the focus back to its cell; the
+    // discipline list, once left, comes back from its place by Enter.
+    void tabStopps() {
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
+        d.ScheibeNr1 = 1;
+        d.ZwSuNachSer = 2;
+        WkAkListe* f = öffnen({d});
+        f->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f));
+        const auto fokus = [] { return QApplication::focusWidget(); };
+        f->CmdDisziplinen->setFocus();
+        QList<QWidget*> stopps;
+        QList<QImage> mitFokus;
+        for (int i = 0; i < 30 && !stopps.contains(fokus()); ++i) {
+            stopps << fokus();
+            mitFokus << fokus()->grab().toImage();
+            QTest::keyClick(fokus(), Qt::Key_Tab);
+        }
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->CmdDisziplinen));
+        f->AnzScheibe1->setFocus();
+        // Shown: a number of pixels clearly apart from what they are without it.
+        const auto deutlich = [](const QImage& mit, const QImage& ohne) {
+            int n = 0;
+            for (int y = 0; y < mit.height(); ++y)
+                for (int x = 0; x < mit.width(); ++x) {
+                    const QColor a = mit.pixelColor(x, y), b = ohne.pixelColor(x, y);
+                    if (qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) +
+                            qAbs(a.blue() - b.blue()) >
+                        200)
+                        ++n;
+                }
+            return n >= 10;
+        };
+        QStringList ohneFokusBild;
+        for (qsizetype i = 0; i < stopps.size(); ++i)
+            if (stopps[i] != f->AnzScheibe1 && !deutlich(mitFokus[i], stopps[i]->grab().toImage()))
+                ohneFokusBild << stopps[i]->objectName();
+        QVERIFY2(ohneFokusBild.isEmpty(), qPrintable(ohneFokusBild.join(", ")));
+        const QList<QWidget*> zeile{f->ChkZehntel, f->AnzScheibe1, f->AnzScheibe2, f->EinKaliber};
+        const qsizetype zehntel = stopps.indexOf(f->ChkZehntel);
+        QVERIFY(zehntel >= 0);
+        QCOMPARE(stopps.mid(zehntel, 4), zeile);
+
+        // Space opens target 2's list; Enter takes the mark, and Tab goes
+        // on from the cell.
+        f->AnzScheibe2->setFocus();
+        QTest::keyClick(fokus(), Qt::Key_Space);
+        QVERIFY(f->ScheibenBox->isVisible());
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->ScheibenBox));
+        QTest::keyClick(fokus(), Qt::Key_Down);
+        QTest::keyClick(fokus(), Qt::Key_Return);
+        QVERIFY(f->ScheibenBox->isHidden());
+        QCOMPARE(int(Disziplinen[0].ScheibeNr2), 1);
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->AnzScheibe2));
+        QTest::keyClick(fokus(), Qt::Key_Tab);
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->EinKaliber));
+        // F2 on target 1, Escape: nothing chosen, the focus on its cell.
+        QTest::keyClick(fokus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(fokus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->AnzScheibe1));
+        QTest::keyClick(fokus(), Qt::Key_F2);
+        QVERIFY(f->ScheibenBox->isVisible());
+        QTest::keyClick(fokus(), Qt::Key_Down);
+        QTest::keyClick(fokus(), Qt::Key_Escape);
+        QVERIFY(f->ScheibenBox->isHidden() && f->isVisible());
+        QCOMPARE(int(Disziplinen[0].ScheibeNr1), 1);
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->AnzScheibe1));
+        // The discipline list, hidden since Tab left it: its place is the
+        // stop before the tenths, and Enter brings the list back.
+        QVERIFY(f->WkListe->isHidden());
+        QTest::keyClick(fokus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(fokus(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->AnzWkName));
+        QTest::keyClick(fokus(), Qt::Key_Return);
+        QVERIFY(f->WkListe->isVisible());
+        QCOMPARE(fokus(), static_cast<QWidget*>(f->WkListe));
+        QCOMPARE(f->AnzWkName->focusPolicy(), Qt::NoFocus);
+    }
+
+    // The Enter walk, the two targets in their line's place: target 2 only
+    // where it may be set.
+    void enterReihenfolge_data() {
+        QTest::addColumn<int>("scheibe1");
+        QTest::newRow("target 1 set") << 1;
+        QTest::newRow("no target 1") << 0;
+    }
     void enterReihenfolge() {
-        WkAkListe* f = öffnen({[] {
+        QFETCH(int, scheibe1);
+        WkAkListe* f = öffnen({[scheibe1] {
             DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
             d.ZwSuNachSer = 2;
+            d.ScheibeNr1 = std::uint8_t(scheibe1);
             return d;
         }()});
         f->DisziplinFeldAktivieren(0, 0);
         QStringList weg;
-        const auto enter = [&](QWidget* w) {
-            QTest::keyClick(w, Qt::Key_Return);
-            weg << QString("%1/%2").arg(f->AktZeile).arg(f->AktSpalte);
+        const auto enter = [&] {
+            QTest::keyClick(f->focusWidget(), Qt::Key_Return);
+            if (f->ScheibenBox->isVisible()) {
+                QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->ScheibenBox));
+                weg << QString("Scheibe %1").arg(f->ScheibeWahl);
+            } else {
+                weg << QString("%1/%2").arg(f->AktZeile).arg(f->AktSpalte);
+            }
         };
-        enter(f->Eingabe);  // name -> number
-        enter(f->Eingabe);  // -> series
-        enter(f->Eingabe);  // -> shots
-        enter(f->Eingabe);  // -> scoring option
-        QVERIFY(!f->WertOptBox->isHidden());
-        enter(f->WertOptBox);                           // -> finalists
-        enter(f->Eingabe);                              // -> final shots
-        enter(f->Eingabe);                              // -> interval
-        enter(f->SelZwSu);                              // -> series label 1
-        for (int i = 0; i < 4; ++i) enter(f->Eingabe);  // labels 2-4, sum 1
-        enter(f->Eingabe);                              // sum 2
-        enter(f->Eingabe);                              // back to series label 1
-        QCOMPARE(weg, QStringList({"1/0", "2/0", "2/1", "3/0", "4/0", "4/1", "5/0", "6/0", "7/0",
-                                   "8/0", "9/0", "6/1", "7/1", "6/0"}));
+        enter();  // name -> number
+        enter();  // -> series
+        enter();  // -> shots
+        enter();  // -> target 1
+        enter();  // -> target 2, if it may be set
+        if (scheibe1) enter();
+        QVERIFY(!f->WertOptBox->isHidden());  // -> scoring option
+        for (int i = 0; i < 3; ++i) enter();  // -> finalists, final shots, interval
+        QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SelZwSu));
+        for (int i = 0; i < 7; ++i) enter();  // -> series labels 1-4, sums 1-2, label 1
+        QStringList erwartet{"1/0", "2/0", "2/1", "Scheibe 1"};
+        if (scheibe1) erwartet << "Scheibe 2";
+        erwartet << "3/0"
+                 << "4/0"
+                 << "4/1"
+                 << "5/0"
+                 << "6/0"
+                 << "7/0"
+                 << "8/0"
+                 << "9/0"
+                 << "6/1"
+                 << "7/1"
+                 << "6/0";
+        QCOMPARE(weg, erwartet);
+        QCOMPARE(int(Disziplinen[0].ScheibeNr1), scheibe1);
         QVERIFY(!f->Geändert);
     }
 

@@ -317,7 +317,8 @@ class TestSEdit : public QObject {
         QTest::keyClick(offen, k, k == Qt::Key_Escape ? Qt::NoModifier : Qt::AltModifier);
         QTRY_VERIFY(offen->isHidden());
         QCOMPARE(e->Anz[size_t(feld)]->text(), zelle);
-        QCOMPARE(e->Blaettermodus(), k != Qt::Key_Escape);
+        // Escape leaves a shown shooter unchanged; a new one stays begun.
+        QCOMPARE(e->Blaettermodus(), k != Qt::Key_Escape || !neu);
         QCOMPARE(Verbindung->scalar("SELECT M_GebDat FROM Schuetzendaten").toString().left(10),
                  geboren);
     }

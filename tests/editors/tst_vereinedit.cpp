@@ -272,7 +272,7 @@ class TestVereinEdit : public QObject {
 
     // While a field is open: a button's Alt+letter first ends the field with
     // its check, as a click does; Escape closes the field and its cell keeps
-    // what it showed.
+    // what it showed, and with nothing else changed the editor browses again.
     void tastenBeiOffenemFeld_data() {
         QTest::addColumn<int>("taste");
         QTest::addColumn<QString>("zelle");        // the cell afterwards
@@ -283,7 +283,7 @@ class TestVereinEdit : public QObject {
         QTest::newRow("Alt+V drops the edit") << int(Qt::Key_V) << "SV 1"
                                               << "SV 1" << true;
         QTest::newRow("Escape drops the field") << int(Qt::Key_Escape) << "SV 1"
-                                                << "SV 1" << false;
+                                                << "SV 1" << true;
     }
     void tastenBeiOffenemFeld() {
         QFETCH(int, taste);
@@ -303,6 +303,65 @@ class TestVereinEdit : public QObject {
                      .toString()
                      .trimmed(),
                  gespeichert);
+    }
+
+    // Escape in an open field from the keyboard alone: the editor goes back
+    // to browsing when every cell shows the club as it was shown, and stays
+    // changed when another field holds a change or a new club is begun.
+    void escapeOhneAenderung_data() {
+        QTest::addColumn<bool>("neu");
+        QTest::addColumn<QString>("vorher");  // typed over field 2 and taken by Enter
+        QTest::addColumn<bool>("zurueck");    // the letter typed in field 3 taken back
+        QTest::addColumn<bool>("blaettern");
+        QTest::newRow("one field typed in") << false << "" << false << true;
+        QTest::newRow("typed and taken back") << false << "" << true << true;
+        QTest::newRow("the field before retyped as it was") << false << "SV 1" << false << true;
+        QTest::newRow("the field before changed") << false << "SV Neu" << false << false;
+        QTest::newRow("a new club") << true << "" << false << false;
+    }
+    void escapeOhneAenderung() {
+        QFETCH(bool, neu);
+        QFETCH(QString, vorher);
+        QFETCH(bool, zurueck);
+        QFETCH(bool, blaettern);
+        VereinEdit* e = oeffnen(2, neu);
+        QVERIFY(QTest::qWaitForWindowActive(e));
+        const auto fokus = [e]() -> QWidget* {
+            return QApplication::focusWidget() ? QApplication::focusWidget() : e;
+        };
+        const auto taste = [&](Qt::Key k) { QTest::keyClick(fokus(), k); };
+        if (!neu) {
+            for (int i = 0; i < 40 && fokus() != e->Anz[2]; ++i) taste(Qt::Key_Tab);
+            QCOMPARE(fokus(), static_cast<QWidget*>(e->Anz[2]));
+        }
+        // A shown club: its cell opens; a new club: on from field 1.
+        taste(Qt::Key_Return);
+        QCOMPARE(e->AktFeld, qint16(2));
+        if (!vorher.isEmpty()) {
+            QTest::keyClick(fokus(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(fokus(), vorher);
+        }
+        taste(Qt::Key_Return);
+        QCOMPARE(e->AktFeld, qint16(3));
+        QTest::keyClicks(fokus(), "W");
+        if (zurueck) taste(Qt::Key_Backspace);
+        QVERIFY(e->CmdAbbruch->isEnabled());
+        taste(Qt::Key_Escape);
+        QVERIFY(e->Eingabefeld->isHidden());
+        QVERIFY(e->isVisible());
+        QCOMPARE(TestVereinEdit::blaettern(e), blaettern);
+        QCOMPARE(e->CmdÜbernehmen->isEnabled(), !blaettern);
+        for (QPushButton* k : {e->CmdAnfang, e->CmdLetzter}) QCOMPARE(k->isEnabled(), blaettern);
+        QCOMPARE(fokus(), static_cast<QWidget*>(e->Anz[3]));
+        if (!neu) QCOMPARE(e->Anz[3]->text(), QString("V1"));
+        // Browsing: Escape now ends the editor, with nothing stored.
+        if (blaettern) {
+            taste(Qt::Key_Escape);
+            QTRY_VERIFY(!e->isVisible());
+            QCOMPARE(Verbindung->scalar("SELECT Vereinsname FROM Vereinsliste WHERE VereinsID = 1")
+                         .toString(),
+                     QString("SV 1 "));
+        }
     }
 
     void enterUndSchliessen() {

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -161,6 +163,40 @@ class TestAuswahlSpeichern : public QObject {
         QCOMPARE(dateiBytes(neu()), vorher);
         QVERIFY(QFile::exists(neu() + "-wal"));
         QCOMPARE(dateien().filter("auswahl").filter(".tmp"), QStringList());
+    }
+
+    // A target this user may not write is refused with a message naming
+    // it, also when a killed program left its journal beside it; nothing
+    // of it changes.
+    void zielSchreibgeschuetzt_data() {
+        QTest::addColumn<QString>("art");
+        QTest::newRow("no log") << "";
+        QTest::newRow("hot journal") << "journal";
+    }
+    void zielSchreibgeschuetzt() {
+        QFETCH(QString, art);
+        if (art.isEmpty()) {
+            AustauschDatei(neu()).verein("Xdorf", "SVX");
+        } else {
+            AustauschDatei alt(ordner.filePath("alt.kol"));
+            getötetLiegenLassen(
+                *alt.c, art, [&alt] { alt.verein("Xdorf", "SVX"); }, neu());
+        }
+        QVERIFY(::chmod(QFile::encodeName(neu()).constData(), 0444) == 0);
+        const QByteArray vorher = dateiBytes(neu());
+        auto vereine = liste();
+        Aufzeichnung anzeige;
+        try {
+            kol::AuswahlSpeichern(*vereine, *quelle->c, neu(), anzeige);
+            QFAIL("replaced");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), long(db::err::NoPermission));
+            QVERIFY2(e.description().contains(neu()), qPrintable(e.description()));
+        }
+        QCOMPARE(dateiBytes(neu()), vorher);
+        if (!art.isEmpty()) QVERIFY(QFile::exists(neu() + "-journal"));
+        QCOMPARE(dateien().filter("auswahl").filter(".tmp"), QStringList());
+        QVERIFY(::chmod(QFile::encodeName(neu()).constData(), 0644) == 0);
     }
 
     void volleSpalten() {

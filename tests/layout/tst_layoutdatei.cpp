@@ -8,11 +8,13 @@
 
 #include "../Abbrechen.h"
 #include "../Fifo.h"
+#include "../Nobody.h"
 #include "LayoutFixture.h"
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/LayoutDatei.h"
 #include "layout/engine/StandardSeite.h"
 #include "platform/db/Connection.h"
+#include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Schema.h"
@@ -58,7 +60,10 @@ class TestLayoutDatei : public QObject {
     void schriftgroessen_data();
     void schriftgroessen();
     void speichernUnterAbgebrochen();
+    void zweiProgrammeEinOrdner_data();
     void zweiProgrammeEinOrdner();
+    void aufraeumenNebenFremderSpeicherung_data();
+    void aufraeumenNebenFremderSpeicherung();
     void kompdateiBelegt_data();
     void kompdateiBelegt();
     void konvertieren();
@@ -179,8 +184,8 @@ void TestLayoutDatei::lesen_data() {
         << QStringList{leseFehler, Hinweis + u'|' + FalschesLayout} << 0 << 9 << false << 0;
     QTest::newRow("club database")
         << "Verein" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9 << false << 0;
-    QTest::newRow("FIFO") << "FIFO" << 4 << false << 0 << false << QStringList{leseFehler} << 0
-                          << 9 << false << 0;
+    QTest::newRow("FIFO") << "FIFO" << 4 << false << 0 << false << QStringList{leseFehler} << 0 << 9
+                          << false << 0;
     QTest::newRow("blank name") << "leer" << 4 << false << 0 << false << keine << -1 << 9 << true
                                 << -1;
 }
@@ -637,10 +642,22 @@ void TestLayoutDatei::speichernUnterAbgebrochen() {
 // Two programs save large layouts into their own files of one folder at
 // once, 20 rounds each: after every save its file holds that save's layout,
 // and no save fails; a save that finds the other one at work waits for it.
+// Also when the two run under logins of their own in a folder both write.
+void TestLayoutDatei::zweiProgrammeEinOrdner_data() {
+    QTest::addColumn<bool>("zweiAnmeldungen");
+    QTest::newRow("one login") << false;
+    QTest::newRow("two logins") << true;
+}
+
 void TestLayoutDatei::zweiProgrammeEinOrdner() {
+    QFETCH(bool, zweiAnmeldungen);
     LayoutFixture fx;
     const QString dateien[2] = {fx.pfad("A.lay"), fx.pfad("B.lay")};
     for (const QString& p : dateien) QVERIFY(LayoutDateiAnlegen(p, 4));
+    if (zweiAnmeldungen) {
+        QVERIFY(fürAlle(fx.ordner.path()));
+        for (const QString& p : dateien) QVERIFY(dateiFürAlle(p));
+    }
     constexpr int runden = 20;
     const auto layout = [](int programm, int runde) {
         LayoutFeldListe l{LayoutFixture::seite()};
@@ -670,6 +687,7 @@ void TestLayoutDatei::zweiProgrammeEinOrdner() {
         if (kinder[k] != 0) continue;
         char x;
         (void)!read(los[0], &x, 1);
+        if (zweiAnmeldungen && k == 1 && !alsNobody()) _exit(254);
         ui::ScriptedDialogs meldungen([](const QString&) {});
         int gewartet = 0;
         KompdateiWartenSetzen([&](bool wartet) { gewartet += wartet ? 0 : 1; });
@@ -709,6 +727,47 @@ void TestLayoutDatei::zweiProgrammeEinOrdner() {
              QStringList({"A.lay", "A.txt", "B.lay", "B.txt"}));
 }
 
+// Another login's save is under way (its copy and the folder's compaction
+// copy there, its lock held): a start of this login cleans the folder up
+// and leaves them, also where the lock file is one it may only read.
+void TestLayoutDatei::aufraeumenNebenFremderSpeicherung_data() {
+    QTest::addColumn<int>("sperrRechte");  // of a lock file already there; 0: none
+    QTest::newRow("lock file made by the save") << 0;
+    QTest::newRow("lock file only readable") << 0644;
+}
+
+void TestLayoutDatei::aufraeumenNebenFremderSpeicherung() {
+    QFETCH(int, sperrRechte);
+    LayoutFixture fx;
+    const QString p = dateiMit(fx, "E.lay", 4, dreiTexte());
+    QVERIFY(!p.isEmpty());
+    QVERIFY(fürAlle(fx.ordner.path()));
+    const QString kopie = fx.pfad("Kompdatei.lay"), sperre = fx.pfad("Kompdatei.ldb");
+    if (sperrRechte) {
+        QFile f(sperre);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(::chmod(QFile::encodeName(sperre).constData(), mode_t(sperrRechte)) == 0);
+    }
+    // The save's files: layouts of this program by their headers.
+    const QStringList seine = {kopie, db::fittedName(p, ".tmp")};
+    const db::SoleLock speichert(kopie);
+    QVERIFY(speichert.held());
+    for (const QString& f : seine) QVERIFY(QFile::copy(p, f));
+
+    const pid_t kind = fork();
+    if (kind == 0) {
+        if (!alsNobody()) _exit(2);
+        LayoutOrdnerAufraeumen(fx.ordner.path());
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(kind, &status, 0), kind);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    for (const QString& f : seine) QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    QVERIFY(QFileInfo::exists(sperre));
+}
+
 // Another program holds the folder's "Kompdatei.lay" (its own copy in it):
 // a save waits for it with the notice, and saves once it is free; when it
 // stays held past the wait, the save fails with a message, leaving both the
@@ -732,7 +791,8 @@ void TestLayoutDatei::kompdateiBelegt() {
     QVERIFY(pipe(bereit) == 0);
     const pid_t kind = fork();
     if (kind == 0) {
-        if (!db::acquireSoleLock(kopie)) _exit(1);
+        const db::SoleLock allein(kopie);
+        if (!allein.held()) _exit(1);
         QFile f(kopie);
         if (!f.open(QIODevice::WriteOnly) || f.write("fremd") != 5) _exit(1);
         f.close();

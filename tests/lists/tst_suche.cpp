@@ -75,6 +75,17 @@ class TestSuche : public QObject {
         return f;
     }
 
+    // The main window on one club with the shooters Name01 .. Name25.
+    std::unique_ptr<Kolvadin> fuenfundzwanzigSchuetzen() {
+        ListenDatei d(neuerPfad());
+        const int v = d.verein("Ort", "SV");
+        d.c->begin();
+        for (int i = 1; i <= 25; ++i)
+            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
+        d.c->commit();
+        return fensterAuf(d);
+    }
+
   private slots:
     void initTestCase() { ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
     void cleanup() {
@@ -213,13 +224,7 @@ class TestSuche : public QObject {
     }
 
     void fuenfundzwanzigErgebnisse() {
-        ListenDatei d(neuerPfad());
-        const int v = d.verein("Ort", "SV");
-        d.c->begin();
-        for (int i = 1; i <= 25; ++i)
-            d.mitglied(d.schuetze(QString("Name%1").arg(i, 2, 10, QChar('0')), "X"), v);
-        d.c->commit();
-        auto f = fensterAuf(d);
+        auto f = fuenfundzwanzigSchuetzen();
         SuchSchütze* w = suchSchuetze(*f);
         QTest::keyClicks(w->EinSuName, "Name");
         QTest::mouseClick(w->CmdSuch, Qt::LeftButton);
@@ -252,6 +257,66 @@ class TestSuche : public QObject {
         rad(-120);
         QCOMPARE(w->ErgPos, 25);
         QCOMPARE(w->VScroll->value(), 25);
+    }
+
+    // The found list from the keyboard alone: Tab reaches it as one stop,
+    // the arrows, the page keys (a page of ten rows), Home and End move the
+    // mark as the scroll bar moves it, and a dotted frame shows the marked
+    // row while the list has the focus.
+    void tastenBewegenDieMarke() {
+        auto f = fuenfundzwanzigSchuetzen();
+        SuchSchütze* w = suchSchuetze(*f);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->EinSuName->setFocus();
+        const auto taste = [w](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : w, k, m);
+        };
+        QTest::keyClicks(w->EinSuName, "Name");
+        taste(Qt::Key_Return);
+        taste(Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->CmdSuch));
+        taste(Qt::Key_Space);
+        QCOMPARE(w->ErgAnzahl, 25);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ErgZeile[0]));
+        auto* rahmen = w->findChild<QWidget*>("ListenFokus");
+        QVERIFY(rahmen);
+
+        struct Schritt {
+            Qt::Key taste;
+            int pos, markZeile, start;
+        };
+        const Schritt schritte[] = {
+            {Qt::Key_Down, 2, 2, 1},        {Qt::Key_End, 25, 10, 16},
+            {Qt::Key_Up, 24, 9, 16},        {Qt::Key_PageUp, 14, 1, 14},
+            {Qt::Key_Home, 1, 1, 1},        {Qt::Key_Up, 1, 1, 1},
+            {Qt::Key_PageDown, 11, 10, 2},  {Qt::Key_PageDown, 21, 10, 12},
+            {Qt::Key_PageDown, 25, 10, 16},
+        };
+        for (const Schritt& s : schritte) {
+            taste(s.taste);
+            QVERIFY2(w->ErgPos == s.pos, qPrintable(QKeySequence(s.taste).toString()));
+            QCOMPARE(w->ErgMarkZeile, s.markZeile);
+            QCOMPARE(w->ErgStart, s.start);
+            QCOMPARE(w->VScroll->value(), s.pos);
+            Su_Zeile* marke = w->ErgZeile[s.markZeile - 1];
+            QCOMPARE(marke->S_Name(), QString("Name%1").arg(s.pos, 2, 10, QChar('0')));
+            QCOMPARE(marke->BackColor(), FarbeMarkiert);
+            QVERIFY(rahmen->isVisible());
+            QCOMPARE(rahmen->geometry(), marke->geometry());
+        }
+
+        // The rows are one Tab stop: from the list Tab goes on to the name,
+        // and three Tabs later the list has the focus again.
+        taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->EinSuName));
+        QVERIFY(rahmen->isHidden());
+        for (int i = 0; i < 3; ++i) taste(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->ErgZeile[0]));
+        QVERIFY(rahmen->isVisible());
+        QCOMPARE(rahmen->geometry(), w->ErgZeile[9]->geometry());
+        taste(Qt::Key_Up);
+        QCOMPARE(w->ErgPos, 24);
     }
 
     void klickAufLeereZeileNimmtLetztes() {

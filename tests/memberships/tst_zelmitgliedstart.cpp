@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 
@@ -126,7 +127,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->StBRahmen->title(), QString(" Startberechtigungen "));
         QCOMPARE(w->MglZeile[0]->Stamm(), QString("St.V."));
         QCOMPARE(w->StBZeile[0]->StBNr(), QString("Spo-Nr."));
-        QCOMPARE(w->CmdStbAlleLöschen->text(), QString("alle löschen"));
+        QCOMPARE(w->CmdStbAlleLöschen->text(), QString("&alle löschen"));
         QCOMPARE(w->MglZeile[0]->BackColor(), ZelModul::FarbeKopf);
         QCOMPARE(w->MglZeile[1]->BackColor(), ZelModul::FarbeMarkiert);
         QCOMPARE(w->MglZeile[2]->BackColor(), ZelModul::FarbeTabelle);
@@ -378,6 +379,93 @@ class TstZelMitgliedStart : public QObject {
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
         }
+    }
+
+    // The window from the keyboard alone: each list is one Tab stop between
+    // the buttons, every button has a letter of its own, F2 and Enter open
+    // the marked cell's field, Tab goes from the number on to the date, and
+    // what was typed is in the database.
+    void tastatur() {
+        d->mitglied(schuetze, verein("A"), "7", true, QDate(2001, 2, 3));
+        const int b = d->mitglied(schuetze, verein("B"), "8", false, QDate(2002, 3, 4));
+        d->startrecht(b, "1.10");
+        d->mitglied(schuetze, verein("C"));
+        oeffnen();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const auto fokus = [] { return QApplication::focusWidget(); };
+        const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(fokus() ? fokus() : w.data(), k, m);
+        };
+        for (int i = 0; i < 20 && fokus() != w->MglZeile[0]; ++i) taste(Qt::Key_Tab);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->MglZeile[0]));
+        taste(Qt::Key_Down);
+        QCOMPARE(w->MglPos(), 2);
+        QCOMPARE(w->StBAnzahl(), 1);
+
+        // One stop per list, in the window's order, every button reached.
+        const QList<QWidget*> folge{w->CmdMglStamm,       w->CmdMglNeu, w->CmdMglLöschen,
+                                    w->StBZeile[1],       w->CmdStbNeu, w->CmdStbLöschen,
+                                    w->CmdStbAlleLöschen, w->CmdHelp,   w->CmdEnde,
+                                    w->MglZeile[0]};
+        QList<QWidget*> erreicht;
+        auto* stbRahmen = w->StBRahmen->findChild<QWidget*>("ListenFokus");
+        for (int i = 0; i < folge.size(); ++i) {
+            taste(Qt::Key_Tab);
+            erreicht << fokus();
+            // The start rights show their focus on their marked row.
+            QCOMPARE(stbRahmen->isVisible(), fokus() == w->StBZeile[1]);
+        }
+        QCOMPARE(erreicht, folge);
+        QSet<QChar> buchstaben;
+        for (QPushButton* k : w->findChildren<QPushButton*>()) {
+            const qsizetype i = k->text().indexOf(u'&');
+            QVERIFY2(i >= 0, qPrintable(k->objectName()));
+            buchstaben << k->text().at(i + 1).toLower();
+        }
+        QCOMPARE(buchstaben.size(), 8);
+
+        // The list shows where the keys go: a frame around the marked cell.
+        auto* rahmen = w->MglRahmen->findChild<QWidget*>("ListenFokus");
+        QVERIFY(rahmen && rahmen->isVisible());
+        ZeilenZelle* nummer = w->MglZeile[2]->zelle(2);
+        QCOMPARE(rahmen->geometry().topLeft(), nummer->mapTo(w->MglRahmen, QPoint(0, 0)));
+
+        // F2 opens the number, wholly selected: what is typed replaces it;
+        // Tab stores it and opens the date, Enter stores the date and gives
+        // the list the focus back.
+        taste(Qt::Key_F2);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->Eingabe));
+        QTest::keyClicks(fokus(), "A-42");
+        taste(Qt::Key_Tab);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->EinDatum));
+        QVERIFY(w->Eingabe->isHidden());
+        QTest::keyClicks(fokus(), "3.4.2005");
+        taste(Qt::Key_Return);
+        QVERIFY(w->EinDatum->isHidden());
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->MglZeile[0]));
+        const char* sql =
+            "SELECT Mgl_MglNr || '|' || Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?";
+        QCOMPARE(d->c->scalar(sql, {b}).toString(), QString("A-42 |2005-04-03"));
+        QCOMPARE(w->MglZeile[2]->MglNr(), QString("A-42"));
+
+        // Enter now opens the date, the cell marked last; Shift+Tab goes
+        // back to the number, Escape drops it.
+        QCOMPARE(w->MarkSpalte(), 4);
+        taste(Qt::Key_Return);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->EinDatum));
+        taste(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->Eingabe));
+        QTest::keyClicks(fokus(), "99");
+        taste(Qt::Key_Escape);
+        QVERIFY(w->Eingabe->isHidden());
+        QVERIFY(w->isVisible());
+        QCOMPARE(d->c->scalar(sql, {b}).toString(), QString("A-42 |2005-04-03"));
+
+        // A button by its letter: the start right of this club goes.
+        taste(Qt::Key_C, Qt::AltModifier);
+        QTRY_COMPARE(d->startrechte(b), QStringList());
+        QCOMPARE(w->StBAnzahl(), 0);
     }
 
     void escapeSpeichertNichts() {

@@ -402,10 +402,12 @@ class TestDb : public QObject {
         if (kind == 0) {
             char x = 1;
             (void)!read(zumKind[0], &x, 1);
-            if (!acquireSoleLock(p)) _exit(1);
-            (void)!write(zurueck[1], &x, 1);
-            (void)!read(zumKind[0], &x, 1);
-            releaseSoleLock(p);
+            {
+                const SoleLock allein(p);
+                if (!allein.held()) _exit(1);
+                (void)!write(zurueck[1], &x, 1);
+                (void)!read(zumKind[0], &x, 1);
+            }
             _exit(0);
         }
         ::close(zurueck[1]);  // a child that dies ends the read
@@ -666,7 +668,12 @@ class TestDb : public QObject {
 
         copyDatabase(p, bak);
         QCOMPARE(modeOf(bak), mode);
-        compactFile(p, sidePath(p, "KOM"));
+        // A file without write permission is never replaced, also for root.
+        if (mode & 0222)
+            QVERIFY(compactFile(p, sidePath(p, "KOM")));
+        else
+            QVERIFY_THROWS_EXCEPTION(DbError, compactFile(p, sidePath(p, "KOM")));
+        QVERIFY(!QFileInfo::exists(sidePath(p, "KOM")));
         QCOMPARE(modeOf(p), mode);
         QCOMPARE(Connection::open(p)->scalar("SELECT count(*) FROM Verein").toInt(), 3);
         QCOMPARE(Connection::open(bak)->scalar("SELECT count(*) FROM Verein").toInt(), 3);

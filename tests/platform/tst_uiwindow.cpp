@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "platform/print/ServerWait.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
@@ -26,6 +28,7 @@ class TestUiWindow : public QObject {
     void keyPreviewSeesKeysFirstAndSwallowsCodeZero();
     void childGivesCallerBack();
     void waitRunsEventsUntilDone();
+    void inputDuringAPrintServerWaitIsDropped();
     void scalerScalesPlacesAndFont();
     void minimumSize();
     void minimumSizeLeavesTheFrameOut_data();
@@ -151,6 +154,46 @@ void TestUiWindow::childGivesCallerBack() {
     QVERIFY(!caller.isVisible());
     returnToCaller(&caller, false);
     QVERIFY(caller.isVisible());
+}
+
+// A click and a key made while the program waits for the print server act
+// neither during the wait nor after it, also past the program's own key
+// preview; timers go on; input after the wait arrives as usual.
+void TestUiWindow::inputDuringAPrintServerWaitIsDropped() {
+    QPushButton knopf("Ende");
+    int klicks = 0, tasten = 0, vorschau = 0, ticks = 0;
+    connect(&knopf, &QPushButton::clicked, [&] { ++klicks; });
+    KeyPreview preview(&knopf);
+    preview.keyDown = [&](int&, int) { ++vorschau; };
+    struct Tasten : QObject {
+        int& n;
+        explicit Tasten(int& z) : n(z) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::KeyPress) ++n;
+            return false;
+        }
+    } zähler(tasten);
+    knopf.installEventFilter(&zähler);
+    knopf.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&knopf));
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(10);
+    QTimer::singleShot(50, &knopf, [&] {
+        QTest::mouseClick(&knopf, Qt::LeftButton);
+        QTest::keyClick(&knopf, Qt::Key_Space);
+        QTest::keyClick(&knopf, Qt::Key_Return);
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    QVERIFY(!print::cups::waitUntil([&] { return uhr.elapsed() > 5000; }, 300));
+    QTest::qWait(50);
+    QCOMPARE(klicks, 0);
+    QCOMPARE(tasten, 0);
+    QCOMPARE(vorschau, 0);
+    QVERIFY(ticks > 5);
+    QTest::mouseClick(&knopf, Qt::LeftButton);
+    QCOMPARE(klicks, 1);
 }
 
 void TestUiWindow::waitRunsEventsUntilDone() {

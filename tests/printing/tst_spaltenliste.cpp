@@ -154,6 +154,8 @@ class TestSpaltenliste : public QObject {
     void oeffnerStelltZeileWieder();
     void tastenInDerListe_data();
     void tastenInDerListe();
+    void spaltenPerTab_data();
+    void spaltenPerTab();
     void anpassung_data();
     void anpassung();
     void breitenBeiGefundenerGroesse();
@@ -281,6 +283,82 @@ void TestSpaltenliste::tastenInDerListe() {
     QVERIFY(w.DrOptListe->isHidden());
     QCOMPARE(w.Spalten[1].Inhalt, qint16(2));
     QVERIFY(w.CmdDruck->isEnabled());
+    w.CmdAbbruch->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The window from the keyboard alone: Tab walks the column cells in their
+// order and then the options and buttons below them; Space, F4 and Alt+Down
+// open a cell's list, which gives the focus back to its cell; after the
+// page view the focus is on "Vorschau" again, one Tab before "Drucken".
+void TestSpaltenliste::spaltenPerTab_data() { ersteOeffnung_data(); }
+
+void TestSpaltenliste::spaltenPerTab() {
+    QFETCH(bool, schuetzen);
+    SpaltenDatei f({{"", "A", "a"}, {"", "B", "b"}});
+    SpaltenDrucker d;
+    DruckOpt& w = DruckOpt::Laden(schuetzen ? DruckOpt::Art::Schuetzen : DruckOpt::Art::Vereine);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    const auto fokus = [] { return QApplication::focusWidget(); };
+    const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(fokus() ? fokus() : &w, k, m);
+    };
+    w.CmdAbbruch->setFocus();
+    QList<QWidget*> folge(w.AnzDrOption, w.AnzDrOption + w.anzahl);
+    if (w.ChkGebuList) folge << w.ChkGebuList;
+    folge << w.Hochformat[0] << w.DrFontGr << w.CmdAbbruch;  // nothing to print yet
+    QList<QWidget*> erreicht;
+    for (int i = 0; i < folge.size(); ++i) {
+        taste(Qt::Key_Tab);
+        erreicht << fokus();
+    }
+    QCOMPARE(erreicht, folge);
+
+    // A cell shows that it has the focus.
+    taste(Qt::Key_Tab);
+    QLabel* zelle = w.AnzDrOption[0];
+    QCOMPARE(fokus(), static_cast<QWidget*>(zelle));
+    const QImage mit = zelle->grab().toImage();
+    w.CmdAbbruch->setFocus();
+    QVERIFY(zelle->grab().toImage() != mit);
+    zelle->setFocus();
+
+    struct Wahl {
+        Qt::Key taste;
+        Qt::KeyboardModifiers mit;
+        int runter;  // Down presses in the open list; -1: Escape
+        int inhalt;
+    };
+    const Wahl wahlen[] = {
+        {Qt::Key_Space, {}, 2, 2}, {Qt::Key_F4, {}, 1, 1}, {Qt::Key_Down, Qt::AltModifier, -1, 0}};
+    for (int k = 0; k < 3; ++k) {
+        QCOMPARE(fokus(), static_cast<QWidget*>(w.AnzDrOption[k]));
+        taste(wahlen[k].taste, wahlen[k].mit);
+        QVERIFY(w.DrOptListe->isVisible());
+        QCOMPARE(fokus(), static_cast<QWidget*>(w.DrOptListe));
+        for (int i = 0; i < wahlen[k].runter; ++i) taste(Qt::Key_Down);
+        taste(wahlen[k].runter < 0 ? Qt::Key_Escape : Qt::Key_Return);
+        QVERIFY(w.DrOptListe->isHidden());
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Spalten[k + 1].Inhalt, qint16(wahlen[k].inhalt));
+        QCOMPARE(fokus(), static_cast<QWidget*>(w.AnzDrOption[k]));
+        taste(Qt::Key_Tab);
+    }
+
+    // To "Vorschau", the page view, and back.
+    for (int i = 0; i < 20 && fokus() != w.CmdVorschau; ++i) taste(Qt::Key_Tab);
+    QCOMPARE(fokus(), static_cast<QWidget*>(w.CmdVorschau));
+    taste(Qt::Key_Space);
+    ZelVorschau* v = ZelVorschau::geladen();
+    QVERIFY(v && v->isVisible());
+    QVERIFY(!w.isEnabled());
+    v->Schliessen();
+    QTRY_VERIFY(w.isEnabled());
+    QTRY_COMPARE(fokus(), static_cast<QWidget*>(w.CmdVorschau));
+    taste(Qt::Key_Tab);
+    QCOMPARE(fokus(), static_cast<QWidget*>(w.CmdDruck));
     w.CmdAbbruch->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -990,7 +990,8 @@ class TestJetUmwandeln : public QObject {
         const pid_t kind = fork();
         if (kind == 0) {
             char x = 1;
-            if (db::acquireSoleLock(datei)) (void)!write(gehalten[1], &x, 1);
+            const db::SoleLock allein(datei);
+            if (allein.held()) (void)!write(gehalten[1], &x, 1);
             // Let go after a while in any case, so that no run waits for ever.
             pollfd p{los[0], POLLIN, 0};
             (void)!poll(&p, 1, 5000);

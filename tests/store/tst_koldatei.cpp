@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Nobody.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -74,7 +75,11 @@ class TestKolDatei : public QObject {
     }
 
   private slots:
-    void initTestCase() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
+    void initTestCase() {
+        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        // A folder the other login of the two-login cases writes too.
+        QVERIFY(fürAlle(dir.path()));
+    }
     void cleanup() { db::faultHook = nullptr; }
 
     // Names up to the file system's limit of 255 bytes: created, backed up,
@@ -211,18 +216,25 @@ class TestKolDatei : public QObject {
     // removal, by either way of closing. It waits for the closing, then
     // writes into the compacted file: nothing it committed is lost, the file
     // is sound, and no journal of the old file lies beside the new one.
+    // The other program may run under a login of its own, in a folder both
+    // write: the lock file this one makes is one it may write too.
     void closingWhileAnotherOpensAndWrites_data() {
         QTest::addColumn<QByteArray>("stage");
         QTest::addColumn<bool>("window");
+        QTest::addColumn<bool>("otherLogin");
         for (const char* stage : {"compact-written", "lock-remove"}) {
-            QTest::addRow("%s, closing the file", stage) << QByteArray(stage) << false;
-            QTest::addRow("%s, closing the window", stage) << QByteArray(stage) << true;
+            QTest::addRow("%s, closing the file", stage) << QByteArray(stage) << false << false;
+            QTest::addRow("%s, closing the window", stage) << QByteArray(stage) << true << false;
+            QTest::addRow("%s, closing the file, other login", stage)
+                << QByteArray(stage) << false << true;
         }
     }
     void closingWhileAnotherOpensAndWrites() {
         QFETCH(QByteArray, stage);
         QFETCH(bool, window);
+        QFETCH(bool, otherLogin);
         const QString p = clubFile();
+        QVERIFY(dateiFürAlle(p));
         const quint64 inode = db::fileStamp(p)->inode;
         int los[2], antwort[2];
         QVERIFY(pipe(los) == 0 && pipe(antwort) == 0);
@@ -230,6 +242,7 @@ class TestKolDatei : public QObject {
         if (anderer == 0) {
             char x = 0;
             if (read(los[0], &x, 1) != 1) _exit(2);
+            if (otherLogin && !alsNobody()) _exit(3);
             bool gemeldet = false;
             db::setLockWait([&](bool wartet) {
                 if (wartet && !gemeldet) gemeldet = write(antwort[1], "w", 1) == 1;
@@ -285,6 +298,75 @@ class TestKolDatei : public QObject {
                               "'Eigener ')")
                      .toInt(),
                  2);
+    }
+
+    // A lock file this login may only read (left by another login's program
+    // of an older version, or protected by hand): the other login opening
+    // the file holds it shared through a read-only descriptor, so this
+    // program sees it and does not compact meanwhile; the other login never
+    // compacts or removes the file, and says why.
+    void readOnlyLockFileIsStillALock() {
+        const QString p = clubFile();
+        QVERIFY(dateiFürAlle(p));
+        {
+            auto c = db::Connection::open(p);  // a compaction due
+            c->execute("DELETE FROM Mitgliedschaft");
+            c->execute("DELETE FROM Schuetzendaten");
+        }
+        {
+            QFile sperre(db::lockPath(p));
+            QVERIFY(sperre.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(::chmod(QFile::encodeName(db::lockPath(p)).constData(), 0644) == 0);
+        const quint64 inode = db::fileStamp(p)->inode;
+        int bereit[2], los[2];
+        QVERIFY(pipe(bereit) == 0 && pipe(los) == 0);
+        const pid_t anderer = fork();
+        if (anderer == 0) {
+            if (!alsNobody()) _exit(2);
+            int fehler = 0;
+            try {
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Anderer ')");
+                (void)!write(bereit[1], "x", 1);
+                char x;
+                (void)!read(los[0], &x, 1);
+                c->close();
+                if (kol::compactDatabase(p)) fehler |= 4;
+                if (db::fileStamp(p)->inode != inode) fehler |= 8;
+                try {
+                    db::removeDatabase(p);
+                    fehler |= 16;
+                } catch (const db::DbError& e) {
+                    if (e.number() != db::err::NoPermission || !e.description().contains(p) ||
+                        !e.description().contains(db::lockPath(p)))
+                        fehler |= 32;
+                }
+            } catch (...) {
+                fehler |= 64;
+            }
+            _exit(fehler);
+        }
+        char x = 0;
+        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        // While the other login has it open: no compaction here.
+        QVERIFY(!kol::compactDatabase(p));
+        QCOMPARE(db::fileStamp(p)->inode, inode);
+        (void)!write(los[1], "x", 1);
+        int status = 0;
+        QCOMPARE(waitpid(anderer, &status, 0), anderer);
+        for (int fd : {bereit[0], bereit[1], los[0], los[1]}) ::close(fd);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(QFileInfo::exists(p));
+        // Alone now, this program compacts, and keeps what the other wrote.
+        QVERIFY(!kol::compactDatabase(p));
+        QVERIFY(db::fileStamp(p)->inode != inode);
+        db::verifyDatabase(p);
+        QCOMPARE(db::Connection::open(p)
+                     ->scalar("SELECT count(*) FROM Vereinsliste WHERE Ort = 'Anderer '")
+                     .toInt(),
+                 1);
     }
 
     void compactionGainsATenthOrMoreThan16MiB_data() {

@@ -1,11 +1,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Abbrechen.h"
 #include "../Fifo.h"
 #include "../platform/AndererBenutzer.h"
 #include "app/Kolvadin.h"
@@ -475,6 +478,53 @@ class TestKolvadinDatei : public QObject {
         QVERIFY(ZelModul::DatenbankOffen);
         QCOMPARE(ZelModul::Verbindung->scalar("SELECT count(*) FROM Vereinsliste").toInt(), 0);
         fenster.DateiAbschließen();
+    }
+
+    // "&neu" over a file this user may not write is refused, naming it.
+    void neuOverAWriteProtectedFileIsRefused() {
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster(dir.filePath("keine.kol"));
+        const QString p = clubFile();
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0444) == 0);
+        dialoge.answerSaveFile(p);
+        dialoge.answerMessage(ui::Answer::Yes);
+        dialoge.answerMessage(ui::Answer::Ok);
+        fenster.MnuDateiNeu_Click();
+        QVERIFY2(dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei \r\n3051 - "
+                                                      "Die Datei '" +
+                                                      p + "'"),
+                 qPrintable(dialoge.messages().last()));
+        QVERIFY(fenster.DateiName.isEmpty());
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0644) == 0);
+        QCOMPARE(db::Connection::open(p)->scalar("SELECT count(*) FROM Vereinsliste").toInt(), 1);
+    }
+
+    // "&neu" killed at any moment leaves the old file or the new empty one,
+    // each a club database; what the killed run made beside it goes with
+    // the next run.
+    void neuKilledLeavesTheOldFileOrTheNew() {
+        const QString p = clubFile();
+        const qint64 dauer =
+            abbrechen::dauer([&] { kol::neueDatenbank(dir.filePath("probe.kol")); });
+        abbrechen::Zeitplan plan(dauer, 20, 10);
+        QSet<int> gesehen;
+        for (qint64 nach = 0; plan.weiter(nach);) {
+            if (!plan.ergebnis(abbrechen::imKind([&] { kol::neueDatenbank(p); }, nach))) continue;
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            const int vereine = c->scalar("SELECT count(*) FROM Vereinsliste").toInt();
+            QVERIFY(vereine == 0 || vereine == 1);
+            gesehen << vereine;
+            c->close();
+            db::removeLeftovers();
+            const QStringList rest =
+                QDir(dir.path()).entryList({QFileInfo(p).fileName() + ".neu*"}, QDir::Files);
+            QVERIFY2(rest.isEmpty(), qPrintable(rest.join(' ') + " " + QString::number(nach)));
+            if (vereine == 0) {
+                QFile::remove(p);
+                QFile::copy(clubFile(), p);
+            }
+        }
+        QVERIFY2(plan.getötet() >= 10, qPrintable(QString::number(plan.getötet())));
     }
 };
 

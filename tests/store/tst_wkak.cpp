@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../Fifo.h"
+#include "../platform/AndererBenutzer.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -522,6 +523,26 @@ class TestWkAk : public QObject {
         QCOMPARE(wkakInhalt(f), vorher);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"wkak.pro"});
         QVERIFY(QDir(pfad("wkak.alt")).removeRecursively());
+    }
+
+    // Another program has the file open: it is read in its older form and
+    // left as it is, to be rewritten at a later start.
+    void alteDateiInAndererHand() {
+        const QString f = pfad("wkak.pro");
+        datei(f, abgewandelt(DisziplinenTabelle(), {"Zehntel"}), {disziplin("LG", "1.10")},
+              AltersklassenTabelle(), {wkakKlasse("10 ", 0)});
+        const QByteArray vorher = wkakInhalt(f);
+        {
+            AndererBenutzer anderer(f);
+            QVERIFY(anderer.hält());
+            laden(f);
+            QCOMPARE(KlassenAnzahl, 1);
+            QCOMPARE(wkakInhalt(f), vorher);
+            QVERIFY(!QFile::exists(pfad("wkak.alt")));
+        }
+        laden(f);
+        QCOMPARE(spalten(f, "Disziplinen"), spaltenNamen(DisziplinenTabelle()));
+        QVERIFY(QFile::remove(pfad("wkak.alt")));
     }
 
     void spoNr_data() {

@@ -356,7 +356,8 @@ class TestZelUrkunde : public QObject {
         QVERIFY(pipe(bereit) == 0);
         const pid_t kind = fork();
         if (kind == 0) {
-            if (!db::acquireSoleLock(f.pfad(QStringLiteral("Kompdatei.lay")))) _exit(1);
+            const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
+            if (!allein.held()) _exit(1);
             (void)!write(bereit[1], "x", 1);
             usleep(400000);
             _exit(0);

@@ -1,15 +1,12 @@
 #include "layout/engine/LayoutDatei.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QStringList>
 #include <algorithm>
-#include <chrono>
 #include <limits>
-#include <thread>
 
 #include "layout/engine/LayoutArten.h"
 #include "layout/engine/StandardSeite.h"
@@ -237,32 +234,21 @@ std::function<void(bool)>& kompdateiWarten() {
 // first use to after its last; waits while another program holds it.
 class KopieGesperrt {
   public:
-    explicit KopieGesperrt(const QString& kopie) : kopie_(kopie) {
-        QElapsedTimer uhr;
-        uhr.start();
-        bool gewartet = false;
-        const auto ende = qScopeGuard([&] {
-            if (gewartet && kompdateiWarten()) kompdateiWarten()(false);
-        });
-        while (!db::acquireSoleLock(kopie_)) {
-            if (uhr.elapsed() >= KompdateiWartezeitMs)
-                throw DbError(
-                    db::err::FileLocked,
-                    QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "
-                                   "den Ordner '%1' und verwendet dort die Datei "
-                                   "%2. Bitte speichern Sie später noch einmal.")
-                        .arg(QFileInfo(kopie_).absolutePath(), QFileInfo(kopie_).fileName()));
-            gewartet = true;
-            if (kompdateiWarten()) kompdateiWarten()(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+    explicit KopieGesperrt(const QString& kopie)
+        : sperre_(
+              kopie, db::SoleLock::Wait::WhileHeld, KompdateiWartezeitMs,
+              kompdateiWarten() ? kompdateiWarten() : [](bool) {}) {
+        if (sperre_.refusal() == db::LockRefusal::InUse)
+            throw DbError(db::err::FileLocked,
+                          QStringLiteral("Ein anderes Programm speichert gerade ein Layout in "
+                                         "den Ordner '%1' und verwendet dort die Datei "
+                                         "%2. Bitte speichern Sie später noch einmal.")
+                              .arg(QFileInfo(kopie).absolutePath(), QFileInfo(kopie).fileName()));
+        sperre_.require();
     }
-    ~KopieGesperrt() { db::releaseSoleLock(kopie_); }
-    KopieGesperrt(const KopieGesperrt&) = delete;
-    KopieGesperrt& operator=(const KopieGesperrt&) = delete;
 
   private:
-    QString kopie_;
+    db::SoleLock sperre_;
 };
 
 bool umzuwandeln(int art) { return art == 1 || art == 2 || art == 3 || art == 11 || art == 12; }
@@ -410,7 +396,13 @@ void LayoutOrdnerAufraeumen(const QString& ordner) {
         for (const QString& ziel : {datei, stamm + QStringLiteral("alt")})
             reste << db::fittedName(ziel, QStringLiteral(".tmp"));
     }
-    db::removeStaleFiles(kopie, reste);
+    // The engine's side files of the compaction copy go with it; a copy of
+    // a file goes only when it is a layout of this program, not a file of
+    // the user's that happens to bear such a name.
+    const auto eigene = [&kopie](const QString& rest) {
+        return rest.startsWith(kopie + u'-') || db::programFile(rest);
+    };
+    db::removeStaleFiles(kopie, reste, 0, eigene);
     for (const QString& datei : std::as_const(dateien)) db::removeStaleFiles(datei, {});
 }
 

@@ -21,6 +21,7 @@ constexpr long FieldNotFound = 3265;    // no field of that name
 constexpr long NotUpdatable = 3027;     // field or recordset cannot be written
 constexpr long CompactFailed = 3356;    // compaction or copy did not produce a sound file
 constexpr long FileLocked = 3045;       // another program holds the file
+constexpr long NoPermission = 3051;     // this user may not write the file or its lock
 }  // namespace err
 
 }  // namespace db

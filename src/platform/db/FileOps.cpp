@@ -22,6 +22,7 @@
 #include "platform/db/ErrorText.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/WriteProtection.h"
 
 namespace db {
 
@@ -78,18 +79,6 @@ void syncFile(const QString& path) {
         ::close(fd);
     }
 }
-
-namespace {
-
-// The path with its folder resolved, for a file that may not exist yet.
-QString resolved(const QString& path) {
-    const QFileInfo fi(path);
-    if (fi.exists()) return fi.canonicalFilePath();
-    const QString folder = fi.absoluteDir().canonicalPath();
-    return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
-}
-
-}  // namespace
 
 namespace {
 
@@ -291,9 +280,23 @@ void keepMode(int fd, const QString& original, const QString& path) {
 
 }  // namespace
 
+bool programFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray head = f.read(72);
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (!magic.startsWith(head.left(16))) return false;
+    if (head.size() < 72) return true;
+    const quint32 id = (quint32(quint8(head[68])) << 24) | (quint32(quint8(head[69])) << 16) |
+                       (quint32(quint8(head[70])) << 8) | quint32(quint8(head[71]));
+    for (FileKind k : {FileKind::ClubDatabase, FileKind::Disciplines, FileKind::Layout})
+        if (id == quint32(k)) return true;
+    return false;
+}
+
 bool sameFile(const QString& first, const QString& second) {
     if (first.trimmed().isEmpty() || second.trimmed().isEmpty()) return false;
-    return resolved(first) == resolved(second);
+    return fileItself(first) == fileItself(second);
 }
 
 void verifyDatabase(const QString& path, const QString& reference, Check check) {
@@ -353,10 +356,28 @@ std::optional<PageCount> pageCount(const QString& path) {
     return c;
 }
 
-void compactFile(const QString& path, const QString& sideFile) {
+namespace {
+
+// The files the engine keeps beside a database: its journal, its log and
+// the log's index.
+const char* const kEngineFiles[] = {"-journal", "-wal", "-shm"};
+
+void removeLogs(const QString& path) {
+    for (const char* e : kEngineFiles) QFile::remove(engineSideName(path, e));
+}
+
+// Removes a database file with the files the engine keeps beside it.
+void removeWithLogs(const QString& path) {
+    QFile::remove(path);
+    removeLogs(path);
+}
+
+}  // namespace
+
+bool compactFile(const QString& path, const QString& sideFile) {
     // Alone from the copy to the rename: nothing written in between is lost.
-    if (!acquireSoleLock(path)) throw inUseError(path);
-    const auto release = qScopeGuard([&path] { releaseSoleLock(path); });
+    const SoleLock alone(path);
+    if (!alone.held()) return false;
     QFile::remove(sideFile);
     try {
         int appId = vacuumInto(path, sideFile);
@@ -380,26 +401,14 @@ void compactFile(const QString& path, const QString& sideFile) {
         stage("compact-written");
         replaceDatabase(sideFile, path);
     } catch (...) {
-        QFile::remove(sideFile);
+        // With the journal a failed copy may leave beside it.
+        removeWithLogs(sideFile);
         throw;
     }
+    return true;
 }
 
 namespace {
-
-// The files the engine keeps beside a database: its journal, its log and
-// the log's index.
-const char* const kEngineFiles[] = {"-journal", "-wal", "-shm"};
-
-void removeLogs(const QString& path) {
-    for (const char* e : kEngineFiles) QFile::remove(engineSideName(path, e));
-}
-
-// Removes a database file with the files the engine keeps beside it.
-void removeWithLogs(const QString& path) {
-    QFile::remove(path);
-    removeLogs(path);
-}
 
 // Reads the schema: a file that is no database fails here, as opening it
 // as a connection would, named as `source`.
@@ -665,8 +674,10 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
 void replaceDatabase(const QString& from, const QString& to) {
     // Alone from here to the rename: a program that opens `to` meanwhile
     // waits for the lock and then finds the new file.
-    if (!acquireSoleLock(to)) throw inUseError(to);
-    const auto release = qScopeGuard([&to] { releaseSoleLock(to); });
+    const SoleLock alone(to);
+    alone.require();
+    // A rename would replace a file this user may not write without a word.
+    if (QFileInfo::exists(to) && writeProtected(to)) throw writeProtectedError(to);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the
@@ -684,8 +695,9 @@ void replaceDatabase(const QString& from, const QString& to) {
 }
 
 void removeDatabase(const QString& path) {
-    if (!acquireSoleLock(path)) throw inUseError(path);
-    const auto release = qScopeGuard([&path] { releaseSoleLock(path); });
+    const SoleLock alone(path);
+    alone.require();
+    if (QFileInfo::exists(path) && writeProtected(path)) throw writeProtectedError(path);
     if (openThroughEngine(path)) throw inUseError(path);
     if (QFileInfo::exists(path) && !QFile::remove(path))
         throw DbError(err::FileLocked,

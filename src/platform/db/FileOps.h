@@ -8,10 +8,12 @@ namespace db {
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
 // checks it (quick check and application id), then puts it in the
 // original's place with replaceDatabase. On any failure the original stays
-// as it was, the side file is removed, and DbError is thrown. It holds the
-// file's lock alone throughout (DbError while another program has the file
-// open); a caller that decides on the file first takes it before.
-void compactFile(const QString& path, const QString& sideFile);
+// as it was, the side file is removed with its journal, and DbError is
+// thrown. It holds the file's lock alone throughout; false, and the file
+// left as it is, when it cannot (another program has it open, or this user
+// may not write its lock file). A caller that decides on the file first
+// takes the lock before.
+bool compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
 
@@ -40,13 +42,13 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 // does, holding `to`'s lock alone throughout, and removes the logs the
 // replaced file left beside it, which the engine would otherwise take for
 // the new file's; the replaced file is first made whole without them, so
-// that `to` is at every step the complete old or new database. DbError
-// while another program has `to` open.
+// that `to` is at every step the complete old or new database. DbError,
+// naming the file and the reason, while it cannot hold `to` alone (see
+// SoleLock) or when this user may not write `to`.
 void replaceDatabase(const QString& from, const QString& to);
 
 // Removes the database file `path` and then its logs, holding its lock
-// alone. DbError while another program has it open, or when it cannot be
-// removed.
+// alone. DbError as replaceDatabase's, or when it cannot be removed.
 void removeDatabase(const QString& path);
 
 enum class Check { Full, Quick };
@@ -96,6 +98,12 @@ void replaceFile(const QString& from, const QString& to);
 // Flushes a file or a folder (its entries) to the disk; silent when it
 // cannot be opened.
 void syncFile(const QString& path);
+
+// True when `path` is a file of this program by its header (a club
+// database, a disciplines file or a layout file), or the start of one that
+// a copy killed early left: what a clean-up may take for a leftover of its
+// own, where a file of the user's under the same name stays.
+bool programFile(const QString& path);
 
 // True when both paths name the same file: symlinks, "." and ".." are
 // resolved, also for a `second` that does not exist yet.

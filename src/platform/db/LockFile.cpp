@@ -19,6 +19,7 @@ namespace {
 
 struct Held {
     int fd = -1;
+    bool writable = false;  // opened for writing: it can be held alone
     int refs = 0;
     int sole = 0;  // of the refs, those that hold it alone
 };
@@ -31,10 +32,6 @@ QHash<QString, Held>& heldLocks() {
     // during static destruction, in no fixed order.
     static auto* h = new QHash<QString, Held>;
     return *h;
-}
-
-QString key(const QString& databasePath) {
-    return QFileInfo(lockPath(databasePath)).absoluteFilePath();
 }
 
 // The lock another process holds on the lock file: F_UNLCK, F_RDLCK (it
@@ -60,46 +57,193 @@ bool setLock(int fd, short type) {
 
 // True when the lock file open at `fd` is still the one under its name.
 bool stillThere(int fd, const QString& lockFile) {
-    struct stat open {}, named {};
-    return ::fstat(fd, &open) == 0 && ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
+    struct stat open {
+    }, named{};
+    return ::fstat(fd, &open) == 0 &&
+           ::stat(QFile::encodeName(lockFile).constData(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// Opens the lock file `k` and sets a lock of `type` on it; -1 when it cannot
-// be opened or locked at all (a file system without locks), `locked` tells
-// whether the lock was set or another process holds one in the way. A lock
-// file that its last holder removed between the opening and the lock locks
-// nothing: the one now under the name is opened instead.
-int openLocked(const QString& k, short type, bool& locked) {
+// A new lock file gets the permission bits of the file it guards (of its
+// folder while that file does not exist yet), and its group where this user
+// may give it: whoever may write the file may lock it, whatever the umask.
+// Its owner can always open it again.
+void giveModeOf(int fd, const QString& guarded) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(guarded).constData(), &st) != 0 &&
+        ::stat(QFile::encodeName(QFileInfo(guarded).absolutePath()).constData(), &st) != 0)
+        return;
+    (void)!::fchown(fd, uid_t(-1), st.st_gid);
+    (void)!::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR);
+}
+
+constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+
+// Creates the lock file `k` with its mode already given: made unnamed in its
+// folder and linked under its name, so that no other program ever finds it
+// with the umask's narrower mode (and takes it for one it may only read).
+// -1 with errno EEXIST when another program made it first.
+int createLockFile(const QString& k, const QString& guarded) {
     const QByteArray p = QFile::encodeName(k);
-    for (int attempt = 0;; ++attempt) {
-        const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) return -1;
-        locked = setLock(fd, type);
-        if (!locked && errno != EAGAIN && errno != EACCES) {
-            ::close(fd);
-            return -1;
-        }
-        if (stillThere(fd, k)) return fd;
-        if (attempt == 100) {
-            locked = false;
+    const QByteArray ordner = QFile::encodeName(QFileInfo(k).absolutePath());
+    int fd = ::open(ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        giveModeOf(fd, guarded);
+        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
+        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
-        }
+        const int fehler = errno;
         ::close(fd);
+        errno = fehler;
+        if (fehler == EEXIST) return -1;
+    }
+    // A file system without unnamed files: made under its name, its mode
+    // given at once after.
+    fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd >= 0) giveModeOf(fd, guarded);
+    return fd;
+}
+
+struct Opened {
+    int fd = -1;
+    bool writable = false;
+};
+
+// Opens the lock file `k` of `guarded`, for writing where this user may,
+// else for reading; creates it when it is missing. Only a regular file is a
+// lock file: a link, a FIFO or a folder under its name is none (fd -1).
+Opened openLockFile(const QString& k, const QString& guarded) {
+    const QByteArray p = QFile::encodeName(k);
+    Opened o;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        o.fd = ::open(p.constData(), O_RDWR | kOpenFlags);
+        if (o.fd < 0 && errno == ENOENT) {
+            o.fd = createLockFile(k, guarded);
+            if (o.fd < 0 && errno == EEXIST) continue;
+        }
+        o.writable = o.fd >= 0;
+        if (o.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            o.fd = ::open(p.constData(), O_RDONLY | kOpenFlags);
+        break;
+    }
+    struct stat st {};
+    if (o.fd >= 0 && (::fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(o.fd);
+        o.fd = -1;
+    }
+    if (o.fd < 0) o.writable = false;
+    return o;
+}
+
+struct Locked : Opened {
+    bool locked = false;  // set; else another process holds one in the way
+};
+
+// Opens the lock file and sets a lock of `type` on it (F_WRLCK only through
+// a descriptor opened for writing). fd -1 when it cannot be opened or locked
+// at all (a file system without locks). A lock file that its last holder
+// removed between the opening and the lock locks nothing: the one now under
+// the name is opened instead.
+Locked openLocked(const QString& k, const QString& guarded, short type) {
+    for (int attempt = 0;; ++attempt) {
+        Locked l;
+        static_cast<Opened&>(l) = openLockFile(k, guarded);
+        if (l.fd < 0) return l;
+        // A read-only descriptor cannot hold it alone.
+        if (type == F_WRLCK && !l.writable) return l;
+        l.locked = setLock(l.fd, type);
+        if (!l.locked && errno != EAGAIN && errno != EACCES) {
+            ::close(l.fd);
+            l.fd = -1;
+            return l;
+        }
+        if (stillThere(l.fd, k)) return l;
+        if (attempt == 100) {
+            l.locked = false;
+            return l;
+        }
+        ::close(l.fd);
     }
 }
 
-short otherLockOf(const QString& databasePath) {
-    QString k = key(databasePath);
+// The lock another process holds: F_UNLCK, F_RDLCK, F_WRLCK, or -1 when a
+// lock file is there that cannot be tested.
+int otherLockOf(const QString& databasePath) {
+    const QString k = lockPath(databasePath);
     auto it = heldLocks().find(k);
     if (it != heldLocks().end() && it->fd >= 0) return otherLock(it->fd);
-    QByteArray p = QFile::encodeName(k);
-    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return F_UNLCK;
-    const short type = otherLock(fd);
+    const QByteArray p = QFile::encodeName(k);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        struct stat st {};
+        return ::lstat(p.constData(), &st) == 0 ? -1 : F_UNLCK;
+    }
+    struct stat st {};
+    const int type = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? otherLock(fd) : -1;
     ::close(fd);
     return type;
+}
+
+std::function<void(bool)>& lockWait() {
+    static auto* wait = new std::function<void(bool)>;
+    return *wait;
+}
+
+enum class Try { Taken, Wait, Refused };
+
+// The one wait for another program's lock: tries until `attempt` has taken
+// or refused the lock or `ms` have passed, telling `notice` while it waits
+// and once when the wait is over. False unless taken.
+bool waitFor(const std::function<Try()>& attempt, int ms, const std::function<void(bool)>& notice) {
+    QElapsedTimer clock;
+    clock.start();
+    bool waited = false;
+    Try t = attempt();
+    while (t == Try::Wait && clock.elapsed() < ms) {
+        waited = true;
+        if (notice) notice(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        t = attempt();
+    }
+    if (waited && notice) notice(false);
+    return t == Try::Taken;
+}
+
+// Takes the lock of `path` alone once: what stands in the way, if anything.
+LockRefusal tryAlone(const QString& path) {
+    const QString k = lockPath(path);
+    auto it = heldLocks().find(k);
+    if (it != heldLocks().end()) {
+        // This process's own lock, raised.
+        Held& h = *it;
+        if (h.sole == 0) {
+            if (h.fd < 0) return LockRefusal::NoLockFile;
+            if (!h.writable)
+                return otherLock(h.fd) == F_UNLCK ? LockRefusal::NotWritable : LockRefusal::InUse;
+            if (!setLock(h.fd, F_WRLCK)) return LockRefusal::InUse;
+        }
+        ++h.refs;
+        ++h.sole;
+        return LockRefusal::None;
+    }
+    const Locked l = openLocked(k, path, F_WRLCK);
+    if (l.fd < 0) return LockRefusal::NoLockFile;
+    if (!l.locked) {
+        const bool writable = l.writable;
+        const short other = otherLock(l.fd);
+        ::close(l.fd);
+        if (!writable && other == F_UNLCK) return LockRefusal::NotWritable;
+        return LockRefusal::InUse;
+    }
+    heldLocks().insert(k, Held{l.fd, true, 1, 1});
+    return LockRefusal::None;
+}
+
+void releaseAlone(const QString& path) {
+    auto it = heldLocks().find(lockPath(path));
+    if (it == heldLocks().end()) return;
+    if (it->sole > 0 && --it->sole == 0 && it->refs > 1 && it->fd >= 0) setLock(it->fd, F_RDLCK);
+    releaseLock(path);
 }
 
 }  // namespace
@@ -110,62 +254,60 @@ QString sidePath(const QString& path, const QString& ending) {
     return fittedName(dot > slash ? path.left(dot) : path, u'.' + ending);
 }
 
-QString lockPath(const QString& databasePath) { return sidePath(databasePath, "ldb"); }
-
-std::function<void(bool)>& lockWait() {
-    static auto* wait = new std::function<void(bool)>;
-    return *wait;
+QString fileItself(const QString& path) {
+    const QFileInfo fi(path);
+    if (fi.exists()) return fi.canonicalFilePath();
+    const QString folder = fi.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
 }
+
+QString lockPath(const QString& databasePath) { return sidePath(fileItself(databasePath), "ldb"); }
 
 void setLockWait(std::function<void(bool waiting)> wait) { lockWait() = std::move(wait); }
 
 void acquireLock(const QString& databasePath) {
-    const QString k = key(databasePath);
+    const QString k = lockPath(databasePath);
     if (auto it = heldLocks().find(k); it != heldLocks().end()) {
         ++it->refs;
         return;
     }
-    QElapsedTimer clock;
-    clock.start();
-    bool waited = false;
-    const auto told = [&waited] {
-        if (waited && lockWait()) lockWait()(false);
-    };
-    int fd = -1;
-    for (;;) {
-        bool locked = false;
-        fd = openLocked(k, F_RDLCK, locked);
-        // A read-only folder (-1): open without a lock, as Jet did.
-        if (fd < 0 || locked) break;
-        // Held alone by a run that replaces the file: it removes the lock
-        // file when done, and the opening goes on under the one then there.
-        ::close(fd);
-        if (clock.elapsed() >= lockWaitMs) {
-            told();
-            throw inUseError(databasePath);
-        }
-        waited = true;
-        if (lockWait()) lockWait()(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    told();
+    Locked got;
+    const bool taken = waitFor(
+        [&] {
+            got = openLocked(k, databasePath, F_RDLCK);
+            // No lock file (-1): open without a lock, as Jet did.
+            if (got.fd < 0 || got.locked) return Try::Taken;
+            // Held alone by a run that replaces the file: it removes the
+            // lock file when done, and the opening goes on under the one
+            // then there.
+            ::close(got.fd);
+            return Try::Wait;
+        },
+        lockWaitMs, lockWait());
+    if (!taken) throw inUseError(databasePath);
     // Inserted only now: the notice may have let other code take locks.
-    heldLocks().insert(k, Held{fd, 1, 0});
+    if (auto it = heldLocks().find(k); it != heldLocks().end()) {
+        if (got.fd >= 0) ::close(got.fd);
+        ++it->refs;
+        return;
+    }
+    heldLocks().insert(k, Held{got.fd, got.writable, 1, 0});
 }
 
 void releaseLock(const QString& databasePath) {
-    QString k = key(databasePath);
+    const QString k = lockPath(databasePath);
     auto it = heldLocks().find(k);
     if (it == heldLocks().end()) return;
     if (--it->refs > 0) return;
-    int fd = it->fd;
+    const int fd = it->fd;
+    const bool writable = it->writable;
     heldLocks().erase(it);
     if (fd < 0) return;
     // The file goes only while this process holds it alone, and before
     // the lock drops: whoever opened it meanwhile and locks it after the
     // close finds it gone, instead of holding a file that a later run
     // replaces with a new one under the same name.
-    if (setLock(fd, F_WRLCK) && stillThere(fd, k)) {
+    if (writable && setLock(fd, F_WRLCK) && stillThere(fd, k)) {
         if (faultHook) faultHook("lock-remove");
         ::unlink(QFile::encodeName(k).constData());
     }
@@ -174,42 +316,63 @@ void releaseLock(const QString& databasePath) {
 
 bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePath) != F_UNLCK; }
 
-bool heldHere(const QString& databasePath) { return heldLocks().contains(key(databasePath)); }
+bool heldHere(const QString& databasePath) { return heldLocks().contains(lockPath(databasePath)); }
 
 bool soleHeldHere(const QString& databasePath) {
-    const auto it = heldLocks().constFind(key(databasePath));
+    const auto it = heldLocks().constFind(lockPath(databasePath));
     return it != heldLocks().cend() && it->sole > 0;
 }
 
-bool soleLockedByOther(const QString& databasePath) {
-    return otherLockOf(databasePath) == F_WRLCK;
+bool soleLockedByOther(const QString& databasePath) { return otherLockOf(databasePath) == F_WRLCK; }
+
+SoleLock::SoleLock(const QString& path, Wait wait, int waitMs,
+                   std::function<void(bool waiting)> notice)
+    : path_(path) {
+    const auto attempt = [&] {
+        refusal_ = tryAlone(path);
+        if (refusal_ == LockRefusal::None) return Try::Taken;
+        if (refusal_ != LockRefusal::InUse || wait == Wait::No) return Try::Refused;
+        if (wait == Wait::WhileReplaced && !soleLockedByOther(path)) return Try::Refused;
+        return Try::Wait;
+    };
+    if (wait == Wait::No)
+        attempt();
+    else
+        waitFor(attempt, waitMs, notice ? notice : lockWait());
 }
 
-bool acquireSoleLock(const QString& databasePath) {
-    const QString k = key(databasePath);
-    Held& h = heldLocks()[k];
-    bool locked = false;
-    if (h.refs == 0)
-        h.fd = openLocked(k, F_WRLCK, locked);
-    else if (h.fd >= 0)
-        locked = h.sole > 0 || setLock(h.fd, F_WRLCK);  // this process's own lock, raised
-    if (h.fd >= 0 && !locked) {
-        if (h.refs == 0) {
-            ::close(h.fd);
-            heldLocks().remove(k);
-        }
-        return false;
+SoleLock::~SoleLock() {
+    if (held()) releaseAlone(path_);
+}
+
+DbError SoleLock::error() const {
+    const QString sperre = lockPath(path_);
+    switch (refusal_) {
+        case LockRefusal::None:
+        case LockRefusal::InUse:
+            break;
+        case LockRefusal::NotWritable:
+            return DbError(err::NoPermission,
+                           QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht "
+                                          "werden: Ihre Sperrdatei '%2' darf dieser Benutzer "
+                                          "nicht schreiben, so kann das Programm nicht "
+                                          "ausschließen, dass ein anderes Programm die Datei "
+                                          "verwendet.")
+                               .arg(path_, sperre));
+        case LockRefusal::NoLockFile:
+            return DbError(err::NoPermission,
+                           QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht "
+                                          "werden: Ihre Sperrdatei '%2' kann nicht angelegt "
+                                          "oder geöffnet werden, so kann das Programm nicht "
+                                          "ausschließen, dass ein anderes Programm die Datei "
+                                          "verwendet.")
+                               .arg(path_, sperre));
     }
-    ++h.refs;
-    ++h.sole;
-    return true;
+    return inUseError(path_);
 }
 
-void releaseSoleLock(const QString& databasePath) {
-    auto it = heldLocks().find(key(databasePath));
-    if (it == heldLocks().end()) return;
-    if (it->sole > 0 && --it->sole == 0 && it->refs > 1 && it->fd >= 0) setLock(it->fd, F_RDLCK);
-    releaseLock(databasePath);
+void SoleLock::require() const {
+    if (!held()) throw error();
 }
 
 HeldLock::HeldLock(const QString& databasePath, bool onlyIfHeld) {

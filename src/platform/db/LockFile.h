@@ -12,20 +12,29 @@ namespace db {
 // Fitted (fittedName) where the name would be too long.
 QString sidePath(const QString& path, const QString& ending);
 
-// The lock file that marks a database as open ("<base>.ldb").
+// The file itself behind a path: links and the folder resolved, so that two
+// paths of one file name the same; for a file that does not exist yet its
+// folder resolved.
+QString fileItself(const QString& path);
+
+// The lock file that marks a database as open ("<base>.ldb"), beside the
+// file itself: every path to one file shares it.
 QString lockPath(const QString& databasePath);
 
 // Takes (or adds a reference to) this process's advisory lock on the
-// database's lock file; release with releaseLock. A lock file whose lock no
-// live process holds is stale and simply reused. While another process
-// holds the lock alone (it replaces the file) this waits, on the lock file
-// then under the name, at most lockWaitMs; then inUseError. Only where no
-// lock file can be opened (a folder the program may not write) does the
-// file go unlocked, as Jet did.
+// database's lock file, shared with the other programs that have it open;
+// release with releaseLock. A lock file whose lock no live process holds is
+// stale and simply reused; one this user may only read is locked through a
+// read-only descriptor, so every other holder is still seen and respected.
+// While another process holds the lock alone (it replaces the file) this
+// waits, on the lock file then under the name, at most lockWaitMs; then
+// inUseError. Only where no lock file can be opened at all (a folder the
+// program may not write) does the file go unlocked, as Jet did; such a
+// program never holds the file alone (SoleLock).
 void acquireLock(const QString& databasePath);
 void releaseLock(const QString& databasePath);
 
-// How long acquireLock waits for another process's sole hold.
+// How long a wait for another process's lock lasts at most.
 inline int lockWaitMs = 30000;
 
 // Called while acquireLock waits: with true again and again (every few
@@ -47,19 +56,55 @@ class HeldLock {
     QString path_;
 };
 
-// True when another process holds the database's lock.
-bool lockedByOther(const QString& databasePath);
+// Why a program could not hold a file's lock alone.
+enum class LockRefusal {
+    None,
+    InUse,        // another program has the file open
+    NotWritable,  // the lock file is one this user may only read
+    NoLockFile,   // no lock file can be made or opened beside the file
+};
 
-// Takes the database's lock for this process alone, as a run that replaces
-// the file needs it: false, and nothing taken, while another process holds
-// the lock. Release with releaseSoleLock; this process's own opening of the
-// file keeps its lock, shared again once the last sole hold is released.
-bool acquireSoleLock(const QString& databasePath);
-void releaseSoleLock(const QString& databasePath);
+// The lock of a file held by this process alone, for the length of a scope:
+// what a run that compacts, replaces or removes the file needs from its
+// decision until the new file has its name. It needs the lock file opened
+// for writing; a program that cannot get it, or meets another holder, holds
+// nothing and must leave the file as it is. This process's own opening of
+// the file keeps its lock, shared again once the last sole hold ends.
+class SoleLock {
+  public:
+    enum class Wait {
+        No,             // one try
+        WhileReplaced,  // waits while another holds it alone; refused at once
+                        // while another has the file open
+        WhileHeld,      // waits while another holds it at all
+    };
+    // A wait lasts at most `waitMs` and calls `notice` as acquireLock calls
+    // the lock wait (the lock wait itself when none is given).
+    explicit SoleLock(const QString& path, Wait wait = Wait::No, int waitMs = lockWaitMs,
+                      std::function<void(bool waiting)> notice = {});
+    ~SoleLock();
+    SoleLock(const SoleLock&) = delete;
+    SoleLock& operator=(const SoleLock&) = delete;
+
+    bool held() const { return refusal_ == LockRefusal::None; }
+    LockRefusal refusal() const { return refusal_; }
+    // The error of the refusal, naming the file and the reason.
+    DbError error() const;
+    // Raises error() unless held.
+    void require() const;
+
+  private:
+    QString path_;
+    LockRefusal refusal_ = LockRefusal::None;
+};
+
+// True when another process holds the database's lock, or when its lock
+// file exists but cannot be tested.
+bool lockedByOther(const QString& databasePath);
 
 // True while this process holds the database's lock (see acquireLock).
 bool heldHere(const QString& databasePath);
-// True while this process holds it alone (see acquireSoleLock).
+// True while this process holds it alone (see SoleLock).
 bool soleHeldHere(const QString& databasePath);
 
 // True when another process holds the database's lock alone.

@@ -75,16 +75,17 @@ QList<Listed> listed(const QByteArray& note) {
 }
 
 bool sameLockFile(const QString& path, const QString& guard) {
-    return !guard.isEmpty() && QFileInfo(lockPath(path)).absoluteFilePath() ==
-                                   QFileInfo(lockPath(guard)).absoluteFilePath();
+    return !guard.isEmpty() && lockPath(path) == lockPath(guard);
 }
 
 // Removes `path` under the lock of `guard`, taken alone; false when another
-// run holds it, or this one holds it alone (its own run may use the file).
+// run holds it, this one holds it alone (its own run may use the file), or
+// the lock cannot be tested.
 bool removeHeld(const QString& path, const QString& guard) {
-    if (soleHeldHere(guard) || !acquireSoleLock(guard)) return false;
+    if (soleHeldHere(guard)) return false;
+    const SoleLock alone(guard);
+    if (!alone.held()) return false;
     removeTempFile(path, guard);
-    releaseSoleLock(guard);
     return true;
 }
 
@@ -156,7 +157,8 @@ QString TempFiles::addFree(const QString& stem, const QString& suffix) {
     }
 }
 
-void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds) {
+void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds,
+                      const std::function<bool(const QString&)>& ours) {
     // Files, and links, whose last write is that old; a folder is no leftover.
     const auto stale = [&] {
         const qint64 latest = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
@@ -170,10 +172,14 @@ void removeStaleFiles(const QString& guard, const QStringList& files, int minAge
         return found;
     };
     if (stale().isEmpty() && !QFileInfo(lockPath(guard)).isFile()) return;
-    if (heldHere(guard) || !acquireSoleLock(guard)) return;
+    if (heldHere(guard)) return;
+    // Nothing goes whose lock could not be tested: held by another, or a
+    // lock file this user may not write.
+    const SoleLock alone(guard);
+    if (!alone.held()) return;
     // Looked at again under the lock; giving it back takes the lock file.
-    for (const QString& f : stale()) QFile::remove(f);
-    releaseSoleLock(guard);
+    for (const QString& f : stale())
+        if (!ours || ours(f)) QFile::remove(f);
 }
 
 void TempFiles::done(const QString& path) {

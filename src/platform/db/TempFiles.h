@@ -2,6 +2,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 
@@ -26,7 +27,7 @@ class TempFiles {
     // its own (the run's last step), the clean-up after a kill leaves `path`.
     QString addWhile(const QString& path, const QString& marker);
     // Lists `path`, a file that lives while this run holds the lock of the
-    // database `guard` alone (see acquireSoleLock): after a kill, the
+    // database `guard` alone (see SoleLock): after a kill, the
     // clean-up removes it only under that lock, never while another run
     // holds it.
     QString addHeld(const QString& path, const QString& guard);
@@ -50,11 +51,14 @@ class TempFiles {
 void removeLeftovers();
 
 // Removes what runs killed before their end left beside the database
-// `guard` where no note lists it: those of `files` that are there and were
-// not written for `minAgeSeconds`, and the lock file of `guard` when no live
+// `guard` where no note lists it: those of `files` that are there, were
+// not written for `minAgeSeconds` and are the program's own kind of file
+// (`ours`, when given, says so), and the lock file of `guard` when no live
 // lock is on it. Only under the lock of `guard`, taken alone for the
-// removal: nothing while another program holds it, or this one.
-void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds = 0);
+// removal: nothing while another program holds it, or this one, or while
+// its lock cannot be tested.
+void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds = 0,
+                      const std::function<bool(const QString&)>& ours = {});
 
 // A database file with the journal and lock files beside it (the lock file
 // unless `guard`, a database whose lock this run holds, shares it); a

@@ -21,6 +21,13 @@ bool writeProtected(const QString& path) {
     return ::access(ordner.constData(), W_OK) != 0;
 }
 
+DbError writeProtectedError(const QString& path) {
+    return DbError(err::NoPermission,
+                   QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht werden: Sie "
+                                  "oder ihr Ordner ist schreibgeschützt.")
+                       .arg(path));
+}
+
 bool readOnly(const Connection& c) {
     return c.handle() && sqlite3_db_readonly(c.handle(), "main") == 1;
 }

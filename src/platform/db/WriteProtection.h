@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include "platform/db/DbError.h"
+
 namespace db {
 
 class Connection;
@@ -10,6 +12,9 @@ class Connection;
 // also for a user the system would let write), or a folder that cannot take
 // the journal beside it. Such a file is opened read-only.
 bool writeProtected(const QString& path);
+
+// The error of such a file that a command would replace or remove.
+DbError writeProtectedError(const QString& path);
 
 // True when the connection cannot write its file: every write through it
 // fails with the engine's read-only error.

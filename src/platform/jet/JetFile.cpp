@@ -312,23 +312,15 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
     // One run converts a file at a time: another waits for it, then finds
     // the file it made; a run that holds it past the deadline makes it a
     // file in use.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        if (db::acquireSoleLock(path)) break;
-        if (waited.elapsed() > db::lockWaitMs) throw db::inUseError(path);
-        if (db::soleLockedByOther(path)) {
-            if (progress) progress(QString(), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        // Open in another program: converted meanwhile, or in use as it is.
-        if (db::lockedByOther(path)) {
-            if (!isJetFile(path)) return Conversion::NotJet;
-            throw db::inUseError(path);
-        }
-    }
-    const auto unlock = qScopeGuard([&] { db::releaseSoleLock(path); });
+    const db::SoleLock alone(path, db::SoleLock::Wait::WhileReplaced, db::lockWaitMs,
+                             [&progress](bool waiting) {
+                                 if (waiting && progress) progress(QString(), 0);
+                             });
+    // Open in another program: converted meanwhile, or in use as it is.
+    if (alone.refusal() == db::LockRefusal::InUse && !db::soleLockedByOther(path) &&
+        !isJetFile(path))
+        return Conversion::NotJet;
+    alone.require();
     if (!isJetFile(path)) return Conversion::NotJet;
     // Listed with the run's temporary files: what a killed run left goes
     // at the next start, or at the next conversion of the file, and only

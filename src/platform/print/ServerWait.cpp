@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "platform/ui/InputDrop.h"
+
 namespace print::cups {
 
 namespace {
@@ -46,7 +48,12 @@ bool waitUntil(const std::function<bool()>& ready, int ms) {
         }
     });
     tick.start(TickMs);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    {
+        // Input made during the wait is dropped: held back, it would act
+        // after the wait on whatever lies under it then.
+        const ui::InputDrop dropped;
+        loop.exec();
+    }
     if (shown && notice()) notice()(false);
     return ready();
 }

@@ -3,7 +3,7 @@
 #include <functional>
 
 // Waiting for the print server without freezing: the calling thread goes on
-// handling its events (painting, timers; user input waits until the end),
+// handling its events (painting, timers; the user's input is dropped),
 // and a notice tells the user what the program waits for once the wait
 // takes longer than a moment.
 namespace print::cups {

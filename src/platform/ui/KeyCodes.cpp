@@ -136,4 +136,12 @@ int vbShift(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
+int tabStep(const QKeyEvent& event) {
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    if (event.key() == Qt::Key_Backtab ||
+        (event.key() == Qt::Key_Tab && (event.modifiers() & Qt::ShiftModifier)))
+        return -1;
+    return event.key() == Qt::Key_Tab ? 1 : 0;
+}
+
 }  // namespace ui

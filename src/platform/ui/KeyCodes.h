@@ -12,7 +12,7 @@ constexpr int Back = 8, Tab = 9, Return = 13, Shift = 16, Control = 17, Menu = 1
               Capital = 20, Escape = 27, Space = 32, Prior = 33, Next = 34, End = 35, Home = 36,
               Left = 37, Up = 38, Right = 39, Down = 40, Snapshot = 44, Insert = 45, Delete = 46,
               Numpad0 = 96, Multiply = 106, Add = 107, Subtract = 109, Decimal = 110, Divide = 111,
-              F1 = 112, NumLock = 144, Scroll = 145,
+              F1 = 112, F2 = 113, NumLock = 144, Scroll = 145,
               OemUe = 186,  // Ü
     OemPlus = 187, OemComma = 188, OemMinus = 189, OemPeriod = 190,
               OemHash = 191,  // #
@@ -30,5 +30,8 @@ int vbKeyCode(const QKeyEvent& event);
 
 // The shift state as VB passed it: 1 Shift, 2 Ctrl, 4 Alt.
 int vbShift(Qt::KeyboardModifiers modifiers);
+
+// Tab (1) or Shift+Tab (-1), without Ctrl, Alt or Meta; 0 for any other key.
+int tabStep(const QKeyEvent& event);
 
 }  // namespace ui

@@ -49,4 +49,10 @@ void keysMoveMark(QAbstractItemView* list, std::function<void()> take) {
     list->installEventFilter(new Markieren(list, std::move(take)));
 }
 
+bool opensList(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers m = key.modifiers() & ~Qt::KeypadModifier;
+    if (m == Qt::AltModifier) return key.key() == Qt::Key_Down;
+    return m == Qt::NoModifier && (key.key() == Qt::Key_Space || key.key() == Qt::Key_F4);
+}
+
 }  // namespace ui
