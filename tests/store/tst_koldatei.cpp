@@ -318,6 +318,8 @@ class TestKolDatei : public QObject {
             QVERIFY(sperre.open(QIODevice::WriteOnly));
         }
         QVERIFY(::chmod(QFile::encodeName(db::lockPath(p)).constData(), 0644) == 0);
+        // Older than a lock file whose maker may still be giving it its mode.
+        QTest::qSleep(1100);
         const quint64 inode = db::fileStamp(p)->inode;
         int bereit[2], los[2];
         QVERIFY(pipe(bereit) == 0 && pipe(los) == 0);

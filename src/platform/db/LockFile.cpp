@@ -2,7 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -97,8 +99,8 @@ int createLockFile(const QString& k, const QString& guarded) {
         errno = fehler;
         if (fehler == EEXIST) return -1;
     }
-    // A file system without unnamed files: made under its name, its mode
-    // given at once after.
+    // A file system without links: made under its name, its mode given at
+    // once after.
     fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd >= 0) giveModeOf(fd, guarded);
     return fd;
@@ -122,8 +124,11 @@ Opened openLockFile(const QString& k, const QString& guarded) {
             if (o.fd < 0 && errno == EEXIST) continue;
         }
         o.writable = o.fd >= 0;
-        if (o.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+        if (o.fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
             o.fd = ::open(p.constData(), O_RDONLY | kOpenFlags);
+            // Removed by its last holder meanwhile: made anew.
+            if (o.fd < 0 && errno == ENOENT) continue;
+        }
         break;
     }
     struct stat st {};
@@ -209,6 +214,23 @@ bool waitFor(const std::function<Try()>& attempt, int ms, const std::function<vo
     return t == Try::Taken;
 }
 
+constexpr long kJungMs = 1000;
+
+// Why a lock file open at `fd` for reading only cannot be held alone: a
+// lock file just made may still have the umask's mode for a moment, until
+// its maker gives it the guarded file's (where it could not be made with
+// it), so it counts as in use, not as one this user may never write.
+LockRefusal readOnlyRefusal(int fd) {
+    if (otherLock(fd) != F_UNLCK) return LockRefusal::InUse;
+    struct stat st {};
+    timespec jetzt{};
+    if (::fstat(fd, &st) == 0 && ::clock_gettime(CLOCK_REALTIME, &jetzt) == 0 &&
+        (jetzt.tv_sec - st.st_ctim.tv_sec) * 1000 + (jetzt.tv_nsec - st.st_ctim.tv_nsec) / 1000000 <
+            kJungMs)
+        return LockRefusal::InUse;
+    return LockRefusal::NotWritable;
+}
+
 // Takes the lock of `path` alone once: what stands in the way, if anything.
 LockRefusal tryAlone(const QString& path) {
     const QString k = lockPath(path);
@@ -218,8 +240,7 @@ LockRefusal tryAlone(const QString& path) {
         Held& h = *it;
         if (h.sole == 0) {
             if (h.fd < 0) return LockRefusal::NoLockFile;
-            if (!h.writable)
-                return otherLock(h.fd) == F_UNLCK ? LockRefusal::NotWritable : LockRefusal::InUse;
+            if (!h.writable) return readOnlyRefusal(h.fd);
             if (!setLock(h.fd, F_WRLCK)) return LockRefusal::InUse;
         }
         ++h.refs;
@@ -229,11 +250,9 @@ LockRefusal tryAlone(const QString& path) {
     const Locked l = openLocked(k, path, F_WRLCK);
     if (l.fd < 0) return LockRefusal::NoLockFile;
     if (!l.locked) {
-        const bool writable = l.writable;
-        const short other = otherLock(l.fd);
+        const LockRefusal warum = l.writable ? LockRefusal::InUse : readOnlyRefusal(l.fd);
         ::close(l.fd);
-        if (!writable && other == F_UNLCK) return LockRefusal::NotWritable;
-        return LockRefusal::InUse;
+        return warum;
     }
     heldLocks().insert(k, Held{l.fd, true, 1, 1});
     return LockRefusal::None;
