@@ -337,7 +337,7 @@ class TestKolDatei : public QObject {
                 if (kol::compactDatabase(p)) fehler |= 4;
                 if (db::fileStamp(p)->inode != inode) fehler |= 8;
                 try {
-                    db::removeDatabase(p);
+                    kol::neueDatenbank(p);
                     fehler |= 16;
                 } catch (const db::DbError& e) {
                     if (e.number() != db::err::NoPermission || !e.description().contains(p) ||

@@ -694,17 +694,4 @@ void replaceDatabase(const QString& from, const QString& to) {
     replaceFile(from, to);
 }
 
-void removeDatabase(const QString& path) {
-    const SoleLock alone(path);
-    alone.require();
-    if (QFileInfo::exists(path) && writeProtected(path)) throw writeProtectedError(path);
-    if (openThroughEngine(path)) throw inUseError(path);
-    if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw DbError(err::FileLocked,
-                      QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.").arg(path));
-    // After the file: a log left by a kill in between lies beside no file,
-    // and the engine drops a log beside an empty new one.
-    removeLogs(path);
-}
-
 }  // namespace db

@@ -47,10 +47,6 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 // SoleLock) or when this user may not write `to`.
 void replaceDatabase(const QString& from, const QString& to);
 
-// Removes the database file `path` and then its logs, holding its lock
-// alone. DbError as replaceDatabase's, or when it cannot be removed.
-void removeDatabase(const QString& path);
-
 enum class Check { Full, Quick };
 
 // Checks that the file is a sound database: integrity check (or the quicker

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QList>
+#include <QScopeGuard>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,9 @@ struct Held {
     bool writable = false;  // opened for writing: it can be held alone
     int refs = 0;
     int sole = 0;  // of the refs, those that hold it alone
+    // Further descriptors of the same lock file, kept open until the lock
+    // is given back: closing one would drop this process's lock.
+    QList<int> spare;
 };
 
 // POSIX record locks belong to the process, so other processes see them and
@@ -81,10 +85,12 @@ void giveModeOf(int fd, const QString& guarded) {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
-// Creates the lock file `k` with its mode already given: made unnamed in its
-// folder and linked under its name, so that no other program ever finds it
-// with the umask's narrower mode (and takes it for one it may only read).
-// -1 with errno EEXIST when another program made it first.
+// Creates the lock file `k` with its mode already given where it can: made
+// unnamed in its folder and linked under its name, so that no other program
+// finds it with the umask's narrower mode. Where that link is refused (no
+// /proc, or a system that does not allow it), it is made under its name and
+// given its mode at once after; readOnlyRefusal covers that moment. -1 with
+// errno EEXIST when another program made it first.
 int createLockFile(const QString& k, const QString& guarded) {
     const QByteArray p = QFile::encodeName(k);
     const QByteArray ordner = QFile::encodeName(QFileInfo(k).absolutePath());
@@ -99,8 +105,6 @@ int createLockFile(const QString& k, const QString& guarded) {
         errno = fehler;
         if (fehler == EEXIST) return -1;
     }
-    // A file system without links: made under its name, its mode given at
-    // once after.
     fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd >= 0) giveModeOf(fd, guarded);
     return fd;
@@ -254,7 +258,7 @@ LockRefusal tryAlone(const QString& path) {
         ::close(l.fd);
         return warum;
     }
-    heldLocks().insert(k, Held{l.fd, true, 1, 1});
+    heldLocks().insert(k, Held{l.fd, true, 1, 1, {}});
     return LockRefusal::None;
 }
 
@@ -306,11 +310,11 @@ void acquireLock(const QString& databasePath) {
     if (!taken) throw inUseError(databasePath);
     // Inserted only now: the notice may have let other code take locks.
     if (auto it = heldLocks().find(k); it != heldLocks().end()) {
-        if (got.fd >= 0) ::close(got.fd);
+        if (got.fd >= 0) it->spare << got.fd;
         ++it->refs;
         return;
     }
-    heldLocks().insert(k, Held{got.fd, got.writable, 1, 0});
+    heldLocks().insert(k, Held{got.fd, got.writable, 1, 0, {}});
 }
 
 void releaseLock(const QString& databasePath) {
@@ -320,7 +324,11 @@ void releaseLock(const QString& databasePath) {
     if (--it->refs > 0) return;
     const int fd = it->fd;
     const bool writable = it->writable;
+    const QList<int> spare = it->spare;
     heldLocks().erase(it);
+    const auto spareClosed = qScopeGuard([&spare] {
+        for (int s : spare) ::close(s);
+    });
     if (fd < 0) return;
     // The file goes only while this process holds it alone, and before
     // the lock drops: whoever opened it meanwhile and locks it after the
@@ -365,29 +373,16 @@ SoleLock::~SoleLock() {
 }
 
 DbError SoleLock::error() const {
-    const QString sperre = lockPath(path_);
-    switch (refusal_) {
-        case LockRefusal::None:
-        case LockRefusal::InUse:
-            break;
-        case LockRefusal::NotWritable:
-            return DbError(err::NoPermission,
-                           QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht "
-                                          "werden: Ihre Sperrdatei '%2' darf dieser Benutzer "
-                                          "nicht schreiben, so kann das Programm nicht "
-                                          "ausschließen, dass ein anderes Programm die Datei "
-                                          "verwendet.")
-                               .arg(path_, sperre));
-        case LockRefusal::NoLockFile:
-            return DbError(err::NoPermission,
-                           QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht "
-                                          "werden: Ihre Sperrdatei '%2' kann nicht angelegt "
-                                          "oder geöffnet werden, so kann das Programm nicht "
-                                          "ausschließen, dass ein anderes Programm die Datei "
-                                          "verwendet.")
-                               .arg(path_, sperre));
-    }
-    return inUseError(path_);
+    if (refusal_ != LockRefusal::NotWritable && refusal_ != LockRefusal::NoLockFile)
+        return inUseError(path_);
+    const QString warum = refusal_ == LockRefusal::NotWritable
+                              ? QStringLiteral("darf dieser Benutzer nicht schreiben")
+                              : QStringLiteral("kann nicht angelegt oder geöffnet werden");
+    return DbError(err::NoPermission,
+                   QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht werden: Ihre "
+                                  "Sperrdatei '%2' %3, so kann das Programm nicht ausschließen, "
+                                  "dass ein anderes Programm die Datei verwendet.")
+                       .arg(path_, lockPath(path_), warum));
 }
 
 void SoleLock::require() const {
