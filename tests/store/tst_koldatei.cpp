@@ -240,6 +240,8 @@ class TestKolDatei : public QObject {
         QVERIFY(pipe(los) == 0 && pipe(antwort) == 0);
         const pid_t anderer = fork();
         if (anderer == 0) {
+            // The parent's end closed: a parent gone or done ends the wait.
+            ::close(los[1]);
             char x = 0;
             if (read(los[0], &x, 1) != 1) _exit(2);
             if (otherLogin && !alsNobody()) _exit(3);
@@ -325,14 +327,17 @@ class TestKolDatei : public QObject {
         QVERIFY(pipe(bereit) == 0 && pipe(los) == 0);
         const pid_t anderer = fork();
         if (anderer == 0) {
+            ::close(bereit[0]);
+            ::close(los[1]);
             if (!alsNobody()) _exit(2);
             int fehler = 0;
             try {
                 auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
                 c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Anderer ')");
                 (void)!write(bereit[1], "x", 1);
-                char x;
-                (void)!read(los[0], &x, 1);
+                // Told to go on, or after a deadline when the parent failed.
+                pollfd weiter{los[0], POLLIN, 0};
+                (void)!::poll(&weiter, 1, 10000);
                 c->close();
                 if (kol::compactDatabase(p)) fehler |= 4;
                 if (db::fileStamp(p)->inode != inode) fehler |= 8;
@@ -349,15 +354,23 @@ class TestKolDatei : public QObject {
             }
             _exit(fehler);
         }
+        ::close(bereit[1]);
+        ::close(los[0]);
+        const auto kindEnde = qScopeGuard([&] {
+            ::close(los[1]);
+            waitpid(anderer, nullptr, 0);
+        });
+        pollfd bereitet{bereit[0], POLLIN, 0};
         char x = 0;
+        QCOMPARE(::poll(&bereitet, 1, 10000), 1);
         QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        ::close(bereit[0]);
         // While the other login has it open: no compaction here.
         QVERIFY(!kol::compactDatabase(p));
         QCOMPARE(db::fileStamp(p)->inode, inode);
         (void)!write(los[1], "x", 1);
         int status = 0;
         QCOMPARE(waitpid(anderer, &status, 0), anderer);
-        for (int fd : {bereit[0], bereit[1], los[0], los[1]}) ::close(fd);
         QVERIFY(WIFEXITED(status));
         QCOMPARE(WEXITSTATUS(status), 0);
         QVERIFY(QFileInfo::exists(p));
