@@ -44,7 +44,9 @@ class TestZelDrucker : public QObject {
         QVERIFY(w->windowFlags() & Qt::WindowCloseButtonHint);
         QCOMPARE(w->minimumSize(), w->maximumSize());
         QVERIFY(!f.haupt.isEnabled());
-        QCOMPARE(w->DruckerListe->count(), 2);
+        // "PDF-Datei" is always offered, last.
+        QCOMPARE(w->DruckerListe->count(), 3);
+        QCOMPARE(w->DruckerListe->itemText(2), print::PdfPrinterName);
         QCOMPARE(w->DruckerListe->currentIndex(), 1);
         QCOMPARE(w->DruckerListe->toolTip(), QStringLiteral("Liste aller vorhandenen Drucker"));
         QCOMPARE(w->CmdOK->text(), QStringLiteral("Einstellen"));
@@ -111,7 +113,6 @@ class TestZelDrucker : public QObject {
     // the files go, and no job later says that no printer is installed.
     void pdfMitAbsicht() {
         DruckerFixture f;
-        f.installiert << print::PrinterInfo{print::PdfPrinterName, 9, 1};
         f.dialoge.answerMessage(ui::Answer::Ok);
         ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
         w->DruckerListe->setCurrentIndex(2);

@@ -43,9 +43,9 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
 // The printers to offer besides the printer in use, `aktuell`. The print
 // server is asked once, within its deadline. Only the system printer prints
 // through it: `stumm`, it did not answer (it is not there, silent or wants
-// a login: `antwort` says which), and the printer in use and "PDF-Datei"
-// are all there is to offer. "PDF-Datei" in use stays offered when
-// printers are installed.
+// a login: `antwort` says which), and the printer in use is all there is to
+// offer of its printers. "PDF-Datei" is always offered, last: every message
+// that names it as the way to print without the server can be followed.
 QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
                                   const print::PrinterInfo& aktuell, bool& stumm,
                                   print::cups::Reply& antwort) {
@@ -65,11 +65,9 @@ QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
     stumm = system && !dienst.serverAnswered();
     QList<print::PrinterInfo> liste = dienst.printers;
     if (stumm && !aktuell.name.isEmpty()) liste << aktuell;
-    if (aktuell.name == pdf.name || stumm) {
-        bool da = false;
-        for (const print::PrinterInfo& p : liste) da = da || p.name == pdf.name;
-        if (!da) liste << pdf;
-    }
+    bool da = false;
+    for (const print::PrinterInfo& p : liste) da = da || p.name == pdf.name;
+    if (!da) liste << pdf;
     return liste;
 }
 
@@ -174,8 +172,12 @@ ZelDrucker::ZelDrucker()
         DruckerListe->addItem(angeboten_[i].name);
     }
     if (stumm) {
-        // Nothing is chosen for the user while the server is silent.
-        if (!gefunden) DruckerNr = -1;
+        // The printer still waiting for the server prints as "PDF-Datei"
+        // does, and shows it.
+        if (!gefunden) {
+            DruckerNr = qint16(angeboten_.size() - 1);
+            GewaehlterDrucker = angeboten_[DruckerNr].name;
+        }
         QString warum;
         switch (antwort.reach) {
             case print::cups::Reach::NotRunning:

@@ -15,8 +15,9 @@ class QRadioButton;
 // and the orientation. Applied only by "Einstellen"; "Abbrechen", the close
 // box and another of the program's windows becoming active close it
 // unapplied. The print server is asked once, at load, within its deadline:
-// when it does not answer, the window says so and offers the printer in use
-// (and "PDF-Datei"), which stays chosen.
+// when it does not answer, the window says so and offers the printer in use,
+// which stays chosen. "PDF-Datei" is always offered, last; it is shown
+// chosen while the printer in use still waits for the server.
 class ZelDrucker : public QWidget {
     Q_OBJECT
   public:
