@@ -35,6 +35,7 @@
 #include "layout/engine/LayoutDatei.h"
 #include "platform/print/CupsJob.h"
 #include "platform/print/CupsQueue.h"
+#include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/Printers.h"
 #include "platform/print/SystemPrinter.h"
@@ -474,10 +475,18 @@ class Schweiger {
     std::thread t_;
 };
 
+// Replies of a stand-in's answer that mean more than their bytes.
+// To a document's head: read the document to its end, then ask again with
+// its IPP message.
+const QByteArray GanzLesen = QByteArrayLiteral("<ganz lesen>");
+// Nothing is answered, and the connection stays open.
+const QByteArray Schweigen = QByteArrayLiteral("<schweigen>");
+
 // A print server of a few lines on a port of localhost. Each request is
 // handed to `antwort` with its head and its IPP message (nullptr for a
-// document sent in pieces, of which only the head is read); what it returns
-// goes back, and an empty reply hangs up. It counts the requests.
+// document sent in pieces, of which only the head is read unless the answer
+// asks for the rest: GanzLesen); what it returns goes back, and an empty
+// reply hangs up. It counts the requests.
 class Kleindienst {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
@@ -497,6 +506,7 @@ class Kleindienst {
         int fd;
         QByteArray gelesen;
         bool weiter = false;  // "100 Continue" sent for the request under way
+        bool ganz = false;    // the document under way is read to its end
     };
     void laufen() {
         std::vector<Verbindung> offen;
@@ -524,6 +534,42 @@ class Kleindienst {
         }
         for (const Verbindung& v : offen) ::close(v.fd);
     }
+    // The IPP message at the start of `daten`.
+    static ipp_t* ippAus(const QByteArray& daten) {
+        struct Quelle {
+            QByteArray daten;
+            qsizetype bei = 0;
+        } q{daten};
+        ipp_t* anfrage = ippNew();
+        ippReadIO(
+            &q,
+            [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
+                auto* q = static_cast<Quelle*>(z);
+                const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
+                memcpy(b, q->daten.constData() + q->bei, size_t(m));
+                q->bei += m;
+                return m;
+            },
+            1, nullptr, anfrage);
+        return anfrage;
+    }
+    // The body sent in pieces after `ab`, once its last piece is read; `bis`
+    // is set to its end.
+    static std::optional<QByteArray> stuecke(const QByteArray& d, qsizetype ab, qsizetype& bis) {
+        QByteArray koerper;
+        for (qsizetype at = ab;;) {
+            const qsizetype zeile = d.indexOf("\r\n", at);
+            if (zeile < 0) return std::nullopt;
+            const qsizetype n = d.mid(at, zeile - at).trimmed().toLongLong(nullptr, 16);
+            if (d.size() < zeile + 2 + n + 2) return std::nullopt;
+            if (n == 0) {
+                bis = zeile + 4;
+                return koerper;
+            }
+            koerper += d.mid(zeile + 2, n);
+            at = zeile + 2 + n + 2;
+        }
+    }
     // Answers the requests read whole; false: hang up.
     bool bedienen(Verbindung& v) {
         for (;;) {
@@ -531,9 +577,27 @@ class Kleindienst {
             if (kopfEnde < 4) return true;
             const QByteArray kopf = v.gelesen.left(kopfEnde), klein = kopf.toLower();
             if (klein.contains("transfer-encoding: chunked")) {
-                ++anfragen_;
-                senden(v, antwort_(kopf, nullptr));
-                return false;  // the document itself is not read
+                if (!v.ganz) {
+                    ++anfragen_;
+                    const QByteArray antwort = antwort_(kopf, nullptr);
+                    if (antwort != GanzLesen) {
+                        senden(v, antwort);
+                        return false;  // the document itself is not read
+                    }
+                    v.ganz = true;
+                    if (klein.contains("expect: 100-continue"))
+                        senden(v, "HTTP/1.1 100 Continue\r\n\r\n");
+                }
+                qsizetype bis = 0;
+                const std::optional<QByteArray> koerper = stuecke(v.gelesen, kopfEnde, bis);
+                if (!koerper) return true;
+                v.gelesen.remove(0, bis);
+                v.ganz = false;
+                ipp_t* anfrage = ippAus(*koerper);
+                const QByteArray antwort = antwort_(kopf, anfrage);
+                ippDelete(anfrage);
+                if (antwort != Schweigen && !senden(v, antwort)) return false;
+                continue;
             }
             const qsizetype at = klein.indexOf("content-length:");
             const qsizetype laenge = at < 0
@@ -546,27 +610,13 @@ class Kleindienst {
                     v.weiter = senden(v, "HTTP/1.1 100 Continue\r\n\r\n");
                 return true;
             }
-            struct Quelle {
-                QByteArray daten;
-                qsizetype bei = 0;
-            } q{v.gelesen.mid(kopfEnde, laenge)};
+            ipp_t* anfrage = ippAus(v.gelesen.mid(kopfEnde, laenge));
             v.gelesen.remove(0, kopfEnde + laenge);
             v.weiter = false;
-            ipp_t* anfrage = ippNew();
-            ippReadIO(
-                &q,
-                [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
-                    auto* q = static_cast<Quelle*>(z);
-                    const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
-                    memcpy(b, q->daten.constData() + q->bei, size_t(m));
-                    q->bei += m;
-                    return m;
-                },
-                1, nullptr, anfrage);
             ++anfragen_;
             const QByteArray antwort = antwort_(kopf, anfrage);
             ippDelete(anfrage);
-            if (!senden(v, antwort)) return false;
+            if (antwort != Schweigen && !senden(v, antwort)) return false;
         }
     }
     static bool senden(const Verbindung& v, const QByteArray& was) {
@@ -582,11 +632,13 @@ class Kleindienst {
 };
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
-// when it is not 0.
-QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0) {
+// when it is not 0, and what `mehr` adds.
+QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0,
+                      const std::function<void(ipp_t*)>& mehr = {}) {
     ipp_t* r = ippNewResponse(anfrage);
     ippSetStatusCode(r, status);
     if (auftrag > 0) ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", auftrag);
+    if (mehr) mehr(r);
     QByteArray koerper;
     ippWriteIO(
         &koerper,
@@ -598,6 +650,21 @@ QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0) {
     ippDelete(r);
     return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
            QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
+}
+
+// A job as Get-Job-Attributes and Get-Jobs tell of it.
+void auftragAngaben(ipp_t* r, int id, const QByteArray& name, int zustand, int dokumente) {
+    ippAddSeparator(r);
+    ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(r, IPP_TAG_JOB, IPP_TAG_NAME, "job-name", nullptr, name.constData());
+    ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_ENUM, "job-state", zustand);
+    ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "number-of-documents", dokumente);
+}
+
+// The job name a request carries.
+QByteArray auftragsName(ipp_t* a) {
+    ipp_attribute_t* n = ippFindAttribute(a, "job-name", IPP_TAG_NAME);
+    return n ? QByteArray(ippGetString(n, 0, nullptr)) : QByteArray();
 }
 
 // Gives the test a terminal of its own, as a program started from a shell
@@ -636,6 +703,22 @@ int auftraege(const QString& queue) {
         cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue.toUtf8().constData(), 0, CUPS_WHICHJOBS_ALL);
     cupsFreeJobs(n, jobs);
     return n;
+}
+
+// The paper the server holds for job `id`, by its name.
+QByteArray auftragsPapier(int id) {
+    ipp_t* r = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/jobs/%d", id);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media");
+    ipp_t* a = cupsDoRequest(CUPS_HTTP_DEFAULT, r, "/");
+    ipp_attribute_t* m = ippFindAttribute(a, "media", IPP_TAG_ZERO);
+    const QByteArray name = m ? QByteArray(ippGetString(m, 0, nullptr)) : QByteArray();
+    ippDelete(a);
+    return name;
 }
 
 // Runs `beim` when a message with this text is asked, before it is answered.
@@ -1310,10 +1393,10 @@ class TestCupsDruck : public QObject {
     // drawn. Back within the deadline, it takes the job: printed, the
     // passes marked. Back later, the program has gone on without it: its
     // job was not taken, nothing marked. And a server that takes the whole
-    // job and never answers: the job prints, but the program cannot know,
-    // says so, and marks nothing. A server that is gone (nothing listens)
-    // when the job is handed over: the job becomes a PDF file, as at a
-    // print without a server, and its passes count as issued.
+    // job and never answers: asked on a new connection, it tells that the
+    // job prints, and the passes are marked. A server that is gone
+    // (nothing listens) when the job is handed over: the job becomes a PDF
+    // file, as at a print without a server, and its passes count as issued.
     void gefrorenNachPruefung_data() {
         // -1: not frozen; the answers go nowhere. -2: nothing listens any more.
         QTest::addColumn<int>("zurueckMs");
@@ -1326,8 +1409,7 @@ class TestCupsDruck : public QObject {
         QTest::newRow("zurück nach 1 s") << 1000 << true << QString() << true;
         QTest::newRow("zurück nach 4 s")
             << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
-        QTest::newRow("Antwort bleibt aus")
-            << -1 << true << fehler.arg(QString(), print::cups::unknownOutcome()) << false;
+        QTest::newRow("Antwort bleibt aus") << -1 << true << QString() << true;
         QTest::newRow("Dienst weg")
             << -2 << false << QStringLiteral("Es läuft kein Druckdienst. ") << true;
     }
@@ -1423,6 +1505,15 @@ class TestCupsDruck : public QObject {
         QCOMPARE(paesse, markiert ? QStringLiteral("%1,%2").arg(mitglieder[0]).arg(mitglieder[1])
                                   : QString());
         if (stopp) stopp->weiter();
+        // The job the server made without an answer, and without its
+        // document, is found by its name and cancelled.
+        if (zurueckMs >= 0 && !gedruckt) {
+            QElapsedTimer leerUhr;
+            leerUhr.start();
+            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), print::cups::AnswerMs + 2000);
+            qInfo("NACH DER PRÜFUNG | %s | Warteschlange leer nach %lld ms",
+                  QTest::currentDataTag(), leerUhr.elapsed());
+        }
         anderer.reset();
         schweiger.reset();
         if (gedruckt) {
@@ -1465,6 +1556,7 @@ class TestCupsDruck : public QObject {
             "Der Druckdienst antwortet nicht. Die anderen Drucker stehen erst wieder zur Wahl, "
             "wenn er antwortet.");
         QStringList namen;
+        QString gewaehlt;
         {
             // Back only after the start's question has given up.
             Eingefroren stopp(print::cups::AnswerMs + 700);
@@ -1472,10 +1564,13 @@ class TestCupsDruck : public QObject {
             k = fensterAuf(*d, true);
             QVERIFY(k);
             dialoge->answerMessage(ui::Answer::Ok);
-            namen = druckerwahl();
+            namen = druckerwahl(&gewaehlt);
             stopp.abwarten();
         }
         QCOMPARE(namen, QStringList{print::PdfPrinterName});
+        // The printer still waiting for the server is shown as what it
+        // prints as.
+        QCOMPARE(gewaehlt, print::PdfPrinterName);
         const int vorher = int(pdfs(Laser).size());
         waehlen(k->MnuDruckStatZielPrinter);
         waehlen(eintrag("MnuDruckStatAlle"));
@@ -1681,22 +1776,88 @@ class TestCupsDruck : public QObject {
         QCOMPARE(print::cups::exchangesRunning(), 0);
     }
 
-    // The hand-over gives up after the server created the job and before
-    // the document went out whole (here the server hangs up on it): the
-    // job is cancelled, after the user has been told, within the deadline
-    // of one exchange.
-    void abbruchNachAnlegen() {
+    // A hand-over that ends without a clear answer. The document cut off
+    // (the server hangs up on it) never prints: the job is cancelled, and
+    // the message says that the connection broke off. After the whole
+    // document, the server is asked on a new connection what became of the
+    // job: with its document it prints, without it is cancelled, and with
+    // no answer nobody knows. A Create-Job without an answer is looked for
+    // by its name among the user's jobs and cancelled. Each cancelling
+    // comes after the user has been told.
+    void ungewisseUebergabe_data() {
+        QTest::addColumn<bool>("angelegt");     // Create-Job is answered with job 42
+        QTest::addColumn<QString>("dokument");  // "Kopf", "Ende": hung up on there; "still"
+        QTest::addColumn<int>("zustand");       // the job's state when asked; 0: no answer
+        QTest::addColumn<int>("dokumente");     // its documents then
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<int>("abgebrochen");  // the job cancelled; 0: none
+        const int gedruckt = int(print::JobOutcome::Printed),
+                  abgelehnt = int(print::JobOutcome::Refused),
+                  unbekannt = int(print::JobOutcome::Unknown);
+        const QString ab =
+            QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
+        const QString nicht = ab + QStringLiteral("der Auftrag wird nicht gedruckt.");
+        QTest::newRow("Abbruch im Dokument")
+            << true << "Kopf" << 0 << 0 << abgelehnt << nicht << 42;
+        QTest::newRow("Antwort bleibt aus, Auftrag fertig")
+            << true << "still" << int(IPP_JSTATE_COMPLETED) << 1 << gedruckt << QString() << 0;
+        QTest::newRow("Antwort bleibt aus, Auftrag wartet")
+            << true << "still" << int(IPP_JSTATE_PENDING) << 1 << gedruckt << QString() << 0;
+        QTest::newRow("Antwort bleibt aus, Auftrag ohne Dokument")
+            << true << "still" << int(IPP_JSTATE_HELD) << 0 << abgelehnt << Stumm << 42;
+        QTest::newRow("Abbruch am Ende, Auftrag ohne Dokument")
+            << true << "Ende" << int(IPP_JSTATE_HELD) << 0 << abgelehnt << nicht << 42;
+        QTest::newRow("Abbruch am Ende, keine Auskunft")
+            << true << "Ende" << 0 << 0 << unbekannt
+            << ab + QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt.") << 0;
+        QTest::newRow("Create-Job ohne Antwort")
+            << false << QString() << int(IPP_JSTATE_HELD) << 0 << abgelehnt << Stumm << 43;
+    }
+    void ungewisseUebergabe() {
+        QFETCH(bool, angelegt);
+        QFETCH(QString, dokument);
+        QFETCH(int, zustand);
+        QFETCH(int, dokumente);
+        QFETCH(int, ergebnis);
+        QFETCH(QString, grund);
+        QFETCH(int, abgebrochen);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
-        constexpr int Auftrag = 42;
-        std::atomic<int> abgebrochen{0};
+        std::mutex m;
+        QList<int> abbrueche;
+        QByteArray name;
         Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
-            if (!a) return QByteArray();  // the document: hung up on
-            if (ippGetOperation(a) == IPP_OP_CREATE_JOB)
-                return ippAntwort(a, IPP_STATUS_OK, Auftrag);
-            if (ippGetOperation(a) == IPP_OP_CANCEL_JOB)
-                if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER))
-                    abgebrochen = ippGetInteger(j, 0);
-            return ippAntwort(a, IPP_STATUS_OK);
+            if (!a) return dokument == QStringLiteral("Kopf") ? QByteArray() : GanzLesen;
+            switch (ippGetOperation(a)) {
+                case IPP_OP_CREATE_JOB: {
+                    std::lock_guard<std::mutex> lock(m);
+                    name = auftragsName(a);
+                    return angelegt ? ippAntwort(a, IPP_STATUS_OK, 42) : Schweigen;
+                }
+                case IPP_OP_SEND_DOCUMENT:
+                    return dokument == QStringLiteral("still") ? Schweigen : QByteArray();
+                case IPP_OP_GET_JOB_ATTRIBUTES:
+                    if (zustand == 0) return QByteArray();
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        std::lock_guard<std::mutex> lock(m);
+                        auftragAngaben(r, 42, name, zustand, dokumente);
+                    });
+                case IPP_OP_GET_JOBS:
+                    // The user's unfinished jobs: one of another print, and this one.
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        std::lock_guard<std::mutex> lock(m);
+                        auftragAngaben(r, 7, "Zelvon 0123456789ab", zustand, 0);
+                        auftragAngaben(r, 43, name, zustand, dokumente);
+                    });
+                case IPP_OP_CANCEL_JOB:
+                    if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
+                        std::lock_guard<std::mutex> lock(m);
+                        abbrueche << ippGetInteger(j, 0);
+                    }
+                    return ippAntwort(a, IPP_STATUS_OK);
+                default:
+                    return ippAntwort(a, IPP_STATUS_OK);
+            }
         });
         AndererDienst anderer(dienst.adresse());
         QElapsedTimer uhr;
@@ -1704,11 +1865,128 @@ class TestCupsDruck : public QObject {
         const print::cups::Delivery d = print::cups::deliver(
             auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")});
         const qint64 dauer = uhr.elapsed();
-        QCOMPARE(d.outcome, print::JobOutcome::Refused);
-        QCOMPARE(d.jobId, 0);
-        QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
-        QTRY_COMPARE_WITH_TIMEOUT(abgebrochen.load(), Auftrag, print::cups::AnswerMs + 500);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
+        qInfo("UNGEWISS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(d.reason));
+        QCOMPARE(int(d.outcome), ergebnis);
+        QCOMPARE(d.reason, grund);
+        QCOMPARE(d.jobId, ergebnis == int(print::JobOutcome::Refused) ? 0 : 42);
+        QVERIFY2(dauer < print::cups::AnswerMs + 1000, qPrintable(QString::number(dauer)));
+        // The name is the program's own, and no other job has it.
+        QVERIFY2(name.startsWith("Zelvon ") && name.size() > 10, name.constData());
+        auto abgebrocheneAuftraege = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return abbrueche;
+        };
+        const QList<int> erwartet = abgebrochen ? QList<int>{abgebrochen} : QList<int>();
+        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
+        QCOMPARE(abgebrocheneAuftraege(), erwartet);
+    }
+
+    // A queue that wants a login, on a server that answers: the print ends
+    // in the message naming "PDF-Datei" as the way to print without it, and
+    // the printer choice offers it, last; chosen there, the next print is
+    // written as a file without asking the server.
+    void anmeldungQueue() {
+        const QString queue = QStringLiteral("Empfang-Laser");
+        Kleindienst dienst([&](const QByteArray& kopf, ipp_t* a) -> QByteArray {
+            if (!a) return QByteArray();
+            switch (ippGetOperation(a)) {
+                case IPP_OP_CUPS_GET_PRINTERS:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        ippAddSeparator(r);
+                        ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr,
+                                     queue.toUtf8().constData());
+                        ippAddBoolean(r, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+                    });
+                case IPP_OP_CREATE_JOB:
+                    return anmelden(kopf, a);
+                default:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [](ipp_t* r) {
+                        ippAddBoolean(r, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+                    });
+            }
+        });
+        print::setDataFolder(ordner.filePath(QStringLiteral("anmeldung-queue")));
+        // Where the files go has been said in this run.
+        print::takeFirstOutputNotice();
+        {
+            AndererDienst anderer(dienst.adresse());
+            drucker(queue);
+            dialoge->answerMessage(ui::Answer::Ok);
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            QCOMPARE(
+                dialoge->messages(),
+                QStringList{QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
+                                           "Druckerfehler: ") +
+                            print::cups::loginWanted(QString::fromUtf8(dienst.adresse()), queue)});
+            QVERIFY(
+                dialoge->messages()[0].endsWith(QStringLiteral("den Drucker „PDF-Datei“ wählen.")));
+            QStringList namen;
+            QString gewaehlt;
+            sobald<ZelDrucker>([&](ZelDrucker* w) {
+                namen = eintraege(w);
+                gewaehlt = w->DruckerListe->currentText();
+                const int i = w->DruckerListe->findText(print::PdfPrinterName);
+                w->DruckerListe->setCurrentIndex(i);
+                emit w->DruckerListe->activated(i);
+                w->CmdOK->click();
+            });
+            waehlen(eintrag("MenüEinstellDrucker"));
+            QTRY_VERIFY(!ZelDrucker::geladen());
+            QCOMPARE(namen, (QStringList{queue, print::PdfPrinterName}));
+            QCOMPARE(gewaehlt, queue);
+            QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
+            const int anfragen = dienst.anfragen();
+            dialoge->answerMessage(ui::Answer::Ok);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            QCOMPARE(dienst.anfragen(), anfragen);
+            const QStringList dateien = ausdrucke();
+            QCOMPARE(dateien.size(), 1);
+            QCOMPARE(dialoge->messages().size(), 2);
+            QCOMPARE(dialoge->messages()[1], gespeichert(QString(), dateien[0]));
+        }
+        print::setDataFolder(QString());
+        drucker(Randlos);
+    }
+
+    // A page within a millimetre of a standard size goes to the server by
+    // that size's own name: the queue gives A5 as 421 x 595 points.
+    void papierName_data() {
+        QTest::addColumn<int>("breite");  // hundredths of a millimetre
+        QTest::addColumn<int>("laenge");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("A5 in Punkten") << 14852 << 20990 << QByteArray("iso_a5_148x210mm");
+        QTest::newRow("A5") << 14800 << 21000 << QByteArray("iso_a5_148x210mm");
+        QTest::newRow("A5 einen Millimeter daneben")
+            << 14900 << 20900 << QByteArray("iso_a5_148x210mm");
+        QTest::newRow("A4 in Punkten") << 21000 << 29704 << QByteArray("iso_a4_210x297mm");
+        QTest::newRow("Letter") << 21590 << 27940 << QByteArray("na_letter_8.5x11in");
+        QTest::newRow("anderthalb Millimeter daneben")
+            << 14950 << 21000 << QByteArray("custom_149.5x210mm_149.5x210mm");
+        QTest::newRow("eigene Größe") << 5000 << 10000 << QByteArray("custom_50x100mm_50x100mm");
+    }
+    void papierName() {
+        QFETCH(int, breite);
+        QFETCH(int, laenge);
+        QFETCH(QByteArray, name);
+        QCOMPARE(print::cups::mediaName(breite, laenge), name);
+    }
+
+    // An A5 job on the queue that names A5 in points.
+    void a5Auftrag() {
+        drucker(Randlos);
+        print::PrinterSurface& p = print::Printer();
+        p.setPaperSize(print::PaperA5);
+        p.setFontName(QStringLiteral("Arial"));
+        p.Print(QStringLiteral("A5"));
+        p.EndDoc();
+        const int id = static_cast<print::SystemPrinter&>(p).lastJobId();
+        p.setPaperSize(print::PaperA4);
+        QVERIFY(id > 0);
+        const QByteArray papier = auftragsPapier(id);
+        qInfo("A5 | Auftrag %d | media=%s", id, papier.constData());
+        QCOMPARE(papier, QByteArray("iso_a5_148x210mm"));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <QRandomGenerator>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -72,9 +73,134 @@ void cancelJob(const Address& address, const QByteArray& queue, int id) {
     cupsCancelJob2(link.http(), queue.constData(), id, 0);
 }
 
-// Hands the job over; `dropped` is set to the id of a job created and not
-// sent whole.
-Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, int& dropped) {
+// What the server says of a job after a hand-over that ended without a
+// clear answer.
+enum class JobFate { Unknown, Printed, Empty, Ended };
+
+// The request's answer read as a job's fate: a job that has its document,
+// or is past waiting for one, prints; a job still waiting for its document
+// never does.
+JobFate fateOf(ipp_t* job) {
+    ipp_attribute_t* state = ippFindAttribute(job, "job-state", IPP_TAG_ENUM);
+    if (!state) return JobFate::Unknown;
+    ipp_attribute_t* docs = ippFindAttribute(job, "number-of-documents", IPP_TAG_INTEGER);
+    switch (ipp_jstate_t(ippGetInteger(state, 0))) {
+        case IPP_JSTATE_PROCESSING:
+        case IPP_JSTATE_STOPPED:
+        case IPP_JSTATE_COMPLETED:
+            return JobFate::Printed;
+        case IPP_JSTATE_CANCELED:
+        case IPP_JSTATE_ABORTED:
+            return JobFate::Ended;
+        case IPP_JSTATE_PENDING:
+        case IPP_JSTATE_HELD:
+            // A server that does not count documents: a held job still
+            // waits for its document, a pending one has it.
+            if (!docs)
+                return ippGetInteger(state, 0) == IPP_JSTATE_HELD ? JobFate::Empty
+                                                                  : JobFate::Printed;
+            return ippGetInteger(docs, 0) > 0 ? JobFate::Printed : JobFate::Empty;
+    }
+    return JobFate::Unknown;
+}
+
+ipp_t* jobRequest(ipp_op_t op, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(op);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    static const char* const wanted[] = {"job-id", "job-name", "job-state", "number-of-documents"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  int(std::size(wanted)), nullptr, wanted);
+    return request;
+}
+
+// Asks the server, on a connection of its own, what became of job `id`.
+JobFate askFate(const Address& address, const QByteArray& queue, int id) {
+    Link link(address);
+    if (!link.http()) return JobFate::Unknown;
+    ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ipp_t* response = cupsDoRequest(link.http(), request, ("/printers/" + queue).constData());
+    const JobFate fate = link.answered() && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE
+                             ? fateOf(response)
+                             : JobFate::Unknown;
+    ippDelete(response);
+    return fate;
+}
+
+// Create-Job went out and its answer did not come: the server may have made
+// the job all the same. It is found among this user's unfinished jobs by its
+// name, which no other job has, and cancelled while it has no document.
+void cancelByName(const Address& address, const QByteArray& queue, const QByteArray& name) {
+    QList<int> empty;
+    {
+        Link link(address);
+        if (!link.http()) return;
+        ipp_t* request = jobRequest(IPP_OP_GET_JOBS, queue);
+        ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
+                     "not-completed");
+        ipp_t* response = cupsDoRequest(link.http(), request, ("/printers/" + queue).constData());
+        // One job's attributes after another, each group ended by a nameless one.
+        int id = 0;
+        bool ours = false;
+        ipp_t* job = nullptr;
+        auto done = [&] {
+            if (job && ours && id > 0 && fateOf(job) == JobFate::Empty) empty << id;
+            ippDelete(job);
+            job = nullptr;
+            id = 0;
+            ours = false;
+        };
+        if (link.answered())
+            for (ipp_attribute_t* a = ippFirstAttribute(response); a;
+                 a = ippNextAttribute(response)) {
+                const char* n = ippGetName(a);
+                if (!n) {
+                    done();
+                    continue;
+                }
+                if (ippGetGroupTag(a) != IPP_TAG_JOB) continue;
+                if (!job) job = ippNew();
+                ippCopyAttribute(job, a, 0);
+                if (!strcmp(n, "job-id")) id = ippGetInteger(a, 0);
+                if (!strcmp(n, "job-name")) ours = name == ippGetString(a, 0, nullptr);
+            }
+        done();
+        ippDelete(response);
+    }
+    for (int id : empty) cancelJob(address, queue, id);
+}
+
+// What is left to do for a hand-over once the user has its outcome.
+struct Leftover {
+    int cancel = 0;     // the id of a job made and not sent whole
+    bool find = false;  // Create-Job had no answer: the job is looked for
+};
+
+QString brokenOff() {
+    return QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
+}
+
+// Why the job does not print: the connection broke off (`broken`), or the
+// server fell silent.
+QString notPrinted(bool broken) {
+    return broken ? brokenOff() + QStringLiteral("der Auftrag wird nicht gedruckt.")
+                  : silentServer();
+}
+
+// Nobody knows whether the job prints.
+QString unknown(bool broken) {
+    return broken ? brokenOff() + QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt.")
+                  : unknownOutcome();
+}
+
+// Hands the job over; what is left to do after it goes into `left`.
+Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Leftover& left) {
     const QByteArray queue = queueName(t.printer).toUtf8();
     const QByteArray title = t.title.toUtf8();
     Link link(address, &s.cancelled);
@@ -86,20 +212,34 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, int
         s.stepStarted = Clock::now().time_since_epoch().count();
         return !s.cancelled;
     };
+    // A request that failed without an answer of the server: the
+    // connection broke off, or its deadline ran out.
+    auto failed = [&](http_status_t status) {
+        if (link.gaveUp() || s.cancelled) return silentServer();
+        if (status == HTTP_STATUS_ERROR || link.broken()) return notPrinted(true);
+        return link.reason(t.printer);
+    };
 
     if (!step()) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
     const int id = createJob(link.http(), queue, t);
-    // A job created without an answer has no document and never prints.
-    if (id <= 0) return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
+    if (id <= 0) {
+        // A job the server made without telling has no document and never
+        // prints; it is looked for once the user knows.
+        if (link.reach() == Reach::Answered || link.reach() == Reach::Login)
+            return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
+        left.find = true;
+        return {JobOutcome::Refused, 0, failed(HTTP_STATUS_ERROR), link.reach()};
+    }
 
     auto notSent = [&](const QString& why) {
-        dropped = id;
+        left.cancel = id;
         return Delivery{JobOutcome::Refused, 0, why, link.reach()};
     };
     if (!step()) return notSent(silentServer());
-    if (cupsStartDocument(link.http(), queue.constData(), id, title.constData(), CUPS_FORMAT_PDF,
-                          1) != HTTP_STATUS_CONTINUE)
-        return notSent(link.reason(t.printer));
+    if (const http_status_t h = cupsStartDocument(link.http(), queue.constData(), id,
+                                                  title.constData(), CUPS_FORMAT_PDF, 1);
+        h != HTTP_STATUS_CONTINUE)
+        return notSent(failed(h));
     static constexpr size_t Piece = 64 * 1024;
     std::unique_ptr<char[]> buffer(new char[Piece]);
     for (off_t at = 0;;) {
@@ -107,8 +247,9 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, int
         if (got < 0) return notSent(QStringLiteral("Der Druckauftrag konnte nicht gelesen werden"));
         if (got == 0) break;
         if (!step()) return notSent(silentServer());
-        if (cupsWriteRequestData(link.http(), buffer.get(), size_t(got)) != HTTP_STATUS_CONTINUE)
-            return notSent(link.reason(t.printer));
+        if (const http_status_t h = cupsWriteRequestData(link.http(), buffer.get(), size_t(got));
+            h != HTTP_STATUS_CONTINUE)
+            return notSent(failed(h));
         at += got;
     }
     {
@@ -117,11 +258,41 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, int
         s.whole = true;
     }
     step();
-    const ipp_status_t status = cupsFinishDocument(link.http(), queue.constData());
-    if (!link.answered()) return {JobOutcome::Unknown, id, unknownOutcome()};
-    if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
-        return {JobOutcome::Refused, 0, refusalReason(t.printer, status)};
-    return {JobOutcome::Printed, id, QString()};
+    ipp_t* response = cupsGetResponse(link.http(), ("/printers/" + queue).constData());
+    const ipp_status_t status = cupsLastError();
+    const bool said =
+        response != nullptr || httpGetStatus(link.http()) >= HTTP_STATUS_MULTIPLE_CHOICES;
+    ippDelete(response);
+    if (link.reach() == Reach::Login)
+        return {JobOutcome::Refused, 0, link.reason(t.printer), Reach::Login};
+    if (said && link.answered()) {
+        if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+            return {JobOutcome::Refused, 0, refusalReason(t.printer, status)};
+        return {JobOutcome::Printed, id, QString()};
+    }
+    // The whole document went out and no answer came: the server is asked
+    // on a new connection what became of the job.
+    const bool broken = !link.gaveUp() && !s.cancelled;
+    if (!step()) return {JobOutcome::Unknown, id, unknown(broken)};
+    switch (askFate(address, queue, id)) {
+        case JobFate::Printed:
+            return {JobOutcome::Printed, id, QString()};
+        case JobFate::Empty:
+            left.cancel = id;
+            [[fallthrough]];
+        case JobFate::Ended:
+            return {JobOutcome::Refused, 0, notPrinted(broken)};
+        case JobFate::Unknown:
+            break;
+    }
+    return {JobOutcome::Unknown, id, unknown(broken)};
+}
+
+// Does what a hand-over left to do: it cancels the job that never prints.
+void tidy(const Address& address, const QByteArray& queue, const QByteArray& name,
+          const Leftover& left) {
+    if (left.cancel > 0) cancelJob(address, queue, left.cancel);
+    if (left.find) cancelByName(address, queue, name);
 }
 
 }  // namespace
@@ -131,26 +302,30 @@ QString unknownOutcome() {
         "Der Druckdienst hat nicht geantwortet; ob der Auftrag gedruckt wird, ist nicht bekannt.");
 }
 
-Delivery deliver(int fd, const JobTicket& ticket, bool wait) {
+Delivery deliver(int fd, const JobTicket& given, bool wait) {
     auto shared = std::make_shared<Shared>();
-    const QByteArray queue = queueName(ticket.printer).toUtf8();
+    // A name no other job has: a job made without telling is found by it.
+    JobTicket ticket = given;
+    ticket.title += QStringLiteral(" %1").arg(QRandomGenerator::system()->generate64() >> 16, 12,
+                                              16, QLatin1Char('0'));
+    const QByteArray queue = queueName(ticket.printer).toUtf8(), name = ticket.title.toUtf8();
     if (!wait) {
-        int dropped = 0;
-        const Delivery d = send(Address::here(), fd, ticket, *shared, dropped);
+        Leftover left;
+        const Delivery d = send(Address::here(), fd, ticket, *shared, left);
         ::close(fd);
-        if (dropped > 0) cancelJob(Address::here(), queue, dropped);
+        tidy(Address::here(), queue, name, left);
         return d;
     }
-    std::thread([shared, fd, ticket, queue, address = Address::here()] {
-        int dropped = 0;
-        const Delivery d = send(address, fd, ticket, *shared, dropped);
+    std::thread([shared, fd, ticket, queue, name, address = Address::here()] {
+        Leftover left;
+        const Delivery d = send(address, fd, ticket, *shared, left);
         ::close(fd);
         {
             std::lock_guard<std::mutex> lock(shared->m);
             shared->result = d;
         }
         // The user is not kept waiting for it.
-        if (dropped > 0) cancelJob(address, queue, dropped);
+        tidy(address, queue, name, left);
     }).detach();
     auto stalled = [&] {
         const Clock::time_point started{Clock::duration(shared->stepStarted.load())};

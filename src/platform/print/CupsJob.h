@@ -26,15 +26,22 @@ struct Delivery {
     Reach reach = Reach::Answered;  // NotRunning: nothing was sent, no server runs
 };
 
-// "Der Druckdienst hat nicht geantwortet; ...": the job went out whole and
-// its answer did not come.
+// "Der Druckdienst hat nicht geantwortet; ...": the job went out whole, its
+// answer did not come, and the server said nothing of it when asked again.
 QString unknownOutcome();
 
 // Sends the PDF read from `fd` (from its start; the descriptor is closed
-// when the hand-over is over) as a job on the printer. `wait` false: the
-// hand-over runs on the calling thread, for a program that is ending. A job
-// the server created and whose document did not go out whole is cancelled
-// after the hand-over has ended (within the deadline of one exchange).
+// when the hand-over is over) as a job on the printer, under a name of its
+// own (the ticket's title and a tag). `wait` false: the hand-over runs on
+// the calling thread, for a program that is ending.
+//
+// A hand-over that ends without a clear answer asks the server again, on a
+// new connection, each question within the deadline of one exchange: after
+// the whole document, what became of the job (it prints when it has its
+// document, the job without one is cancelled); after a Create-Job without
+// an answer, whether the job was made all the same, which is then
+// cancelled. A job created and not sent whole is cancelled. The cancelling
+// is done after the hand-over has ended, without the caller waiting.
 Delivery deliver(int fd, const JobTicket& ticket, bool wait = true);
 
 }  // namespace print::cups

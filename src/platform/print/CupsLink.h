@@ -41,6 +41,11 @@ class Link {
     void restart() { started_ = std::chrono::steady_clock::now(); }
     // Connected, and no wait ran out nor broke the connection.
     bool answered() const { return http_ && !gaveUp_ && httpError(http_) == 0; }
+    // A wait ran out, or was given up.
+    bool gaveUp() const { return gaveUp_; }
+    // The connection broke off (the server reset or closed it) while no
+    // wait had run out.
+    bool broken() const { return http_ && !gaveUp_ && httpError(http_) != 0; }
     // How the server met the last exchange.
     Reach reach() const;
     // Why the last exchange on the printer failed, by how the server met

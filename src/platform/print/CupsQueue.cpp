@@ -286,6 +286,27 @@ const QueueInfo* Queues::of(const QString& printer) const {
     return it == info.constEnd() ? nullptr : &*it;
 }
 
+QByteArray mediaName(int width, int length) {
+    // libcups names a standard size only within half a millimetre: it is
+    // asked around the size, and the nearest standard size it names within
+    // a millimetre is taken.
+    constexpr int Step = SameSize / 2;
+    const pwg_media_t* best = nullptr;
+    int bestOff = 0;
+    for (int dw = -SameSize; dw <= SameSize; dw += Step)
+        for (int dl = -SameSize; dl <= SameSize; dl += Step) {
+            const pwg_media_t* p = pwgMediaForSize(width + dw, length + dl);
+            if (!p || !p->pwg || !strncmp(p->pwg, "custom_", 7)) continue;
+            const int w = std::abs(p->width - width), l = std::abs(p->length - length);
+            if (w > SameSize || l > SameSize || (best && w + l >= bestOff)) continue;
+            best = p;
+            bestOff = w + l;
+        }
+    if (best) return QByteArray(best->pwg);
+    const pwg_media_t* own = pwgMediaForSize(width, length);
+    return own && own->pwg ? QByteArray(own->pwg) : QByteArray();
+}
+
 QString queueName(const QString& printer) { return printer.section(u'/', 0, 0); }
 
 Queues queues() {

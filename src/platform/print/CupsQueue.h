@@ -100,6 +100,12 @@ class QueuesQuestion {
     std::unique_ptr<QObject> receiver_;
 };
 
+// The PWG name of a paper width x length (hundredths of a millimetre): a
+// standard size within a millimetre is sent by its own name, as a queue
+// that gives A5 as 421 x 595 points means A5; any other size is one of
+// one's own ("custom_..."). Empty for none.
+QByteArray mediaName(int width, int length);
+
 // The queue's name of a listed printer: without a saved instance.
 QString queueName(const QString& printer);
 

@@ -191,8 +191,7 @@ bool SystemPrinter::applySetup(const PageSetup& setup) {
         if (setup.orientation == 2)
             border = QMarginsF(border.bottom(), border.left(), border.top(), border.right());
     }
-    pwg_media_t* pwg = pwgMediaForSize(width, length);
-    media_ = pwg && pwg->pwg ? QByteArray(pwg->pwg) : QByteArray();
+    media_ = cups::mediaName(width, length);
     margins_ = border;
     return true;
 }
