@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <algorithm>
 
 #include "common/ZelModulHilfe.h"
@@ -163,6 +164,9 @@ DruckOpt::DruckOpt(Art a)
         ListeSchliessen();
         zelleFokussieren();
     });
+    // Tab out of the open list takes the marked entry, as Enter does, and
+    // goes on from its cell.
+    DrOptListe->installEventFilter(this);
 
     const char* namen[] = {"CmdVorschau", "CmdDruck", "CmdAbbruch"};
     QPushButton* knoepfe[] = {CmdVorschau, CmdDruck, CmdAbbruch};
@@ -173,7 +177,17 @@ DruckOpt::DruckOpt(Art a)
     connect(CmdVorschau, &QPushButton::clicked, this, &DruckOpt::CmdVorschau_Click);
     connect(CmdDruck, &QPushButton::clicked, this, &DruckOpt::CmdDruck_Click);
     connect(CmdAbbruch, &QPushButton::clicked, this, &DruckOpt::CmdAbbruch_Click);
-    ui::escapeActsAs(this, CmdAbbruch);
+    // Escape with the content list open closes the list, not the window,
+    // also where the focus has left the list. Otherwise Escape is "Ende".
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, [this] {
+        if (DrOptListe->isEnabled()) {
+            ListeSchliessen();
+            zelleFokussieren();
+        } else if (CmdAbbruch->isEnabled() && CmdAbbruch->isVisible()) {
+            CmdAbbruch->click();
+        }
+    });
     CmdVorschau->setEnabled(false);
     CmdDruck->setEnabled(false);
     // Tab goes as the window reads: the columns, then the options below
@@ -370,6 +384,16 @@ void DruckOpt::changeEvent(QEvent* event) {
 }
 
 bool DruckOpt::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == DrOptListe) {
+        if (event->type() != QEvent::KeyPress || !DrOptListe->isEnabled()) return false;
+        const int tab = ui::tabStep(*static_cast<QKeyEvent*>(event));
+        if (tab == 0) return false;
+        DrOptListe_Click();
+        ListeSchliessen();
+        zelleFokussieren();
+        focusNextPrevChild(tab > 0);
+        return true;
+    }
     const auto k = std::find(AnzDrOption, AnzDrOption + anzahl, watched) - AnzDrOption;
     if (k >= anzahl) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::MouseButtonPress) AnzDrOption_Click(int(k));

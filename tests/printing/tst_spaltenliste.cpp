@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -156,6 +157,8 @@ class TestSpaltenliste : public QObject {
     void tastenInDerListe();
     void spaltenPerTab_data();
     void spaltenPerTab();
+    void tabAusDerListe_data();
+    void tabAusDerListe();
     void anpassung_data();
     void anpassung();
     void breitenBeiGefundenerGroesse();
@@ -361,6 +364,55 @@ void TestSpaltenliste::spaltenPerTab() {
     QCOMPARE(fokus(), static_cast<QWidget*>(w.CmdDruck));
     w.CmdAbbruch->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Tab out of an open column list takes its marked entry, as Enter does,
+// closes the list and goes on from its cell; Escape with a list open
+// closes the list alone, also where the focus has left it.
+void TestSpaltenliste::tabAusDerListe_data() { ersteOeffnung_data(); }
+
+void TestSpaltenliste::tabAusDerListe() {
+    QFETCH(bool, schuetzen);
+    const auto art = schuetzen ? DruckOpt::Art::Schuetzen : DruckOpt::Art::Vereine;
+    QPointer<DruckOpt> w = &DruckOpt::Laden(art);
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto fokus = [] { return QApplication::focusWidget(); };
+    const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(fokus() ? fokus() : w.data(), k, m);
+    };
+    w->AnzDrOption[0]->setFocus();
+    taste(Qt::Key_Space);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Tab);
+    QVERIFY(w->DrOptListe->isHidden());
+    QCOMPARE(w->Spalten[1].Inhalt, qint16(2));
+    QCOMPARE(fokus(), static_cast<QWidget*>(w->AnzDrOption[1]));
+    taste(Qt::Key_Space);
+    taste(Qt::Key_Down);
+    taste(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(w->DrOptListe->isHidden());
+    QCOMPARE(w->Spalten[2].Inhalt, qint16(1));
+    QCOMPARE(fokus(), static_cast<QWidget*>(w->AnzDrOption[0]));
+
+    // The list open, the focus moved on by the mouse: Escape closes the list.
+    taste(Qt::Key_Space);
+    taste(Qt::Key_Down);
+    w->DrFontGr->setFocus();
+    taste(Qt::Key_Escape);
+    QVERIFY(w && w->isVisible());
+    QVERIFY(w->DrOptListe->isHidden());
+    QCOMPARE(w->Spalten[1].Inhalt, qint16(2));
+    QCOMPARE(fokus(), static_cast<QWidget*>(w->AnzDrOption[0]));
+    // Without a list open, Escape is "Ende", and the columns stay chosen.
+    taste(Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w);
+    const qint16* gemerkt = schuetzen ? SDruckSpalten : VDruckSpalten;
+    QCOMPARE(gemerkt[1], qint16(2));
+    QCOMPARE(gemerkt[2], qint16(1));
 }
 
 void TestSpaltenliste::anpassung_data() {
