@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "lists/ListenHilfen.h"
@@ -229,8 +230,20 @@ void ZelMitgliedStart::EintrittBearbeiten() {
 void ZelMitgliedStart::feldSchritt(QLineEdit* editor, int richtung) {
     const bool nummer = editor == Eingabe;
     nummer ? MglNrSpeichern(false) : EintrittSpeichern(false);
-    // A date that cannot be read keeps its box open.
-    if (editor->isVisible()) return;
+    if (editor->isVisible()) {
+        // A date that cannot be read is named, and its box stays open for
+        // another, as the editors' date fields do.
+        {
+            const QScopedValueRollback<bool> frage(datumFrage_, true);
+            ui::msgBox(QStringLiteral("Das Eintrittsdatum bitte in der Form TT.MM.JJJJ eingeben"),
+                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Hinweis"));
+        }
+        if (editor->isVisible()) {
+            editor->setFocus();
+            editor->selectAll();
+        }
+        return;
+    }
     if (richtung == 1 && nummer) {
         markSpalte_ = 4;
         EintrittBearbeiten();
@@ -331,7 +344,11 @@ void ZelMitgliedStart::CmdMglNeu_Click() {
         ui::msgBox(QStringLiteral("Mitgliedschaft in diesem Verein bereits erfasst!"),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Hinweis"));
     MglTabÖffnen();
-    if (ziel != 0) cursorAuf(*mgl_, "Mgl_ID", ziel);
+    if (ziel != 0) {
+        cursorAuf(*mgl_, "Mgl_ID", ziel);
+        // A new membership is filled in from its number on.
+        markSpalte_ = 3;
+    }
     StBTabÖffnen();
     MglZeile[0]->setFocus();
     scrollNachCursor(*mgl_);

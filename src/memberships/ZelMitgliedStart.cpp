@@ -242,7 +242,9 @@ void ZelMitgliedStart::verbinden() {
                              Editor{EinDatum, &ZelMitgliedStart::EintrittSpeichern}}) {
         new EreignisFilter(ed.e, [this, ed](QEvent* e) {
             if (e->type() == QEvent::FocusOut) {
-                if (editorAktiv_ && ed.e->isVisible()) (this->*ed.speichern)(true);
+                // The date's message takes the focus for a while: the box
+                // waits for it.
+                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) (this->*ed.speichern)(true);
                 return false;
             }
             if (e->type() != QEvent::KeyPress) return false;

@@ -164,6 +164,7 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     bool resizeAktiv_ = false;
     bool editorAktiv_ = false;  // one of the two in-place editors is open
     int markSpalte_ = 3;
+    bool datumFrage_ = false;  // the message on an unreadable date is open
     std::unique_ptr<MsgHook> Msg;
 };
 

@@ -21,6 +21,9 @@
 
 namespace {
 
+const QString Datumsmeldung =
+    QStringLiteral("Das Eintrittsdatum bitte in der Form TT.MM.JJJJ eingeben");
+
 // Answers the next chooser with the entry of that text; an empty text
 // cancels it.
 void antworte(const QString& text) {
@@ -352,6 +355,9 @@ class TstZelMitgliedStart : public QObject {
         QFETCH(QString, gespeichert);
         QFETCH(QString, gezeigt);
         QFETCH(bool, offen);
+        // A date that cannot be read, by Enter: its message.
+        ui::ScriptedDialogs dialoge;
+        if (offen) dialoge.answerMessage(ui::Answer::Ok);
         verein("A");
         const int m = d->mitglied(schuetze, verein("B"), "7", true, QDate(2001, 2, 3));
         d->mitglied(schuetze, 1);
@@ -375,6 +381,7 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
         QCOMPARE(w->MglZeile[2]->zelle(spalte - 1)->text(), gezeigt);
         QCOMPARE(e->isVisible(), offen);
+        QCOMPARE(dialoge.messages(), offen ? QStringList{Datumsmeldung} : QStringList());
         if (offen) {
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(!e->isVisible());
@@ -466,6 +473,52 @@ class TstZelMitgliedStart : public QObject {
         taste(Qt::Key_C, Qt::AltModifier);
         QTRY_COMPARE(d->startrechte(b), QStringList());
         QCOMPARE(w->StBAnzahl(), 0);
+    }
+
+    // A new membership is filled in from its number, also when the date
+    // was the cell edited last. A date that cannot be read gets the date
+    // message at Tab as at Enter, stores nothing, and its field stays open
+    // with what was typed.
+    void neuAbNummerUndDatumsmeldung() {
+        d->mitglied(schuetze, verein("A"), "7", true, QDate(2001, 2, 3));
+        verein("B");
+        oeffnen();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const auto fokus = [] { return QApplication::focusWidget(); };
+        const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(fokus() ? fokus() : w.data(), k, m);
+        };
+        qint16 s = 4;
+        w->MglZeile_DblClick(1, s);
+        taste(Qt::Key_Escape);
+        QCOMPARE(w->MarkSpalte(), 4);
+        antworte("B");
+        w->CmdMglNeu->click();
+        QCOMPARE(w->MglZeile[2]->Verein(), QString("B"));
+        QCOMPARE(w->MarkSpalte(), 3);
+        const int neu = w->AktuelleMglID();
+        QTRY_COMPARE(fokus(), static_cast<QWidget*>(w->MglZeile[0]));
+        taste(Qt::Key_F2);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->Eingabe));
+        QTest::keyClicks(fokus(), "B-1");
+        taste(Qt::Key_Tab);
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->EinDatum));
+        QTest::keyClicks(fokus(), "4711");
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        taste(Qt::Key_Tab);
+        QCOMPARE(dialoge.messages(), QStringList{Datumsmeldung});
+        QVERIFY(w->EinDatum->isVisible());
+        QCOMPARE(fokus(), static_cast<QWidget*>(w->EinDatum));
+        QCOMPARE(w->EinDatum->selectedText(), QString("4711"));
+        const char* sql =
+            "SELECT Mgl_MglNr || '|' || date(Mgl_Eintritt) FROM Mitgliedschaft WHERE Mgl_ID = ?";
+        QCOMPARE(d->c->scalar(sql, {neu}).toString(), QString("B-1 |2026-03-01"));
+        QTest::keyClicks(fokus(), "1.5.2020");
+        taste(Qt::Key_Return);
+        QVERIFY(w->EinDatum->isHidden());
+        QCOMPARE(d->c->scalar(sql, {neu}).toString(), QString("B-1 |2020-05-01"));
     }
 
     void escapeSpeichertNichts() {
