@@ -6,6 +6,7 @@
 
 #include "disciplines/KlassenRegeln.h"
 #include "disciplines/VoreinstellungSpeichern.h"
+#include "store/Klassen.h"
 
 class QAbstractItemView;
 class QCheckBox;
@@ -58,6 +59,8 @@ class WkAkListe : public QWidget {
     void Eingabe_Change();
     void Eingabe_KeyPress(int& KeyAscii);
     void Eingabe_LostFocus();
+    // Escape in the input: the discipline as it was when the input opened.
+    void Eingabe_Escape();
     void Eingabe_DblClick();
     void WkListe_Click(int Index);
     void WkListe_LostFocus();
@@ -155,6 +158,9 @@ class WkAkListe : public QWidget {
     bool eingabeLäuft_ = false;
     bool eingabeVerlassen_ = false;
     bool scheibenGang_ = false;  // the target list was opened by the Enter walk
+    // The discipline and the change flag when the input opened.
+    DisziplinSatz eingabeVorher_;
+    bool geändertVorher_ = false;
     Zelle* DisziplinZelle(int Spalte, int Feld) const;
     void KlassenSortiert();
     void DisziplinenSortiert();

@@ -232,6 +232,8 @@ void WkAkListe::DisziplinSeiteAufbauen() {
         Eingabe_KeyPress(code);
         return code == 0;
     });
+    // Escape in the open input drops what was typed in it, not the window.
+    ui::escapeDrops(Eingabe, [this] { Eingabe_Escape(); });
     // A disabled cell takes no input; a click on it ends the open one, and
     // nothing typed next lands in a field the user has left.
     QList<QWidget*> sperrbar{EinKaliber};
@@ -412,6 +414,9 @@ void WkAkListe::DisziplinFeldAktivieren(int Spalte, int Feld) {
             länge = 29;
         }
     }
+    // What Escape gives back: every keystroke is taken over at once.
+    eingabeVorher_ = d;
+    geändertVorher_ = Geändert;
     Eingabe->setGeometry(platz);
     Eingabe->setMaxLength(länge);
     Eingabe->setText(text);
@@ -505,6 +510,21 @@ void WkAkListe::Eingabe_KeyPress(int& KeyAscii) {
         else
             DisziplinFeldAktivieren(0, FdBezeichnung);
     }
+}
+
+void WkAkListe::Eingabe_Escape() {
+    if (!Eingabe->isVisible()) return;
+    Eingabe->setEnabled(false);
+    Eingabe->hide();
+    DisziplinSatz& d = aktuelle(AktDisziplin);
+    d = eingabeVorher_;
+    Geändert = geändertVorher_;
+    WkListe->setEnabled(false);
+    WkListe->setItemText(AktDisziplin, eintragText(d));
+    WkListe->setEnabled(true);
+    DisziplinZeigen();
+    // The page keeps the focus, and the window stays.
+    setFocus();
 }
 
 void WkAkListe::Eingabe_LostFocus() {
@@ -658,7 +678,10 @@ void WkAkListe::ScheibenBox_Click() {
     ziel = code;
     (ScheibeWahl == 1 ? AnzScheibe1 : AnzScheibe2)->setText(ScheibenTexte().value(code));
     ScheibenBox->hide();
-    AnzScheibe2->setEnabled(d.ScheibeNr1 != 0);
+    // Target 2 is offered by the rule the display applies, so Tab and the
+    // Enter walk agree with it and no target 2 is taken that the next
+    // display would drop; one already set stays until then.
+    AnzScheibe2->setEnabled(kol::wkak::Scheibe2Erlaubt(d));
     EinKaliber->setEnabled(d.ScheibeNr1 != 0);
 }
 

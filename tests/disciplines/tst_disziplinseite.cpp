@@ -487,20 +487,27 @@ class TestDisziplinSeite : public QObject {
     }
 
     // The Enter walk, the two targets in their line's place: target 2 only
-    // where it may be set.
+    // where it may be set, as Tab reaches it: the walk and the cell's look
+    // follow the same rule.
     void enterReihenfolge_data() {
         QTest::addColumn<int>("scheibe1");
-        QTest::newRow("target 1 set") << 1;
-        QTest::newRow("no target 1") << 0;
+        QTest::addColumn<int>("intervall");
+        QTest::addColumn<bool>("zwei");  // target 2 may be set
+        QTest::newRow("target 1 set") << 1 << 2 << true;
+        QTest::newRow("no target 1") << 0 << 2 << false;
+        QTest::newRow("target 1 set, interval not half the series") << 1 << 0 << false;
     }
     void enterReihenfolge() {
         QFETCH(int, scheibe1);
-        WkAkListe* f = öffnen({[scheibe1] {
+        QFETCH(int, intervall);
+        QFETCH(bool, zwei);
+        WkAkListe* f = öffnen({[scheibe1, intervall] {
             DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
-            d.ZwSuNachSer = 2;
+            d.ZwSuNachSer = std::uint8_t(intervall);
             d.ScheibeNr1 = std::uint8_t(scheibe1);
             return d;
         }()});
+        QCOMPARE(f->AnzScheibe2->isEnabled(), zwei);
         f->DisziplinFeldAktivieren(0, 0);
         QStringList weg;
         const auto enter = [&] {
@@ -517,27 +524,70 @@ class TestDisziplinSeite : public QObject {
         enter();  // -> shots
         enter();  // -> target 1
         enter();  // -> target 2, if it may be set
-        if (scheibe1) enter();
+        if (zwei) enter();
         QVERIFY(!f->WertOptBox->isHidden());  // -> scoring option
+        // Tab would not reach target 2 either where the walk passed it by.
+        QCOMPARE(f->AnzScheibe2->isEnabled(), zwei);
         for (int i = 0; i < 3; ++i) enter();  // -> finalists, final shots, interval
         QCOMPARE(f->focusWidget(), static_cast<QWidget*>(f->SelZwSu));
-        for (int i = 0; i < 7; ++i) enter();  // -> series labels 1-4, sums 1-2, label 1
+        // -> series labels 1-4, the sums' labels, series label 1
+        const int summen = intervall ? 4 / intervall : 0;
+        for (int i = 0; i < 4 + summen + 1; ++i) enter();
         QStringList erwartet{"1/0", "2/0", "2/1", "Scheibe 1"};
-        if (scheibe1) erwartet << "Scheibe 2";
+        if (zwei) erwartet << "Scheibe 2";
         erwartet << "3/0"
                  << "4/0"
                  << "4/1"
-                 << "5/0"
-                 << "6/0"
-                 << "7/0"
-                 << "8/0"
-                 << "9/0"
-                 << "6/1"
-                 << "7/1"
-                 << "6/0";
+                 << "5/0";
+        for (int i = 0; i < 4; ++i) erwartet << QString("%1/0").arg(6 + i);
+        for (int i = 0; i < summen; ++i) erwartet << QString("%1/1").arg(6 + i);
+        erwartet << "6/0";
         QCOMPARE(weg, erwartet);
         QCOMPARE(int(Disziplinen[0].ScheibeNr1), scheibe1);
         QVERIFY(!f->Geändert);
+    }
+
+    // Escape in an open field drops what was typed in it and keeps the
+    // window: the discipline is as it was when the field opened (a series
+    // count typed on the way took the interval with it), and what the walk
+    // stored before stays.
+    void escapeImFeld() {
+        WkAkListe* f = öffnen({[] {
+            DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10", 4);
+            d.ZwSuNachSer = 2;
+            return d;
+        }()});
+        QPointer<WkAkListe> fenster = f;
+        QTRY_VERIFY(f->isActiveWindow());
+        // Opened by a click, nothing changed before.
+        tippen(f, 0, FdSerien, "1");
+        QCOMPARE(int(Disziplinen[0].SerienAnzahl), 1);
+        QCOMPARE(int(Disziplinen[0].ZwSuNachSer), 0);
+        QTest::keyClick(f->Eingabe, Qt::Key_Escape);
+        QVERIFY(fenster && fenster->isVisible());
+        QVERIFY(f->Eingabe->isHidden());
+        QCOMPARE(int(Disziplinen[0].SerienAnzahl), 4);
+        QCOMPARE(int(Disziplinen[0].ZwSuNachSer), 2);
+        QCOMPARE(f->AnzSerAnz->text(), QString("4"));
+        QCOMPARE(f->ZwSuAnzahl, 2);
+        QVERIFY(!f->Geändert);
+
+        // In the Enter walk: the name and number typed before stay.
+        f->DisziplinFeldAktivieren(0, 0);
+        QTest::keyClicks(f->Eingabe, "KK");
+        QTest::keyClick(f->Eingabe, Qt::Key_Return);
+        QTest::keyClicks(f->Eingabe, "9.99");
+        QTest::keyClick(f->Eingabe, Qt::Key_Return);
+        QTest::keyClicks(f->Eingabe, "7");
+        QTest::keyClick(f->Eingabe, Qt::Key_Escape);
+        QVERIFY(fenster && fenster->isVisible());
+        QVERIFY(f->Eingabe->isHidden());
+        const DisziplinSatz& d = Disziplinen[0];
+        QCOMPARE(d.Name, QString("KK"));
+        QCOMPARE(d.SpoNr, QString("9.99"));
+        QCOMPARE(int(d.SerienAnzahl), 4);
+        QCOMPARE(f->WkListe->itemText(0), QString("9.99 - KK"));
+        QVERIFY(f->Geändert);
     }
 
     void neueDisziplin() {
