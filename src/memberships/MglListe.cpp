@@ -340,15 +340,13 @@ void ZelMitgliedStart::CmdMglNeu_Click() {
                                                 QDateTime(ZelModul::Heute(), QTime::currentTime()));
     });
     if (!geschrieben) return;
+    // A new membership is filled in from its number on.
+    if (ziel != 0) markSpalte_ = 3;
     if (gehalten)
         ui::msgBox(QStringLiteral("Mitgliedschaft in diesem Verein bereits erfasst!"),
                    ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Hinweis"));
     MglTabÖffnen();
-    if (ziel != 0) {
-        cursorAuf(*mgl_, "Mgl_ID", ziel);
-        // A new membership is filled in from its number on.
-        markSpalte_ = 3;
-    }
+    if (ziel != 0) cursorAuf(*mgl_, "Mgl_ID", ziel);
     StBTabÖffnen();
     MglZeile[0]->setFocus();
     scrollNachCursor(*mgl_);
