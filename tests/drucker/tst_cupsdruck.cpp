@@ -764,18 +764,26 @@ class TestCupsDruck : public QObject {
         print::Printer().selectDevice(queue);
         DruckerLesen();
     }
-    // The chooser as "Drucker wechseln" opens it, cancelled at once: its
-    // entries; `gewaehlt`, the one it preselected.
-    QStringList druckerwahl(QString* gewaehlt = nullptr) {
+    // The chooser as "Drucker wechseln" opens it, cancelled at once, or
+    // with the printer `nehmen` chosen and set: its entries; `gewaehlt`, the
+    // one it preselected.
+    QStringList druckerwahl(QString* gewaehlt = nullptr, const QString& nehmen = QString()) {
         struct Gesehen {
             QStringList namen;
             QString gewaehlt;
         };
         auto gesehen = std::make_shared<Gesehen>();
-        sobald<ZelDrucker>([gesehen](ZelDrucker* w) {
+        sobald<ZelDrucker>([gesehen, nehmen](ZelDrucker* w) {
             gesehen->namen = eintraege(w);
             gesehen->gewaehlt = w->DruckerListe->currentText();
-            w->CmdAbbruch->click();
+            if (nehmen.isEmpty()) {
+                w->CmdAbbruch->click();
+                return;
+            }
+            const int i = w->DruckerListe->findText(nehmen);
+            w->DruckerListe->setCurrentIndex(i);
+            emit w->DruckerListe->activated(i);
+            w->CmdOK->click();
         });
         waehlen(eintrag("MenüEinstellDrucker"));
         [] { QTRY_VERIFY(!ZelDrucker::geladen()); }();
@@ -1664,17 +1672,8 @@ class TestCupsDruck : public QObject {
             print::forgetSystemPrinter();
             k = fensterAuf(*d, true);
             QVERIFY(k);
-            QStringList namen;
             dialoge->answerMessage(ui::Answer::Ok);  // the server does not answer
-            sobald<ZelDrucker>([&](ZelDrucker* w) {
-                namen = eintraege(w);
-                const int i = w->DruckerListe->findText(print::PdfPrinterName);
-                w->DruckerListe->setCurrentIndex(i);
-                emit w->DruckerListe->activated(i);
-                w->CmdOK->click();
-            });
-            waehlen(eintrag("MenüEinstellDrucker"));
-            QTRY_VERIFY(!ZelDrucker::geladen());
+            const QStringList namen = druckerwahl(nullptr, print::PdfPrinterName);
             QCOMPARE(namen, QStringList{print::PdfPrinterName});
             QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
             const int fragen = zaehler.verbindungen();
@@ -1922,18 +1921,8 @@ class TestCupsDruck : public QObject {
                             print::cups::loginWanted(QString::fromUtf8(dienst.adresse()), queue)});
             QVERIFY(
                 dialoge->messages()[0].endsWith(QStringLiteral("den Drucker „PDF-Datei“ wählen.")));
-            QStringList namen;
             QString gewaehlt;
-            sobald<ZelDrucker>([&](ZelDrucker* w) {
-                namen = eintraege(w);
-                gewaehlt = w->DruckerListe->currentText();
-                const int i = w->DruckerListe->findText(print::PdfPrinterName);
-                w->DruckerListe->setCurrentIndex(i);
-                emit w->DruckerListe->activated(i);
-                w->CmdOK->click();
-            });
-            waehlen(eintrag("MenüEinstellDrucker"));
-            QTRY_VERIFY(!ZelDrucker::geladen());
+            const QStringList namen = druckerwahl(&gewaehlt, print::PdfPrinterName);
             QCOMPARE(namen, (QStringList{queue, print::PdfPrinterName}));
             QCOMPARE(gewaehlt, queue);
             QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);

@@ -95,6 +95,12 @@ class TstZelMitgliedStart : public QObject {
         w->MglTabÖffnen();
         return w;
     }
+    // The window, the active one, for the keys.
+    bool oeffnenAktiv() {
+        oeffnen();
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    }
     int verein(const QString& abk) { return d->verein("Ort " + abk, abk, abk.toLower()); }
 
   private slots:
@@ -397,9 +403,7 @@ class TstZelMitgliedStart : public QObject {
         const int b = d->mitglied(schuetze, verein("B"), "8", false, QDate(2002, 3, 4));
         d->startrecht(b, "1.10");
         d->mitglied(schuetze, verein("C"));
-        oeffnen();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(oeffnenAktiv());
         const auto fokus = [] { return QApplication::focusWidget(); };
         const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
             QTest::keyClick(fokus() ? fokus() : w.data(), k, m);
@@ -482,9 +486,7 @@ class TstZelMitgliedStart : public QObject {
     void neuAbNummerUndDatumsmeldung() {
         d->mitglied(schuetze, verein("A"), "7", true, QDate(2001, 2, 3));
         verein("B");
-        oeffnen();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(oeffnenAktiv());
         const auto fokus = [] { return QApplication::focusWidget(); };
         const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
             QTest::keyClick(fokus() ? fokus() : w.data(), k, m);

@@ -33,6 +33,18 @@ struct Shared {
 // long: it gives up itself a little after AnswerMs.
 constexpr int StalledMs = AnswerMs + 1000;
 
+// A request on the queue, by this user.
+ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(op);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
 // Create-Job on the connection itself: libcups's own asks the server for
 // the destination first, on a connection without a deadline.
 int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
@@ -43,13 +55,7 @@ int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
     // turn a portrait job.
     n = cupsAddOption("orientation-requested", t.landscape ? "4" : "3", n, &options);
     n = cupsAddOption("copies", "1", n, &options);
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+    ipp_t* request = queueRequest(IPP_OP_CREATE_JOB, queue);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr,
                  t.title.toUtf8().constData());
     cupsEncodeOptions2(request, n, options, IPP_TAG_OPERATION);
@@ -104,14 +110,9 @@ JobFate fateOf(ipp_t* job) {
     return JobFate::Unknown;
 }
 
+// A question about jobs on the queue, for what tells a job's fate.
 ipp_t* jobRequest(ipp_op_t op, const QByteArray& queue) {
-    ipp_t* request = ippNewRequest(op);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
+    ipp_t* request = queueRequest(op, queue);
     static const char* const wanted[] = {"job-id", "job-name", "job-state", "number-of-documents"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
