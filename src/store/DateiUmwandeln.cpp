@@ -338,8 +338,10 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
     try {
         alt = db::Connection::open(pfad);
     } catch (const db::DbError& e) {
-        // Held alone by another program past the wait: in use, and said so.
-        if (e.number() == db::err::FileLocked) return nichtGeöffnet(e);
+        // Held alone by another program past the wait: in use, and said so;
+        // so is a file this user may not read.
+        if (e.number() == db::err::FileLocked || e.number() == db::err::NoPermission)
+            return nichtGeöffnet(e);
         // Missing, or no database at all: not a club database.
         DateiName.clear();
         return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei

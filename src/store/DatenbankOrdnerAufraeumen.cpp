@@ -4,6 +4,7 @@
 
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "store/KolDatei.h"
 
@@ -12,6 +13,8 @@ namespace kol {
 void DatenbankOrdnerAufraeumen(const QString& ordner) {
     const QDir d(ordner);
     if (ordner.trimmed().isEmpty() || !d.exists()) return;
+    // Resolved once for all its files, not once for each.
+    const db::ResolvedFolder einmal(ordner);
     const QStringList dateien =
         d.entryList({QStringLiteral("*.kol"), QStringLiteral("*.pro")}, QDir::Files);
     for (const QString& name : dateien) {
