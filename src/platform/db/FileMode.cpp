@@ -110,8 +110,11 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
 
     std::optional<Acl> acl = readAcl(orig);
     // Root keeps its access without an entry.
-    const bool ownerLost = now.st_uid != st.st_uid && st.st_uid != 0;
-    if (!acl && !ownerLost) {
+    const bool ownerLost = now.st_uid != st.st_uid && st.st_uid != 0 && (st.st_mode & S_IRWXU);
+    // A group this user is no member of cannot be given: its members keep
+    // their access through an entry.
+    const bool groupLost = now.st_gid != st.st_gid && (st.st_mode & S_IRWXG);
+    if (!acl && !ownerLost && !groupLost) {
         // Not even one the folder's default gave it.
         if (::fremovexattr(fd, kAclName) != 0 && errno != ENODATA && !unsupported(errno))
             return errno;
@@ -122,16 +125,20 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     Entry* userObj = find(*acl, UserObj);
     if (!userObj) return EINVAL;
     if (kind == ModeFor::LockFile) userObj->perm |= 6;
-    if (ownerLost && (st.st_mode & S_IRWXU)) {
-        const quint16 perm = quint16((st.st_mode >> 6) & 7);
-        if (Entry* e = find(*acl, User, st.st_uid))
+    const auto entryFor = [&acl](quint16 tag, quint32 id, quint16 perm) {
+        if (Entry* e = find(*acl, tag, id))
             e->perm |= perm;
         else
-            acl->push_back({User, perm, quint32(st.st_uid)});
+            acl->push_back({tag, perm, id});
         if (Entry* mask = find(*acl, Mask))
             mask->perm |= perm;
         else if (Entry* group = find(*acl, GroupObj))
             acl->push_back({Mask, quint16(group->perm | perm), kNoId});
+    };
+    if (ownerLost) entryFor(User, quint32(st.st_uid), quint16((st.st_mode >> 6) & 7));
+    if (groupLost) {
+        const Entry* group = find(*acl, GroupObj);
+        if (group && group->perm) entryFor(Group, quint32(st.st_gid), group->perm);
     }
     const QByteArray raw = written(*acl);
     if (::fsetxattr(fd, kAclName, raw.constData(), size_t(raw.size()), 0) != 0) {

@@ -11,9 +11,9 @@ enum class ModeFor {
 
 // Gives the file open at `fd` the permission bits, group and access ACL of
 // the file at `original`, and its owner where this user may give it. An
-// owner that cannot be kept (another login replaces or guards the file)
-// gets an ACL entry of its own with the rights it had as the owner, so that
-// it may go on using the file. 0, or the errno of the step that failed;
+// owner or a group that cannot be kept (another login replaces or guards
+// the file) gets an ACL entry of its own with the rights it had, so that it
+// may go on using the file. 0, or the errno of the step that failed;
 // nothing is done (0) when `original` cannot be reached.
 int takeModeOf(int fd, const QString& original, ModeFor kind);
 
