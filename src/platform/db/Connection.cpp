@@ -55,11 +55,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (!fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
-    // A file this user may not read is no file of another kind.
-    if (const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        fd >= 0)
-        ::close(fd);
-    else if (errno == EACCES)
+    // A file this user may not read is no file of another kind. Asked
+    // without opening it: closing a descriptor of the file would drop the
+    // engine's locks of another connection of this process on it.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0 &&
+        errno == EACCES)
         throw DbError(err::NoPermission,
                       QStringLiteral("Die Datei '%1' kann nicht gelesen werden (keine Berechtigung).")
                           .arg(path));

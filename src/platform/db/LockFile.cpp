@@ -202,6 +202,8 @@ Locked openLocked(const QString& k, const QString& guarded, short type) {
         if (!l.locked && errno != EAGAIN && errno != EACCES) {
             ::close(l.fd);
             l.fd = -1;
+            l.writable = false;
+            l.without = LockRefusal::NoLockFile;
             return l;
         }
         if (stillThere(l.fd, k)) return l;
@@ -276,7 +278,7 @@ LockRefusal tryAlone(const QString& path, bool& jung) {
         // This process's own lock, raised.
         Held& h = *it;
         if (h.sole == 0) {
-            if (h.fd < 0) return h.without;
+            if (h.fd < 0) return h.without == LockRefusal::None ? LockRefusal::NoLockFile : h.without;
             if (!h.writable) return readOnlyRefusal(h.fd, jung);
             if (!setLock(h.fd, F_WRLCK)) return LockRefusal::InUse;
         }
@@ -285,7 +287,7 @@ LockRefusal tryAlone(const QString& path, bool& jung) {
         return LockRefusal::None;
     }
     const Locked l = openLocked(k, path, F_WRLCK);
-    if (l.fd < 0) return l.without;
+    if (l.fd < 0) return l.without == LockRefusal::None ? LockRefusal::NoLockFile : l.without;
     if (!l.locked) {
         const LockRefusal warum = l.writable ? LockRefusal::InUse : readOnlyRefusal(l.fd, jung);
         ::close(l.fd);
@@ -343,7 +345,11 @@ QString fileItself(const QString& path) {
             !S_ISLNK(st.st_mode))
             return resolvedFolder->itself + u'/' + fi.fileName();
     }
-    if (fi.exists()) return fi.canonicalFilePath();
+    // A file removed between the look and its resolution is resolved as one
+    // that is not there: never as the empty path, whose lock file would lie
+    // in the working folder.
+    if (fi.exists())
+        if (QString itself = fi.canonicalFilePath(); !itself.isEmpty()) return itself;
     const QString folder = fi.absoluteDir().canonicalPath();
     return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
 }
