@@ -75,10 +75,9 @@ int zweiAnmeldungen(int runden, int durchläufe, bool acl) {
         DatenbankErstellen(pfad);
         // Shared by an ACL entry: the file the first login's alone by its mode.
         ::chmod(QFile::encodeName(pfad).constData(), acl ? 0600 : 0666);
-        if (acl &&
-            QProcess::execute(QStringLiteral("setfacl"),
-                              {QStringLiteral("-m"), QStringLiteral("u:%1:rw").arg(kNobody), pfad}) !=
-                0) {
+        if (acl && QProcess::execute(
+                       QStringLiteral("setfacl"),
+                       {QStringLiteral("-m"), QStringLiteral("u:%1:rw").arg(kNobody), pfad}) != 0) {
             std::fprintf(stderr, "zwei-anmeldungen: setfacl failed\n");
             return 2;
         }

@@ -7,7 +7,7 @@
 //   kolbench designer                          the layout designer's page build
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
-//   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins opening, writing and closing one file
+//   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
 #include <sqlite3.h>
 
 #include <QApplication>

@@ -346,8 +346,8 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
         // this program replaces.
         const db::SoleLock allein(datei);
         if (!allein.held()) {
-            fragen(QStringLiteral("Die Datei ") + datei +
-                       QStringLiteral(" wurde nicht ersetzt.") + ui::errorSuffix(allein.error()),
+            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
+                       ui::errorSuffix(allein.error()),
                    ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
                    std::nullopt);
             return false;

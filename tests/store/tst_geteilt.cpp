@@ -16,8 +16,8 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulPfade.h"
-#include "store/DatenbankOrdnerAufraeumen.h"
 #include "store/DateiUmwandeln.h"
+#include "store/DatenbankOrdnerAufraeumen.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
 #include "store/WkAkLesen.h"
@@ -63,9 +63,7 @@ class TestGeteilt : public QObject {
         return ::chown(p8(p).constData(), uid, gid) == 0 && ::chmod(p8(p).constData(), modus) == 0;
     }
 
-    static bool setfacl(const QStringList& args) {
-        return QProcess::execute("setfacl", args) == 0;
-    }
+    static bool setfacl(const QStringList& args) { return QProcess::execute("setfacl", args) == 0; }
 
     // The ACL as getfacl shows it, ids as numbers, without the owner.
     static QStringList acl(const QString& p) {
@@ -300,8 +298,9 @@ class TestGeteilt : public QObject {
             QString name = p;
             DateiUmwandeln(name, &anzeige);
             return anzeige.texte.size() == 1 &&
-                           anzeige.texte[0].contains("kann nicht gelesen werden (keine "
-                                                     "Berechtigung)") &&
+                           anzeige.texte[0].contains(
+                               "kann nicht gelesen werden (keine "
+                               "Berechtigung)") &&
                            !anzeige.texte[0].contains("keine Vereinsdatenbank")
                        ? 0
                        : 1;
@@ -319,9 +318,8 @@ class TestGeteilt : public QObject {
         const QString link = heim + "/Verein.kol";
         QVERIFY(QFile::link(datei, link));
         const auto alleinFrei = [&] {
-            Zweitanmeldung anderer(kZweiter, 022, [&](Zweitanmeldung&) {
-                return db::SoleLock(datei).held() ? 0 : 1;
-            });
+            Zweitanmeldung anderer(
+                kZweiter, 022, [&](Zweitanmeldung&) { return db::SoleLock(datei).held() ? 0 : 1; });
             return anderer.ende() == 0;
         };
         const auto bleibtLink = [&](quint64 inode) {
@@ -411,9 +409,10 @@ class TestGeteilt : public QObject {
             QVERIFY(!QFileInfo::exists(neu));
             return;
         }
-        QVERIFY2(dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei \r\n3204 - ") &&
-                     dialoge.messages().last().contains(neu),
-                 qPrintable(dialoge.messages().last()));
+        QVERIFY2(
+            dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei \r\n3204 - ") &&
+                dialoge.messages().last().contains(neu),
+            qPrintable(dialoge.messages().last()));
         QVERIFY(fenster.DateiName.isEmpty());
         QCOMPARE(zeilen(p, "Ort 0 "), 1);
         struct stat st {};
@@ -429,13 +428,16 @@ class TestGeteilt : public QObject {
         QTest::addColumn<QString>("grund");
         QTest::addColumn<QString>("nicht");
         QTest::newRow("Datei → Neu in a write-protected folder")
-            << 0 << "Ordner ist schreibgeschützt" << "Sperrdatei";
-        QTest::newRow("Auswahl speichern, a FIFO as lock file")
-            << 1 << "keine gewöhnliche Datei" << "anderen Programm";
+            << 0 << "Ordner ist schreibgeschützt"
+            << "Sperrdatei";
+        QTest::newRow("Auswahl speichern, a FIFO as lock file") << 1 << "keine gewöhnliche Datei"
+                                                                << "anderen Programm";
         QTest::newRow("Datei → Neu, a young lock file it may only read")
-            << 2 << "darf dieser Benutzer nicht schreiben" << "anderen Programm";
+            << 2 << "darf dieser Benutzer nicht schreiben"
+            << "anderen Programm";
         QTest::newRow("Datei → Neu while another compacts")
-            << 3 << "wird von einem anderen Programm verwendet" << "Sperrdatei";
+            << 3 << "wird von einem anderen Programm verwendet"
+            << "Sperrdatei";
     }
     void verweigerungNenntGrund() {
         QFETCH(int, fall);

@@ -60,9 +60,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     // engine's locks of another connection of this process on it.
     if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0 &&
         errno == EACCES)
-        throw DbError(err::NoPermission,
-                      QStringLiteral("Die Datei '%1' kann nicht gelesen werden (keine Berechtigung).")
-                          .arg(path));
+        throw DbError(
+            err::NoPermission,
+            QStringLiteral("Die Datei '%1' kann nicht gelesen werden (keine Berechtigung).")
+                .arg(path));
     // A link is followed once: the lock taken and given back, and the file
     // opened, are those of the file it points to now.
     const QString self = fileItself(path);

@@ -282,10 +282,6 @@ void keepModeOf(const QString& path, const QString& original) {
             QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
 }
 
-namespace {
-
-}  // namespace
-
 bool programFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;

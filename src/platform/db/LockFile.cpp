@@ -85,8 +85,7 @@ void giveModeOf(int fd, const QString& guarded) {
         (void)takeModeOf(fd, guarded, ModeFor::LockFile);
         return;
     }
-    if (::stat(QFile::encodeName(QFileInfo(guarded).absolutePath()).constData(), &st) != 0)
-        return;
+    if (::stat(QFile::encodeName(QFileInfo(guarded).absolutePath()).constData(), &st) != 0) return;
     (void)!::fchown(fd, uid_t(-1), st.st_gid);
     (void)!::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR);
 }
@@ -278,7 +277,8 @@ LockRefusal tryAlone(const QString& path, bool& jung) {
         // This process's own lock, raised.
         Held& h = *it;
         if (h.sole == 0) {
-            if (h.fd < 0) return h.without == LockRefusal::None ? LockRefusal::NoLockFile : h.without;
+            if (h.fd < 0)
+                return h.without == LockRefusal::None ? LockRefusal::NoLockFile : h.without;
             if (!h.writable) return readOnlyRefusal(h.fd, jung);
             if (!setLock(h.fd, F_WRLCK)) return LockRefusal::InUse;
         }

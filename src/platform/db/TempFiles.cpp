@@ -100,8 +100,8 @@ static bool removeWithSideFiles(const QString& path) {
     for (const char* side : {"", "-journal", "-wal", "-shm"}) {
         const QByteArray p = QFile::encodeName(path + QLatin1String(side));
         struct stat st {};
-        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(p.constData()) != 0 &&
-            !*side)
+        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(p.constData()) != 0 && !*side)
             gone = false;
     }
     return gone;
