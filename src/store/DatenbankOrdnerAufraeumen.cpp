@@ -20,9 +20,8 @@ void DatenbankOrdnerAufraeumen(const QString& ordner) {
     const db::ResolvedFolder einmal(ordner);
     // Every name in the folder, read once: a file with nothing of its own
     // beside it (the common case in a folder of many files) needs no look.
-    const QStringList alle =
-        d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDir::NoSort);
+    const QStringList alle = d.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     const QSet<QString> da(alle.cbegin(), alle.cend());
     const auto beiseite = [&da](const QString& pfad) {
         return da.contains(QFileInfo(pfad).fileName());
