@@ -51,6 +51,21 @@ class TestGeteilt : public QObject {
         return p;
     }
 
+    // A club database of an older layout (no club number): its opening
+    // converts it.
+    QString alteDatei(const QString& ordner) {
+        const QString p = ordner + QString("/alt%1.kol").arg(++n);
+        auto c = db::Connection::create(p, db::FileKind::ClubDatabase);
+        c->execute(
+            "CREATE TABLE Vereinsliste (VereinsID INTEGER PRIMARY KEY, Ort TEXT, Vereinsname TEXT, "
+            "VereinsAbk TEXT, Vorsitzender TEXT, GStraße TEXT, GPlz TEXT, GOrt TEXT, GTel TEXT, "
+            "GeMail TEXT, GHomePage TEXT, AName TEXT, AFunktion TEXT, AStraße TEXT, APlz TEXT, "
+            "AOrt TEXT, ATel TEXT, AeMail TEXT)");
+        c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Altdorf ')");
+        c->close();
+        return p;
+    }
+
     QString ordner(const QString& name, gid_t gruppe = 0, mode_t modus = 0777) {
         const QString o = dir.filePath(name);
         if (!QDir().mkpath(o) || ::chown(p8(o).constData(), 0, gruppe) != 0 ||
@@ -112,9 +127,14 @@ class TestGeteilt : public QObject {
     // it: its mode, group and ACL stay, so the first clerk writes on.
     void ersetztVomAnderen_data() {
         QTest::addColumn<bool>("gruppe");
-        QTest::addColumn<int>("wie");  // 0 compaction, 1 "Datei → Neu", 2 "Auswahl speichern"
-        for (int wie : {0, 1, 2}) {
-            const char* name = wie == 0 ? "compaction" : wie == 1 ? "Datei → Neu" : "Auswahl";
+        // 0 compaction, 1 "Datei → Neu", 2 "Auswahl speichern", 3 the conversion
+        // of a file of an older layout at its opening
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 3}) {
+            const char* name = wie == 0   ? "compaction"
+                               : wie == 1 ? "Datei → Neu"
+                               : wie == 2 ? "Auswahl"
+                                          : "conversion";
             QTest::addRow("ACL entry, %s", name) << false << wie;
             QTest::addRow("office group, %s", name) << true << wie;
         }
@@ -125,7 +145,7 @@ class TestGeteilt : public QObject {
         const QString o = gruppe ? ordner(QString("gruppe%1").arg(n), Zweitanmeldung::kBuero, 02775)
                                  : ordner(QString("acl%1").arg(n));
         QVERIFY(!o.isEmpty());
-        const QString p = vereinsdatei(o);
+        const QString p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
         const QString quelle = vereinsdatei(o);
         QVERIFY(gehört(quelle, kZweiter, kZweiter, 0644));
         if (gruppe) {
@@ -141,6 +161,11 @@ class TestGeteilt : public QObject {
             if (wie == 1) {
                 kol::neueDatenbank(p);
                 return 0;
+            }
+            if (wie == 3) {
+                QString name = p;
+                kol::UmwandelnAnzeige anzeige;
+                return DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Bereit ? 0 : 1;
             }
             auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
             auto vereine = db::Recordset::table(*q, "Vereinsliste");
