@@ -134,9 +134,8 @@ void clearForTempFile(const QString& path) {
     if (was.isEmpty() && removeWithSideFiles(path)) return;
     if (was.isEmpty()) was = QStringLiteral("eine Datei, die nicht entfernt werden kann");
     throw DbError(err::FileExists,
-                  QStringLiteral("Die Datei '%1' braucht diesen Namen für die Zeit ihrer Arbeit, "
-                                 "doch dort liegt %2. Bitte benennen Sie es um oder verschieben "
-                                 "Sie es.")
+                  QStringLiteral("Der Name '%1' wird für eine neue Datei gebraucht, doch dort "
+                                 "liegt %2. Bitte räumen Sie diesen Namen frei.")
                       .arg(path, was));
 }
 
