@@ -487,9 +487,11 @@ void SoleLock::require() const {
 }
 
 HeldLock::HeldLock(const QString& databasePath, bool onlyIfHeld) {
-    if (onlyIfHeld && !heldHere(databasePath)) return;
-    acquireLock(databasePath);
-    path_ = databasePath;
+    // Given back under the key it was taken by, wherever a link points then.
+    const QString itself = fileItself(databasePath);
+    if (onlyIfHeld && !heldHere(itself)) return;
+    acquireLock(itself);
+    path_ = itself;
 }
 
 HeldLock::~HeldLock() {
