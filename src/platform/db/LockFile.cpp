@@ -429,17 +429,17 @@ bool soleLockedByOther(const QString& databasePath) { return otherLockOf(databas
 
 SoleLock::SoleLock(const QString& path, Wait wait, int waitMs,
                    std::function<void(bool waiting)> notice)
-    : path_(path) {
+    : path_(path), itself_(fileItself(path)) {
     QElapsedTimer clock;
     clock.start();
     const auto attempt = [&] {
         bool jung = false;
-        refusal_ = tryAlone(path, jung);
+        refusal_ = tryAlone(itself_, jung);
         if (refusal_ == LockRefusal::None) return Try::Taken;
         // A lock file still being given its mode: told once it has it.
         if (jung && clock.elapsed() <= kJungMs) return Try::Wait;
         if (refusal_ != LockRefusal::InUse || wait == Wait::No) return Try::Refused;
-        if (wait == Wait::WhileReplaced && !soleLockedByOther(path)) return Try::Refused;
+        if (wait == Wait::WhileReplaced && !soleLockedByOther(itself_)) return Try::Refused;
         return Try::Wait;
     };
     if (wait == Wait::No)
@@ -449,7 +449,7 @@ SoleLock::SoleLock(const QString& path, Wait wait, int waitMs,
 }
 
 SoleLock::~SoleLock() {
-    if (held()) releaseAlone(path_);
+    if (held()) releaseAlone(itself_);
 }
 
 DbError SoleLock::error() const {
@@ -479,7 +479,7 @@ DbError SoleLock::error() const {
                    QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht werden: Ihre "
                                   "Sperrdatei '%2' %3, so kann das Programm nicht ausschließen, "
                                   "dass ein anderes Programm die Datei verwendet.")
-                       .arg(path_, lockPath(path_), warum));
+                       .arg(path_, lockPath(itself_), warum));
 }
 
 void SoleLock::require() const {

@@ -114,6 +114,7 @@ class SoleLock {
 
   private:
     QString path_;
+    QString itself_;  // resolved once: given back under the key it was taken by
     LockRefusal refusal_ = LockRefusal::None;
 };
 
