@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -58,7 +59,7 @@ Zahlen programm(const QString& pfad, char wer, int durchläufe) {
 
 }  // namespace
 
-int zweiAnmeldungen(int runden, int durchläufe) {
+int zweiAnmeldungen(int runden, int durchläufe, bool acl) {
     if (::geteuid() != 0) {
         std::fprintf(stderr, "zwei-anmeldungen: needs root for the second login\n");
         return 2;
@@ -72,7 +73,14 @@ int zweiAnmeldungen(int runden, int durchläufe) {
     for (int r = 0; r < runden; ++r) {
         const QString pfad = ordner.filePath(QStringLiteral("r%1.kol").arg(r));
         DatenbankErstellen(pfad);
-        ::chmod(QFile::encodeName(pfad).constData(), 0666);
+        // Shared by an ACL entry: the file the first login's alone by its mode.
+        ::chmod(QFile::encodeName(pfad).constData(), acl ? 0600 : 0666);
+        if (acl && QProcess::execute(
+                       QStringLiteral("setfacl"),
+                       {QStringLiteral("-m"), QStringLiteral("u:%1:rw").arg(kNobody), pfad}) != 0) {
+            std::fprintf(stderr, "zwei-anmeldungen: setfacl failed\n");
+            return 2;
+        }
         int ergebnis[2];
         if (pipe(ergebnis) != 0) return 1;
         pid_t kinder[2];
@@ -82,6 +90,7 @@ int zweiAnmeldungen(int runden, int durchläufe) {
             if (k == 1 && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) ||
                            ::setresuid(kNobody, kNobody, kNobody)))
                 _exit(1);
+            if (acl) ::umask(077);
             const Zahlen n = programm(pfad, k == 0 ? 'A' : 'B', durchläufe);
             (void)!write(ergebnis[1], &n, sizeof n);
             _exit(0);

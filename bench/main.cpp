@@ -7,7 +7,7 @@
 //   kolbench designer                          the layout designer's page build
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
-//   kolbench zwei-anmeldungen [rounds] [runs]  two logins opening, writing and closing one file
+//   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -121,7 +121,8 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 2 && args[1] == "designer") return designerBenchmark();
     if (args.size() >= 2 && args[1] == "zwei-anmeldungen")
         return zweiAnmeldungen(args.size() > 2 ? args[2].toInt() : 20,
-                               args.size() > 3 ? args[3].toInt() : 100);
+                               args.size() > 3 ? args[3].toInt() : 100,
+                               args.size() > 4 && args[4] == "acl");
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
     if (args.size() >= 3 && args[1] == "jet-region")
         return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));

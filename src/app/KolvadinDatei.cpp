@@ -12,6 +12,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
@@ -29,6 +30,37 @@ namespace {
 QString& letzterDateiName() {
     static QString name;
     return name;
+}
+
+// The open file itself, resolved once at its opening: a link the user
+// chose stays a link, and the file it pointed to then is the one locked,
+// compacted and replaced (`genannt` the name it was opened by).
+struct Geöffnet {
+    QString genannt, selbst;
+};
+Geöffnet& geöffnet() {
+    static Geöffnet g;
+    return g;
+}
+
+void geöffnetMerken(const QString& pfad) { geöffnet() = {pfad, db::fileItself(pfad)}; }
+
+// The file itself of `pfad` while it is the one open, else `pfad`.
+QString selbst(const QString& pfad) {
+    return geöffnet().genannt == pfad && !pfad.isEmpty() ? geöffnet().selbst : pfad;
+}
+
+// A file whose lock file this login may not even read is open read-only:
+// said once at its opening, naming the lock file.
+void nurLesenMelden(const QString& pfad) {
+    if (!db::lockFileUnreadable(selbst(pfad))) return;
+    ui::msgBox(QStringLiteral("Die Datei >") + pfad +
+                   QStringLiteral("< wird nur zum Lesen geöffnet: Ihre Sperrdatei >") +
+                   db::lockPath(selbst(pfad)) +
+                   QStringLiteral("< darf dieser Benutzer nicht lesen. Ohne sie sähen andere "
+                                  "Programme nicht, dass die Datei hier geöffnet ist, und könnten "
+                                  "sie ersetzen; Änderungen gingen dabei verloren."),
+               ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Kolvadinwerk - Hinweis"));
 }
 
 void verbindungSchließen() {
@@ -63,6 +95,7 @@ void keineVereinsdateiMelden(const QString& pfad) {
 bool Kolvadin::DateiConnect(bool vomBenutzer) {
     kol::UmwandelnHinweis anzeige(this);
     const QString pfad = DateiName;
+    geöffnetMerken(pfad);
     // The file's lock from the conversion check to the open connection: no
     // other program replaces the file in between, and one that is replacing
     // it now is waited for.
@@ -99,7 +132,10 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
             sicherung.behalten();
         },
         fehler);
-    if (ok) return true;
+    if (ok) {
+        nurLesenMelden(DateiName);
+        return true;
+    }
     öffnenFehlgeschlagen(DateiName, fehler);
     verbindungSchließen();
     DateiZurücksetzen();
@@ -114,7 +150,7 @@ void Kolvadin::VereineBereinigen(const std::function<void()>& vorDemSchreiben) {
 
 void Kolvadin::DatenbankKomprimieren() {
     if (DateiName.isEmpty()) return;
-    if (auto fehler = kol::compactDatabase(DateiName))
+    if (auto fehler = kol::compactDatabase(selbst(DateiName)))
         ui::msgBox(
             QStringLiteral("Fehler beim Komprimieren der Datenbank!") + kol::errorSuffix(*fehler),
             ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Kolvadinwerk"));
@@ -147,7 +183,7 @@ void Kolvadin::DateiAbschließen() {
     // The connection's lock is kept until the compaction has ended: no
     // other program opens the file between the close and the compaction,
     // and the lock file is not made anew for it.
-    const db::HeldLock sperre(DateiName, true);
+    const db::HeldLock sperre(selbst(DateiName), true);
     STabSchließen();
     verbindungSchließen();
     DatenbankKomprimieren();
@@ -180,12 +216,15 @@ void Kolvadin::MnuDateiNeu_Click() {
                 // database another program has open is never replaced, none
                 // opens the new file before it is complete, and a run killed
                 // at any step leaves the old file or the new one.
-                const db::SoleLock allein(pfad);
+                geöffnetMerken(pfad);
+                const QString datei = selbst(pfad);
+                db::requireWritable(datei);
+                const db::SoleLock allein(datei);
                 allein.require();
-                kol::neueDatenbank(pfad);
+                kol::neueDatenbank(datei);
                 DateiName = pfad;
                 setWindowTitle(QStringLiteral("Kolvadinwerk ") + pfad);
-                ZelModul::Verbindung = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+                ZelModul::Verbindung = db::Connection::open(datei, db::FileKind::ClubDatabase);
             }
             ZelModul::VereinAbfrage = std::make_unique<db::Recordset>(
                 db::Recordset::table(*ZelModul::Verbindung, "Vereinsliste"));

@@ -190,12 +190,12 @@ class Speicherung {
     std::array<int, std::size(austausch::kSchützenSpalten)> schützenIndex_{};
 };
 
-// A file another program has open, or one this user may not write, is
-// never replaced; told before the work begins.
+// A file another program has open, or one this user may not write or
+// lock, is never replaced; told before the work begins, with its reason.
 void nichtGesperrt(const QString& pfad) {
-    if (!QFileInfo::exists(pfad)) return;
-    if (db::lockedByOther(pfad)) throw db::inUseError(pfad);
-    if (db::writeProtected(pfad)) throw db::writeProtectedError(pfad);
+    db::requireWritable(pfad);
+    const db::SoleLock probe(pfad);
+    probe.require();
 }
 
 // A name beside `ziel` that no file has yet, listed for the clean-up and
@@ -215,8 +215,11 @@ QString temporärerName(const QString& ziel, db::TempFiles& temp) {
 
 }  // namespace
 
-qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QString& Ziel,
+qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QString& gewählt,
                         UmwandelnAnzeige& Anzeige) {
+    // Through a link the file it points to is replaced, the new file built
+    // beside it; the link stays.
+    const QString Ziel = db::fileItself(gewählt);
     nichtGesperrt(Ziel);
     // The notice is up and painted before any of the work begins.
     std::optional<austausch::HinweisLauf> hinweis(std::in_place, Anzeige, QString());

@@ -252,7 +252,11 @@ void fehlerMelden(const QString& fehler, kol::UmwandelnAnzeige& a) {
 // Rebuilds the file through the conversion copy. False when it failed or
 // the user kept an existing file of the copy's name (then told why); the
 // old file is then as it was and no copy of this run is left.
-bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::UmwandelnAnzeige& a) {
+bool umwandeln(const QString& genannt, db::ConnectionPtr alt, Ebene ebene,
+               kol::UmwandelnAnzeige& a) {
+    // Through a link the file it points to is converted, its copy made
+    // beside it; the link stays.
+    const QString pfad = db::fileItself(genannt);
     const QString kopie = kol::umwandelnKopiePfad(pfad);
     // The run holds the file alone: a copy of another run of this file is
     // never taken for a leftover, and the copy of a run that was killed is
@@ -269,7 +273,7 @@ bool umwandeln(const QString& pfad, db::ConnectionPtr alt, Ebene ebene, kol::Umw
                 ui::Buttons::YesNo, ui::Icon::Question, QStringLiteral("Löschen bestätigen"),
                 ui::Answer::No) != ui::Answer::Yes) {
             alt->close();
-            a.meldung(QStringLiteral("Die Datei >") + pfad +
+            a.meldung(QStringLiteral("Die Datei >") + genannt +
                           QStringLiteral("< wird nicht geöffnet: Sie hat ein älteres Format, und "
                                          "ihre Umwandlung braucht den Namen der vorhandenen "
                                          "Datei\r\n") +
@@ -338,8 +342,10 @@ kol::Umwandlung DateiUmwandeln(QString& DateiName, kol::UmwandelnAnzeige* anzeig
     try {
         alt = db::Connection::open(pfad);
     } catch (const db::DbError& e) {
-        // Held alone by another program past the wait: in use, and said so.
-        if (e.number() == db::err::FileLocked) return nichtGeöffnet(e);
+        // Held alone by another program past the wait: in use, and said so;
+        // so is a file this user may not read.
+        if (e.number() == db::err::FileLocked || e.number() == db::err::NoPermission)
+            return nichtGeöffnet(e);
         // Missing, or no database at all: not a club database.
         DateiName.clear();
         return QFileInfo(pfad).isFile() ? kol::Umwandlung::KeineVereinsdatei

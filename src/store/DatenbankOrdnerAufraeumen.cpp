@@ -1,9 +1,13 @@
 #include "store/DatenbankOrdnerAufraeumen.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "store/KolDatei.h"
 
@@ -12,14 +16,27 @@ namespace kol {
 void DatenbankOrdnerAufraeumen(const QString& ordner) {
     const QDir d(ordner);
     if (ordner.trimmed().isEmpty() || !d.exists()) return;
-    const QStringList dateien =
-        d.entryList({QStringLiteral("*.kol"), QStringLiteral("*.pro")}, QDir::Files);
-    for (const QString& name : dateien) {
-        const QString datei = d.filePath(name);
+    // Resolved once for all its files, not once for each.
+    const db::ResolvedFolder einmal(ordner);
+    // Every name in the folder, read once: a file with nothing of its own
+    // beside it (the common case in a folder of many files) needs no look.
+    const QStringList alle = d.entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QSet<QString> da(alle.cbegin(), alle.cend());
+    const auto beiseite = [&da](const QString& pfad) {
+        return da.contains(QFileInfo(pfad).fileName());
+    };
+    for (const QFileInfo& info :
+         d.entryInfoList({QStringLiteral("*.kol"), QStringLiteral("*.pro")}, QDir::Files)) {
+        const QString datei = info.filePath();
         const QString neu = db::fittedName(backupPath(datei), QStringLiteral(".neu"));
-        db::removeStaleFiles(
-            datei, {neu, db::fittedName(neu, QStringLiteral(".tmp")), compactionPath(datei)}, 60,
-            db::programFile);
+        const QStringList reste{neu, db::fittedName(neu, QStringLiteral(".tmp")),
+                                compactionPath(datei)};
+        // A link's lock file lies beside the file it points to.
+        if (!info.isSymLink() && !beiseite(db::sidePath(datei, QStringLiteral("ldb"))) &&
+            std::none_of(reste.cbegin(), reste.cend(), beiseite))
+            continue;
+        db::removeStaleFiles(datei, reste, 60, db::programFile);
     }
 }
 

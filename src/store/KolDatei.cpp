@@ -240,13 +240,19 @@ int cleanUpClubs(db::Connection& c, const std::function<void()>& vorDemSchreiben
     return int(änderungen.size());
 }
 
-void neueDatenbank(const QString& path) {
+void neueDatenbank(const QString& given) {
+    // Through a link the file it points to is replaced, the new one made
+    // beside it.
+    const QString path = db::fileItself(given);
+    db::requireWritable(path);
     const db::SoleLock allein(path);
     allein.require();
     db::removeLeftovers();
+    const QString neu = db::fittedName(path, QStringLiteral(".neu"));
+    // Only a leftover of this program's goes; anything else there stays.
+    db::clearForTempFile(neu);
     db::TempFiles temp(QStringLiteral("Neu"));
-    const QString neu = temp.add(db::fittedName(path, QStringLiteral(".neu")));
-    db::removeTempFile(neu);
+    temp.add(neu);
     DatenbankErstellen(neu);
     db::replaceDatabase(neu, path);
     temp.done(neu);
@@ -256,9 +262,12 @@ bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize) {
     return freePages > 0 && (freePages * 10 >= pages || freePages * pageSize > (16 << 20));
 }
 
-std::optional<db::DbError> compactDatabase(const QString& path) {
+std::optional<db::DbError> compactDatabase(const QString& given) {
+    if (given.isEmpty()) return std::nullopt;
+    // Through a link: the file it points to, its copy beside it.
+    const QString path = db::fileItself(given);
     // A write-protected file is never replaced by a compacted copy.
-    if (path.isEmpty() || db::writeProtected(path)) return std::nullopt;
+    if (db::writeProtected(path)) return std::nullopt;
     // Alone from the look at its pages to the rename: a program that opens
     // the file meanwhile waits, then finds the compacted file. One that has
     // it open already keeps the compaction off.

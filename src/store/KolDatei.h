@@ -84,8 +84,10 @@ bool compactionGains(qint64 pages, qint64 freePages, qint64 pageSize);
 
 // "Datei → Neu"'s file: an empty club database made beside `path` and put
 // in its place in one step, under the file's lock alone, so that a run
-// killed at any step leaves the old file or the new one. DbError when
-// another program has it open, or this user may not replace it.
+// killed at any step leaves the old file or the new one. Through a link the
+// file it points to is replaced. DbError when another program has it open,
+// this user may not replace it, or something that is no leftover of this
+// program's lies under the new file's name ("<path>.neu").
 void neueDatenbank(const QString& path);
 
 // The error part of a message (see ui::errorSuffix).

@@ -10,8 +10,11 @@
 #include <optional>
 
 #include "platform/db/Connection.h"
+#include "platform/db/FileMode.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
 #include "platform/ui/DialogService.h"
+#include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
 #include "store/JetUmwandeln.h"
 #include "store/Klassen.h"
@@ -339,6 +342,16 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
                    QStringLiteral("Zelvon - Sicherheitsabfrage"),
                    ui::Answer::Cancel) != ui::Answer::Ok)
             return false;
+        // Replaced only while no other program has it open, as every file
+        // this program replaces.
+        const db::SoleLock allein(datei);
+        if (!allein.held()) {
+            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
+                       ui::errorSuffix(allein.error()),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
+            return false;
+        }
         if (!QFile::rename(datei, aufbewahrt)) {
             fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht in ") +
                        aufbewahrt +
@@ -348,6 +361,11 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
             return false;
         }
         if (ungelesen == absolut(datei)) ungelesen.reset();
+        QString kopie = datei;
+        if (!WkAkAnlegen(kopie, datenPfad, fragen)) return false;
+        // As shared as the file it replaces.
+        (void)db::takeModeOf(kopie, aufbewahrt, db::ModeFor::Replacement);
+        return true;
     }
     QString kopie = datei;
     return WkAkAnlegen(kopie, datenPfad, fragen);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/db/DbError.h"
+#include "platform/db/FileMode.h"
 #include "platform/db/LockFile.h"
 #include "platform/vb/Conversion.h"
 #include "store/Klassen.h"
@@ -123,6 +124,11 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
         return;
     }
 
+    // As shared as the file it replaces.
+    if (db::takeModeOf(neu, dateiWkAk, db::ModeFor::Replacement) != 0) {
+        QFile::remove(neu);
+        return;
+    }
     if (QFile::exists(sicherung) && !QFile::remove(sicherung)) {
         QFile::remove(neu);
         return;

@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <thread>
 
 #include "../platform/AndererBenutzer.h"
 #include "platform/db/Connection.h"
@@ -49,6 +51,30 @@ class TestDb : public QObject {
     }
 
   private slots:
+    // A file another program makes and removes again and again (a layout
+    // folder's compaction copy): its lock file is always the one beside it,
+    // never one in the working folder when the file goes between the look
+    // and the resolution.
+    void sperrdateiNebenEinerDateiDieKommtUndGeht() {
+        const QString p = path("kommt-und-geht.lay");
+        const QString erwartet = QFileInfo(dir.path()).canonicalFilePath() + "/kommt-und-geht.ldb";
+        std::atomic<bool> ende{false};
+        std::thread anderer([&] {
+            while (!ende) {
+                QFile(p).open(QIODevice::WriteOnly);
+                QFile::remove(p);
+            }
+        });
+        QString falsch;
+        QElapsedTimer uhr;
+        uhr.start();
+        while (uhr.elapsed() < 500 && falsch.isEmpty())
+            if (const QString k = lockPath(p); k != erwartet) falsch = k;
+        ende = true;
+        anderer.join();
+        QVERIFY2(falsch.isEmpty(), qPrintable(falsch));
+    }
+
     // Names sort without regard to case, umlauts with their base letter; names
     // equal so far are ordered by their bytes. Pairs that differ inside one
     // character, after a long equal beginning, or only in length.

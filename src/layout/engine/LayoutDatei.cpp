@@ -303,8 +303,9 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
         c->close();
         alt->close();
         // The old file stays as it was under the backup name; only then the
-        // new one takes its place.
+        // new one takes its place, as shared as the old one.
         db::copyDatabase(pfad, sicherung);
+        db::keepModeOf(zwischen, pfad);
         db::copyDatabase(zwischen, neu);
         QFile::remove(zwischen);
         if (neu != pfad) QFile::remove(pfad);
@@ -345,7 +346,9 @@ bool LayoutDateiAnlegen(const QString& Pfad, int Art) {
     }
 }
 
-bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder) {
+bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& felder) {
+    // Through a link the file it points to is saved; the link stays.
+    const QString Pfad = db::fileItself(gewählt);
     // The rows are replaced in a working copy; its compacted copy takes the
     // file's place only when it is complete and checked.
     const QString kopie = kompdatei(Pfad);
@@ -374,13 +377,14 @@ bool LayoutSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder
         schreibFehler(e);
         return false;
     }
-    einstellungenMerken(Pfad, Art);
+    einstellungenMerken(gewählt, Art);
     return true;
 }
 
 void LayoutOrdnerAufraeumen(const QString& ordner) {
     const QDir d(ordner);
     if (ordner.trimmed().isEmpty() || !d.exists()) return;
+    const db::ResolvedFolder einmal(ordner);
     const QString kopie = d.filePath(QStringLiteral("Kompdatei.lay"));
     QStringList reste;
     for (const char* seite : {"", "-journal", "-wal", "-shm"})
@@ -410,14 +414,23 @@ void KompdateiWartenSetzen(std::function<void(bool wartet)> warten) {
     kompdateiWarten() = std::move(warten);
 }
 
-bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& felder,
+bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& felder,
                         const std::vector<WeitereArt>& weitere) {
     const LayoutArt* art = layoutArt(Art);
+    // Through a link the file it points to is replaced; the link stays.
+    const QString Pfad = db::fileItself(gewählt);
     // A killed save's note goes with its file, before this save's own.
     db::removeLeftovers();
+    const QString zwischen = db::fittedName(Pfad, QStringLiteral(".neu"));
+    try {
+        // Only a leftover of this program's goes; anything else there stays.
+        db::clearForTempFile(zwischen);
+    } catch (const std::exception& e) {
+        schreibFehler(e);
+        return false;
+    }
     db::TempFiles temp(QStringLiteral("Layout"));
-    const QString zwischen = temp.add(db::fittedName(Pfad, QStringLiteral(".neu")));
-    db::removeTempFile(zwischen);
+    temp.add(zwischen);
     if (!art || !LayoutDateiAnlegen(zwischen, Art)) return false;
     try {
         werteFuerSpaltenPruefen(felder);
@@ -426,6 +439,8 @@ bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& fel
         tabelleSchreiben(*c, *art, felder);
         for (const WeitereArt& w : weitere) tabelleSchreiben(*c, artOderFehler(w.art), w.felder);
         c->close();
+        // As shared as the file it replaces.
+        if (QFileInfo::exists(Pfad)) db::keepModeOf(zwischen, Pfad);
         // Every kind is in the new file before it takes the name at once.
         db::replaceFile(zwischen, Pfad);
         temp.done(zwischen);
@@ -433,8 +448,8 @@ bool LayoutNeuSpeichern(const QString& Pfad, int Art, const LayoutFeldListe& fel
         schreibFehler(e);
         return false;
     }
-    for (const WeitereArt& w : weitere) einstellungenMerken(Pfad, w.art);
-    einstellungenMerken(Pfad, Art);
+    for (const WeitereArt& w : weitere) einstellungenMerken(gewählt, w.art);
+    einstellungenMerken(gewählt, Art);
     return true;
 }
 

@@ -1,5 +1,8 @@
 #include "platform/db/Connection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -21,8 +24,8 @@ quint64 Connection::writeVersion() { return g_writeVersion.load(std::memory_orde
 void Connection::noteWrite() { g_writeVersion.fetch_add(1, std::memory_order_relaxed); }
 
 // Takes over the lock that open() or create() took before the file.
-Connection::Connection(sqlite3* db, const QString& path)
-    : db_(db), path_(path), pool_(std::make_shared<StatementPool>(db)) {}
+Connection::Connection(sqlite3* db, const QString& path, const QString& self)
+    : db_(db), path_(path), self_(self), pool_(std::make_shared<StatementPool>(db)) {}
 
 Connection::~Connection() { close(); }
 
@@ -52,13 +55,28 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (!fi.exists() || !fi.isFile())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    // A file this user may not read is no file of another kind. Asked
+    // without opening it: closing a descriptor of the file would drop the
+    // engine's locks of another connection of this process on it.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), R_OK, AT_EACCESS) != 0 &&
+        errno == EACCES)
+        throw DbError(
+            err::NoPermission,
+            QStringLiteral("Die Datei '%1' kann nicht gelesen werden (keine Berechtigung).")
+                .arg(path));
+    // A link is followed once: the lock taken and given back, and the file
+    // opened, are those of the file it points to now.
+    const QString self = fileItself(path);
+    const QString& p = self;
     // The lock before the file: a run that replaces the file holds it alone
     // from its decision to the rename, so the file opened under the lock is
     // the one that stays under the name.
-    acquireLock(path);
-    auto unlock = qScopeGuard([&path] { releaseLock(path); });
-    sqlite3* h =
-        openHandle(path, writeProtected(path) ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    acquireLock(p);
+    auto unlock = qScopeGuard([&p] { releaseLock(p); });
+    // Without a lock of its own (a lock file this user may not read), other
+    // programs cannot see this one, and may replace the file under it.
+    sqlite3* h = openHandle(p, writeProtected(p) || lockFileUnreadable(p) ? SQLITE_OPEN_READONLY
+                                                                          : SQLITE_OPEN_READWRITE);
     // SQLite opens lazily: read the schema now so that a file which is not a
     // database fails here and not at the first query.
     sqlite3_stmt* st = nullptr;
@@ -90,7 +108,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
                       QStringLiteral("Die Datei '%1' hat nicht das erwartete Format.").arg(path));
     }
     unlock.dismiss();
-    return std::shared_ptr<Connection>(new Connection(h, path));
+    return std::shared_ptr<Connection>(new Connection(h, path, self));
 }
 
 std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind,
@@ -102,11 +120,12 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     if (!fi.absoluteDir().exists())
         throw DbError(err::FileNotFound,
                       QStringLiteral("Der Ordner '%1' existiert nicht.").arg(fi.absolutePath()));
-    acquireLock(path);
-    auto unlock = qScopeGuard([&path] { releaseLock(path); });
-    sqlite3* h = openHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    const QString self = fileItself(path);
+    acquireLock(self);
+    auto unlock = qScopeGuard([&self] { releaseLock(self); });
+    sqlite3* h = openHandle(self, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     unlock.dismiss();
-    auto c = std::shared_ptr<Connection>(new Connection(h, path));
+    auto c = std::shared_ptr<Connection>(new Connection(h, path, self));
     for (const QString& s : settings) c->execute(s);
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
     return c;
@@ -123,7 +142,7 @@ void Connection::close() {
     if (sqlite3_total_changes64(db_) > 0) noteWritten(path_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    releaseLock(path_);
+    releaseLock(self_);
 }
 
 void Connection::registerCloser(void* owner, std::function<void()> closer) {

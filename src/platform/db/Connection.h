@@ -96,12 +96,13 @@ class Connection {
     void unregisterCloser(void* owner);
 
   private:
-    Connection(sqlite3* db, const QString& path);
+    Connection(sqlite3* db, const QString& path, const QString& self);
     static sqlite3* openHandle(const QString& path, int flags);
     bool wroteSinceBegin() const;
 
     sqlite3* db_;
     QString path_;
+    QString self_;  // the file itself, links resolved at the opening
     QHash<QByteArray, sqlite3_stmt*> cache_;
     QHash<void*, std::function<void()>> closers_;
     QHash<QString, QString> primaryKeys_;

@@ -20,6 +20,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/ErrorText.h"
+#include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/WriteProtection.h"
@@ -264,28 +265,30 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
     }
 }
 
-// Gives the file open at `fd` the permission bits, and where allowed the
-// owner and group, of the file at `original`, so that a file that takes
-// its place stays as protected or as shared as it was.
+// Gives the file open at `fd` the mode, group, ACL and where allowed the
+// owner of the file at `original`, so that a file that takes its place
+// stays as protected or as shared as it was.
 void keepMode(int fd, const QString& original, const QString& path) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(original).constData(), &st) != 0) return;
-    const uid_t owner = st.st_uid == ::geteuid() ? uid_t(-1) : st.st_uid;
-    if (::fchown(fd, owner, st.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), st.st_gid);
-    if (::fchmod(fd, st.st_mode & 07777) != 0)
+    if (const int e = takeModeOf(fd, original, ModeFor::Replacement))
         throw diskError(
-            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path),
-            errno);
+            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
 }
 
 }  // namespace
+
+void keepModeOf(const QString& path, const QString& original) {
+    if (const int e = takeModeOf(path, original, ModeFor::Replacement))
+        throw diskError(
+            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
+}
 
 bool programFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray head = f.read(72);
     static const QByteArray magic("SQLite format 3\0", 16);
-    if (!magic.startsWith(head.left(16))) return false;
+    // An empty file tells nothing: it may be the user's as well.
+    if (head.isEmpty() || !magic.startsWith(head.left(16))) return false;
     if (head.size() < 72) return true;
     const quint32 id = (quint32(quint8(head[68])) << 24) | (quint32(quint8(head[69])) << 16) |
                        (quint32(quint8(head[70])) << 8) | quint32(quint8(head[71]));
@@ -374,7 +377,13 @@ void removeWithLogs(const QString& path) {
 
 }  // namespace
 
-bool compactFile(const QString& path, const QString& sideFile) {
+bool compactFile(const QString& given, const QString& givenSide) {
+    // Through a link: the file it points to is compacted, its copy made
+    // beside it.
+    const QString path = fileItself(given);
+    const QString sideFile =
+        path == given ? givenSide
+                      : QFileInfo(path).absolutePath() + u'/' + QFileInfo(givenSide).fileName();
     // Alone from the copy to the rename: nothing written in between is lost.
     const SoleLock alone(path);
     if (!alone.held()) return false;
@@ -386,12 +395,6 @@ bool compactFile(const QString& path, const QString& sideFile) {
         if (fd < 0)
             throw diskError(
                 QStringLiteral("Die Datei '%1' kann nicht geöffnet werden").arg(sideFile), errno);
-        try {
-            keepMode(fd, path, sideFile);
-        } catch (...) {
-            ::close(fd);
-            throw;
-        }
         const int synced = ::fsync(fd);
         ::close(fd);
         if (synced != 0)
@@ -671,13 +674,17 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
         copyWithLogs(source, target);
 }
 
-void replaceDatabase(const QString& from, const QString& to) {
+void replaceDatabase(const QString& from, const QString& given) {
+    // A link stays a link: the file it points to is the one replaced.
+    const QString to = fileItself(given);
+    // A rename would replace a file this user may not write without a word.
+    requireWritable(to);
     // Alone from here to the rename: a program that opens `to` meanwhile
     // waits for the lock and then finds the new file.
     const SoleLock alone(to);
     alone.require();
-    // A rename would replace a file this user may not write without a word.
-    if (QFileInfo::exists(to) && writeProtected(to)) throw writeProtectedError(to);
+    // The new file is as protected and as shared as the old one.
+    if (QFileInfo::exists(to)) keepModeOf(from, to);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the

@@ -12,7 +12,8 @@ namespace db {
 // thrown. It holds the file's lock alone throughout; false, and the file
 // left as it is, when it cannot (another program has it open, or this user
 // may not write its lock file). A caller that decides on the file first
-// takes the lock before.
+// takes the lock before. Through a link the file it points to is
+// compacted, and its side file (of `sideFile`'s name) lies beside that file.
 bool compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
@@ -42,10 +43,17 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 // does, holding `to`'s lock alone throughout, and removes the logs the
 // replaced file left beside it, which the engine would otherwise take for
 // the new file's; the replaced file is first made whole without them, so
-// that `to` is at every step the complete old or new database. DbError,
-// naming the file and the reason, while it cannot hold `to` alone (see
-// SoleLock) or when this user may not write `to`.
+// that `to` is at every step the complete old or new database. The new
+// file gets the old one's mode, group and ACL (and owner where allowed).
+// Through a link the file it points to is replaced and the link stays;
+// `from` must lie in that file's folder. DbError, naming the file and the
+// reason, while it cannot hold `to` alone (see SoleLock) or when this user
+// may not write `to` or its folder.
 void replaceDatabase(const QString& from, const QString& to);
+
+// Gives the file at `path` the mode, group and ACL of `original` (see
+// takeModeOf) before it takes that file's place; DbError when it cannot.
+void keepModeOf(const QString& path, const QString& original);
 
 enum class Check { Full, Quick };
 
@@ -97,8 +105,9 @@ void syncFile(const QString& path);
 
 // True when `path` is a file of this program by its header (a club
 // database, a disciplines file or a layout file), or the start of one that
-// a copy killed early left: what a clean-up may take for a leftover of its
-// own, where a file of the user's under the same name stays.
+// a copy killed early left (at least its first byte): what a clean-up may
+// take for a leftover of its own, where a file of the user's under the
+// same name stays. An empty file is none: it stays.
 bool programFile(const QString& path);
 
 // True when both paths name the same file: symlinks, "." and ".." are

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -14,8 +15,10 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/WriteProtection.h"
 
 namespace db {
 namespace {
@@ -23,6 +26,7 @@ namespace {
 struct Held {
     int fd = -1;
     bool writable = false;  // opened for writing: it can be held alone
+    LockRefusal without = LockRefusal::None;  // fd -1: why there is no lock
     int refs = 0;
     int sole = 0;  // of the refs, those that hold it alone
     // Further descriptors of the same lock file, kept open until the lock
@@ -70,15 +74,18 @@ bool stillThere(int fd, const QString& lockFile) {
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
-// A new lock file gets the permission bits of the file it guards (of its
-// folder while that file does not exist yet), and its group where this user
-// may give it: whoever may write the file may lock it, whatever the umask.
-// Its owner can always open it again.
+// A new lock file gets the permission bits and ACL of the file it guards
+// (the bits of its folder while that file does not exist yet), and its
+// group where this user may give it: whoever may write the file may lock
+// it, whatever the umask. Its maker, and the guarded file's owner, can
+// always open it again.
 void giveModeOf(int fd, const QString& guarded) {
     struct stat st {};
-    if (::stat(QFile::encodeName(guarded).constData(), &st) != 0 &&
-        ::stat(QFile::encodeName(QFileInfo(guarded).absolutePath()).constData(), &st) != 0)
+    if (::stat(QFile::encodeName(guarded).constData(), &st) == 0) {
+        (void)takeModeOf(fd, guarded, ModeFor::LockFile);
         return;
+    }
+    if (::stat(QFile::encodeName(QFileInfo(guarded).absolutePath()).constData(), &st) != 0) return;
     (void)!::fchown(fd, uid_t(-1), st.st_gid);
     (void)!::fchmod(fd, (st.st_mode & 0666) | S_IRUSR | S_IWUSR);
 }
@@ -113,7 +120,21 @@ int createLockFile(const QString& k, const QString& guarded) {
 struct Opened {
     int fd = -1;
     bool writable = false;
+    // fd -1: a lock file this user may not even read (others' programs
+    // cannot see this one), something else under its name, or none made.
+    LockRefusal without = LockRefusal::None;
 };
+
+constexpr long kJungMs = 1000;
+
+// Whether the file was made or given its mode less than a second ago.
+bool young(const struct stat& st) {
+    timespec jetzt{};
+    return ::clock_gettime(CLOCK_REALTIME, &jetzt) == 0 &&
+           (jetzt.tv_sec - st.st_ctim.tv_sec) * 1000 +
+                   (jetzt.tv_nsec - st.st_ctim.tv_nsec) / 1000000 <
+               kJungMs;
+}
 
 // Opens the lock file `k` of `guarded`, for writing where this user may,
 // else for reading; creates it when it is missing. Only a regular file is a
@@ -132,6 +153,17 @@ Opened openLockFile(const QString& k, const QString& guarded) {
             o.fd = ::open(p.constData(), O_RDONLY | kOpenFlags);
             // Removed by its last holder meanwhile: made anew.
             if (o.fd < 0 && errno == ENOENT) continue;
+            struct stat st {};
+            if (o.fd < 0 && errno == EACCES && ::lstat(p.constData(), &st) == 0 &&
+                S_ISREG(st.st_mode)) {
+                // One its maker is still giving the guarded file's mode is
+                // waited for; any other cannot be used by this login.
+                if (young(st) && attempt < 99) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                    continue;
+                }
+                o.without = LockRefusal::Unreadable;
+            }
         }
         break;
     }
@@ -139,6 +171,11 @@ Opened openLockFile(const QString& k, const QString& guarded) {
     if (o.fd >= 0 && (::fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(o.fd);
         o.fd = -1;
+        o.without = LockRefusal::NotAFile;
+    } else if (o.fd < 0 && o.without == LockRefusal::None) {
+        o.without = ::lstat(p.constData(), &st) == 0 && !S_ISREG(st.st_mode)
+                        ? LockRefusal::NotAFile
+                        : LockRefusal::NoLockFile;
     }
     if (o.fd < 0) o.writable = false;
     return o;
@@ -164,6 +201,8 @@ Locked openLocked(const QString& k, const QString& guarded, short type) {
         if (!l.locked && errno != EAGAIN && errno != EACCES) {
             ::close(l.fd);
             l.fd = -1;
+            l.writable = false;
+            l.without = LockRefusal::NoLockFile;
             return l;
         }
         if (stillThere(l.fd, k)) return l;
@@ -218,33 +257,29 @@ bool waitFor(const std::function<Try()>& attempt, int ms, const std::function<vo
     return t == Try::Taken;
 }
 
-constexpr long kJungMs = 1000;
-
-// Why a lock file open at `fd` for reading only cannot be held alone: a
+// Why a lock file open at `fd` for reading only cannot be held alone. A
 // lock file just made may still have the umask's mode for a moment, until
 // its maker gives it the guarded file's (where it could not be made with
-// it), so it counts as in use, not as one this user may never write.
-LockRefusal readOnlyRefusal(int fd) {
+// it): then `young`, and it counts as in use until it is a second old.
+LockRefusal readOnlyRefusal(int fd, bool& jung) {
     if (otherLock(fd) != F_UNLCK) return LockRefusal::InUse;
     struct stat st {};
-    timespec jetzt{};
-    if (::fstat(fd, &st) == 0 && ::clock_gettime(CLOCK_REALTIME, &jetzt) == 0 &&
-        (jetzt.tv_sec - st.st_ctim.tv_sec) * 1000 + (jetzt.tv_nsec - st.st_ctim.tv_nsec) / 1000000 <
-            kJungMs)
-        return LockRefusal::InUse;
-    return LockRefusal::NotWritable;
+    jung = ::fstat(fd, &st) == 0 && young(st);
+    return jung ? LockRefusal::InUse : LockRefusal::NotWritable;
 }
 
 // Takes the lock of `path` alone once: what stands in the way, if anything.
-LockRefusal tryAlone(const QString& path) {
+LockRefusal tryAlone(const QString& path, bool& jung) {
+    jung = false;
     const QString k = lockPath(path);
     auto it = heldLocks().find(k);
     if (it != heldLocks().end()) {
         // This process's own lock, raised.
         Held& h = *it;
         if (h.sole == 0) {
-            if (h.fd < 0) return LockRefusal::NoLockFile;
-            if (!h.writable) return readOnlyRefusal(h.fd);
+            if (h.fd < 0)
+                return h.without == LockRefusal::None ? LockRefusal::NoLockFile : h.without;
+            if (!h.writable) return readOnlyRefusal(h.fd, jung);
             if (!setLock(h.fd, F_WRLCK)) return LockRefusal::InUse;
         }
         ++h.refs;
@@ -252,13 +287,13 @@ LockRefusal tryAlone(const QString& path) {
         return LockRefusal::None;
     }
     const Locked l = openLocked(k, path, F_WRLCK);
-    if (l.fd < 0) return LockRefusal::NoLockFile;
+    if (l.fd < 0) return l.without == LockRefusal::None ? LockRefusal::NoLockFile : l.without;
     if (!l.locked) {
-        const LockRefusal warum = l.writable ? LockRefusal::InUse : readOnlyRefusal(l.fd);
+        const LockRefusal warum = l.writable ? LockRefusal::InUse : readOnlyRefusal(l.fd, jung);
         ::close(l.fd);
         return warum;
     }
-    heldLocks().insert(k, Held{l.fd, true, 1, 1, {}});
+    heldLocks().insert(k, Held{l.fd, true, LockRefusal::None, 1, 1, {}});
     return LockRefusal::None;
 }
 
@@ -277,9 +312,44 @@ QString sidePath(const QString& path, const QString& ending) {
     return fittedName(dot > slash ? path.left(dot) : path, u'.' + ending);
 }
 
+namespace {
+
+struct Resolution {
+    QString folder, itself;
+};
+Resolution* resolvedFolder = nullptr;
+
+}  // namespace
+
+ResolvedFolder::ResolvedFolder(const QString& folder) {
+    if (resolvedFolder) return;
+    const QDir d(folder);
+    const QString itself = d.canonicalPath();
+    if (itself.isEmpty()) return;
+    resolvedFolder = new Resolution{QDir::cleanPath(d.absolutePath()), itself};
+    owner_ = true;
+}
+
+ResolvedFolder::~ResolvedFolder() {
+    if (!owner_) return;
+    delete resolvedFolder;
+    resolvedFolder = nullptr;
+}
+
 QString fileItself(const QString& path) {
     const QFileInfo fi(path);
-    if (fi.exists()) return fi.canonicalFilePath();
+    if (resolvedFolder && QDir::cleanPath(fi.absolutePath()) == resolvedFolder->folder) {
+        // One look at the file alone: only a link needs resolving.
+        struct stat st {};
+        if (::lstat(QFile::encodeName(fi.absoluteFilePath()).constData(), &st) != 0 ||
+            !S_ISLNK(st.st_mode))
+            return resolvedFolder->itself + u'/' + fi.fileName();
+    }
+    // A file removed between the look and its resolution is resolved as one
+    // that is not there: never as the empty path, whose lock file would lie
+    // in the working folder.
+    if (fi.exists())
+        if (QString itself = fi.canonicalFilePath(); !itself.isEmpty()) return itself;
     const QString folder = fi.absoluteDir().canonicalPath();
     return folder.isEmpty() ? fi.absoluteFilePath() : folder + u'/' + fi.fileName();
 }
@@ -314,7 +384,7 @@ void acquireLock(const QString& databasePath) {
         ++it->refs;
         return;
     }
-    heldLocks().insert(k, Held{got.fd, got.writable, 1, 0, {}});
+    heldLocks().insert(k, Held{got.fd, got.writable, got.without, 1, 0, {}});
 }
 
 void releaseLock(const QString& databasePath) {
@@ -345,6 +415,11 @@ bool lockedByOther(const QString& databasePath) { return otherLockOf(databasePat
 
 bool heldHere(const QString& databasePath) { return heldLocks().contains(lockPath(databasePath)); }
 
+bool lockFileUnreadable(const QString& databasePath) {
+    const auto it = heldLocks().constFind(lockPath(databasePath));
+    return it != heldLocks().cend() && it->without == LockRefusal::Unreadable;
+}
+
 bool soleHeldHere(const QString& databasePath) {
     const auto it = heldLocks().constFind(lockPath(databasePath));
     return it != heldLocks().cend() && it->sole > 0;
@@ -354,35 +429,57 @@ bool soleLockedByOther(const QString& databasePath) { return otherLockOf(databas
 
 SoleLock::SoleLock(const QString& path, Wait wait, int waitMs,
                    std::function<void(bool waiting)> notice)
-    : path_(path) {
+    : path_(path), itself_(fileItself(path)) {
+    QElapsedTimer clock;
+    clock.start();
     const auto attempt = [&] {
-        refusal_ = tryAlone(path);
+        bool jung = false;
+        refusal_ = tryAlone(itself_, jung);
         if (refusal_ == LockRefusal::None) return Try::Taken;
+        // A lock file still being given its mode: told once it has it.
+        if (jung && clock.elapsed() <= kJungMs) return Try::Wait;
         if (refusal_ != LockRefusal::InUse || wait == Wait::No) return Try::Refused;
-        if (wait == Wait::WhileReplaced && !soleLockedByOther(path)) return Try::Refused;
+        if (wait == Wait::WhileReplaced && !soleLockedByOther(itself_)) return Try::Refused;
         return Try::Wait;
     };
     if (wait == Wait::No)
-        attempt();
+        waitFor(attempt, int(kJungMs) + 50, {});
     else
         waitFor(attempt, waitMs, notice ? notice : lockWait());
 }
 
 SoleLock::~SoleLock() {
-    if (held()) releaseAlone(path_);
+    if (held()) releaseAlone(itself_);
 }
 
 DbError SoleLock::error() const {
-    if (refusal_ != LockRefusal::NotWritable && refusal_ != LockRefusal::NoLockFile)
-        return inUseError(path_);
-    const QString warum = refusal_ == LockRefusal::NotWritable
-                              ? QStringLiteral("darf dieser Benutzer nicht schreiben")
-                              : QStringLiteral("kann nicht angelegt oder geöffnet werden");
+    QString warum;
+    switch (refusal_) {
+        case LockRefusal::None:
+        case LockRefusal::InUse:
+            return inUseError(path_);
+        case LockRefusal::NotWritable:
+            warum = QStringLiteral("darf dieser Benutzer nicht schreiben");
+            break;
+        case LockRefusal::Unreadable:
+            warum = QStringLiteral("darf dieser Benutzer nicht lesen");
+            break;
+        case LockRefusal::NotAFile:
+            warum = QStringLiteral("ist keine gewöhnliche Datei");
+            break;
+        case LockRefusal::NoLockFile:
+            // A folder this user may not write: said so, the lock file aside.
+            if (folderWriteProtected(path_))
+                return QFileInfo::exists(path_) ? writeProtectedError(path_)
+                                                : folderWriteProtectedError(path_);
+            warum = QStringLiteral("kann nicht angelegt oder geöffnet werden");
+            break;
+    }
     return DbError(err::NoPermission,
                    QStringLiteral("Die Datei '%1' kann nicht ersetzt oder gelöscht werden: Ihre "
                                   "Sperrdatei '%2' %3, so kann das Programm nicht ausschließen, "
                                   "dass ein anderes Programm die Datei verwendet.")
-                       .arg(path_, lockPath(path_), warum));
+                       .arg(path_, lockPath(itself_), warum));
 }
 
 void SoleLock::require() const {
@@ -390,9 +487,11 @@ void SoleLock::require() const {
 }
 
 HeldLock::HeldLock(const QString& databasePath, bool onlyIfHeld) {
-    if (onlyIfHeld && !heldHere(databasePath)) return;
-    acquireLock(databasePath);
-    path_ = databasePath;
+    // Given back under the key it was taken by, wherever a link points then.
+    const QString itself = fileItself(databasePath);
+    if (onlyIfHeld && !heldHere(itself)) return;
+    acquireLock(itself);
+    path_ = itself;
 }
 
 HeldLock::~HeldLock() {

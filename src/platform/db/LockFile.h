@@ -17,6 +17,21 @@ QString sidePath(const QString& path, const QString& ending);
 // folder resolved.
 QString fileItself(const QString& path);
 
+// While one lives, `folder` is taken as resolved once: fileItself of a file
+// directly in it that is no link costs one look at that file, not the
+// resolution of its whole path (a clean-up of a folder of many files). Only
+// the first of nested ones counts.
+class ResolvedFolder {
+  public:
+    explicit ResolvedFolder(const QString& folder);
+    ~ResolvedFolder();
+    ResolvedFolder(const ResolvedFolder&) = delete;
+    ResolvedFolder& operator=(const ResolvedFolder&) = delete;
+
+  private:
+    bool owner_ = false;
+};
+
 // The lock file that marks a database as open ("<base>.ldb"), beside the
 // file itself: every path to one file shares it.
 QString lockPath(const QString& databasePath);
@@ -29,8 +44,10 @@ QString lockPath(const QString& databasePath);
 // While another process holds the lock alone (it replaces the file) this
 // waits, on the lock file then under the name, at most lockWaitMs; then
 // inUseError. Only where no lock file can be opened at all (a folder the
-// program may not write) does the file go unlocked, as Jet did; such a
-// program never holds the file alone (SoleLock).
+// program may not write, something else under its name, or one this user
+// may not even read) does the file go unlocked, as Jet did; such a program
+// never holds the file alone (SoleLock), and with a lock file it may not
+// read it opens the file read-only (lockFileUnreadable).
 void acquireLock(const QString& databasePath);
 void releaseLock(const QString& databasePath);
 
@@ -61,6 +78,8 @@ enum class LockRefusal {
     None,
     InUse,        // another program has the file open
     NotWritable,  // the lock file is one this user may only read
+    Unreadable,   // the lock file is one this user may not even read
+    NotAFile,     // something else than a file lies under its name
     NoLockFile,   // no lock file can be made or opened beside the file
 };
 
@@ -95,6 +114,7 @@ class SoleLock {
 
   private:
     QString path_;
+    QString itself_;  // resolved once: given back under the key it was taken by
     LockRefusal refusal_ = LockRefusal::None;
 };
 
@@ -104,6 +124,10 @@ bool lockedByOther(const QString& databasePath);
 
 // True while this process holds the database's lock (see acquireLock).
 bool heldHere(const QString& databasePath);
+// True while this process has the database open without a lock because its
+// lock file is one this user may not even read: other programs cannot see
+// this one, so it must not change the file (it is opened read-only).
+bool lockFileUnreadable(const QString& databasePath);
 // True while this process holds it alone (see SoleLock).
 bool soleHeldHere(const QString& databasePath);
 

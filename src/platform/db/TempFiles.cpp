@@ -14,7 +14,9 @@
 #include <QStandardPaths>
 #include <cerrno>
 
+#include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 
 namespace db {
@@ -91,18 +93,50 @@ bool removeHeld(const QString& path, const QString& guard) {
 
 }  // namespace
 
+// Removes the regular file at `path` with the engine's side files beside
+// it; anything else under those names stays. False when the file stays.
+static bool removeWithSideFiles(const QString& path) {
+    bool gone = true;
+    for (const char* side : {"", "-journal", "-wal", "-shm"}) {
+        const QByteArray p = QFile::encodeName(path + QLatin1String(side));
+        struct stat st {};
+        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            ::unlink(p.constData()) != 0 && !*side)
+            gone = false;
+    }
+    return gone;
+}
+
 void removeTempFile(const QString& path, const QString& guard) {
     const QFileInfo info(path);
+    // A folder of the run's own, made under its listed name.
     if (info.isDir() && !info.isSymLink()) {
         QDir(path).removeRecursively();
         return;
     }
-    for (const char* side : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(side));
+    removeWithSideFiles(path);
     // A process is not shown its own POSIX locks: ask both.
     if (!sameLockFile(path, guard) && QFileInfo::exists(lockPath(path)) && !lockedByOther(path) &&
         !heldHere(path))
         QFile::remove(lockPath(path));
+}
+
+void clearForTempFile(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return;
+    QString was;
+    if (S_ISDIR(st.st_mode))
+        was = QStringLiteral("ein Ordner");
+    else if (!S_ISREG(st.st_mode))
+        was = QStringLiteral("etwas, das keine gewöhnliche Datei ist");
+    else if (!programFile(path))
+        was = QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
+    if (was.isEmpty() && removeWithSideFiles(path)) return;
+    if (was.isEmpty()) was = QStringLiteral("eine Datei, die nicht entfernt werden kann");
+    throw DbError(err::FileExists,
+                  QStringLiteral("Der Name '%1' wird für eine neue Datei gebraucht, doch dort "
+                                 "liegt %2. Bitte räumen Sie diesen Namen frei.")
+                      .arg(path, was));
 }
 
 TempFiles::TempFiles(const QString& owner) {

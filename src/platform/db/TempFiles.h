@@ -60,6 +60,12 @@ void removeLeftovers();
 void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds = 0,
                       const std::function<bool(const QString&)>& ours = {});
 
+// Makes way for a temporary file of this program at `path`: a file of its
+// own kind there (see programFile), which a run killed before it was
+// listed may have left, is removed. Anything else there (a folder, a FIFO
+// or device, a link, a file of the user's) stays, and DbError names it.
+void clearForTempFile(const QString& path);
+
 // A database file with the journal and lock files beside it (the lock file
 // unless `guard`, a database whose lock this run holds, shares it); a
 // folder with everything in it.

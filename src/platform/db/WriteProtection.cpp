@@ -28,6 +28,25 @@ DbError writeProtectedError(const QString& path) {
                        .arg(path));
 }
 
+bool folderWriteProtected(const QString& path) {
+    return ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0;
+}
+
+DbError folderWriteProtectedError(const QString& path) {
+    return DbError(err::NoPermission,
+                   QStringLiteral("Die Datei '%1' kann nicht angelegt werden: Ihr Ordner ist "
+                                  "schreibgeschützt.")
+                       .arg(path));
+}
+
+void requireWritable(const QString& path) {
+    if (QFileInfo::exists(path)) {
+        if (writeProtected(path)) throw writeProtectedError(path);
+    } else if (folderWriteProtected(path)) {
+        throw folderWriteProtectedError(path);
+    }
+}
+
 bool readOnly(const Connection& c) {
     return c.handle() && sqlite3_db_readonly(c.handle(), "main") == 1;
 }

@@ -16,6 +16,14 @@ bool writeProtected(const QString& path);
 // The error of such a file that a command would replace or remove.
 DbError writeProtectedError(const QString& path);
 
+// True when no file can be made in the folder of `path` by this user.
+bool folderWriteProtected(const QString& path);
+// The error of a file that cannot be made there.
+DbError folderWriteProtectedError(const QString& path);
+
+// Raises the error of a file this user may not replace, or may not make.
+void requireWritable(const QString& path);
+
 // True when the connection cannot write its file: every write through it
 // fails with the engine's read-only error.
 bool readOnly(const Connection& c);

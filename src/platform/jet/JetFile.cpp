@@ -298,8 +298,10 @@ QString keptPath(const QString& path) {
     return kept;
 }
 
-Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
+Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert& convert,
                           const ui::Ask& ask, const Progress& progress) {
+    // Through a link the file it points to is converted; the link stays.
+    const QString path = db::fileItself(given);
     if (!isJetFile(path)) return Conversion::NotJet;
     if (db::writeProtected(path))
         throw db::DbError(kNotConvertible,
@@ -337,6 +339,8 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
             return Conversion::Refused;
         }
         step("converted");
+        // As shared as the file it replaces.
+        db::keepModeOf(neu, path);
         keep(path, keptPath(path));
         step("kept");
         db::replaceFile(neu, path);

@@ -1,0 +1,94 @@
+#pragma once
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <cstdio>
+#include <exception>
+#include <functional>
+
+// A clerk of the office in a forked child: a login of its own (uid, a group
+// of its own of the same number and the office's group), with its umask.
+// Its work ends the child with its result; the parent can tell it when to
+// go on (`los`) and hear when it is ready (`abwarten`), each with a
+// deadline, so that no test waits for ever on a child.
+class Zweitanmeldung {
+  public:
+    static constexpr gid_t kBuero = 3000;  // the office's group
+
+    // `arbeit` returns the child's exit code; an exception ends it with 90,
+    // a login it cannot take with 91.
+    Zweitanmeldung(uid_t uid, mode_t maske, const std::function<int(Zweitanmeldung&)>& arbeit) {
+        if (pipe(zumKind_) != 0 || pipe(zurueck_) != 0) return;
+        kind_ = fork();
+        if (kind_ != 0) {
+            ::close(zumKind_[0]);
+            ::close(zurueck_[1]);
+            return;
+        }
+        ::close(zumKind_[1]);
+        ::close(zurueck_[0]);
+        const gid_t gruppen[] = {gid_t(uid), kBuero};
+        if (::setgroups(2, gruppen) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0)
+            _exit(91);
+        ::umask(maske);
+        int code = 90;
+        try {
+            code = arbeit(*this);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "Zweitanmeldung %u: %s\n", unsigned(uid), e.what());
+        }
+        _exit(code);
+    }
+    ~Zweitanmeldung() {
+        if (kind_ <= 0) return;
+        ::close(zumKind_[1]);
+        ::close(zurueck_[0]);
+        if (ende() == -1) {
+            ::kill(kind_, SIGKILL);
+            waitpid(kind_, nullptr, 0);
+        }
+    }
+    Zweitanmeldung(const Zweitanmeldung&) = delete;
+    Zweitanmeldung& operator=(const Zweitanmeldung&) = delete;
+
+    // In the child: tells the parent it is ready, then waits for its go
+    // (false after the deadline, or when the parent is gone).
+    bool melden() { return ::write(zurueck_[1], "x", 1) == 1; }
+    bool warten(int ms = 10000) { return lesen(zumKind_[0], ms); }
+
+    // In the parent.
+    bool abwarten(int ms = 10000) { return lesen(zurueck_[0], ms); }
+    void los() { (void)!::write(zumKind_[1], "x", 1); }
+    // The child's exit code; -1 when it has not ended within `ms`.
+    int ende(int ms = 10000) {
+        if (kind_ <= 0) return -1;
+        if (status_ >= 0) return status_;
+        QElapsedTimer uhr;
+        uhr.start();
+        int status = 0;
+        while (uhr.elapsed() < ms) {
+            const pid_t r = waitpid(kind_, &status, WNOHANG);
+            if (r == kind_) return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+            if (r < 0) return -1;
+            ::usleep(5000);
+        }
+        return -1;
+    }
+
+  private:
+    static bool lesen(int fd, int ms) {
+        pollfd p{fd, POLLIN, 0};
+        char x = 0;
+        return ::poll(&p, 1, ms) == 1 && ::read(fd, &x, 1) == 1;
+    }
+    pid_t kind_ = -1;
+    int status_ = -1;
+    int zumKind_[2] = {-1, -1};
+    int zurueck_[2] = {-1, -1};
+};

@@ -1,0 +1,566 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "Zweitanmeldung.h"
+#include "app/Kolvadin.h"
+#include "exchange/AuswahlSpeichern.h"
+#include "platform/db/FileOps.h"
+#include "platform/db/LockFile.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulDaten.h"
+#include "state/ZelModulPfade.h"
+#include "store/DateiUmwandeln.h"
+#include "store/DatenbankOrdnerAufraeumen.h"
+#include "store/KolDatei.h"
+#include "store/KolSchema.h"
+#include "store/WkAkLesen.h"
+
+// One club database shared by clerks of their own logins: through an ACL
+// entry or the office's group, behind a link, beside a lock file one of
+// them may not read. No write is lost, no replacement takes another's
+// access away, and every refusal gives its real reason.
+class TestGeteilt : public QObject {
+    Q_OBJECT
+    static constexpr uid_t kErster = 2001, kZweiter = 2002;
+    QTemporaryDir dir;
+    int n = 0;
+
+    static QByteArray p8(const QString& p) { return QFile::encodeName(p); }
+
+    // A club database with clubs, and free pages that make its closing
+    // compact it.
+    QString vereinsdatei(const QString& ordner) {
+        const QString p = ordner + QString("/verein%1.kol").arg(++n);
+        DatenbankErstellen(p);
+        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        db::Transaction t(*c);
+        for (int i = 0; i < 300; ++i)
+            c->execute("INSERT INTO Vereinsliste (Ort, VereinsName, VNummer) VALUES (?, ?, ?)",
+                       {QString("Ort %1 ").arg(i), QString("Verein %1 ").arg(i),
+                        QString::number(1000 + i)});
+        t.commit();
+        c->execute("DELETE FROM Vereinsliste WHERE VereinsID > 3");
+        c->close();
+        return p;
+    }
+
+    // A club database of an older layout (no club number): its opening
+    // converts it.
+    QString alteDatei(const QString& ordner) {
+        const QString p = ordner + QString("/alt%1.kol").arg(++n);
+        auto c = db::Connection::create(p, db::FileKind::ClubDatabase);
+        c->execute(
+            "CREATE TABLE Vereinsliste (VereinsID INTEGER PRIMARY KEY, Ort TEXT, Vereinsname TEXT, "
+            "VereinsAbk TEXT, Vorsitzender TEXT, GStraße TEXT, GPlz TEXT, GOrt TEXT, GTel TEXT, "
+            "GeMail TEXT, GHomePage TEXT, AName TEXT, AFunktion TEXT, AStraße TEXT, APlz TEXT, "
+            "AOrt TEXT, ATel TEXT, AeMail TEXT)");
+        c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Altdorf ')");
+        c->close();
+        return p;
+    }
+
+    QString ordner(const QString& name, gid_t gruppe = 0, mode_t modus = 0777) {
+        const QString o = dir.filePath(name);
+        if (!QDir().mkpath(o) || ::chown(p8(o).constData(), 0, gruppe) != 0 ||
+            ::chmod(p8(o).constData(), modus) != 0)
+            return {};
+        return o;
+    }
+
+    static bool gehört(const QString& p, uid_t uid, gid_t gid, mode_t modus) {
+        return ::chown(p8(p).constData(), uid, gid) == 0 && ::chmod(p8(p).constData(), modus) == 0;
+    }
+
+    static bool setfacl(const QStringList& args) { return QProcess::execute("setfacl", args) == 0; }
+
+    // The ACL as getfacl shows it, ids as numbers, without the owner.
+    static QStringList acl(const QString& p) {
+        QProcess getfacl;
+        getfacl.start("getfacl", {"-n", "--omit-header", "-p", p});
+        getfacl.waitForFinished(5000);
+        QStringList zeilen;
+        for (const QString& z : QString::fromUtf8(getfacl.readAllStandardOutput()).split('\n'))
+            if (!z.trimmed().isEmpty()) zeilen << z.trimmed();
+        return zeilen;
+    }
+
+    static struct stat werte(const QString& p) {
+        struct stat st {};
+        ::stat(p8(p).constData(), &st);
+        return st;
+    }
+
+    static int zeilen(const QString& p, const QString& ort) {
+        return db::Connection::open(p)
+            ->scalar("SELECT count(*) FROM Vereinsliste WHERE Ort = ?", {ort})
+            .toInt();
+    }
+
+    // Writes a club row as a child of that login: 0 when it could.
+    static int schreibt(uid_t uid, const QString& p, const QString& ort) {
+        Zweitanmeldung k(uid, 077, [&](Zweitanmeldung&) {
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)", {ort});
+            c->close();
+            return 0;
+        });
+        return k.ende();
+    }
+
+  private slots:
+    void initTestCase() {
+        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        if (::geteuid() != 0) QSKIP("two logins need root");
+        QVERIFY(::chmod(p8(dir.path()).constData(), 0755) == 0);
+    }
+
+    // A file of the first clerk's, shared with the second by an ACL entry
+    // or by the office's group (a group folder with the setgid bit), is
+    // compacted or replaced by the second clerk, whose umask would narrow
+    // it: its mode, group and ACL stay, so the first clerk writes on.
+    void ersetztVomAnderen_data() {
+        QTest::addColumn<bool>("gruppe");
+        // 0 compaction, 1 "Datei → Neu", 2 "Auswahl speichern", 3 the conversion
+        // of a file of an older layout at its opening
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 3}) {
+            const char* name = wie == 0   ? "compaction"
+                               : wie == 1 ? "Datei → Neu"
+                               : wie == 2 ? "Auswahl"
+                                          : "conversion";
+            QTest::addRow("ACL entry, %s", name) << false << wie;
+            QTest::addRow("office group, %s", name) << true << wie;
+        }
+    }
+    void ersetztVomAnderen() {
+        QFETCH(bool, gruppe);
+        QFETCH(int, wie);
+        const QString o = gruppe ? ordner(QString("gruppe%1").arg(n), Zweitanmeldung::kBuero, 02775)
+                                 : ordner(QString("acl%1").arg(n));
+        QVERIFY(!o.isEmpty());
+        const QString p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kZweiter, 0644));
+        if (gruppe) {
+            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0664));
+        } else {
+            QVERIFY(gehört(p, kErster, kErster, 0600));
+            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
+        }
+        const struct stat vorher = werte(p);
+        const QStringList aclVorher = acl(p);
+        Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
+            if (wie == 0) return kol::compactDatabase(p) ? 1 : 0;
+            if (wie == 1) {
+                kol::neueDatenbank(p);
+                return 0;
+            }
+            if (wie == 3) {
+                QString name = p;
+                kol::UmwandelnAnzeige anzeige;
+                return DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Bereit ? 0 : 1;
+            }
+            auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
+            auto vereine = db::Recordset::table(*q, "Vereinsliste");
+            kol::UmwandelnAnzeige anzeige;
+            return kol::AuswahlSpeichern(vereine, *q, p, anzeige) == 3 ? 0 : 1;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        const struct stat nachher = werte(p);
+        QVERIFY(nachher.st_ino != vorher.st_ino);  // replaced
+        QCOMPARE(nachher.st_mode, vorher.st_mode);
+        // A group the second clerk is no member of cannot be given.
+        if (gruppe) QCOMPARE(nachher.st_gid, vorher.st_gid);
+        // The ACL as it was; only the first clerk, no longer the owner, may
+        // have an entry of its own.
+        QStringList aclNachher = acl(p);
+        aclNachher.removeAll(QString("user:%1:rw-").arg(kErster));
+        if (gruppe) aclNachher.removeAll("mask::rw-");
+        QCOMPARE(aclNachher, aclVorher);
+        QCOMPARE(schreibt(kErster, p, "Erster danach "), 0);
+        QCOMPARE(schreibt(kZweiter, p, "Zweiter danach "), 0);
+        db::verifyDatabase(p);
+        QCOMPARE(zeilen(p, "Erster danach "), 1);
+    }
+
+    // The first clerk compacts at its closing while the second, sharing the
+    // file by an ACL entry, has it open and writes after that: the lock
+    // file carries the entry, so the second is seen and nothing is lost.
+    void aclVerdichtungKeinVerlust() {
+        const QString o = ordner("wettlauf");
+        const QString p = vereinsdatei(o);
+        QVERIFY(gehört(p, kErster, kErster, 0600));
+        QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
+        Zweitanmeldung erster(kErster, 077, [&](Zweitanmeldung& k) {
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Erster ')");
+            if (!k.melden() || !k.warten()) return 5;
+            c->close();
+            (void)kol::compactDatabase(p);
+            k.melden();
+            return 0;
+        });
+        QVERIFY(erster.abwarten());
+        Zweitanmeldung zweiter(kZweiter, 077, [&](Zweitanmeldung& k) {
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Zweiter ')");
+            if (!k.melden() || !k.warten()) return 5;
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Zweiter danach ')");
+            c->close();
+            return 0;
+        });
+        QVERIFY(zweiter.abwarten());
+        erster.los();
+        QVERIFY(erster.abwarten());
+        zweiter.los();
+        QCOMPARE(erster.ende(), 0);
+        QCOMPARE(zweiter.ende(), 0);
+        db::verifyDatabase(p);
+        for (const char* ort : {"Erster ", "Zweiter ", "Zweiter danach "})
+            QVERIFY2(zeilen(p, ort) == 1, ort);
+        // Alone now, the compaction keeps the entry.
+        QVERIFY(!kol::compactDatabase(p));
+        QVERIFY(acl(p).contains(QString("user:%1:rw-").arg(kZweiter)));
+        QCOMPARE(schreibt(kZweiter, p, "Zweiter zuletzt "), 0);
+    }
+
+    // A lock file of another login's that this one may not even read: the
+    // file opens read-only, the opening says so naming the lock file, and
+    // nothing is written or replaced without the lock. One just made (its
+    // maker still gives it its mode) is waited for.
+    void sperrdateiNichtLesbar() {
+        const QString o = ordner("unlesbar");
+        const QString p = vereinsdatei(o);
+        QVERIFY(gehört(p, kErster, kErster, 0666));
+        const QString sperre = db::lockPath(p);
+        {
+            QFile f(sperre);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(gehört(sperre, kErster, kErster, 0600));
+        QTest::qSleep(1100);  // no longer one just made
+        Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
+            int fehler = 0;
+            {
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                try {
+                    c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Ohne Sperre ')");
+                    fehler |= 1;
+                } catch (const db::DbError&) {
+                }
+            }
+            try {
+                kol::neueDatenbank(p);
+                fehler |= 2;
+            } catch (const db::DbError& e) {
+                if (!e.description().contains(sperre) || !e.description().contains("nicht lesen"))
+                    fehler |= 4;
+            }
+            return fehler;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        {
+            // The opening in the window, as that login for a while.
+            ui::ScriptedDialogs dialoge;
+            Kolvadin fenster;
+            fenster.StartDatei.clear();
+            dialoge.answerMessage(ui::Answer::Ok);
+            fenster.DateiName = p;
+            QVERIFY(::setegid(kZweiter) == 0 && ::seteuid(kZweiter) == 0);
+            const bool offen = fenster.DateiConnect(true);
+            fenster.DateiAbschließen();
+            QVERIFY(::seteuid(0) == 0 && ::setegid(0) == 0);
+            QVERIFY(offen);
+            QCOMPARE(dialoge.messages().size(), 1);
+            QVERIFY(dialoge.messages()[0].contains(sperre));
+            QVERIFY(dialoge.messages()[0].contains("nur zum Lesen"));
+        }
+        QVERIFY(QFileInfo::exists(sperre));
+        QCOMPARE(zeilen(p, "Ohne Sperre "), 0);
+
+        // Made a moment ago and given its mode meanwhile: a lock as any.
+        QFile::remove(sperre);
+        {
+            QFile f(sperre);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QVERIFY(gehört(sperre, kErster, kErster, 0600));
+        Zweitanmeldung jung(kZweiter, 022, [&](Zweitanmeldung& k) {
+            k.melden();
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Mit Sperre ')");
+            return 0;
+        });
+        QVERIFY(jung.abwarten());
+        QTest::qSleep(200);
+        QVERIFY(::chmod(p8(sperre).constData(), 0666) == 0);
+        QCOMPARE(jung.ende(), 0);
+        QCOMPARE(zeilen(p, "Mit Sperre "), 1);
+    }
+
+    // A file the user may not read is said so, not taken for a file of
+    // another kind.
+    void dateiNichtLesbar() {
+        const QString o = ordner("verschlossen");
+        const QString p = vereinsdatei(o);
+        QVERIFY(gehört(p, kErster, kErster, 0600));
+        Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
+            struct : kol::UmwandelnAnzeige {
+                QStringList texte;
+                ui::Answer meldung(const QString& text, ui::Buttons, ui::Icon, const QString&,
+                                   std::optional<ui::Answer>) override {
+                    texte << text;
+                    return ui::Answer::Ok;
+                }
+            } anzeige;
+            QString name = p;
+            DateiUmwandeln(name, &anzeige);
+            return anzeige.texte.size() == 1 &&
+                           anzeige.texte[0].contains(
+                               "kann nicht gelesen werden (keine "
+                               "Berechtigung)") &&
+                           !anzeige.texte[0].contains("keine Vereinsdatenbank")
+                       ? 0
+                       : 1;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+    }
+
+    // A database reached through a link in the clerk's folder: closed with
+    // a compaction, replaced by "Auswahl speichern" and by "Datei → Neu".
+    // The link stays a link, the file it points to is the one replaced,
+    // and the lock is given back: another program holds it alone at once.
+    void ueberVerknuepfung() {
+        const QString buero = ordner("buero"), heim = ordner("heim");
+        const QString datei = vereinsdatei(buero);
+        const QString link = heim + "/Verein.kol";
+        QVERIFY(QFile::link(datei, link));
+        const auto alleinFrei = [&] {
+            Zweitanmeldung anderer(
+                kZweiter, 022, [&](Zweitanmeldung&) { return db::SoleLock(datei).held() ? 0 : 1; });
+            return anderer.ende() == 0;
+        };
+        const auto bleibtLink = [&](quint64 inode) {
+            return QFileInfo(link).isSymLink() && QFileInfo(link).symLinkTarget() == datei &&
+                   db::fileStamp(datei)->inode != inode;
+        };
+        QVERIFY(::chmod(p8(datei).constData(), 0666) == 0);
+
+        ui::ScriptedDialogs dialoge;
+        {
+            Kolvadin fenster;
+            fenster.StartDatei.clear();
+            fenster.DateiName = link;
+            QVERIFY(fenster.DateiConnect());
+            ZelModul::Verbindung->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Heim ')");
+            const quint64 inode = db::fileStamp(datei)->inode;
+            fenster.DateiAbschließen();  // compacts
+            QVERIFY(bleibtLink(inode));
+            QCOMPARE(zeilen(datei, "Heim "), 1);
+            QVERIFY(alleinFrei());
+            QVERIFY(!QFileInfo::exists(heim + "/Verein.ldb"));
+
+            const QString quelle = vereinsdatei(buero);
+            auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
+            auto vereine = db::Recordset::table(*q, "Vereinsliste");
+            kol::UmwandelnAnzeige anzeige;
+            const quint64 vorAuswahl = db::fileStamp(datei)->inode;
+            QCOMPARE(kol::AuswahlSpeichern(vereine, *q, link, anzeige), 3);
+            QVERIFY(bleibtLink(vorAuswahl));
+            QCOMPARE(zeilen(datei, "Heim "), 0);
+            QVERIFY(alleinFrei());
+
+            const quint64 vorNeu = db::fileStamp(datei)->inode;
+            dialoge.answerSaveFile(link).answerMessage(ui::Answer::Yes);
+            fenster.MnuDateiNeu_Click();
+            QCOMPARE(fenster.DateiName, link);
+            QVERIFY(bleibtLink(vorNeu));
+            // The new file is open under its lock.
+            QVERIFY(!alleinFrei());
+            fenster.DateiAbschließen();
+            QVERIFY(alleinFrei());
+        }
+        QCOMPARE(db::Connection::open(datei)->scalar("SELECT count(*) FROM Vereinsliste").toInt(),
+                 0);
+    }
+
+    // "Datei → Neu" needs the name "<file>.neu" for a moment: a folder, a
+    // FIFO or a file of the user's there stays, and the command is refused
+    // naming it; only a leftover of this program's goes.
+    void neuNebenFremdemNamen_data() {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<bool>("geht");
+        QTest::newRow("folder") << "Ordner" << false;
+        QTest::newRow("FIFO") << "FIFO" << false;
+        QTest::newRow("a file of the user's") << "Datei" << false;
+        QTest::newRow("an empty file") << "leer" << false;
+        QTest::newRow("a leftover of the program") << "Rest" << true;
+    }
+    void neuNebenFremdemNamen() {
+        QFETCH(QString, was);
+        QFETCH(bool, geht);
+        const QString o = ordner(QString("neu%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        if (was == "Ordner") {
+            QVERIFY(QDir().mkpath(neu));
+            QFile f(neu + "/Brief.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
+        } else if (was == "FIFO") {
+            QVERIFY(::mkfifo(p8(neu).constData(), 0644) == 0);
+        } else if (was == "Rest") {
+            DatenbankErstellen(neu);
+        } else {
+            QFile f(neu);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            if (was == "Datei") QVERIFY(f.write("Notizen") == 7);
+        }
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster;
+        fenster.StartDatei.clear();
+        dialoge.answerSaveFile(p).answerMessage(ui::Answer::Yes);
+        if (!geht) dialoge.answerMessage(ui::Answer::Ok);
+        fenster.MnuDateiNeu_Click();
+        if (geht) {
+            QCOMPARE(fenster.DateiName, p);
+            fenster.DateiAbschließen();
+            QVERIFY(!QFileInfo::exists(neu));
+            return;
+        }
+        QVERIFY2(
+            dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei \r\n3204 - ") &&
+                dialoge.messages().last().contains(neu),
+            qPrintable(dialoge.messages().last()));
+        QVERIFY(fenster.DateiName.isEmpty());
+        QCOMPARE(zeilen(p, "Ort 0 "), 1);
+        struct stat st {};
+        QVERIFY(::lstat(p8(neu).constData(), &st) == 0);
+        if (was == "Ordner") QVERIFY(QFile::exists(neu + "/Brief.txt"));
+        if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode));
+        if (was == "Datei") QCOMPARE(st.st_size, off_t(7));
+    }
+
+    // Each refusal names its real reason, once.
+    void verweigerungNenntGrund_data() {
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("nicht");
+        QTest::newRow("Datei → Neu in a write-protected folder")
+            << 0 << "Ordner ist schreibgeschützt"
+            << "Sperrdatei";
+        QTest::newRow("Auswahl speichern, a FIFO as lock file") << 1 << "keine gewöhnliche Datei"
+                                                                << "anderen Programm";
+        QTest::newRow("Datei → Neu, a young lock file it may only read")
+            << 2 << "darf dieser Benutzer nicht schreiben"
+            << "anderen Programm";
+        QTest::newRow("Datei → Neu while another compacts")
+            << 3 << "wird von einem anderen Programm verwendet"
+            << "Sperrdatei";
+    }
+    void verweigerungNenntGrund() {
+        QFETCH(int, fall);
+        QFETCH(QString, grund);
+        QFETCH(QString, nicht);
+        const QString o = ordner(QString("grund%1").arg(n), 0, fall == 0 ? 0555 : 0777);
+        const QString p = fall == 0 ? o + "/neu.kol" : vereinsdatei(o);
+        if (fall != 0) QVERIFY(::chmod(p8(p).constData(), 0666) == 0);
+        const QString sperre = db::lockPath(p);
+        if (fall == 1) QVERIFY(::mkfifo(p8(sperre).constData(), 0666) == 0);
+        if (fall == 2) {
+            QFile f(sperre);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(gehört(sperre, kErster, kErster, 0644));
+        }
+        // The other program that compacts: holds the file alone.
+        std::optional<Zweitanmeldung> verdichtet;
+        if (fall == 3) {
+            verdichtet.emplace(kErster, 022, [&](Zweitanmeldung& k) {
+                const db::SoleLock allein(p);
+                if (!allein.held()) return 1;
+                k.melden();
+                k.warten();
+                return 0;
+            });
+            QVERIFY(verdichtet->abwarten());
+        }
+        Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
+            QString text;
+            try {
+                if (fall == 1) {
+                    auto q = db::Connection::open(vereinsdatei(o), db::FileKind::ClubDatabase);
+                    auto vereine = db::Recordset::table(*q, "Vereinsliste");
+                    kol::UmwandelnAnzeige anzeige;
+                    kol::AuswahlSpeichern(vereine, *q, p, anzeige);
+                } else {
+                    kol::neueDatenbank(p);
+                }
+                return 1;
+            } catch (const db::DbError& e) {
+                text = e.description();
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+            return text.count(grund) == 1 && !text.contains(nicht) ? 0 : 2;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        if (verdichtet) {
+            verdichtet->los();
+            QCOMPARE(verdichtet->ende(), 0);
+        }
+    }
+
+    // A disciplines file that could not be read is replaced, after the
+    // user's OK, only under its lock: not while another program has it open.
+    void wkakErsetzenNurAllein() {
+        const QString o = ordner("wkak");
+        const QString datei = o + "/wkak.pro";
+        QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", datei));
+        QVERIFY(::chmod(p8(datei).constData(), 0666) == 0);
+        Zweitanmeldung offen(kErster, 022, [&](Zweitanmeldung& k) {
+            auto c = db::Connection::open(datei);
+            k.melden();
+            k.warten();
+            return 0;
+        });
+        QVERIFY(offen.abwarten());
+        QStringList texte;
+        const ui::Ask fragen = [&](const QString& text, ui::Buttons, ui::Icon, const QString&,
+                                   std::optional<ui::Answer>) {
+            texte << text;
+            return ui::Answer::Ok;
+        };
+        const quint64 inode = db::fileStamp(datei)->inode;
+        QVERIFY(!ZelModul::WkAkErsetzen(datei, o, fragen));
+        QCOMPARE(texte.size(), 2);
+        QVERIFY2(texte[1].contains("3045 - "), qPrintable(texte[1]));
+        QCOMPARE(db::fileStamp(datei)->inode, inode);
+        QVERIFY(QDir(o).entryList({"*_defekt*"}).isEmpty());
+        offen.los();
+        QCOMPARE(offen.ende(), 0);
+    }
+
+    // The start's clean-up keeps an empty file under a leftover's name: it
+    // tells nothing of whose it is.
+    void aufraeumenLaesstLeereDateien() {
+        const QString o = ordner("aufraeumen");
+        const QString p = vereinsdatei(o);
+        const QStringList leer{kol::backupPath(p) + ".neu", kol::compactionPath(p)};
+        for (const QString& f : leer) {
+            QFile datei(f);
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            QVERIFY(datei.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                      QFileDevice::FileModificationTime));
+        }
+        kol::DatenbankOrdnerAufraeumen(o);
+        for (const QString& f : leer) QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    }
+};
+
+QTEST_MAIN(TestGeteilt)
+#include "tst_geteilt.moc"
