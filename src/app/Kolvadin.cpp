@@ -198,6 +198,13 @@ void Kolvadin::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    // Code that waits below still uses this window (a menu command waiting
+    // for the window it opened): the window closes once it has ended.
+    if (ui::waiting()) {
+        event->ignore();
+        ui::closeMainWindow(this);
+        return;
+    }
     bool abbrechen = false;
     Form_Unload(abbrechen);
     event->setAccepted(!abbrechen);

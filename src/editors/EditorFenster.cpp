@@ -23,6 +23,7 @@
 #include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "store/KolDatei.h"
+#include "platform/ui/Waits.h"
 
 AnzeigeFeld::AnzeigeFeld(QWidget* parent, const QString& name) : QLabel(parent) {
     setObjectName(name);
@@ -253,7 +254,7 @@ void EditorFenster::Bearbeitungsmodus() {
 void EditorFenster::anzeigen(bool neu) {
     ui::showChild(AufrufKOl, this, ui::CallerWaits::Hidden);
     if (neu) CmdNeu->setFocus();
-    QCoreApplication::processEvents();
+    ui::handlePending();
     if (neu || !listeHatZeile()) CmdNeu_Click();
 }
 

@@ -26,6 +26,7 @@
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulUhr.h"
 #include "store/KolDatei.h"
+#include "platform/ui/Waits.h"
 
 std::function<bool(const QString&)> KolExport::ProtokollOeffnen = [](const QString& pfad) {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {pfad});
@@ -277,7 +278,7 @@ void KolExport::leerlauf() {
 void KolExport::nachDatensatz() {
     if (ereignisUhr.isValid() && ereignisUhr.elapsed() < EreignisAbstandMs) return;
     anzeige.zeigen();
-    QApplication::processEvents();
+    ui::handlePending();
     ereignisUhr.start();
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "platform/ui/Waits.h"
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"
 #include "memberships/MglZeile.h"
@@ -171,11 +172,11 @@ void ZelMitgliedStart::MglZeile_KeyDown(int, qint16& KeyCode, qint16&) {
     if (KeyCode == ui::vk::Up && l.pos > 1) {
         MglZeileHoch();
         StBTabÖffnen();
-        QApplication::processEvents();
+        ui::handlePending();
     } else if (KeyCode == ui::vk::Down && l.pos < MglScroll->maximum()) {
         MglZeileRunter();
         StBTabÖffnen();
-        QApplication::processEvents();
+        ui::handlePending();
     } else if (seitlich && stb_->anzahl > 0) {
         StBZeile[1]->setFocus();
     }

@@ -11,6 +11,7 @@
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulDrucker.h"
+#include "platform/ui/Waits.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
         const bool ok = ZielAusgabe(drucker, &gemeldeteSchriften_);
         QGuiApplication::restoreOverrideCursor();
         // The window's commands given meanwhile count before the next sheet.
-        QCoreApplication::processEvents();
+        ui::handlePending();
         if (!ok) return Ergebnis::Fehler;
         ++gezeichnet_;
         return Ergebnis::Bestaetigt;
