@@ -19,6 +19,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/KeyPreview.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
@@ -202,7 +203,7 @@ void Kolvadin::closeEvent(QCloseEvent* event) {
     // for the window it opened): the window closes once it has ended.
     if (ui::waiting()) {
         event->ignore();
-        ui::closeMainWindow(this);
+        ui::closeLater(windowHandle());
         return;
     }
     bool abbrechen = false;

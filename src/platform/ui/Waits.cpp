@@ -215,10 +215,14 @@ bool waitsFor(const QObject* window) {
 
 void closeLater(QWindow* window) {
     if (!window) return;
-    for (const QPointer<QWindow>& w : pending())
-        if (w == window) return;
-    pending() << window;
+    if (!pending().contains(window)) pending() << window;
     if (!waiting()) post();
+}
+
+void askToClose(QWindow* window) {
+    if (!window) return;
+    if (!pending().contains(window)) pending() << window;
+    post();
 }
 
 void handlePending() {

@@ -42,10 +42,16 @@ bool waiting();
 // True while a wait names `window` (a QWidget or QWindow) as its waiter.
 bool waitsFor(const QObject* window);
 
-// The window manager's close request to `window`, carried out as soon as
-// no wait is running that defers it (and no modal window blocks it): in the
-// event loop after the wait that runs now has ended, at once when none runs.
+// The window manager's close request to `window`, carried out in the event
+// loop after the wait that runs now has ended (at once when none runs), and
+// then only when no wait defers it and no modal window blocks it: else it
+// waits for the end of the next wait. A window whose close must wait for the
+// code below it asks so.
 void closeLater(QWindow* window);
+// The same request made by the program itself, as the window manager makes
+// it: it is tried in the event loop at once, under the rules of the waits
+// running then.
+void askToClose(QWindow* window);
 
 // Handles the pending events in the middle of the caller's work (a busy
 // notice repaints, a run takes a command): a wait that defers closes.

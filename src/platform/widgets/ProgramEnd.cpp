@@ -69,7 +69,7 @@ bool closeOtherWindows(QWidget* mainWindow) {
 void closeMainWindow(QWidget* mainWindow) {
     if (!mainWindow) return;
     if (QWindow* w = mainWindow->windowHandle(); w && mainWindow->isVisible())
-        closeLater(w);
+        askToClose(w);
     else
         mainWindow->close();
 }
@@ -77,7 +77,7 @@ void closeMainWindow(QWidget* mainWindow) {
 void endOnTerminate(QWidget* mainWindow) {
     if (g_signalPipe[0] >= 0) return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
-    ::fcntl(g_signalPipe[0], F_SETFL, O_NONBLOCK);
+    for (int fd : g_signalPipe) ::fcntl(fd, F_SETFL, O_NONBLOCK);
     auto* melder = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
     const QPointer<QWidget> fenster(mainWindow);
     QObject::connect(melder, &QSocketNotifier::activated, qApp, [melder, fenster] {

@@ -13,8 +13,7 @@ namespace ui {
 // notice): it stays, and the program goes on.
 bool closeOtherWindows(QWidget* mainWindow);
 
-// Closes `mainWindow` as its close box does, now or, while waits run, after
-// them (ui::closeLater).
+// Closes `mainWindow` as its close box does (ui::askToClose).
 void closeMainWindow(QWidget* mainWindow);
 
 // True while closeOtherWindows runs, and from a termination request on: a
