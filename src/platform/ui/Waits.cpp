@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -44,7 +45,7 @@ bool isInput(QEvent::Type t) {
 struct Record {
     unsigned rules = Wait::Plain;
     QPointer<QObject> waiter;
-    QList<QPointer<QWindow>> open;  // the windows shown when it began
+    QList<QPointer<QWindow>> open;  // the windows there when it began
 };
 
 std::vector<Record*>& stack() {
@@ -100,6 +101,7 @@ bool deferring(const QWindow* w) {
 }
 
 void runPending();
+bool& asWindowManager();
 
 bool& posted() {
     static bool p = false;
@@ -115,17 +117,24 @@ void post() {
     });
 }
 
+// Set while the program makes the window manager's request itself.
+bool& asWindowManager() {
+    static bool a = false;
+    return a;
+}
+
 void runPending() {
     QList<QPointer<QWindow>> due;
     due.swap(pending());
     for (const QPointer<QWindow>& w : due) {
-        if (!w || !w->isVisible()) continue;
+        // Also a window not yet shown: a wait in its first display had it.
+        if (!w) continue;
         if (blocked(w) || deferring(w)) {
             pending() << w;
             continue;
         }
         // As the window manager asks it: the rules of what runs now apply.
-        w->close();
+        closeAsWindowManager(w);
     }
 }
 
@@ -152,10 +161,15 @@ class Filter : public QObject {
 
   private:
     static bool close(QObject* o, QEvent* e) {
-        // Only the window system's request; the program's own close() of a
-        // widget is its own decision.
-        if (!o->isWindowType() || !e->spontaneous()) return false;
-        auto* w = static_cast<QWindow*>(o);
+        // Only the window manager's request, as the window itself gets it
+        // (a widget's window passes it on to the widget): the program's own
+        // close() of a window is its own decision.
+        if (o->isWindowType()) return false;
+        // The program's request stands for the first window it reaches.
+        const bool vomProgramm = std::exchange(asWindowManager(), false);
+        if (!e->spontaneous() && !vomProgramm) return false;
+        QWindow* w = windowOf(o);
+        if (!w) return false;
         if (blocked(w)) {
             e->ignore();
             return true;
@@ -177,19 +191,24 @@ bool onMainThread() {
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// Installed anew, it sees each event before every other application filter
+// (the key preview, the wheel hook), which would act on input even for a
+// window that is disabled for the wait.
+void installFilter() {
+    if (!filter()) filter() = new Filter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter());
+}
+
 }  // namespace
 
 Wait::Wait(unsigned rules, QObject* waiter) {
     if (!onMainThread()) return;
     auto* r = new Record{rules, waiter, {}};
     if (rules != Plain) {
-        for (QWindow* w : QGuiApplication::topLevelWindows())
-            if (w->isVisible()) r->open << w;
-        if (!filter()) filter() = new Filter(QCoreApplication::instance());
-        // Installed anew, it sees each event before every other application
-        // filter (the key preview, the wheel hook), which would act on
-        // input even for a window that is disabled for the wait.
-        QCoreApplication::instance()->installEventFilter(filter());
+        // Also a window still being shown: the wait may begin in its first
+        // display.
+        for (QWindow* w : QGuiApplication::topLevelWindows()) r->open << w;
+        installFilter();
     }
     stack().push_back(r);
     record_ = r;
@@ -228,6 +247,14 @@ void askToClose(QWindow* window) {
 void handlePending() {
     const Wait w(Wait::DeferCloses);
     QCoreApplication::processEvents();
+}
+
+void closeAsWindowManager(QWindow* window) {
+    if (!window) return;
+    if (onMainThread()) installFilter();
+    asWindowManager() = true;
+    window->close();
+    asWindowManager() = false;
 }
 
 void setWindowOf(QWindow* (*windowOf)(QObject* receiver)) { windowOfHook() = windowOf; }

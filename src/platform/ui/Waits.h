@@ -53,6 +53,12 @@ void closeLater(QWindow* window);
 // running then.
 void askToClose(QWindow* window);
 
+// The window manager's close request to `window`, made by the program
+// (the tests, a termination): it reaches the window now, as the window
+// manager's does, under the rules of the waits running now. (The program's
+// own close() of a window is not such a request: it closes the window.)
+void closeAsWindowManager(QWindow* window);
+
 // Handles the pending events in the middle of the caller's work (a busy
 // notice repaints, a run takes a command): a wait that defers closes.
 void handlePending();

@@ -68,7 +68,7 @@ bool closeOtherWindows(QWidget* mainWindow) {
 
 void closeMainWindow(QWidget* mainWindow) {
     if (!mainWindow) return;
-    if (QWindow* w = mainWindow->windowHandle(); w && mainWindow->isVisible())
+    if (QWindow* w = mainWindow->windowHandle())
         askToClose(w);
     else
         mainWindow->close();
