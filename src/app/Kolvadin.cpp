@@ -46,6 +46,8 @@ Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(p
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
     db::setLockWait([this](bool wartet) { sperreWarten(wartet); });
+    // Its close box closes the other windows first, then the window itself.
+    ui::closesChildrenFirst(this);
     Form_Load(befehlszeile);
 }
 

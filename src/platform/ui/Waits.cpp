@@ -42,6 +42,8 @@ bool isInput(QEvent::Type t) {
     }
 }
 
+constexpr const char* kClosesChildrenFirst = "closesChildrenFirst";
+
 struct Record {
     unsigned rules = Wait::Plain;
     QPointer<QObject> waiter;
@@ -174,7 +176,8 @@ class Filter : public QObject {
             e->ignore();
             return true;
         }
-        if (!deferring(w)) return false;
+        if (!deferring(w) && !(waitsFor(o) && !o->property(kClosesChildrenFirst).toBool()))
+            return false;
         e->ignore();
         closeLater(w);
         return true;
@@ -255,6 +258,10 @@ void closeAsWindowManager(QWindow* window) {
     asWindowManager() = true;
     window->close();
     asWindowManager() = false;
+}
+
+void closesChildrenFirst(QObject* window) {
+    if (window) window->setProperty(kClosesChildrenFirst, true);
 }
 
 void setWindowOf(QWindow* (*windowOf)(QObject* receiver)) { windowOfHook() = windowOf; }

@@ -27,7 +27,10 @@ class Wait {
         DropInput = 3,
     };
     // `waiter`: the window whose own code waits here (for a window it
-    // opened); it must not go before the wait has ended.
+    // opened); it must not go before the wait has ended: the window
+    // manager's close of it is carried out after the wait, unless the
+    // window closes its children first (closesChildrenFirst) and defers
+    // only itself.
     explicit Wait(unsigned rules = Plain, QObject* waiter = nullptr);
     ~Wait();
     Wait(const Wait&) = delete;
@@ -52,6 +55,11 @@ void closeLater(QWindow* window);
 // it: it is tried in the event loop at once, under the rules of the waits
 // running then.
 void askToClose(QWindow* window);
+
+// `window` (a widget) takes the window manager's close while its own code
+// waits: it closes the windows in front of it and defers only itself (the
+// main window).
+void closesChildrenFirst(QObject* window);
 
 // The window manager's close request to `window`, made by the program
 // (the tests, a termination): it reaches the window now, as the window

@@ -68,7 +68,9 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
     }
     ZelModul::SeiteWeiter = false;
     fenster_->SeiteZeigen(&gemeldeteSchriften_);
-    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; });
+    // The caller's code runs the run: the caller stays until the sheet ends.
+    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; },
+                  ui::Wait::Plain, aufruf_);
     if (fenster_) {
         gedruckt_ = fenster_->modell.GedruckteBlaetter;
         if (!fenster_->modell.DruckFehler.isEmpty()) {
