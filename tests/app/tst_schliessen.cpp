@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -59,6 +60,12 @@ bool fensterOffen(const QWidget* haupt) {
         if (w != haupt && w->isVisible() && w->isWindow() && !qobject_cast<ZelHinweis*>(w) &&
             w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
             return true;
+    return false;
+}
+
+bool sichtbar(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(name)) return true;
     return false;
 }
 
@@ -174,6 +181,8 @@ class TestSchliessen : public QObject {
         QTest::newRow("colours") << "MnuEinstellFarbe" << "";
         QTest::newRow("shooter editor") << "MnuBearbSchAktuell" << "";
         QTest::newRow("club editor") << "MnuBearbVAktuell" << "";
+        // The shooter editor waits for the memberships window it opened.
+        QTest::newRow("memberships") << "Mitgliedschaften" << "";
         // Without a print server it says so first.
         QTest::newRow("printer choice") << "MenüEinstellDrucker" << "Es läuft kein Druckdienst";
         QTest::newRow("info") << "MnuInfoInfo" << "";
@@ -294,6 +303,18 @@ class TestSchliessen : public QObject {
                                QStringLiteral("Frage"));
                 melden(a == ui::Answer::No ? QStringLiteral("Antwort: Nein")
                                            : QStringLiteral("Antwort: andere"));
+            });
+        } else if (fall == QStringLiteral("Mitgliedschaften")) {
+            QTimer::singleShot(0, k, [k, schliessen] {
+                sobald([k] { return fensterOffen(k); }, [schliessen] {
+                    sobald([] { return sichtbar("ZelMitgliedStart"); }, schliessen);
+                    // Clicked from the main loop, once the editor has shown itself.
+                    for (QWidget* w : QApplication::topLevelWidgets())
+                        if (auto* b = w->findChild<QAbstractButton*>("CmdVereineStartber");
+                            b && w->isVisible())
+                            QTimer::singleShot(50, b, &QAbstractButton::click);
+                });
+                befehl(k, QStringLiteral("MnuBearbSchAktuell"));
             });
         } else {
             QTimer::singleShot(0, k, [k, fall, schliessen] {
