@@ -5,11 +5,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "platform/ui/Waits.h"
 #include "app/Kolvadin.h"
 #include "lists/ListenBewegung.h"
 #include "lists/ListenHilfen.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Waits.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulListen.h"

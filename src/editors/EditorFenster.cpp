@@ -17,13 +17,13 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "store/KolDatei.h"
-#include "platform/ui/Waits.h"
 
 AnzeigeFeld::AnzeigeFeld(QWidget* parent, const QString& name) : QLabel(parent) {
     setObjectName(name);

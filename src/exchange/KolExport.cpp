@@ -16,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/QtDialogs.h"
@@ -26,7 +27,6 @@
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulUhr.h"
 #include "store/KolDatei.h"
-#include "platform/ui/Waits.h"
 
 std::function<bool(const QString&)> KolExport::ProtokollOeffnen = [](const QString& pfad) {
     return QProcess::startDetached(QStringLiteral("xdg-open"), {pfad});

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 
-#include "platform/ui/Waits.h"
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"
 #include "memberships/MglZeile.h"
@@ -17,6 +16,7 @@
 #include "memberships/ZelMitgliedStartListe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulUhr.h"

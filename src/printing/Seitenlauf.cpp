@@ -9,13 +9,13 @@
 #include "platform/print/Fonts.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Waits.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/PreviewPage.h"
 #include "printing/ZelVorschau.h"
 #include "state/ZelModulDrucker.h"
 #include "store/KolDatei.h"
-#include "platform/ui/Waits.h"
 
 namespace druck {
 

@@ -2,7 +2,6 @@
 // by SIGTERM while another window, a wait or a question is open. Each case
 // runs the main window as the program does, in a child process whose exit
 // status shows a crash; the child tells what it was asked.
-#include <csignal>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -15,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -126,8 +126,8 @@ class TestSchliessen : public QObject {
         for (const QString& k : mehr.keys()) env.insert(k, mehr.value(k));
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("tst_schliessen"),
-                                                          QStringLiteral("kind")});
+        p.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
         Ergebnis e;
         if (!p.waitForStarted(5000)) return e;
         QElapsedTimer uhr;
@@ -172,20 +172,32 @@ class TestSchliessen : public QObject {
     void hauptfensterMitFenster_data() {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("frage");
-        QTest::newRow("designer") << "MnuEinForm_0" << "Änderungen speichern?";
-        QTest::newRow("club list options") << "MnuDruckVListe" << "";
-        QTest::newRow("shooter list options") << "MnuDruckSListe" << "";
-        QTest::newRow("club search") << "MnuAnzeigeSucheV" << "";
-        QTest::newRow("disciplines") << "MnuEinstellAK" << "";
-        QTest::newRow("directories") << "MnuEinstellVerzeichnis" << "";
-        QTest::newRow("colours") << "MnuEinstellFarbe" << "";
-        QTest::newRow("shooter editor") << "MnuBearbSchAktuell" << "";
-        QTest::newRow("club editor") << "MnuBearbVAktuell" << "";
+        QTest::newRow("designer") << "MnuEinForm_0"
+                                  << "Änderungen speichern?";
+        QTest::newRow("club list options") << "MnuDruckVListe"
+                                           << "";
+        QTest::newRow("shooter list options") << "MnuDruckSListe"
+                                              << "";
+        QTest::newRow("club search") << "MnuAnzeigeSucheV"
+                                     << "";
+        QTest::newRow("disciplines") << "MnuEinstellAK"
+                                     << "";
+        QTest::newRow("directories") << "MnuEinstellVerzeichnis"
+                                     << "";
+        QTest::newRow("colours") << "MnuEinstellFarbe"
+                                 << "";
+        QTest::newRow("shooter editor") << "MnuBearbSchAktuell"
+                                        << "";
+        QTest::newRow("club editor") << "MnuBearbVAktuell"
+                                     << "";
         // The shooter editor waits for the memberships window it opened.
-        QTest::newRow("memberships") << "Mitgliedschaften" << "";
+        QTest::newRow("memberships") << "Mitgliedschaften"
+                                     << "";
         // Without a print server it says so first.
-        QTest::newRow("printer choice") << "MenüEinstellDrucker" << "Es läuft kein Druckdienst";
-        QTest::newRow("info") << "MnuInfoInfo" << "";
+        QTest::newRow("printer choice") << "MenüEinstellDrucker"
+                                        << "Es läuft kein Druckdienst";
+        QTest::newRow("info") << "MnuInfoInfo"
+                              << "";
     }
     void hauptfensterMitFenster() {
         QFETCH(QString, fall);
@@ -196,7 +208,8 @@ class TestSchliessen : public QObject {
         QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(e.zeilen.join(u'|')));
         const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
         QCOMPARE(fragen.size(), frage.isEmpty() ? 0 : 1);
-        if (!frage.isEmpty()) QVERIFY2(fragen[0].startsWith("Frage: " + frage), qPrintable(fragen[0]));
+        if (!frage.isEmpty())
+            QVERIFY2(fragen[0].startsWith("Frage: " + frage), qPrintable(fragen[0]));
         QVERIFY(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty());
     }
 
@@ -298,35 +311,36 @@ class TestSchliessen : public QObject {
         } else if (fall == QStringLiteral("term-frage")) {
             QTimer::singleShot(0, k, [k] {
                 QTimer::singleShot(300, k, [] { melden(QStringLiteral("bereit")); });
-                const ui::Answer a =
-                    ui::msgBox(QStringLiteral("Weiter?"), ui::Buttons::YesNo, ui::Icon::Question,
-                               QStringLiteral("Frage"));
+                const ui::Answer a = ui::msgBox(QStringLiteral("Weiter?"), ui::Buttons::YesNo,
+                                                ui::Icon::Question, QStringLiteral("Frage"));
                 melden(a == ui::Answer::No ? QStringLiteral("Antwort: Nein")
                                            : QStringLiteral("Antwort: andere"));
             });
         } else if (fall == QStringLiteral("Mitgliedschaften")) {
             QTimer::singleShot(0, k, [k, schliessen] {
-                sobald([k] { return fensterOffen(k); }, [schliessen] {
-                    sobald([] { return sichtbar("ZelMitgliedStart"); }, schliessen);
-                    // Clicked from the main loop, once the editor has shown itself.
-                    for (QWidget* w : QApplication::topLevelWidgets())
-                        if (auto* b = w->findChild<QAbstractButton*>("CmdVereineStartber");
-                            b && w->isVisible())
-                            QTimer::singleShot(50, b, &QAbstractButton::click);
-                });
+                sobald([k] { return fensterOffen(k); },
+                       [schliessen] {
+                           sobald([] { return sichtbar("ZelMitgliedStart"); }, schliessen);
+                           // Clicked from the main loop, once the editor has shown itself.
+                           for (QWidget* w : QApplication::topLevelWidgets())
+                               if (auto* b = w->findChild<QAbstractButton*>("CmdVereineStartber");
+                                   b && w->isVisible())
+                                   QTimer::singleShot(50, b, &QAbstractButton::click);
+                       });
                 befehl(k, QStringLiteral("MnuBearbSchAktuell"));
             });
         } else {
             QTimer::singleShot(0, k, [k, fall, schliessen] {
-                sobald([k] { return fensterOffen(k); }, [schliessen] {
-                    if (ZelUrkunde* d = ZelUrkunde::geladen()) {
-                        // A change the closing must ask about.
-                        ZelModul::LayoutFelder.push_back(LayoutFixture::text("A"));
-                        d->SeiteAusgeben();
-                        d->modell.Geaendert = true;
-                    }
-                    schliessen();
-                });
+                sobald([k] { return fensterOffen(k); },
+                       [schliessen] {
+                           if (ZelUrkunde* d = ZelUrkunde::geladen()) {
+                               // A change the closing must ask about.
+                               ZelModul::LayoutFelder.push_back(LayoutFixture::text("A"));
+                               d->SeiteAusgeben();
+                               d->modell.Geaendert = true;
+                           }
+                           schliessen();
+                       });
                 befehl(k, fall);
             });
         }

@@ -1,7 +1,7 @@
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
@@ -11,13 +11,13 @@
 #include <optional>
 
 #include "platform/print/ServerWait.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/KeyPreview.h"
-#include "platform/ui/DialogService.h"
-#include "platform/ui/Waits.h"
 #include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/WindowChain.h"
 
@@ -255,8 +255,9 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
         closeAsWindowManager(alt.windowHandle());
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
-    QCOMPARE(msgBox(QStringLiteral("Weiter?"), Buttons::YesNo, Icon::Question, QStringLiteral("Frage")),
-             Answer::No);
+    QCOMPARE(
+        msgBox(QStringLiteral("Weiter?"), Buttons::YesNo, Icon::Question, QStringLiteral("Frage")),
+        Answer::No);
     setStandardDialogs(nullptr);
     QVERIFY(log.isEmpty());
     QVERIFY(alt.isVisible());

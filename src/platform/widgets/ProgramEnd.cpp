@@ -1,5 +1,9 @@
 #include "platform/widgets/ProgramEnd.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -8,9 +12,6 @@
 #include <QWindow>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "platform/db/LockFile.h"
 #include "platform/ui/Waits.h"

@@ -184,10 +184,12 @@ void paintWhole(QWidget* window) {
     frist.setSingleShot(true);
     QObject::connect(&frist, &QTimer::timeout, [&vorbei] { vorbei = true; });
     frist.start(3000);
-    waitUntil([&] {
-        const QWindow* w = window->windowHandle();
-        return vorbei || !window->isVisible() || (w && w->isExposed());
-    }, Wait::DeferCloses);
+    waitUntil(
+        [&] {
+            const QWindow* w = window->windowHandle();
+            return vorbei || !window->isVisible() || (w && w->isExposed());
+        },
+        Wait::DeferCloses);
     // A round trip to the window system: the window manager has handled what
     // came before the window's mapping (a dialog that has just closed), and
     // what other windows owe the screen for it is painted.

@@ -8,10 +8,10 @@
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/PrinterSurface.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulDrucker.h"
-#include "platform/ui/Waits.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
     ZelModul::SeiteWeiter = false;
     fenster_->SeiteZeigen(&gemeldeteSchriften_);
     // The caller's code runs the run: the caller stays until the sheet ends.
-    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; },
-                  ui::Wait::Plain, aufruf_);
+    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; }, ui::Wait::Plain,
+                  aufruf_);
     if (fenster_) {
         gedruckt_ = fenster_->modell.GedruckteBlaetter;
         if (!fenster_->modell.DruckFehler.isEmpty()) {
