@@ -251,6 +251,14 @@ class TestSchliessen : public QObject {
         QVERIFY(e.zeilen.contains(QStringLiteral("Antwort: Nein")));
         QVERIFY2(e.nachSignalMs < 3000, qPrintable(QString::number(e.nachSignalMs)));
 
+        // The designer closes by its rules (its question is answered here as
+        // the scripted No); the shooter editor hides the main window.
+        for (const char* fall : {"term-MnuEinForm_0", "term-MnuBearbSchAktuell"}) {
+            e = laufen(QString::fromLatin1(fall), QStringLiteral("bereit"));
+            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
+            QVERIFY2(e.nachSignalMs < 3000, qPrintable(QString::number(e.nachSignalMs)));
+        }
+
         {
             const db::SoleLock allein(datei);
             QVERIFY(allein.held());
@@ -278,7 +286,7 @@ class TestSchliessen : public QObject {
         if (dialoge && (fall.endsWith(QStringLiteral("druckdienst")) ||
                         fall.endsWith(QStringLiteral("sperre"))))
             dialoge->answerMessage(ui::Answer::Ok);
-        if (fall == QStringLiteral("MnuEinForm_0")) dialoge->answerMessage(ui::Answer::No);
+        if (fall.endsWith(QStringLiteral("MnuEinForm_0"))) dialoge->answerMessage(ui::Answer::No);
         if (fall == QStringLiteral("MenüEinstellDrucker")) dialoge->answerMessage(ui::Answer::Ok);
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
@@ -330,18 +338,18 @@ class TestSchliessen : public QObject {
                 befehl(k, QStringLiteral("MnuBearbSchAktuell"));
             });
         } else {
-            QTimer::singleShot(0, k, [k, fall, schliessen] {
+            QTimer::singleShot(0, k, [k, fall, schliessenOderBereit] {
                 sobald([k] { return fensterOffen(k); },
-                       [schliessen] {
+                       [schliessenOderBereit] {
                            if (ZelUrkunde* d = ZelUrkunde::geladen()) {
                                // A change the closing must ask about.
                                ZelModul::LayoutFelder.push_back(LayoutFixture::text("A"));
                                d->SeiteAusgeben();
                                d->modell.Geaendert = true;
                            }
-                           schliessen();
+                           schliessenOderBereit();
                        });
-                befehl(k, fall);
+                befehl(k, QString(fall).remove(QStringLiteral("term-")));
             });
         }
         k->show();
