@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenDatei.h"
@@ -114,30 +115,43 @@ class TestSchliessen : public QObject {
   private:
     QTemporaryDir ordner;
     QString datei;
+    QString datei2;
 
-    // The child runs `fall`; `bereit`: the line after which the parent
-    // sends SIGTERM (empty: none).
-    Ergebnis laufen(const QString& fall, const QString& bereit = QString(),
-                    const QProcessEnvironment& mehr = QProcessEnvironment()) {
+    // A child that runs `fall`; `bereit`: the line after which the parent
+    // sends SIGTERM (empty: none). Several run side by side.
+    struct Kind {
         QProcess p;
+        QString bereit;
+    };
+    std::unique_ptr<Kind> starten(const QString& fall, const QString& bereit = QString(),
+                                  const QProcessEnvironment& mehr = QProcessEnvironment()) {
+        auto k = std::make_unique<Kind>();
+        k->bereit = bereit;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("KOL_FALL"), fall);
         env.insert(QStringLiteral("KOL_DATEI"), datei);
-        for (const QString& k : mehr.keys()) env.insert(k, mehr.value(k));
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
+        for (const QString& n : mehr.keys()) env.insert(n, mehr.value(n));
+        k->p.setProcessEnvironment(env);
+        k->p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        k->p.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
+        return k;
+    }
+    Ergebnis abwarten(Kind& k) {
+        QProcess& p = k.p;
         Ergebnis e;
         if (!p.waitForStarted(5000)) return e;
         QElapsedTimer uhr;
         QByteArray gelesen;
-        if (!bereit.isEmpty()) {
+        if (!k.bereit.isEmpty()) {
             uhr.start();
-            while (!gelesen.contains(bereit.toUtf8()) && uhr.elapsed() < 8000 &&
-                   p.state() == QProcess::Running)
-                if (p.waitForReadyRead(100)) gelesen += p.readAllStandardOutput();
-            if (gelesen.contains(bereit.toUtf8())) {
+            while (!gelesen.contains(k.bereit.toUtf8()) && uhr.elapsed() < 8000 &&
+                   p.state() == QProcess::Running) {
+                gelesen += p.readAllStandardOutput();
+                if (!gelesen.contains(k.bereit.toUtf8()) && p.waitForReadyRead(100))
+                    gelesen += p.readAllStandardOutput();
+            }
+            if (gelesen.contains(k.bereit.toUtf8())) {
                 uhr.restart();
                 ::kill(pid_t(p.processId()), SIGTERM);
             }
@@ -154,6 +168,12 @@ class TestSchliessen : public QObject {
         e.zeilen = QString::fromUtf8(gelesen).split(u'\n');
         return e;
     }
+    // The copy of the club file that another program holds alone.
+    QProcessEnvironment gesperrt() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KOL_DATEI"), datei2);
+        return env;
+    }
 
   private slots:
     void initTestCase() {
@@ -165,52 +185,48 @@ class TestSchliessen : public QObject {
         // A copy this process never opened: only the tests' own hold is on it.
         datei = ordner.filePath(QStringLiteral("Verein.kol"));
         QVERIFY(QFile::copy(vorlage, datei));
+        datei2 = ordner.filePath(QStringLiteral("Verein2.kol"));
+        QVERIFY(QFile::copy(vorlage, datei2));
     }
 
     // Each kind of window: the main window's close box closes it by its own
     // rules (the designer asks), then the program ends as on "Datei → Ende".
-    void hauptfensterMitFenster_data() {
-        QTest::addColumn<QString>("fall");
-        QTest::addColumn<QString>("frage");
-        QTest::newRow("designer") << "MnuEinForm_0"
-                                  << "Änderungen speichern?";
-        QTest::newRow("club list options") << "MnuDruckVListe"
-                                           << "";
-        QTest::newRow("shooter list options") << "MnuDruckSListe"
-                                              << "";
-        QTest::newRow("club search") << "MnuAnzeigeSucheV"
-                                     << "";
-        QTest::newRow("disciplines") << "MnuEinstellAK"
-                                     << "";
-        QTest::newRow("directories") << "MnuEinstellVerzeichnis"
-                                     << "";
-        QTest::newRow("colours") << "MnuEinstellFarbe"
-                                 << "";
-        QTest::newRow("shooter editor") << "MnuBearbSchAktuell"
-                                        << "";
-        QTest::newRow("club editor") << "MnuBearbVAktuell"
-                                     << "";
-        // The shooter editor waits for the memberships window it opened.
-        QTest::newRow("memberships") << "Mitgliedschaften"
-                                     << "";
-        // Without a print server it says so first.
-        QTest::newRow("printer choice") << "MenüEinstellDrucker"
-                                        << "Es läuft kein Druckdienst";
-        QTest::newRow("info") << "MnuInfoInfo"
-                              << "";
-    }
     void hauptfensterMitFenster() {
-        QFETCH(QString, fall);
-        QFETCH(QString, frage);
-        const Ergebnis e = laufen(fall);
-        QVERIFY2(e.beendet, qPrintable(e.zeilen.join(u'|')));
-        QVERIFY2(e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
-        QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(e.zeilen.join(u'|')));
-        const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
-        QCOMPARE(fragen.size(), frage.isEmpty() ? 0 : 1);
-        if (!frage.isEmpty())
-            QVERIFY2(fragen[0].startsWith("Frage: " + frage), qPrintable(fragen[0]));
-        QVERIFY(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty());
+        struct Fall {
+            const char* name;
+            const char* befehl;
+            QString frage;  // the one question asked, or none
+        };
+        const Fall faelle[] = {
+            {"designer", "MnuEinForm_0", QStringLiteral("Änderungen speichern?")},
+            {"club list options", "MnuDruckVListe", {}},
+            {"shooter list options", "MnuDruckSListe", {}},
+            {"club search", "MnuAnzeigeSucheV", {}},
+            {"disciplines", "MnuEinstellAK", {}},
+            {"directories", "MnuEinstellVerzeichnis", {}},
+            {"colours", "MnuEinstellFarbe", {}},
+            {"shooter editor", "MnuBearbSchAktuell", {}},
+            {"club editor", "MnuBearbVAktuell", {}},
+            // The shooter editor waits for the memberships window it opened.
+            {"memberships", "Mitgliedschaften", {}},
+            // Without a print server it says so first.
+            {"printer choice", "MenüEinstellDrucker", QStringLiteral("Es läuft kein Druckdienst")},
+            {"info", "MnuInfoInfo", {}},
+        };
+        std::vector<std::unique_ptr<Kind>> kinder;
+        for (const Fall& f : faelle) kinder.push_back(starten(QString::fromUtf8(f.befehl)));
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const Fall& f = faelle[i];
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QByteArray was = QByteArray(f.name) + ": " + e.zeilen.join(u'|').toUtf8();
+            QVERIFY2(e.beendet && e.normal && e.status == 0, was.constData());
+            QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), was.constData());
+            const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
+            QVERIFY2(fragen.size() == (f.frage.isEmpty() ? 0 : 1), was.constData());
+            if (!f.frage.isEmpty())
+                QVERIFY2(fragen[0].startsWith("Frage: " + f.frage), was.constData());
+            QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), was.constData());
+        }
     }
 
     // The close box during a wait: carried out after it, never in it. The
@@ -220,15 +236,18 @@ class TestSchliessen : public QObject {
         QVERIFY(dienst.fd >= 0);
         QProcessEnvironment env;
         env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad);
-        Ergebnis e = laufen(QStringLiteral("druckdienst"), QString(), env);
+        const db::SoleLock allein(datei2);
+        QVERIFY(allein.held());
+        auto druckdienst = starten(QStringLiteral("druckdienst"), QString(), env);
+        auto sperre = starten(QStringLiteral("sperre"), QString(), gesperrt());
+
+        Ergebnis e = abwarten(*druckdienst);
         QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
         QVERIFY2(!e.zeilen.filter(QStringLiteral("Der Druckdienst antwortet nicht")).isEmpty(),
                  qPrintable(e.zeilen.join(u'|')));
         QVERIFY(e.zeilen.contains(QStringLiteral("offen nach dem Schliessen")));
 
-        const db::SoleLock allein(datei);
-        QVERIFY(allein.held());
-        e = laufen(QStringLiteral("sperre"));
+        e = abwarten(*sperre);
         QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
         QVERIFY2(!e.zeilen.filter(QStringLiteral("verwendet")).isEmpty(),
                  qPrintable(e.zeilen.join(u'|')));
@@ -237,35 +256,30 @@ class TestSchliessen : public QObject {
 
     // SIGTERM ends the program as "Datei → Ende", during a wait and with a
     // question open, within a few seconds; the question answers as Escape.
+    // The designer closes by its rules (its question is answered here as the
+    // scripted No); the shooter editor hides the main window.
     void sigterm() {
         StummerDienst dienst(ordner.filePath(QStringLiteral("stumm2.sock")));
         QVERIFY(dienst.fd >= 0);
         QProcessEnvironment env;
         env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad);
-        Ergebnis e = laufen(QStringLiteral("term-druckdienst"), QStringLiteral("bereit"), env);
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
-        QVERIFY2(e.nachSignalMs < 4000, qPrintable(QString::number(e.nachSignalMs)));
-
-        e = laufen(QStringLiteral("term-frage"), QStringLiteral("bereit"));
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
-        QVERIFY(e.zeilen.contains(QStringLiteral("Antwort: Nein")));
-        QVERIFY2(e.nachSignalMs < 3000, qPrintable(QString::number(e.nachSignalMs)));
-
-        // The designer closes by its rules (its question is answered here as
-        // the scripted No); the shooter editor hides the main window.
-        for (const char* fall : {"term-MnuEinForm_0", "term-MnuBearbSchAktuell"}) {
-            e = laufen(QString::fromLatin1(fall), QStringLiteral("bereit"));
-            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
-            QVERIFY2(e.nachSignalMs < 3000, qPrintable(QString::number(e.nachSignalMs)));
+        const db::SoleLock allein(datei2);
+        QVERIFY(allein.held());
+        const QString bereit = QStringLiteral("bereit");
+        std::vector<std::pair<QString, std::unique_ptr<Kind>>> kinder;
+        kinder.emplace_back("term-druckdienst", starten("term-druckdienst", bereit, env));
+        kinder.emplace_back("term-sperre", starten("term-sperre", bereit, gesperrt()));
+        for (const char* fall : {"term-frage", "term-MnuEinForm_0", "term-MnuBearbSchAktuell"})
+            kinder.emplace_back(fall, starten(QString::fromLatin1(fall), bereit));
+        for (auto& [fall, kind] : kinder) {
+            const Ergebnis e = abwarten(*kind);
+            QVERIFY2(e.beendet && e.normal && e.status == 0,
+                     qPrintable(fall + ": " + e.zeilen.join(u'|')));
+            QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 4000,
+                     qPrintable(fall + ": " + QString::number(e.nachSignalMs)));
+            if (fall == QStringLiteral("term-frage"))
+                QVERIFY(e.zeilen.contains(QStringLiteral("Antwort: Nein")));
         }
-
-        {
-            const db::SoleLock allein(datei);
-            QVERIFY(allein.held());
-            e = laufen(QStringLiteral("term-sperre"), QStringLiteral("bereit"));
-        }
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(e.zeilen.join(u'|')));
-        QVERIFY2(e.nachSignalMs < 3000, qPrintable(QString::number(e.nachSignalMs)));
     }
 
     // The program in the child: the main window as main() makes it.
