@@ -39,6 +39,27 @@ void spaeterSchliessen(std::function<void(ZelUrkunde*)> vorher = {}) {
     t->start();
 }
 
+// Another program holds the folder's "Kompdatei.lay" for 400 ms from now:
+// a child process, whose id is returned once it holds it (-1: it could not).
+pid_t kompdateiHalten(const LayoutFixture& f) {
+    int bereit[2];
+    if (pipe(bereit) != 0) return -1;
+    const pid_t kind = fork();
+    if (kind == 0) {
+        const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
+        if (!allein.held()) _exit(1);
+        (void)!write(bereit[1], "x", 1);
+        usleep(400000);
+        _exit(0);
+    }
+    close(bereit[1]);
+    char x = 0;
+    const bool gehalten = read(bereit[0], &x, 1) == 1;
+    close(bereit[0]);
+    if (!gehalten) waitpid(kind, nullptr, 0);
+    return gehalten ? kind : -1;
+}
+
 }  // namespace
 
 class TestZelUrkunde : public QObject {
@@ -353,20 +374,8 @@ class TestZelUrkunde : public QObject {
         w->modell.LayoutName = pfad;
         felder[1].Text = QStringLiteral("B");
         ZelModul::LayoutFelder = felder;
-        int bereit[2];
-        QVERIFY(pipe(bereit) == 0);
-        const pid_t kind = fork();
-        if (kind == 0) {
-            const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
-            if (!allein.held()) _exit(1);
-            (void)!write(bereit[1], "x", 1);
-            usleep(400000);
-            _exit(0);
-        }
-        char x = 0;
-        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
-        close(bereit[0]);
-        close(bereit[1]);
+        const pid_t kind = kompdateiHalten(f);
+        QVERIFY(kind > 0);
         const auto hinweisSichtbar = [] {
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (qobject_cast<ZelHinweis*>(t) && t->isVisible()) return true;
@@ -405,20 +414,8 @@ class TestZelUrkunde : public QObject {
         felder[1].Text = QStringLiteral("B");
         ZelModul::LayoutFelder = felder;
         w->modell.Geaendert = true;
-        int bereit[2];
-        QVERIFY(pipe(bereit) == 0);
-        const pid_t kind = fork();
-        if (kind == 0) {
-            const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
-            if (!allein.held()) _exit(1);
-            (void)!write(bereit[1], "x", 1);
-            usleep(400000);
-            _exit(0);
-        }
-        char x = 0;
-        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
-        close(bereit[0]);
-        close(bereit[1]);
+        const pid_t kind = kompdateiHalten(f);
+        QVERIFY(kind > 0);
         bool offen = false;
         QTimer::singleShot(150, w, [&] {
             ui::closeAsWindowManager(w->windowHandle());
