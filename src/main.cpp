@@ -9,6 +9,7 @@
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/db/TempFiles.h"
+#include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
 #include "store/KolDatei.h"
@@ -38,6 +39,8 @@ int main(int argc, char* argv[]) {
     // The program ends with the main window, whatever else is open.
     app.setQuitOnLastWindowClosed(false);
     QObject::connect(fenster, &QObject::destroyed, &app, &QCoreApplication::quit);
+    // A desktop session that ends: as "Datei → Ende".
+    ui::endOnTerminate(fenster);
     fenster->show();
     const int ergebnis = app.exec();
     kol::sicherungAbwarten();

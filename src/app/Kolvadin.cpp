@@ -17,6 +17,7 @@
 #include "platform/print/Printers.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/ProgramEnd.h"
@@ -45,6 +46,8 @@ Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(p
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
     db::setLockWait([this](bool wartet) { sperreWarten(wartet); });
+    // Its close box closes the other windows first, then the window itself.
+    ui::closesChildrenFirst(this);
     Form_Load(befehlszeile);
 }
 
@@ -196,6 +199,13 @@ void Kolvadin::closeEvent(QCloseEvent* event) {
     // (an edit or a run in progress, a busy notice) keeps the program going.
     if (!ui::closeOtherWindows(this)) {
         event->ignore();
+        return;
+    }
+    // Code that waits below still uses this window (a menu command waiting
+    // for the window it opened): the window closes once it has ended.
+    if (ui::waiting()) {
+        event->ignore();
+        ui::closeLater(windowHandle());
         return;
     }
     bool abbrechen = false;

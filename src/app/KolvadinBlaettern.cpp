@@ -9,6 +9,7 @@
 #include "lists/ListenBewegung.h"
 #include "lists/ListenHilfen.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Waits.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulListen.h"
@@ -178,14 +179,14 @@ void Kolvadin::Vl_Zeile_KeyDown(qint16&, qint16& KeyCode, qint16&) {
             if (ZelModul::VereinPos > 1) {
                 zeileHoch(vListe);
                 STabÖffnen();
-                QCoreApplication::processEvents();
+                ui::handlePending();
             }
             break;
         case ui::vk::Down:
             if (ZelModul::VereinPos < VScroll->maximum()) {
                 zeileRunter(vListe);
                 STabÖffnen();
-                QCoreApplication::processEvents();
+                ui::handlePending();
             }
             break;
         case ui::vk::Delete:

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "common/ZelHinweis.h"
+#include "platform/ui/Waits.h"
 
 namespace kol {
 
@@ -52,7 +53,7 @@ void UmwandelnHinweis::hinweisNachziehen() {
 void UmwandelnHinweis::ereignisseVerarbeiten() {
     // Handling them paints the notice too: no more often than it repaints.
     if (ereignisse_.isValid() && ereignisse_.elapsed() < ZelHinweis::kMalAbstandMs) return;
-    QCoreApplication::processEvents();
+    ui::handlePending();
     ereignisse_.start();
 }
 

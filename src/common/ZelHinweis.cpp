@@ -44,6 +44,8 @@ ZelHinweis::ZelHinweis()
     }
 }
 
+ZelHinweis::~ZelHinweis() = default;
+
 QPoint ZelHinweis::mitte() const {
     const QScreen* bildschirm = screen();
     if (!bildschirm) return pos();
@@ -100,7 +102,13 @@ void ZelHinweis::Form_Deactivate() {
 
 void ZelHinweis::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!arbeit_) arbeit_ = std::make_unique<ui::Wait>(ui::Wait::DeferCloses);
     move(mitte());
+}
+
+void ZelHinweis::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    arbeit_.reset();
 }
 
 void ZelHinweis::moveEvent(QMoveEvent* event) {

@@ -1,6 +1,9 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QWidget>
+#include <memory>
+
+#include "platform/ui/Waits.h"
 
 class QLabel;
 
@@ -11,6 +14,7 @@ class ZelHinweis : public QWidget {
     Q_OBJECT
   public:
     ZelHinweis();
+    ~ZelHinweis() override;
 
     bool HinweisEnde = false;
     QLabel* const Zeile1;
@@ -36,6 +40,7 @@ class ZelHinweis : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
     QPoint mitte() const;
@@ -44,4 +49,7 @@ class ZelHinweis : public QWidget {
 
     QElapsedTimer gemalt_;  // since the last paint of the lines
     bool offen_ = false;    // a line was set after it
+    // While it shows, its caller works with the windows behind it: the
+    // window manager's close of one is carried out after the work.
+    std::unique_ptr<ui::Wait> arbeit_;
 };

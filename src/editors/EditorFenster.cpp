@@ -17,6 +17,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/WindowChain.h"
@@ -253,7 +254,7 @@ void EditorFenster::Bearbeitungsmodus() {
 void EditorFenster::anzeigen(bool neu) {
     ui::showChild(AufrufKOl, this, ui::CallerWaits::Hidden);
     if (neu) CmdNeu->setFocus();
-    QCoreApplication::processEvents();
+    ui::handlePending();
     if (neu || !listeHatZeile()) CmdNeu_Click();
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/KeyPreview.h"
 #include "platform/widgets/QtDialogs.h"
@@ -277,7 +278,7 @@ void KolExport::leerlauf() {
 void KolExport::nachDatensatz() {
     if (ereignisUhr.isValid() && ereignisUhr.elapsed() < EreignisAbstandMs) return;
     anzeige.zeigen();
-    QApplication::processEvents();
+    ui::handlePending();
     ereignisUhr.start();
 }
 

@@ -17,6 +17,7 @@
 #include "memberships/ZelMitgliedStartListe.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulUhr.h"
@@ -172,11 +173,11 @@ void ZelMitgliedStart::MglZeile_KeyDown(int, qint16& KeyCode, qint16&) {
     if (KeyCode == ui::vk::Up && l.pos > 1) {
         MglZeileHoch();
         StBTabÖffnen();
-        QApplication::processEvents();
+        ui::handlePending();
     } else if (KeyCode == ui::vk::Down && l.pos < MglScroll->maximum()) {
         MglZeileRunter();
         StBTabÖffnen();
-        QApplication::processEvents();
+        ui::handlePending();
     } else if (seitlich && stb_->anzahl > 0) {
         StBZeile[1]->setFocus();
     }

@@ -9,6 +9,7 @@
 #include "platform/print/Fonts.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Waits.h"
 #include "platform/vb/Conversion.h"
 #include "platform/vb/VbError.h"
 #include "platform/widgets/PreviewPage.h"
@@ -21,12 +22,12 @@ namespace druck {
 qint32 Runden(double twips) { return vb::CLng(twips); }
 
 Seitenlauf::Seitenlauf(const Einstellung& e)
-    : e_(e), drucker_(print::Printer()), alteGroesse_(drucker_.FontSize()) {
+    : e_(e), aufrufer_(e.aufrufer), drucker_(print::Printer()), alteGroesse_(drucker_.FontSize()) {
     // A list is measured on the printer it is printed on: the one the print
     // server names, once it has answered. Without an answer a print ends at
     // its first page with the server's message; a preview goes on as it is.
     print::settlePrinter();
-    if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(false);
+    if (e_.aufruferSperren && aufrufer_) aufrufer_->setEnabled(false);
 }
 
 Seitenlauf::~Seitenlauf() {
@@ -47,7 +48,7 @@ Seitenlauf::~Seitenlauf() {
     } catch (const vb::VbError&) {
         // The size was the printer's own a moment ago; nothing to report.
     }
-    if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(true);
+    if (e_.aufruferSperren && aufrufer_) aufrufer_->setEnabled(true);
     print::forgetWidths();
 }
 
@@ -86,7 +87,7 @@ void Seitenlauf::HinweisZeigen() {
     fett.setPointSize(hinweis_->Zeile3->font().pointSize());
     fett.setBold(true);
     hinweis_->Zeile3->setFont(fett);
-    hinweis_->zeigen(e_.aufrufer);
+    hinweis_->zeigen(aufrufer_);
 }
 
 void Seitenlauf::Fortschritt(qint64 k, qint64 n) {
@@ -131,10 +132,10 @@ void Seitenlauf::Oeffnen() {
         schriftSetzen(drucker_);
     } else {
         vorschau_ = &ZelVorschau::Laden();
-        vorschau_->AufrufForm = e_.aufrufer;
+        vorschau_->AufrufForm = aufrufer_;
         vorschau_->VorschauEnde = false;
         // Closing an earlier preview gave its caller back; this run still holds it.
-        if (e_.aufruferSperren && e_.aufrufer) e_.aufrufer->setEnabled(false);
+        if (e_.aufruferSperren && aufrufer_) aufrufer_->setEnabled(false);
         seiteMachen();
     }
     geoeffnet_ = true;
@@ -245,14 +246,14 @@ void Seitenlauf::Abschliessen() {
         hinweis_->HinweisEnde = true;
         hinweis_->close();
         hinweis_.reset();
-        QCoreApplication::processEvents();
+        ui::handlePending();
     }
     if (e_.drucker) {
         drucker_.EndDoc();
     } else {
         vorschau_->Zeigen();
         vorschau_->VorschauEnde = false;
-        if (e_.aufrufer) e_.aufrufer->setEnabled(false);
+        if (aufrufer_) aufrufer_->setEnabled(false);
     }
     fertig_ = true;
 }

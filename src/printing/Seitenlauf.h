@@ -141,6 +141,8 @@ class Seitenlauf {
                                             std::span<const Zelle> zeile) const;
 
     Einstellung e_;
+    // The caller may be closed while the run waits for the print server.
+    QPointer<QWidget> aufrufer_;
     print::PrinterSurface& drucker_;
     double alteGroesse_;
     // The printer's font after the last size Anpassen tried.

@@ -1,18 +1,24 @@
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "platform/print/ServerWait.h"
+#include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/DesignScaler.h"
 #include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/WindowChain.h"
 
 using namespace ui;
@@ -29,6 +35,8 @@ class TestUiWindow : public QObject {
     void childGivesCallerBack();
     void waitRunsEventsUntilDone();
     void inputDuringAPrintServerWaitIsDropped();
+    void windowManagerCloseDuringAWaitComesAfterIt();
+    void aQuestionDuringAWaitTakesKeys();
     void scalerScalesPlacesAndFont();
     void minimumSize();
     void minimumSizeLeavesTheFrameOut_data();
@@ -194,6 +202,100 @@ void TestUiWindow::inputDuringAPrintServerWaitIsDropped() {
     QVERIFY(ticks > 5);
     QTest::mouseClick(&knopf, Qt::LeftButton);
     QCOMPARE(klicks, 1);
+}
+
+namespace {
+// A window that notes when it is asked to close.
+struct Notierend : QWidget {
+    QStringList* log = nullptr;
+    QString name;
+    void closeEvent(QCloseEvent* e) override {
+        *log << name;
+        QWidget::closeEvent(e);
+    }
+};
+}  // namespace
+
+// The window manager's close box is no input: it reaches windows during a
+// wait. A window that was open when the wait began closes after it (the code
+// below the wait may still use it); one opened during the wait closes at
+// once; the modal question in front keeps the others from closing.
+void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
+    QStringList log;
+    Notierend alt;
+    alt.log = &log;
+    alt.name = QStringLiteral("alt");
+    alt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alt));
+    QTimer::singleShot(50, &alt, [&] {
+        closeAsWindowManager(alt.windowHandle());
+        log << QStringLiteral("gebeten");
+        auto* neu = new Notierend;
+        neu->log = &log;
+        neu->name = QStringLiteral("neu");
+        neu->setAttribute(Qt::WA_DeleteOnClose);
+        neu->show();
+        closeAsWindowManager(neu->windowHandle());
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    QVERIFY(print::cups::waitUntil([&] { return uhr.elapsed() > 300; }, 2000));
+    log << QStringLiteral("Ende");
+    QVERIFY(alt.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 1000);
+    QCOMPARE(log, QStringList({"gebeten", "neu", "Ende", "alt"}));
+
+    // A modal question refuses the close of the window behind it.
+    alt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alt));
+    log.clear();
+    QtDialogs qt;
+    setStandardDialogs(&qt);
+    QTimer::singleShot(50, &alt, [&] {
+        closeAsWindowManager(alt.windowHandle());
+        if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    });
+    QCOMPARE(
+        msgBox(QStringLiteral("Weiter?"), Buttons::YesNo, Icon::Question, QStringLiteral("Frage")),
+        Answer::No);
+    setStandardDialogs(nullptr);
+    QVERIFY(log.isEmpty());
+    QVERIFY(alt.isVisible());
+}
+
+// A question shown during a wait for the print server takes its keys (a
+// posted Escape answers it), while input to the windows that were there
+// when the wait began is still dropped; the wait then ends as usual.
+void TestUiWindow::aQuestionDuringAWaitTakesKeys() {
+    QPushButton alt(QStringLiteral("Ende"));
+    int klicks = 0;
+    connect(&alt, &QPushButton::clicked, [&] { ++klicks; });
+    alt.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&alt));
+    QtDialogs qt;
+    setStandardDialogs(&qt);
+    std::optional<Answer> antwort;
+    QTimer::singleShot(50, &alt, [&] {
+        QTimer::singleShot(100, &alt, [&] {
+            QTest::keyClick(&alt, Qt::Key_Space);
+            if (QWidget* box = QApplication::activeModalWidget())
+                QCoreApplication::postEvent(
+                    box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        });
+        // Ends a box that took no key, so that the test ends either way.
+        QTimer::singleShot(3000, &alt, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+        antwort = msgBox(QStringLiteral("Weiter?"), Buttons::YesNo, Icon::Question,
+                         QStringLiteral("Frage"));
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    QVERIFY(print::cups::waitUntil([&] { return antwort.has_value(); }, 5000));
+    setStandardDialogs(nullptr);
+    QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
+    QCOMPARE(*antwort, Answer::No);
+    QCOMPARE(klicks, 0);
 }
 
 void TestUiWindow::waitRunsEventsUntilDone() {

@@ -16,6 +16,7 @@
 #include "layout/engine/LayoutDatei.h"
 #include "platform/db/LockFile.h"
 #include "platform/ui/Twips.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/PreviewPage.h"
 #include "printing/FormularLayouts.h"
 #include "state/ZelModulVerzeichnisse.h"
@@ -36,6 +37,27 @@ void spaeterSchliessen(std::function<void(ZelUrkunde*)> vorher = {}) {
         w->close();
     });
     t->start();
+}
+
+// Another program holds the folder's "Kompdatei.lay" for 400 ms from now:
+// a child process, whose id is returned once it holds it (-1: it could not).
+pid_t kompdateiHalten(const LayoutFixture& f) {
+    int bereit[2];
+    if (pipe(bereit) != 0) return -1;
+    const pid_t kind = fork();
+    if (kind == 0) {
+        const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
+        if (!allein.held()) _exit(1);
+        (void)!write(bereit[1], "x", 1);
+        usleep(400000);
+        _exit(0);
+    }
+    close(bereit[1]);
+    char x = 0;
+    const bool gehalten = read(bereit[0], &x, 1) == 1;
+    close(bereit[0]);
+    if (!gehalten) waitpid(kind, nullptr, 0);
+    return gehalten ? kind : -1;
 }
 
 }  // namespace
@@ -352,20 +374,8 @@ class TestZelUrkunde : public QObject {
         w->modell.LayoutName = pfad;
         felder[1].Text = QStringLiteral("B");
         ZelModul::LayoutFelder = felder;
-        int bereit[2];
-        QVERIFY(pipe(bereit) == 0);
-        const pid_t kind = fork();
-        if (kind == 0) {
-            const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
-            if (!allein.held()) _exit(1);
-            (void)!write(bereit[1], "x", 1);
-            usleep(400000);
-            _exit(0);
-        }
-        char x = 0;
-        QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
-        close(bereit[0]);
-        close(bereit[1]);
+        const pid_t kind = kompdateiHalten(f);
+        QVERIFY(kind > 0);
         const auto hinweisSichtbar = [] {
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (qobject_cast<ZelHinweis*>(t) && t->isVisible()) return true;
@@ -382,6 +392,40 @@ class TestZelUrkunde : public QObject {
         QVERIFY(gesperrt);
         QVERIFY(!hinweisSichtbar());
         QVERIFY(w->isEnabled());
+        LayoutFeldListe gelesen;
+        QString name = pfad;
+        QVERIFY(::DateiLesen(name, 4, false, gelesen));
+        QCOMPARE(gelesen[1].Text, QStringLiteral("B"));
+    }
+
+    // The designer's close box while its save waits for another program's:
+    // the close comes after the save (no question that could not be
+    // answered, no window gone under the save), then the window goes.
+    void schliessenWaehrendSpeichernWarten() {
+        LayoutFixture f;
+        const QString pfad = f.pfad(QStringLiteral("A.lay"));
+        LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("A")};
+        QVERIFY(LayoutNeuSpeichern(pfad, 4, felder));
+        QPointer<ZelUrkunde> w = ZelUrkunde::laden();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->modell.LayoutNummer = 4;
+        w->modell.LayoutName = pfad;
+        felder[1].Text = QStringLiteral("B");
+        ZelModul::LayoutFelder = felder;
+        w->modell.Geaendert = true;
+        const pid_t kind = kompdateiHalten(f);
+        QVERIFY(kind > 0);
+        bool offen = false;
+        QTimer::singleShot(150, w, [&] {
+            ui::closeAsWindowManager(w->windowHandle());
+            offen = w && w->isVisible();
+        });
+        QCOMPARE(MenüUrkundeSpeichern_Click(w->modell), Gespeichert::Ja);
+        waitpid(kind, nullptr, 0);
+        QVERIFY(offen);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, 2000);
+        QVERIFY(f.dialoge.messages().isEmpty());
         LayoutFeldListe gelesen;
         QString name = pfad;
         QVERIFY(::DateiLesen(name, 4, false, gelesen));

@@ -247,7 +247,7 @@ bool waitFor(const std::function<Try()>& attempt, int ms, const std::function<vo
     clock.start();
     bool waited = false;
     Try t = attempt();
-    while (t == Try::Wait && clock.elapsed() < ms) {
+    while (t == Try::Wait && clock.elapsed() < ms && !abandonLockWaits) {
         waited = true;
         if (notice) notice(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -53,6 +53,9 @@ void releaseLock(const QString& databasePath);
 
 // How long a wait for another process's lock lasts at most.
 inline int lockWaitMs = 30000;
+// Set when the program is asked to end: a wait for another process's lock
+// gives up at once, as when its time is over.
+inline bool abandonLockWaits = false;
 
 // Called while acquireLock waits: with true again and again (every few
 // milliseconds), with false once the wait ends. The main window shows its

@@ -17,6 +17,7 @@
 #include "platform/ui/FileFilter.h"
 #include "platform/ui/VbColor.h"
 #include "platform/widgets/FontColorDialog.h"
+#include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 
@@ -147,6 +148,12 @@ void setUpMessageBox(QMessageBox& box, const QString& text, Buttons buttons, Ico
         if (s.answer == enter) box.setDefaultButton(s.button);
 }
 
+// A dialog's own loop is a wait of the program.
+static bool runModal(QDialog& dialog) {
+    const Wait wait;
+    return dialog.exec() == QDialog::Accepted;
+}
+
 Answer answerOf(const QMessageBox& box, Buttons buttons) {
     const QAbstractButton* clicked = box.clickedButton();
     for (const ButtonSpec& s : buttonSpecs(buttons))
@@ -182,17 +189,22 @@ DialogOwner::~DialogOwner() { eigner() = previous_; }
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& title,
                           Answer defaultButton) {
+    if (terminating()) return cancellingAnswer(buttons);
     QWidget* eltern = dialogParent();
     const FokusZurueck zurueck(eltern);
     QMessageBox box(eltern);
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
-    box.exec();
+    {
+        const Wait wait;
+        box.exec();
+    }
     return answerOf(box, buttons);
 }
 
 Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon icon,
                                       const QString& title, Answer defaultButton,
                                       const QString& checkBox, bool& checked) {
+    if (terminating()) return cancellingAnswer(buttons);
     QWidget* eltern = dialogParent();
     const FokusZurueck zurueck(eltern);
     QMessageBox box(eltern);
@@ -200,7 +212,10 @@ Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon
     kasten->setChecked(checked);
     box.setCheckBox(kasten);
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
-    box.exec();
+    {
+        const Wait wait;
+        box.exec();
+    }
     checked = kasten->isChecked();
     return answerOf(box, buttons);
 }
@@ -211,7 +226,7 @@ QString QtDialogs::openFile(const QString& title, const QString& filter, const Q
     const FokusZurueck zurueck(eltern);
     QFileDialog dialog(eltern);
     setUpFileDialog(dialog, false, title, filter, initialDir, proposedName, false);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (terminating() || !runModal(dialog) || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
 
@@ -221,13 +236,15 @@ QString QtDialogs::saveFile(const QString& title, const QString& filter, const Q
     const FokusZurueck zurueck(eltern);
     QFileDialog dialog(eltern);
     setUpFileDialog(dialog, true, title, filter, initialDir, proposedName, askOverwrite);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    if (terminating() || !runModal(dialog) || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().constFirst();
 }
 
 QString QtDialogs::folder(const QString& title, const QString& initialDir) {
     QWidget* eltern = dialogParent();
     const FokusZurueck zurueck(eltern);
+    if (terminating()) return QString();
+    const Wait wait;
     return QFileDialog::getExistingDirectory(
         eltern, title, existingFolder(initialDir),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
@@ -239,7 +256,7 @@ bool QtDialogs::color(const QString& title, long& color) {
     QColorDialog dialog(vbColor(color), eltern);
     dialog.setWindowTitle(title);
     dialog.setOption(QColorDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (terminating() || !runModal(dialog)) return false;
     color = toVbColor(dialog.selectedColor());
     return true;
 }
@@ -249,7 +266,7 @@ bool QtDialogs::font(const QString& title, FontChoice& font) {
     const FokusZurueck zurueck(eltern);
     FontColorDialog dialog(font, eltern);
     dialog.setWindowTitle(title);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    if (terminating() || !runModal(dialog)) return false;
     font = dialog.choice();
     return true;
 }

@@ -7,10 +7,24 @@
 #include <QPointer>
 #include <QThread>
 #include <QWidget>
+#include <QWindow>
 
 #include "platform/widgets/WindowOwner.h"
 
 namespace ui {
+
+namespace {
+
+// The top-level window an event's receiver belongs to.
+QWindow* windowOfReceiver(QObject* o) {
+    for (QObject* p = o; p; p = p->parent())
+        if (p->isWidgetType()) return static_cast<QWidget*>(p)->window()->windowHandle();
+    return nullptr;
+}
+
+[[maybe_unused]] const bool windowOfKnown = (setWindowOf(&windowOfReceiver), true);
+
+}  // namespace
 
 void bringToFront(QWidget* window) {
     if (!window) return;
@@ -36,8 +50,9 @@ void returnToCaller(QWidget* caller, bool front) {
     if (front) bringToFront(caller);
 }
 
-void waitUntil(const std::function<bool()>& done) {
+void waitUntil(const std::function<bool()>& done, unsigned rules, QObject* waiter) {
     if (done()) return;
+    const Wait wait(rules, waiter);
     QEventLoop loop;
     // The dispatcher announces each time it has run out of pending events
     // and is about to sleep: the moment to look at the condition again.
@@ -64,7 +79,7 @@ bool enabledChangeWithoutRepaint(QWidget* w, QEvent* event) {
 
 void waitUntilEnabled(QWidget* window) {
     const QPointer<QWidget> guarded(window);
-    waitUntil([&] { return !guarded || guarded->isEnabled(); });
+    waitUntil([&] { return !guarded || guarded->isEnabled(); }, Wait::Plain, window);
 }
 
 }  // namespace ui

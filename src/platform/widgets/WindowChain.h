@@ -1,6 +1,8 @@
 #pragma once
 #include <functional>
 
+#include "platform/ui/Waits.h"
+
 class QEvent;
 class QWidget;
 
@@ -25,10 +27,12 @@ void bringToFront(QWidget* window);
 
 // Lets the event loop run until `done` is true, checking after each round
 // of pending events; it sleeps while nothing happens. Returns at once when
-// `done` already holds.
-void waitUntil(const std::function<bool()>& done);
+// `done` already holds. The loop is a Wait with `rules`, made for `waiter`.
+void waitUntil(const std::function<bool()>& done, unsigned rules = Wait::Plain,
+               QObject* waiter = nullptr);
 
-// Waits until the window is enabled again (or destroyed).
+// Waits until the window is enabled again (or destroyed): the window's own
+// code waits for a child it opened. The window is not closed meanwhile.
 void waitUntilEnabled(QWidget* window);
 
 // For a changeEvent of a control whose look does not depend on its enabled

@@ -64,6 +64,14 @@ QWidget* frontWindow(const QWidget* except) {
     return nullptr;
 }
 
+QList<QWidget*> shownLastFirst() {
+    QList<QWidget*> fenster;
+    const auto& liste = gezeigt();
+    for (auto it = liste.crbegin(); it != liste.crend(); ++it)
+        if (*it) fenster << *it;
+    return fenster;
+}
+
 void setOwner(QWidget* window, QWidget* owner) {
     if (!window) return;
     // Window systems keep only dialogs and tool windows over their owner; a
@@ -176,10 +184,12 @@ void paintWhole(QWidget* window) {
     frist.setSingleShot(true);
     QObject::connect(&frist, &QTimer::timeout, [&vorbei] { vorbei = true; });
     frist.start(3000);
-    waitUntil([&] {
-        const QWindow* w = window->windowHandle();
-        return vorbei || !window->isVisible() || (w && w->isExposed());
-    });
+    waitUntil(
+        [&] {
+            const QWindow* w = window->windowHandle();
+            return vorbei || !window->isVisible() || (w && w->isExposed());
+        },
+        Wait::DeferCloses);
     // A round trip to the window system: the window manager has handled what
     // came before the window's mapping (a dialog that has just closed), and
     // what other windows owe the screen for it is painted.

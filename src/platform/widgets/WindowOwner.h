@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QRect>
 #include <functional>
 
@@ -15,6 +16,9 @@ namespace ui {
 // when it takes input, else the window shown last that does. A caller that
 // stepped back for a child is never the answer.
 QWidget* frontWindow(const QWidget* except = nullptr);
+
+// The windows shown through showOwned, the last shown first.
+QList<QWidget*> shownLastFirst();
 
 // `window` belongs to `owner` (nullptr: to none), as a dialog of it. It
 // stays no Qt child of the owner, which may disable itself while the window

@@ -8,6 +8,7 @@
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/print/PrinterSurface.h"
 #include "platform/print/Printers.h"
+#include "platform/ui/Waits.h"
 #include "platform/widgets/WindowChain.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulDrucker.h"
@@ -60,14 +61,16 @@ FormularLauf::Ergebnis FormularLauf::Blatt() {
         const bool ok = ZielAusgabe(drucker, &gemeldeteSchriften_);
         QGuiApplication::restoreOverrideCursor();
         // The window's commands given meanwhile count before the next sheet.
-        QCoreApplication::processEvents();
+        ui::handlePending();
         if (!ok) return Ergebnis::Fehler;
         ++gezeichnet_;
         return Ergebnis::Bestaetigt;
     }
     ZelModul::SeiteWeiter = false;
     fenster_->SeiteZeigen(&gemeldeteSchriften_);
-    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; });
+    // The caller's code runs the run: the caller stays until the sheet ends.
+    ui::waitUntil([] { return ZelModul::SeiteWeiter || ZelModul::AusgabeBeendet; }, ui::Wait::Plain,
+                  aufruf_);
     if (fenster_) {
         gedruckt_ = fenster_->modell.GedruckteBlaetter;
         if (!fenster_->modell.DruckFehler.isEmpty()) {

@@ -233,7 +233,8 @@ void SeiteEinrichten(QWidget* fenster, Designer& d) {
     fenster->setEnabled(false);
     dlg->fuellen(SeiteLesen(Felder()[0]));
     ui::showOwned(dlg, fenster);
-    ui::waitUntil([&dlg] { return !dlg || dlg->Beenden; });
+    // The designer's model `d` is used after the wait: the designer stays.
+    ui::waitUntil([&dlg] { return !dlg || dlg->Beenden; }, ui::Wait::Plain, fenster);
     const bool abbruch = !dlg || dlg->Abbruch;
     const SeitenMaske m = dlg ? dlg->maske() : SeitenMaske();
     if (dlg) dlg->close();

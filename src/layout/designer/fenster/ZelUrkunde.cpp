@@ -151,7 +151,11 @@ ZelUrkunde::ZelUrkunde() {
         connect(Msg, &MsgHook::Before, this, &ZelUrkunde::Msg_Before);
         Msg->Hook(this, {MsgHook::MouseWheel});
     }
-    KompdateiWartenSetzen([this](bool wartet) { speichernWarten(wartet); });
+    // A save that is waiting keeps its own copy of this: it must not call a
+    // window that is gone.
+    KompdateiWartenSetzen([fenster = QPointer<ZelUrkunde>(this)](bool wartet) {
+        if (fenster) fenster->speichernWarten(wartet);
+    });
     anzeigen();
     setWindowState(Qt::WindowMaximized);
 }
