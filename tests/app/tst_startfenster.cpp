@@ -134,20 +134,31 @@ class TestStartFenster : public QObject {
         const auto loslassen = [&] {
             if (!losgelassen) losgelassen = write(zumKind[1], &x, 1) == 1;
         };
-        QTimer::singleShot(200, [&] {
+        // The notice is looked at once its last line is set: a loaded machine
+        // may reach the look while the notice is still being put up.
+        QTimer blick;
+        QElapsedTimer seit;
+        seit.start();
+        blick.setInterval(50);
+        QObject::connect(&blick, &QTimer::timeout, [&] {
+            ZelHinweis* h = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* h = qobject_cast<ZelHinweis*>(w); h && h->isVisible())
-                    for (QLabel* z : {h->Zeile1, h->Zeile2, h->Zeile3}) {
-                        hinweis << z->text();
-                        if (z->fontMetrics().horizontalAdvance(z->text()) > z->width() ||
-                            z->geometry().right() >= h->width())
-                            abgeschnitten << z->text();
-                    }
+                if (auto* z = qobject_cast<ZelHinweis*>(w); z && z->isVisible()) h = z;
+            if ((!h || h->Zeile3->text().isEmpty()) && seit.elapsed() < 5000) return;
+            blick.stop();
+            if (h)
+                for (QLabel* z : {h->Zeile1, h->Zeile2, h->Zeile3}) {
+                    hinweis << z->text();
+                    if (z->fontMetrics().horizontalAdvance(z->text()) > z->width() ||
+                        z->geometry().right() >= h->width())
+                        abgeschnitten << z->text();
+                }
             QTest::mouseDClick(fenster.Vl_Zeile[1], Qt::LeftButton);
             QTest::keyClick(&fenster, Qt::Key_Return);
             if (QWidget* f = QApplication::focusWidget()) QTest::keyClick(f, Qt::Key_Return);
             if (frei) loslassen();
         });
+        blick.start();
         // In use past the deadline; freed, the shipped empty file is told as such.
         dialoge.answerMessage(ui::Answer::Ok);
         const int frist = db::lockWaitMs;
