@@ -17,8 +17,7 @@ bool writeProtected(const QString& path) {
     if (::stat(p.constData(), &st) != 0) return false;
     if (!(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) || ::access(p.constData(), W_OK) != 0)
         return true;
-    const QByteArray ordner = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(ordner.constData(), W_OK) != 0;
+    return folderWriteProtected(path);
 }
 
 DbError writeProtectedError(const QString& path) {
