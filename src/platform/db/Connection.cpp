@@ -67,15 +67,15 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     // A link is followed once: the lock taken and given back, and the file
     // opened, are those of the file it points to now.
     const QString self = fileItself(path);
-    const QString& p = self;
     // The lock before the file: a run that replaces the file holds it alone
     // from its decision to the rename, so the file opened under the lock is
     // the one that stays under the name.
-    acquireLock(p);
-    auto unlock = qScopeGuard([&p] { releaseLock(p); });
+    acquireLock(self);
+    auto unlock = qScopeGuard([&self] { releaseLock(self); });
     // Without a lock of its own (a lock file this user may not read), other
     // programs cannot see this one, and may replace the file under it.
-    sqlite3* h = openHandle(p, writeProtected(p) || lockFileUnreadable(p) ? SQLITE_OPEN_READONLY
+    sqlite3* h =
+        openHandle(self, writeProtected(self) || lockFileUnreadable(self) ? SQLITE_OPEN_READONLY
                                                                           : SQLITE_OPEN_READWRITE);
     // SQLite opens lazily: read the schema now so that a file which is not a
     // database fails here and not at the first query.
