@@ -265,21 +265,25 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
     }
 }
 
+// The error of a file at `path` whose mode could not be set (`e`, see
+// takeModeOf).
+void modeSet(int e, const QString& path) {
+    if (e)
+        throw diskError(
+            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
+}
+
 // Gives the file open at `fd` the mode, group, ACL and where allowed the
 // owner of the file at `original`, so that a file that takes its place
 // stays as protected or as shared as it was.
 void keepMode(int fd, const QString& original, const QString& path) {
-    if (const int e = takeModeOf(fd, original, ModeFor::Replacement))
-        throw diskError(
-            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
+    modeSet(takeModeOf(fd, original, ModeFor::Replacement), path);
 }
 
 }  // namespace
 
 void keepModeOf(const QString& path, const QString& original) {
-    if (const int e = takeModeOf(path, original, ModeFor::Replacement))
-        throw diskError(
-            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
+    modeSet(takeModeOf(path, original, ModeFor::Replacement), path);
 }
 
 bool programFile(const QString& path) {
