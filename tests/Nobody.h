@@ -5,16 +5,19 @@
 
 #include <QFile>
 #include <QString>
+#include <initializer_list>
 
-// Another login in a forked child: the child takes the user and group
-// "nobody" (65534) with no further groups, as a second clerk with an
-// account of their own. False when it cannot (the tests are not run as
-// root); the caller's child then ends.
-inline bool alsNobody() {
-    constexpr unsigned kNobody = 65534;
-    return ::setgroups(0, nullptr) == 0 && ::setresgid(kNobody, kNobody, kNobody) == 0 &&
-           ::setresuid(kNobody, kNobody, kNobody) == 0;
+// Another login in a forked child: the child takes the user `uid`, the
+// group of the same number and the further `gruppen`. False when it cannot
+// (the tests are not run as root); the caller's child then ends.
+inline bool alsBenutzer(uid_t uid, std::initializer_list<gid_t> gruppen = {}) {
+    return ::setgroups(gruppen.size(), gruppen.begin()) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+           ::setresuid(uid, uid, uid) == 0;
 }
+
+// The user and group "nobody" (65534) with no further groups, as a second
+// clerk with an account of their own.
+inline bool alsNobody() { return alsBenutzer(65534); }
 
 // A folder every login may enter and write, as an office's shared folder
 // (its parents must let them in: a temporary folder's do).

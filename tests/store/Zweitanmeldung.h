@@ -1,5 +1,4 @@
 #pragma once
-#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +9,8 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+
+#include "../Nobody.h"
 
 // A clerk of the office in a forked child: a login of its own (uid, a group
 // of its own of the same number and the office's group), with its umask.
@@ -32,10 +33,7 @@ class Zweitanmeldung {
         }
         ::close(zumKind_[1]);
         ::close(zurueck_[0]);
-        const gid_t gruppen[] = {gid_t(uid), kBuero};
-        if (::setgroups(2, gruppen) != 0 || ::setresgid(uid, uid, uid) != 0 ||
-            ::setresuid(uid, uid, uid) != 0)
-            _exit(91);
+        if (!alsBenutzer(uid, {gid_t(uid), kBuero})) _exit(91);
         ::umask(maske);
         int code = 90;
         try {
