@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "../Fifo.h"
 #include "Zweitanmeldung.h"
 #include "app/Kolvadin.h"
 #include "exchange/AuswahlSpeichern.h"
@@ -409,12 +410,14 @@ class TestGeteilt : public QObject {
         const QString o = ordner(QString("neu%1").arg(n));
         const QString p = vereinsdatei(o);
         const QString neu = p + ".neu";
+        // A FIFO that something opens lets it go at once, never waits for ever.
+        std::optional<Fifo> fifo;
         if (was == "Ordner") {
             QVERIFY(QDir().mkpath(neu));
             QFile f(neu + "/Brief.txt");
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
         } else if (was == "FIFO") {
-            QVERIFY(::mkfifo(p8(neu).constData(), 0644) == 0);
+            QVERIFY(fifo.emplace(neu).angelegt());
         } else if (was == "Rest") {
             DatenbankErstellen(neu);
         } else {
@@ -443,7 +446,7 @@ class TestGeteilt : public QObject {
         struct stat st {};
         QVERIFY(::lstat(p8(neu).constData(), &st) == 0);
         if (was == "Ordner") QVERIFY(QFile::exists(neu + "/Brief.txt"));
-        if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode));
+        if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode) && fifo->geöffnet() == 0);
         if (was == "Datei") QCOMPARE(st.st_size, off_t(7));
     }
 
