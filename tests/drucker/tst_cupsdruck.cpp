@@ -278,24 +278,42 @@ int lauschen(int& port) {
     return fd;
 }
 
+// A stand-in print server: a socket on a free port of localhost, served by
+// a thread of its own when one is started. A holder whose thread uses its
+// own members ends the thread (halt) before they go.
+class Lauscher {
+  public:
+    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+
+  protected:
+    Lauscher() : fd_(lauschen(port_)) {}
+    ~Lauscher() {
+        halt();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void starten(std::function<void()> laufen) { t_ = std::thread(std::move(laufen)); }
+    void halt() {
+        ende_ = true;
+        if (t_.joinable()) t_.join();
+    }
+    int port_ = 0;
+    int fd_;
+    std::atomic<bool> ende_{false};
+
+  private:
+    std::thread t_;
+};
+
 // A print server on a port of localhost that takes connections and never
 // answers; or, not listening, one that has been stopped.
-class StummerDienst {
+class StummerDienst : public Lauscher {
   public:
-    explicit StummerDienst(bool lauscht) : fd_(lauschen(port_)) {
+    explicit StummerDienst(bool lauscht) {
         if (!lauscht) {
             ::close(fd_);
             fd_ = -1;
         }
     }
-    ~StummerDienst() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
-
-  private:
-    int port_ = 0;
-    int fd_;
 };
 
 // The notice of a print that became the PDF file `datei` of the output
@@ -393,17 +411,12 @@ class Eingefroren {
 // server's answers on that connection go nowhere: the job is taken, and the
 // program never hears of it. It counts the connections it is given; where
 // nothing listens at `zielPort`, it hangs up on each.
-class Schweiger {
+class Schweiger : public Lauscher {
   public:
-    explicit Schweiger(int zielPort) : ziel_(zielPort), fd_(lauschen(port_)) {
-        t_ = std::thread([this] { laufen(); });
+    explicit Schweiger(int zielPort) : ziel_(zielPort) {
+        starten([this] { laufen(); });
     }
-    ~Schweiger() {
-        ende_ = true;
-        t_.join();
-        ::close(fd_);
-    }
-    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+    ~Schweiger() { halt(); }
     int verbindungen() const { return verbindungen_; }
 
   private:
@@ -468,11 +481,7 @@ class Schweiger {
         for (const Paar& x : paare) ::close(x.programm), ::close(x.dienst);
     }
     int ziel_;
-    int port_ = 0;
-    int fd_;
-    std::atomic<bool> ende_{false};
     std::atomic<int> verbindungen_{0};
-    std::thread t_;
 };
 
 // Replies of a stand-in's answer that mean more than their bytes.
@@ -487,18 +496,13 @@ const QByteArray Schweigen = QByteArrayLiteral("<schweigen>");
 // document sent in pieces, of which only the head is read unless the answer
 // asks for the rest: GanzLesen); what it returns goes back, and an empty
 // reply hangs up. It counts the requests.
-class Kleindienst {
+class Kleindienst : public Lauscher {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
-    explicit Kleindienst(Antwort antwort) : antwort_(std::move(antwort)), fd_(lauschen(port_)) {
-        t_ = std::thread([this] { laufen(); });
+    explicit Kleindienst(Antwort antwort) : antwort_(std::move(antwort)) {
+        starten([this] { laufen(); });
     }
-    ~Kleindienst() {
-        ende_ = true;
-        t_.join();
-        ::close(fd_);
-    }
-    QByteArray adresse() const { return "127.0.0.1:" + QByteArray::number(port_); }
+    ~Kleindienst() { halt(); }
     int anfragen() const { return anfragen_; }
 
   private:
@@ -624,11 +628,7 @@ class Kleindienst {
                ::send(v.fd, was.constData(), size_t(was.size()), MSG_NOSIGNAL) == was.size();
     }
     Antwort antwort_;
-    int port_ = 0;
-    int fd_;
-    std::atomic<bool> ende_{false};
     std::atomic<int> anfragen_{0};
-    std::thread t_;
 };
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
