@@ -44,8 +44,6 @@ ZelHinweis::ZelHinweis()
     }
 }
 
-ZelHinweis::~ZelHinweis() = default;
-
 QPoint ZelHinweis::mitte() const {
     const QScreen* bildschirm = screen();
     if (!bildschirm) return pos();
@@ -102,7 +100,7 @@ void ZelHinweis::Form_Deactivate() {
 
 void ZelHinweis::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!arbeit_) arbeit_ = std::make_unique<ui::Wait>(ui::Wait::DeferCloses);
+    if (!arbeit_) arbeit_.emplace(ui::Wait::DeferCloses);
     move(mitte());
 }
 

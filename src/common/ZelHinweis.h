@@ -1,7 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QWidget>
-#include <memory>
+#include <optional>
 
 #include "platform/ui/Waits.h"
 
@@ -14,7 +14,6 @@ class ZelHinweis : public QWidget {
     Q_OBJECT
   public:
     ZelHinweis();
-    ~ZelHinweis() override;
 
     bool HinweisEnde = false;
     QLabel* const Zeile1;
@@ -51,5 +50,5 @@ class ZelHinweis : public QWidget {
     bool offen_ = false;    // a line was set after it
     // While it shows, its caller works with the windows behind it: the
     // window manager's close of one is carried out after the work.
-    std::unique_ptr<ui::Wait> arbeit_;
+    std::optional<ui::Wait> arbeit_;
 };

@@ -99,6 +99,21 @@ struct StummerDienst {
     }
 };
 
+// What the waits wait for: a silent print server at `socket`, and another
+// program that holds `datei` alone.
+struct Warten {
+    StummerDienst dienst;
+    db::SoleLock allein;
+    Warten(const QString& socket, const QString& datei) : dienst(socket), allein(datei) {}
+    bool bereit() const { return dienst.fd >= 0 && allein.held(); }
+    // The environment of a child that prints through the silent server.
+    QProcessEnvironment druckdienst() const {
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad);
+        return env;
+    }
+};
+
 struct Ergebnis {
     bool beendet = false;  // ended within the deadline
     bool normal = false;   // by its own end, not by a signal
@@ -232,13 +247,9 @@ class TestSchliessen : public QObject {
     // The close box during a wait: carried out after it, never in it. The
     // print server is silent; another program holds the club file alone.
     void hauptfensterWaehrendWarten() {
-        StummerDienst dienst(ordner.filePath(QStringLiteral("stumm.sock")));
-        QVERIFY(dienst.fd >= 0);
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad);
-        const db::SoleLock allein(datei2);
-        QVERIFY(allein.held());
-        auto druckdienst = starten(QStringLiteral("druckdienst"), QString(), env);
+        const Warten warten(ordner.filePath(QStringLiteral("stumm.sock")), datei2);
+        QVERIFY(warten.bereit());
+        auto druckdienst = starten(QStringLiteral("druckdienst"), QString(), warten.druckdienst());
         auto sperre = starten(QStringLiteral("sperre"), QString(), gesperrt());
 
         Ergebnis e = abwarten(*druckdienst);
@@ -259,15 +270,12 @@ class TestSchliessen : public QObject {
     // The designer closes by its rules (its question is answered here as the
     // scripted No); the shooter editor hides the main window.
     void sigterm() {
-        StummerDienst dienst(ordner.filePath(QStringLiteral("stumm2.sock")));
-        QVERIFY(dienst.fd >= 0);
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad);
-        const db::SoleLock allein(datei2);
-        QVERIFY(allein.held());
+        const Warten warten(ordner.filePath(QStringLiteral("stumm2.sock")), datei2);
+        QVERIFY(warten.bereit());
         const QString bereit = QStringLiteral("bereit");
         std::vector<std::pair<QString, std::unique_ptr<Kind>>> kinder;
-        kinder.emplace_back("term-druckdienst", starten("term-druckdienst", bereit, env));
+        kinder.emplace_back("term-druckdienst",
+                            starten("term-druckdienst", bereit, warten.druckdienst()));
         kinder.emplace_back("term-sperre", starten("term-sperre", bereit, gesperrt()));
         for (const char* fall : {"term-frage", "term-MnuEinForm_0", "term-MnuBearbSchAktuell"})
             kinder.emplace_back(fall, starten(QString::fromLatin1(fall), bereit));

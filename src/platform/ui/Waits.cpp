@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -103,7 +104,6 @@ bool deferring(const QWindow* w) {
 }
 
 void runPending();
-bool& asWindowManager();
 
 bool& posted() {
     static bool p = false;

@@ -39,6 +39,15 @@ bool closable(const QWidget* w, const QWidget* mainWindow) {
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
+// As its close box does (ui::askToClose).
+void closeMainWindow(QWidget* mainWindow) {
+    if (!mainWindow) return;
+    if (QWindow* w = mainWindow->windowHandle())
+        askToClose(w);
+    else
+        mainWindow->close();
+}
+
 }  // namespace
 
 bool programEnding() { return g_ending || g_terminating; }
@@ -65,14 +74,6 @@ bool closeOtherWindows(QWidget* mainWindow) {
     }
     g_ending = before;
     return all;
-}
-
-void closeMainWindow(QWidget* mainWindow) {
-    if (!mainWindow) return;
-    if (QWindow* w = mainWindow->windowHandle())
-        askToClose(w);
-    else
-        mainWindow->close();
 }
 
 void endOnTerminate(QWidget* mainWindow) {

@@ -13,9 +13,6 @@ namespace ui {
 // notice): it stays, and the program goes on.
 bool closeOtherWindows(QWidget* mainWindow);
 
-// Closes `mainWindow` as its close box does (ui::askToClose).
-void closeMainWindow(QWidget* mainWindow);
-
 // True while closeOtherWindows runs, and from a termination request on: a
 // window that keeps the user in it until one of its buttons is pressed gives
 // way then.

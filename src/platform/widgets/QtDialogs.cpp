@@ -194,10 +194,7 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
     const FokusZurueck zurueck(eltern);
     QMessageBox box(eltern);
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
-    {
-        const Wait wait;
-        box.exec();
-    }
+    runModal(box);
     return answerOf(box, buttons);
 }
 
@@ -212,10 +209,7 @@ Answer QtDialogs::messageWithCheckBox(const QString& text, Buttons buttons, Icon
     kasten->setChecked(checked);
     box.setCheckBox(kasten);
     setUpMessageBox(box, text, buttons, icon, title, defaultButton);
-    {
-        const Wait wait;
-        box.exec();
-    }
+    runModal(box);
     checked = kasten->isChecked();
     return answerOf(box, buttons);
 }
