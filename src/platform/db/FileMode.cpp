@@ -106,7 +106,7 @@ struct Plan {
     mode_t mode = 0;       // with the ACL written: its group bits are the mask
     mode_t plainMode = 0;  // the mode alone, its group bits the owning group's
     Acl acl;
-    bool needsAcl = false;  // the mode alone cannot say it
+    bool needsAcl = false;           // the mode alone cannot say it
     ModeLoss loss = ModeLoss::None;  // whose rights are lost without the ACL
 };
 
@@ -164,8 +164,9 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
         // Without named entries a mask only narrows the owning group.
         if (oldMask && std::find(exact.begin(), exact.end(), group) == exact.end())
             group->perm &= mask;
-        acl.erase(std::remove_if(acl.begin(), acl.end(), [](const Entry& e) { return e.tag == Mask; }),
-                  acl.end());
+        acl.erase(
+            std::remove_if(acl.begin(), acl.end(), [](const Entry& e) { return e.tag == Mask; }),
+            acl.end());
         p.loss = ModeLoss::None;
     } else {
         quint16 need = 0;

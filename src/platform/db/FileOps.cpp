@@ -294,16 +294,16 @@ std::optional<DbError> replacementRefused(const QString& path) {
     if (loss == ModeLoss::None) return std::nullopt;
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
-    const QString whose =
-        loss == ModeLoss::Group
-            ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
-                  .arg(groupName(st.st_gid))
-            : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
+    const QString whose = loss == ModeLoss::Group
+                              ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
+                                    .arg(groupName(st.st_gid))
+                              : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
     return DbError(err::NoPermission,
                    QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
                                   "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
-                                  "neue Datei dieses Benutzers an ihrer Stelle nähme %3 die Rechte "
-                                  "an ihr. Sie wird darum nicht ersetzt.")
+                                  "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
+                                  "genau die bisherigen Rechte geben. Sie wird darum nicht "
+                                  "ersetzt.")
                        .arg(path, whose,
                             loss == ModeLoss::Group ? QStringLiteral("der Gruppe")
                                                     : QStringLiteral("ihrem Besitzer")));
