@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -302,16 +304,17 @@ class TestGeteilt : public QObject {
 
     // A file system without ACLs: a replacement that would take the owner's
     // or the group's rights away is not made. The compaction is skipped
-    // silently, the other commands say why; the file stays as it was. Where
-    // everyone's rights are the same, the mode alone keeps them.
+    // silently, the other commands say why; the file stays as it was. A
+    // backup gets narrower rights. Where everyone's rights are the same,
+    // the mode alone keeps them.
     void ohneAcl_data() {
         // 0 the owner's rights, 1 the group's (which has less than everyone
         // else), 2 everyone's the same
         QTest::addColumn<int>("fall");
-        QTest::addColumn<int>("wie");   // as ersetzen, 5 the disciplines file
+        QTest::addColumn<int>("wie");  // as ersetzen, 5 the disciplines file
         for (int wie : {0, 1, 2, 3, 5})
             QTest::addRow("owner, %s", wie == 5 ? "disciplines" : wegName(wie)) << 0 << wie;
-        for (int wie : {0, 1}) QTest::addRow("group, %s", wegName(wie)) << 1 << wie;
+        for (int wie : {0, 1, 4}) QTest::addRow("group, %s", wegName(wie)) << 1 << wie;
         QTest::addRow("nothing to lose, Datei → Neu") << 2 << 1;
     }
     void ohneAcl() {
@@ -360,15 +363,27 @@ class TestGeteilt : public QObject {
                 fehler = ersetzen(wie, p, quelle);
             }
             std::fprintf(stderr, "%s\n", qPrintable(fehler));
-            if (fall == 2 || wie == 0) return fehler.isEmpty() ? 0 : 1;
-            const QString grund = fall == 0
-                                      ? QString("gehört dem Benutzer '%1'").arg(kErster)
-                                      : QString("gehört zur Gruppe '%1' eines anderen Benutzers")
-                                            .arg(Zweitanmeldung::kBuero);
+            if (fall == 2 || wie == 0 || wie == 4) return fehler.isEmpty() ? 0 : 1;
+            // Named as the system knows them, by number where it has no name.
+            const struct passwd* besitzer = ::getpwuid(kErster);
+            const struct group* gruppe = ::getgrgid(Zweitanmeldung::kBuero);
+            const QString grund =
+                fall == 0 ? QString("gehört dem Benutzer '%1'")
+                                .arg(besitzer ? QByteArray(besitzer->pw_name)
+                                              : QByteArray::number(kErster))
+                          : QString("gehört zur Gruppe '%1' eines anderen Benutzers")
+                                .arg(gruppe ? QByteArray(gruppe->gr_name)
+                                            : QByteArray::number(Zweitanmeldung::kBuero));
             return fehler.count(grund) == 1 && fehler.contains("(ACL)") ? 0 : 2;
         });
         QCOMPARE(k.ende(), 0);
         QCOMPARE(zugriffe(p, wer), vorher);
+        if (wie == 4) {
+            // A backup with narrower rights where they cannot be kept.
+            const QList<int> sicherung = zugriffe(kol::backupPath(p), wer);
+            for (int i = 0; i < vorher.size(); ++i)
+                QVERIFY2((sicherung[i] & ~vorher[i]) == 0, qPrintable(QString::number(i)));
+        }
         if (fall == 2) {
             QVERIFY(db::fileStamp(p)->inode != inode);
             QCOMPARE(werte(p).st_mode & 07777, mode_t(0666));

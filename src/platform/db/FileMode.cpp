@@ -103,8 +103,9 @@ bool groupClass(quint16 tag) { return tag == User || tag == GroupObj || tag == G
 // the mask must widen for that, the other entries are narrowed to what the
 // old mask let them have.
 struct Plan {
-    mode_t mode = 0;       // with the ACL written: its group bits are the mask
-    mode_t plainMode = 0;  // the mode alone, its group bits the owning group's
+    // The mode alone: exact where no ACL is needed, else narrower, as a
+    // file system without ACLs keeps it for a copy.
+    mode_t plainMode = 0;
     Acl acl;
     bool needsAcl = false;           // the mode alone cannot say it
     ModeLoss loss = ModeLoss::None;  // whose rights are lost without the ACL
@@ -184,15 +185,19 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
             find(acl, Mask)->perm |= need;
         }
     }
-    const Entry* newMask = find(acl, Mask);
-    // Pointers may have moved with the push of a mask.
+    // Pointers may have moved with the removal of a mask.
     user = find(acl, UserObj);
     group = find(acl, GroupObj);
     other = find(acl, Other);
+    // Without the named entries their holders fall back on the group's or
+    // everyone's rights: those keep no more than each entry gave.
+    quint16 named = 7;
+    for (const Entry& e : acl)
+        if (e.tag == User || e.tag == Group) named &= e.perm;
     const mode_t keep = kind == ModeFor::LockFile ? 0666 : 07777;
-    const mode_t rights = (old.st_mode & 07000) | mode_t(user->perm) << 6 | other->perm;
-    p.plainMode = (rights | mode_t(group->perm) << 3) & keep;
-    p.mode = (rights | mode_t(newMask ? newMask->perm : group->perm) << 3) & keep;
+    p.plainMode = ((old.st_mode & 07000) | mode_t(user->perm) << 6 |
+                   mode_t(group->perm & named) << 3 | mode_t(other->perm & named)) &
+                  keep;
     return p;
 }
 
@@ -243,7 +248,7 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     const std::optional<Acl> acl = readAcl(orig);
     const std::optional<Plan> p = plan(st, acl, now.st_uid, now.st_gid, kind);
     if (!p) return EINVAL;
-    // The narrower mode first: no moment with the mask's bits for the group.
+    // The narrower mode first; writing the ACL sets the mode from it.
     if (::fchmod(fd, p->plainMode) != 0) return errno;
     if (!p->needsAcl) {
         // Not even one the folder's default gave it.
