@@ -123,8 +123,8 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
     if (!user || !group || !other) return std::nullopt;
     const Entry* oldMask = find(acl, Mask);
     const quint16 mask = oldMask ? oldMask->perm : 7;
-    const auto hasNamedGroup = [&acl] {
-        return std::any_of(acl.begin(), acl.end(), [](const Entry& e) { return e.tag == Group; });
+    const auto hasNamed = [&acl](quint16 tag) {
+        return std::any_of(acl.begin(), acl.end(), [tag](const Entry& e) { return e.tag & tag; });
     };
     // Entries set here with the rights their holders had: all of them count.
     std::vector<Entry*> exact;
@@ -144,7 +144,7 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
         const quint16 kept = quint16((group->perm | (named ? named->perm : 0)) & mask);
         const Entry* own = find(acl, Group, quint32(gid));
         const quint16 newGroup = own ? quint16(own->perm & mask) : other->perm;
-        if (kept != other->perm || hasNamedGroup()) {
+        if (kept != other->perm || hasNamed(Group)) {
             set(Group, quint32(old.st_gid), kept);
             p.loss = ModeLoss::Group;
         }
@@ -152,15 +152,16 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
         exact.push_back(group);
     }
     // Root keeps its access without an entry; an owner whose rights are
-    // everyone's, whatever its groups, needs none either.
+    // everyone's, whatever its groups, needs none either (unless another
+    // entry, even an unused one of its own, would then decide).
     if (uid != old.st_uid && old.st_uid != 0 &&
-        (ownerPerm != other->perm || group->perm != other->perm || oldMask || hasNamedGroup())) {
+        (ownerPerm != other->perm || group->perm != other->perm || oldMask ||
+         hasNamed(User | Group))) {
         set(User, quint32(old.st_uid), ownerPerm);
         if (p.loss == ModeLoss::None) p.loss = ModeLoss::Owner;
     }
 
-    p.needsAcl = std::any_of(acl.begin(), acl.end(),
-                             [](const Entry& e) { return e.tag == User || e.tag == Group; });
+    p.needsAcl = hasNamed(User | Group);
     if (!p.needsAcl) {
         // Without named entries a mask only narrows the owning group.
         if (oldMask && std::find(exact.begin(), exact.end(), group) == exact.end())
