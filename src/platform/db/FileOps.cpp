@@ -433,8 +433,8 @@ bool compactFile(const QString& given, const QString& givenSide) {
     // Alone from the copy to the rename: nothing written in between is lost.
     const SoleLock alone(path);
     if (!alone.held()) return false;
-    // A compaction is not needed: it is not made where the new file could
-    // not keep everyone's rights.
+    // Never where the new file could not keep everyone's rights: a
+    // compaction can wait.
     if (replacementRefused(path)) return false;
     QFile::remove(sideFile);
     try {
