@@ -6,13 +6,19 @@
 #include <QFile>
 #include <QString>
 #include <initializer_list>
+#include <vector>
 
-// Another login in a forked child: the child takes the user `uid`, the
-// group of the same number and the further `gruppen`. False when it cannot
+// Another login in a forked child: the child takes the user `uid`, its
+// primary group `gruppe` and the further `gruppen`. False when it cannot
 // (the tests are not run as root); the caller's child then ends.
+inline bool alsBenutzer(uid_t uid, gid_t gruppe, const std::vector<gid_t>& gruppen) {
+    return ::setgroups(gruppen.size(), gruppen.data()) == 0 &&
+           ::setresgid(gruppe, gruppe, gruppe) == 0 && ::setresuid(uid, uid, uid) == 0;
+}
+
+// The same with the group of the same number as the user's.
 inline bool alsBenutzer(uid_t uid, std::initializer_list<gid_t> gruppen = {}) {
-    return ::setgroups(gruppen.size(), gruppen.begin()) == 0 && ::setresgid(uid, uid, uid) == 0 &&
-           ::setresuid(uid, uid, uid) == 0;
+    return alsBenutzer(uid, gid_t(uid), std::vector<gid_t>(gruppen));
 }
 
 // The user and group "nobody" (65534) with no further groups, as a second

@@ -190,12 +190,14 @@ class Speicherung {
     std::array<int, std::size(austausch::kSchützenSpalten)> schützenIndex_{};
 };
 
-// A file another program has open, or one this user may not write or
-// lock, is never replaced; told before the work begins, with its reason.
+// A file another program has open, one this user may not write or lock,
+// or one whose rights a new file of this user's could not keep, is never
+// replaced; told before the work begins, with its reason.
 void nichtGesperrt(const QString& pfad) {
     db::requireWritable(pfad);
     const db::SoleLock probe(pfad);
     probe.require();
+    db::requireReplaceable(pfad);
 }
 
 // A name beside `ziel` that no file has yet, listed for the clean-up and

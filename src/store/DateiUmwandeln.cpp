@@ -296,6 +296,7 @@ bool umwandeln(const QString& genannt, db::ConnectionPtr alt, Ebene ebene,
         if (db::writeProtected(pfad))
             throw db::DbError(db::err::NotUpdatable,
                               QStringLiteral("Die Datei '%1' ist schreibgeschützt.").arg(pfad));
+        db::requireReplaceable(pfad);
         umwandelnInKopie(*alt, kopie, ebene, a);
         alt->close();
         db::verifyDatabase(kopie);

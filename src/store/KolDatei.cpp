@@ -247,6 +247,7 @@ void neueDatenbank(const QString& given) {
     db::requireWritable(path);
     const db::SoleLock allein(path);
     allein.require();
+    db::requireReplaceable(path);
     db::removeLeftovers();
     const QString neu = db::fittedName(path, QStringLiteral(".neu"));
     // Only a leftover of this program's goes; anything else there stays.

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "platform/db/Connection.h"
-#include "platform/db/FileMode.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/ui/DialogService.h"
@@ -352,6 +351,15 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
                    std::nullopt);
             return false;
         }
+        // Nor where a new file of this user's could not keep everyone's
+        // rights to it.
+        if (const std::optional<db::DbError> verweigert = db::replacementRefused(datei)) {
+            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
+                       ui::errorSuffix(*verweigert),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
+            return false;
+        }
         if (!QFile::rename(datei, aufbewahrt)) {
             fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht in ") +
                        aufbewahrt +
@@ -363,8 +371,19 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
         if (ungelesen == absolut(datei)) ungelesen.reset();
         QString kopie = datei;
         if (!WkAkAnlegen(kopie, datenPfad, fragen)) return false;
-        // As shared as the file it replaces.
-        (void)db::takeModeOf(kopie, aufbewahrt, db::ModeFor::Replacement);
+        // As shared as the file it replaces; where it cannot be, the old
+        // file takes its name back.
+        try {
+            db::keepModeOf(kopie, aufbewahrt);
+        } catch (const db::DbError& e) {
+            QFile::remove(kopie);
+            QFile::rename(aufbewahrt, datei);
+            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
+                       ui::errorSuffix(e),
+                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
+                   std::nullopt);
+            return false;
+        }
         return true;
     }
     QString kopie = datei;

@@ -1,8 +1,11 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -66,6 +69,7 @@ class TestLayoutDatei : public QObject {
     void aufraeumenNebenFremderSpeicherung();
     void kompdateiBelegt_data();
     void kompdateiBelegt();
+    void fremdeDateiOhneAcl();
     void konvertieren();
     void langerName_data();
     void langerName();
@@ -388,6 +392,41 @@ QString alteDatei(const QString& p, const QStringList& tabellen = {
 }
 
 }  // namespace
+
+// Another login's layout file, on a file system without ACLs, saved by a
+// clerk in its group: the new file would be the clerk's and its owner would
+// lose it, so neither save replaces it; each says why.
+void TestLayoutDatei::fremdeDateiOhneAcl() {
+    if (::geteuid() != 0) QSKIP("two logins need root");
+    LayoutFixture fx;
+    const QByteArray ordner = QFile::encodeName(fx.ordner.path());
+    if (::mount("ramfs", ordner.constData(), "ramfs", 0, "mode=0777") != 0)
+        QSKIP("no file system without ACLs to mount");
+    const auto aushängen = qScopeGuard([&] { ::umount2(ordner.constData(), MNT_DETACH); });
+    const QString p = dateiMit(fx, "G.lay", 4, dreiTexte());
+    QVERIFY(!p.isEmpty());
+    QVERIFY(::chown(QFile::encodeName(p).constData(), 2001, 3000) == 0);
+    QVERIFY(::chmod(QFile::encodeName(p).constData(), 0660) == 0);
+    const QByteArray vorher = fx.inhalt(p);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        if (!alsBenutzer(2002, {2002, 3000})) _exit(2);
+        fx.dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+        LayoutFeldListe neu = dreiTexte();
+        neu[1].Text = "neu";
+        if (LayoutSpeichern(p, 4, neu) || LayoutNeuSpeichern(p, 4, neu)) _exit(3);
+        const QStringList texte = fx.dialoge.messages();
+        _exit(texte.size() == 2 && texte.filter("(ACL)").size() == 2 ? 0 : 4);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(kind, &status, 0), kind);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(fx.inhalt(p), vorher);
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(p).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t(2001));
+}
 
 void TestLayoutDatei::konvertieren() {
     LayoutFixture fx;

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include "../Nobody.h"
 
 // A clerk of the office in a forked child: a login of its own (uid, a group
-// of its own of the same number and the office's group), with its umask.
+// of its own of the same number and the office's group, or the groups
+// given), with its umask.
 // Its work ends the child with its result; the parent can tell it when to
 // go on (`los`) and hear when it is ready (`abwarten`), each with a
 // deadline, so that no test waits for ever on a child.
@@ -21,9 +23,20 @@ class Zweitanmeldung {
   public:
     static constexpr gid_t kBuero = 3000;  // the office's group
 
+    // A login: its user, primary group and further groups.
+    struct Anmeldung {
+        uid_t uid;
+        gid_t gruppe;
+        std::vector<gid_t> gruppen;
+    };
+
+    Zweitanmeldung(uid_t uid, mode_t maske, const std::function<int(Zweitanmeldung&)>& arbeit)
+        : Zweitanmeldung({uid, gid_t(uid), {gid_t(uid), kBuero}}, maske, arbeit) {}
+
     // `arbeit` returns the child's exit code; an exception ends it with 90,
     // a login it cannot take with 91.
-    Zweitanmeldung(uid_t uid, mode_t maske, const std::function<int(Zweitanmeldung&)>& arbeit) {
+    Zweitanmeldung(const Anmeldung& wer, mode_t maske,
+                   const std::function<int(Zweitanmeldung&)>& arbeit) {
         if (pipe(zumKind_) != 0 || pipe(zurueck_) != 0) return;
         kind_ = fork();
         if (kind_ != 0) {
@@ -33,13 +46,13 @@ class Zweitanmeldung {
         }
         ::close(zumKind_[1]);
         ::close(zurueck_[0]);
-        if (!alsBenutzer(uid, {gid_t(uid), kBuero})) _exit(91);
+        if (!alsBenutzer(wer.uid, wer.gruppe, wer.gruppen)) _exit(91);
         ::umask(maske);
         int code = 90;
         try {
             code = arbeit(*this);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "Zweitanmeldung %u: %s\n", unsigned(uid), e.what());
+            std::fprintf(stderr, "Zweitanmeldung %u: %s\n", unsigned(wer.uid), e.what());
         }
         _exit(code);
     }

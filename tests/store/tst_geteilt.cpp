@@ -1,9 +1,14 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -29,7 +34,8 @@
 // access away, and every refusal gives its real reason.
 class TestGeteilt : public QObject {
     Q_OBJECT
-    static constexpr uid_t kErster = 2001, kZweiter = 2002;
+    static constexpr uid_t kErster = 2001, kZweiter = 2002, kDritter = 2003, kVierter = 2004;
+    static constexpr gid_t kNutzer = 100;  // the users' group, none of the office's
     QTemporaryDir dir;
     int n = 0;
 
@@ -104,6 +110,68 @@ class TestGeteilt : public QObject {
             .toInt();
     }
 
+    // Puts a new file in the place of the club database `p`, as the calling
+    // login: 0 compaction (at the closing), 1 "Datei → Neu", 2 "Auswahl
+    // speichern" of the clubs of `quelle`, 3 the conversion of a file of an
+    // older layout at its opening, 4 the backup at the opening. Empty when
+    // it went through (or, a compaction, said nothing), else the message.
+    static QString ersetzen(int wie, const QString& p, const QString& quelle) {
+        struct : kol::UmwandelnAnzeige {
+            QStringList texte;
+            ui::Answer meldung(const QString& text, ui::Buttons, ui::Icon, const QString&,
+                               std::optional<ui::Answer>) override {
+                texte << text;
+                return ui::Answer::Ok;
+            }
+        } anzeige;
+        try {
+            if (wie == 0) {
+                const auto fehler = kol::compactDatabase(p);
+                return fehler ? fehler->description() : QString();
+            }
+            if (wie == 1) kol::neueDatenbank(p);
+            if (wie == 2) {
+                auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
+                auto vereine = db::Recordset::table(*q, "Vereinsliste");
+                if (kol::AuswahlSpeichern(vereine, *q, p, anzeige) != 3) return "Vereine fehlen";
+            }
+            if (wie == 3) {
+                QString name = p;
+                if (DateiUmwandeln(name, &anzeige) != kol::Umwandlung::Bereit)
+                    return anzeige.texte.join('|') + " ";
+            }
+            if (wie == 4 && !kol::backupDatabase(p)) return "keine Sicherung";
+        } catch (const db::DbError& e) {
+            return e.description();
+        }
+        return {};
+    }
+    static const char* wegName(int wie) {
+        static const char* const namen[] = {"compaction", "Datei → Neu", "Auswahl", "conversion",
+                                            "backup"};
+        return namen[wie];
+    }
+
+    // What each of these logins may do with the file: read (4) and write
+    // (2), tried by opening it.
+    static QList<int> zugriffe(const QString& p,
+                               const std::vector<Zweitanmeldung::Anmeldung>& wer) {
+        QList<int> rechte;
+        for (const Zweitanmeldung::Anmeldung& a : wer) {
+            Zweitanmeldung k(a, 022, [&](Zweitanmeldung&) {
+                int r = 0;
+                for (const auto& [flag, bit] : {std::pair{O_RDONLY, 4}, std::pair{O_WRONLY, 2}}) {
+                    const int fd = ::open(p8(p).constData(), flag | O_CLOEXEC);
+                    if (fd >= 0) r |= bit;
+                    if (fd >= 0) ::close(fd);
+                }
+                return r;
+            });
+            rechte << k.ende();
+        }
+        return rechte;
+    }
+
     // Writes a club row as a child of that login: 0 when it could.
     static int schreibt(uid_t uid, const QString& p, const QString& ort) {
         Zweitanmeldung k(uid, 077, [&](Zweitanmeldung&) {
@@ -132,12 +200,8 @@ class TestGeteilt : public QObject {
         // of a file of an older layout at its opening
         QTest::addColumn<int>("wie");
         for (int wie : {0, 1, 2, 3}) {
-            const char* name = wie == 0   ? "compaction"
-                               : wie == 1 ? "Datei → Neu"
-                               : wie == 2 ? "Auswahl"
-                                          : "conversion";
-            QTest::addRow("ACL entry, %s", name) << false << wie;
-            QTest::addRow("office group, %s", name) << true << wie;
+            QTest::addRow("ACL entry, %s", wegName(wie)) << false << wie;
+            QTest::addRow("office group, %s", wegName(wie)) << true << wie;
         }
     }
     void ersetztVomAnderen() {
@@ -158,20 +222,9 @@ class TestGeteilt : public QObject {
         const struct stat vorher = werte(p);
         const QStringList aclVorher = acl(p);
         Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
-            if (wie == 0) return kol::compactDatabase(p) ? 1 : 0;
-            if (wie == 1) {
-                kol::neueDatenbank(p);
-                return 0;
-            }
-            if (wie == 3) {
-                QString name = p;
-                kol::UmwandelnAnzeige anzeige;
-                return DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Bereit ? 0 : 1;
-            }
-            auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
-            auto vereine = db::Recordset::table(*q, "Vereinsliste");
-            kol::UmwandelnAnzeige anzeige;
-            return kol::AuswahlSpeichern(vereine, *q, p, anzeige) == 3 ? 0 : 1;
+            const QString fehler = ersetzen(wie, p, quelle);
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            return fehler.isEmpty() ? 0 : 1;
         });
         QCOMPARE(zweiter.ende(), 0);
         const struct stat nachher = werte(p);
@@ -189,6 +242,157 @@ class TestGeteilt : public QObject {
         QCOMPARE(schreibt(kZweiter, p, "Zweiter danach "), 0);
         db::verifyDatabase(p);
         QCOMPARE(zeilen(p, "Erster danach "), 1);
+    }
+
+    // A clerk outside the file's group replaces it (or backs it up): the
+    // new file cannot be in that group. Its own group gets only what
+    // everyone else had, the old group keeps its rights by an entry, and
+    // where the mask widens for the first clerk's entry, the others are
+    // narrowed: each login reads and writes exactly as before.
+    void keinerGewinntKeinerVerliert_data() {
+        QTest::addColumn<bool>("maske");
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 3, 4})
+            QTest::addRow("office group and entry, %s", wegName(wie)) << false << wie;
+        for (int wie : {0, 1})
+            QTest::addRow("entry held by the mask, %s", wegName(wie)) << true << wie;
+    }
+    void keinerGewinntKeinerVerliert() {
+        QFETCH(bool, maske);
+        QFETCH(int, wie);
+        const QString o = ordner(QString("rechte%1").arg(n));
+        QVERIFY(!o.isEmpty());
+        const QString p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
+        if (maske) {
+            // The third clerk may only read, by the mask; everyone else
+            // reads and writes.
+            QVERIFY(gehört(p, kErster, kErster, 0606));
+            QVERIFY(setfacl({"-m", QString("u:%1:rw,m::r").arg(kDritter), p}));
+        } else {
+            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
+            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
+        }
+        const std::vector<Zweitanmeldung::Anmeldung> wer{
+            {kErster, kErster, {kErster, Zweitanmeldung::kBuero}},
+            {kDritter, kDritter, {kDritter, Zweitanmeldung::kBuero}},
+            {kVierter, kNutzer, {kNutzer}},
+            {65534, 65534, {}}};
+        const QList<int> vorher = zugriffe(p, wer);
+        QCOMPARE(vorher, maske ? QList<int>({6, 4, 6, 6}) : QList<int>({6, 6, 0, 0}));
+        const quint64 inode = db::fileStamp(p)->inode;
+        // The second clerk's own group is the users' group only.
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const QString fehler = ersetzen(wie, p, quelle);
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            return fehler.isEmpty() ? 0 : 1;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        const QString neu = wie == 4 ? kol::backupPath(p) : p;
+        QVERIFY(db::fileStamp(neu)->inode != inode);
+        QCOMPARE(werte(neu).st_gid, kNutzer);
+        QCOMPARE(zugriffe(neu, wer), vorher);
+        if (maske) {
+            QVERIFY(acl(neu).contains(QString("user:%1:r--").arg(kDritter)));
+        } else {
+            QVERIFY(acl(neu).contains("group::---"));
+            QVERIFY(acl(neu).contains(QString("group:%1:rw-").arg(Zweitanmeldung::kBuero)));
+        }
+        if (wie != 4) QCOMPARE(schreibt(kErster, p, "Erster danach "), 0);
+    }
+
+    // A file system without ACLs: a replacement that would take the owner's
+    // or the group's rights away is not made. The compaction is skipped
+    // silently, the other commands say why; the file stays as it was. A
+    // backup gets narrower rights. Where everyone's rights are the same,
+    // the mode alone keeps them.
+    void ohneAcl_data() {
+        // 0 the owner's rights, 1 the group's (which has less than everyone
+        // else), 2 everyone's the same
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<int>("wie");  // as ersetzen, 5 the disciplines file
+        for (int wie : {0, 1, 2, 3, 5})
+            QTest::addRow("owner, %s", wie == 5 ? "disciplines" : wegName(wie)) << 0 << wie;
+        for (int wie : {0, 1, 4}) QTest::addRow("group, %s", wegName(wie)) << 1 << wie;
+        QTest::addRow("nothing to lose, Datei → Neu") << 2 << 1;
+    }
+    void ohneAcl() {
+        QFETCH(int, fall);
+        QFETCH(int, wie);
+        const QString o = ordner(QString("ramfs%1").arg(n));
+        QVERIFY(!o.isEmpty());
+        if (::mount("ramfs", p8(o).constData(), "ramfs", 0, "mode=0777") != 0)
+            QSKIP("no file system without ACLs to mount");
+        const auto aushängen = qScopeGuard([&] { ::umount2(p8(o).constData(), MNT_DETACH); });
+        QString p;
+        if (wie == 5) {
+            p = o + "/wkak.pro";
+            QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", p));
+        } else {
+            p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        }
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kZweiter, 0644));
+        QVERIFY(!setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
+        if (fall == 2)
+            QVERIFY(gehört(p, kErster, kErster, 0666));
+        else
+            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, fall == 0 ? 0660 : 0606));
+        const std::vector<Zweitanmeldung::Anmeldung> wer{
+            {kErster, kErster, {kErster}},
+            {kDritter, kDritter, {kDritter, Zweitanmeldung::kBuero}},
+            {kVierter, kNutzer, {kNutzer}}};
+        const QList<int> vorher = zugriffe(p, wer);
+        const quint64 inode = db::fileStamp(p)->inode;
+        // In the file's group for the owner's case, outside it for the group's.
+        const Zweitanmeldung::Anmeldung zweiter =
+            fall == 0
+                ? Zweitanmeldung::Anmeldung{kZweiter, kZweiter, {kZweiter, Zweitanmeldung::kBuero}}
+                : Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
+        Zweitanmeldung k(zweiter, 022, [&](Zweitanmeldung&) {
+            QString fehler;
+            if (wie == 5) {
+                ZelModul::WkAkErsetzen(p, o,
+                                       [&](const QString& text, ui::Buttons, ui::Icon,
+                                           const QString&, std::optional<ui::Answer>) {
+                                           fehler = text;
+                                           return ui::Answer::Ok;
+                                       });
+            } else {
+                fehler = ersetzen(wie, p, quelle);
+            }
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            if (fall == 2 || wie == 0 || wie == 4) return fehler.isEmpty() ? 0 : 1;
+            // Named as the system knows them, by number where it has no name.
+            const struct passwd* besitzer = ::getpwuid(kErster);
+            const struct group* gruppe = ::getgrgid(Zweitanmeldung::kBuero);
+            const QString grund =
+                fall == 0 ? QString("gehört dem Benutzer '%1'")
+                                .arg(besitzer ? QByteArray(besitzer->pw_name)
+                                              : QByteArray::number(kErster))
+                          : QString("gehört zur Gruppe '%1' eines anderen Benutzers")
+                                .arg(gruppe ? QByteArray(gruppe->gr_name)
+                                            : QByteArray::number(Zweitanmeldung::kBuero));
+            return fehler.count(grund) == 1 && fehler.contains("(ACL)") ? 0 : 2;
+        });
+        QCOMPARE(k.ende(), 0);
+        QCOMPARE(zugriffe(p, wer), vorher);
+        if (wie == 4) {
+            // A backup with narrower rights where they cannot be kept.
+            const QList<int> sicherung = zugriffe(kol::backupPath(p), wer);
+            for (int i = 0; i < vorher.size(); ++i)
+                QVERIFY2((sicherung[i] & ~vorher[i]) == 0, qPrintable(QString::number(i)));
+        }
+        if (fall == 2) {
+            QVERIFY(db::fileStamp(p)->inode != inode);
+            QCOMPARE(werte(p).st_mode & 07777, mode_t(0666));
+            return;
+        }
+        QCOMPARE(db::fileStamp(p)->inode, inode);
+        QCOMPARE(werte(p).st_uid, kErster);
+        if (wie != 5) QCOMPARE(zeilen(p, wie == 3 ? "Altdorf " : "Ort 0 "), 1);
+        QVERIFY(QDir(o).entryList({"*_defekt*", "*.neu", "*.tmp", "*.KOM"}).isEmpty());
     }
 
     // The first clerk compacts at its closing while the second, sharing the

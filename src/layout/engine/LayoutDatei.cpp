@@ -263,6 +263,7 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     if (neu != pfad && QFile::exists(neu))
         throw DbError(db::err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(neu));
+    db::requireReplaceable(pfad);
     auto alt = db::Connection::open(pfad, db::FileKind::Layout);
     // Every table of the group moves over, certificates and target labels alike.
     const QStringList& tabellen = art.gruppe;
@@ -356,6 +357,7 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
+        db::requireReplaceable(Pfad);
         // The message comes after the lock is given back.
         KopieGesperrt gesperrt(kopie);
         try {
@@ -423,6 +425,7 @@ bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe&
     db::removeLeftovers();
     const QString zwischen = db::fittedName(Pfad, QStringLiteral(".neu"));
     try {
+        db::requireReplaceable(Pfad);
         // Only a leftover of this program's goes; anything else there stays.
         db::clearForTempFile(zwischen);
     } catch (const std::exception& e) {

@@ -1,6 +1,8 @@
 #include "platform/db/FileOps.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -266,24 +268,64 @@ void copyBytes(sqlite3* h, const QString& path, int out, const QString& tmp) {
 }
 
 // The error of a file at `path` whose mode could not be set (`e`, see
-// takeModeOf).
-void modeSet(int e, const QString& path) {
-    if (e)
-        throw diskError(
-            QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
+// takeModeOf) to that of `original`.
+void modeSet(int e, const QString& path, const QString& original) {
+    if (!e) return;
+    if (e == ENOTSUP)
+        if (auto refused = replacementRefused(original)) throw *refused;
+    throw diskError(
+        QStringLiteral("Die Rechte der Datei '%1' können nicht gesetzt werden").arg(path), e);
 }
 
-// Gives the file open at `fd` the mode, group, ACL and where allowed the
-// owner of the file at `original`, so that a file that takes its place
-// stays as protected or as shared as it was.
+QString groupName(gid_t gid) {
+    const struct group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+QString userName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+}  // namespace
+
+std::optional<DbError> replacementRefused(const QString& path) {
+    const ModeLoss loss = replacementLoss(path);
+    if (loss == ModeLoss::None) return std::nullopt;
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    const QString whose = loss == ModeLoss::Group
+                              ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
+                                    .arg(groupName(st.st_gid))
+                              : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
+    return DbError(err::NoPermission,
+                   QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
+                                  "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
+                                  "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
+                                  "genau die bisherigen Rechte geben. Sie wird darum nicht "
+                                  "ersetzt.")
+                       .arg(path, whose,
+                            loss == ModeLoss::Group ? QStringLiteral("der Gruppe")
+                                                    : QStringLiteral("ihrem Besitzer")));
+}
+
+void requireReplaceable(const QString& path) {
+    if (auto refused = replacementRefused(path)) throw *refused;
+}
+
+namespace {
+
+// Gives the file open at `fd`, a copy of the file at `original`, its mode,
+// group, ACL and where allowed its owner, so that the copy is never less
+// protected and stays as shared as it can.
 void keepMode(int fd, const QString& original, const QString& path) {
-    modeSet(takeModeOf(fd, original, ModeFor::Replacement), path);
+    modeSet(takeModeOf(fd, original, ModeFor::Copy), path, original);
 }
 
 }  // namespace
 
 void keepModeOf(const QString& path, const QString& original) {
-    modeSet(takeModeOf(path, original, ModeFor::Replacement), path);
+    modeSet(takeModeOf(path, original, ModeFor::Replacement), path, original);
 }
 
 bool programFile(const QString& path) {
@@ -391,6 +433,9 @@ bool compactFile(const QString& given, const QString& givenSide) {
     // Alone from the copy to the rename: nothing written in between is lost.
     const SoleLock alone(path);
     if (!alone.held()) return false;
+    // Never where the new file could not keep everyone's rights: a
+    // compaction can wait.
+    if (replacementRefused(path)) return false;
     QFile::remove(sideFile);
     try {
         int appId = vacuumInto(path, sideFile);

@@ -3,6 +3,8 @@
 #include <functional>
 #include <optional>
 
+#include "platform/db/DbError.h"
+
 namespace db {
 
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
@@ -12,8 +14,10 @@ namespace db {
 // thrown. It holds the file's lock alone throughout; false, and the file
 // left as it is, when it cannot (another program has it open, or this user
 // may not write its lock file). A caller that decides on the file first
-// takes the lock before. Through a link the file it points to is
-// compacted, and its side file (of `sideFile`'s name) lies beside that file.
+// takes the lock before. Also false where a new file of this login's could
+// not keep everyone's rights to it (replacementRefused). Through a link
+// the file it points to is compacted, and its side file (of `sideFile`'s
+// name) lies beside that file.
 bool compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
@@ -52,8 +56,17 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 void replaceDatabase(const QString& from, const QString& to);
 
 // Gives the file at `path` the mode, group and ACL of `original` (see
-// takeModeOf) before it takes that file's place; DbError when it cannot.
+// takeModeOf) before it takes that file's place; DbError when it cannot,
+// the refusal's (replacementRefused) where the rights cannot be kept.
 void keepModeOf(const QString& path, const QString& original);
+
+// Why this login may not put a new file in the place of the file at `path`,
+// as the error a window shows; nullopt when it may (or `path` does not
+// exist). A compaction then is not made; anything else that would replace
+// the file refuses with it before its work begins.
+std::optional<DbError> replacementRefused(const QString& path);
+// Throws replacementRefused's error, if any.
+void requireReplaceable(const QString& path);
 
 enum class Check { Full, Quick };
 

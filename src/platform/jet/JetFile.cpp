@@ -324,6 +324,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
         return Conversion::NotJet;
     alone.require();
     if (!isJetFile(path)) return Conversion::NotJet;
+    db::requireReplaceable(path);
     // Listed with the run's temporary files: what a killed run left goes
     // at the next start, or at the next conversion of the file, and only
     // while no run holds the file's lock.
