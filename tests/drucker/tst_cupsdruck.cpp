@@ -409,32 +409,75 @@ class Eingefroren {
 // A go-between for the program and the print server that passes all both
 // ways, except that once a document has gone through to its end, the
 // server's answers on that connection go nowhere: the job is taken, and the
-// program never hears of it. It counts the connections it is given; where
-// nothing listens at `zielPort`, it hangs up on each.
+// program never hears of it. With `teilenMs` it withholds nothing; instead
+// each answer's head passes at once and its body (as long as the head says)
+// that much later. It counts the connections it is given, and the answers
+// it sent apart; where nothing listens at `zielPort`, it hangs up on each.
 class Schweiger : public Lauscher {
   public:
-    explicit Schweiger(int zielPort) : ziel_(zielPort) {
+    explicit Schweiger(int zielPort, int teilenMs = -1) : ziel_(zielPort), teilenMs_(teilenMs) {
         starten([this] { laufen(); });
     }
     ~Schweiger() { halt(); }
     int verbindungen() const { return verbindungen_; }
+    int geteilt() const { return geteilt_; }
 
   private:
+    using Uhr = std::chrono::steady_clock;
     struct Paar {
-        int programm, dienst;
+        int programm = -1, dienst = -1;
         bool stumm = false;
         QByteArray gesehen;  // what the program sent, enough to find a document's end
+        QByteArray ausstehend;  // the server's, not yet passed on
+        qsizetype koerper = 0;  // body still to pass on, from `ab`
+        Uhr::time_point ab;
     };
+    // Passes on what of the server's answers may go now; false: the
+    // program's side is gone.
+    bool weiterreichen(Paar& x) {
+        for (;;) {
+            qsizetype n = 0;
+            if (x.koerper > 0) {
+                if (Uhr::now() < x.ab || x.ausstehend.isEmpty()) return true;
+                n = std::min(x.koerper, x.ausstehend.size());
+                x.koerper -= n;
+            } else {
+                n = x.ausstehend.indexOf("\r\n\r\n") + 4;
+                if (n < 4) return true;
+                const QByteArray kopf = x.ausstehend.left(n).toLower();
+                const qsizetype at = kopf.indexOf("content-length:");
+                if (at >= 0) {
+                    x.koerper = kopf.mid(at + 15, kopf.indexOf("\r\n", at) - at - 15)
+                                    .trimmed()
+                                    .toLongLong();
+                    x.ab = Uhr::now() + std::chrono::milliseconds(teilenMs_);
+                    if (x.koerper > 0) ++geteilt_;
+                }
+            }
+            if (::send(x.programm, x.ausstehend.constData(), size_t(n), MSG_NOSIGNAL) != n)
+                return false;
+            x.ausstehend.remove(0, n);
+        }
+    }
     void laufen() {
         std::vector<Paar> paare;
         char puffer[65536];
         while (!ende_) {
             std::vector<pollfd> p{{fd_, POLLIN, 0}};
+            int warten = 50;
             for (const Paar& x : paare) {
                 p.push_back({x.programm, POLLIN, 0});
                 p.push_back({x.dienst, POLLIN, 0});
+                if (x.koerper > 0 && !x.ausstehend.isEmpty())
+                    warten = std::clamp(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                x.ab - Uhr::now())
+                                                .count()),
+                                        0, warten);
             }
-            if (::poll(p.data(), p.size(), 50) <= 0) continue;
+            const int bereit = ::poll(p.data(), p.size(), warten);
+            for (Paar& x : paare)
+                if (!x.ausstehend.isEmpty()) weiterreichen(x);
+            if (bereit <= 0) continue;
             std::vector<Paar> weiter;
             for (size_t i = 0; i < paare.size(); ++i) {
                 Paar& x = paare[i];
@@ -445,15 +488,19 @@ class Schweiger : public Lauscher {
                     if (n > 0) {
                         x.gesehen = (x.gesehen + QByteArray(puffer, int(n))).right(4096);
                         // The last piece of a document sent in pieces.
-                        if (x.gesehen.contains("\r\n0\r\n\r\n")) x.stumm = true;
+                        if (x.gesehen.contains("\r\n0\r\n\r\n")) x.stumm = teilenMs_ < 0;
                     }
                 }
                 if (p[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::read(x.dienst, puffer, sizeof puffer);
                     if (n <= 0) zu = true;
-                    if (n > 0 && !x.stumm &&
-                        ::send(x.programm, puffer, size_t(n), MSG_NOSIGNAL) != n)
+                    if (n > 0 && teilenMs_ >= 0) {
+                        x.ausstehend.append(puffer, n);
+                        if (!weiterreichen(x)) zu = true;
+                    } else if (n > 0 && !x.stumm &&
+                               ::send(x.programm, puffer, size_t(n), MSG_NOSIGNAL) != n) {
                         zu = true;
+                    }
                 }
                 if (zu) {
                     ::close(x.programm);
@@ -472,16 +519,21 @@ class Schweiger : public Lauscher {
                 a.sin_family = AF_INET;
                 a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
                 a.sin_port = htons(quint16(ziel_));
-                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-                    paare.push_back({c, d, false, QByteArray()});
-                else
+                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                    Paar x;
+                    x.programm = c;
+                    x.dienst = d;
+                    paare.push_back(x);
+                } else {
                     ::close(c), ::close(d);
+                }
             }
         }
         for (const Paar& x : paare) ::close(x.programm), ::close(x.dienst);
     }
     int ziel_;
-    std::atomic<int> verbindungen_{0};
+    const int teilenMs_;
+    std::atomic<int> verbindungen_{0}, geteilt_{0};
 };
 
 // Replies of a stand-in's answer that mean more than their bytes.
@@ -1460,8 +1512,11 @@ class TestCupsDruck : public QObject {
     // job prints, and the passes are marked. A server that is gone
     // (nothing listens) when the job is handed over: the job becomes a PDF
     // file, as at a print without a server, and its passes count as issued.
+    // A server whose every answer's body comes half a second after its head
+    // (a slow network) prints the job, and the passes are marked.
     void gefrorenNachPruefung_data() {
         // -1: not frozen; the answers go nowhere. -2: nothing listens any more.
+        // -3: not frozen; each answer's body comes 0.5 s after its head.
         QTest::addColumn<int>("zurueckMs");
         QTest::addColumn<bool>("gedruckt");  // the job's PDF comes
         QTest::addColumn<QString>("meldung");
@@ -1473,6 +1528,7 @@ class TestCupsDruck : public QObject {
         QTest::newRow("zurück nach 4 s")
             << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
         QTest::newRow("Antwort bleibt aus") << -1 << true << QString() << true;
+        QTest::newRow("Antworten geteilt") << -3 << true << QString() << true;
         QTest::newRow("Dienst weg")
             << -2 << false << QStringLiteral("Es läuft kein Druckdienst. ") << true;
     }
@@ -1534,7 +1590,8 @@ class TestCupsDruck : public QObject {
                 schweiger.reset();  // its port takes no connection any more
             };
         } else {
-            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
+            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt(),
+                              zurueckMs == -3 ? 500 : -1);
             anderer.emplace(schweiger->adresse());
             beiMeldung = [&](const QString& text) {
                 if (text.startsWith(QStringLiteral("Schriftart"))) uhr.start();
@@ -1567,6 +1624,8 @@ class TestCupsDruck : public QObject {
                 .toString();
         QCOMPARE(paesse, markiert ? QStringLiteral("%1,%2").arg(mitglieder[0]).arg(mitglieder[1])
                                   : QString());
+        // The answers did come apart: at least Create-Job's and Send-Document's.
+        if (zurueckMs == -3) QVERIFY(schweiger->geteilt() >= 2);
         if (stopp) stopp->weiter();
         // The job the server made without an answer, and without its
         // document, is found by its name and cancelled.
