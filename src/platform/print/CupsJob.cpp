@@ -239,9 +239,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         return Delivery{JobOutcome::Refused, 0, why, link.reach()};
     };
     if (!step()) return notSent(silentServer());
-    if (const http_status_t h = cupsStartDocument(link.http(), queue.constData(), id,
-                                                  title.constData(), CUPS_FORMAT_PDF, 1);
-        h != HTTP_STATUS_CONTINUE)
+    if (const http_status_t h = link.startDocument(queue, id, title); h != HTTP_STATUS_CONTINUE)
         return notSent(failed(h));
     static constexpr size_t Piece = 64 * 1024;
     std::unique_ptr<char[]> buffer(new char[Piece]);
@@ -250,7 +248,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         if (got < 0) return notSent(QStringLiteral("Der Druckauftrag konnte nicht gelesen werden"));
         if (got == 0) break;
         if (!step()) return notSent(silentServer());
-        if (const http_status_t h = cupsWriteRequestData(link.http(), buffer.get(), size_t(got));
+        if (const http_status_t h = link.writeDocument(buffer.get(), size_t(got));
             h != HTTP_STATUS_CONTINUE)
             return notSent(failed(h));
         at += got;
@@ -261,7 +259,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         s.whole = true;
     }
     step();
-    ipp_t* response = link.answer(("/printers/" + queue).constData(), true);
+    ipp_t* response = link.endDocument(("/printers/" + queue).constData());
     const ipp_status_t status = link.status();
     const bool said =
         response != nullptr || httpGetStatus(link.http()) >= HTTP_STATUS_MULTIPLE_CHOICES;

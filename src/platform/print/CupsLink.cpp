@@ -108,9 +108,12 @@ int Link::msLeft() const {
     return int(std::max<milliseconds::rep>(1, duration_cast<milliseconds>(left).count()));
 }
 
-void Link::failed(http_status_t h) {
-    status_ = statusOf(h);
-    message_ = QString::fromUtf8(httpStatus(h));
+http_status_t Link::note(http_status_t h) {
+    if (h != HTTP_STATUS_CONTINUE) {
+        status_ = statusOf(h);
+        message_ = QString::fromUtf8(httpStatus(h));
+    }
+    return h;
 }
 
 ipp_t* Link::exchange(ipp_t* request, const char* resource) {
@@ -120,28 +123,38 @@ ipp_t* Link::exchange(ipp_t* request, const char* resource) {
     for (int round = 0; http_ && !response && round < 2; ++round) {
         const http_status_t h = cupsSendRequest(http_, request, resource, ippLength(request));
         if (h != HTTP_STATUS_CONTINUE && h != HTTP_STATUS_OK) {
-            failed(h);
+            note(h);
             break;
         }
         bool again = false;
-        response = read(resource, again);
+        response = receive(resource, again);
         if (!again) break;
     }
     ippDelete(request);
     return response;
 }
 
-ipp_t* Link::answer(const char* resource, bool pieces) {
-    if (!http_) return nullptr;
-    if (pieces && httpWrite2(http_, "", 0) < 0) {
-        failed(HTTP_STATUS_ERROR);
+http_status_t Link::startDocument(const QByteArray& queue, int id, const QByteArray& title) {
+    if (!http_) return HTTP_STATUS_ERROR;
+    return note(cupsStartDocument(http_, queue.constData(), id, title.constData(),
+                                  CUPS_FORMAT_PDF, 1));
+}
+
+http_status_t Link::writeDocument(const char* data, size_t length) {
+    return note(cupsWriteRequestData(http_, data, length));
+}
+
+ipp_t* Link::endDocument(const char* resource) {
+    // The piece of length 0 that ends it.
+    if (httpWrite2(http_, "", 0) < 0) {
+        note(HTTP_STATUS_ERROR);
         return nullptr;
     }
     bool again = false;
-    return read(resource, again);
+    return receive(resource, again);
 }
 
-ipp_t* Link::read(const char* resource, bool& again) {
+ipp_t* Link::receive(const char* resource, bool& again) {
     again = false;
     http_status_t h = HTTP_STATUS_CONTINUE;
     while (h == HTTP_STATUS_CONTINUE) {
@@ -165,12 +178,12 @@ ipp_t* Link::read(const char* resource, bool& again) {
         }
         ippDelete(response);
         cutOff_ = true;
-        failed(HTTP_STATUS_ERROR);
+        note(HTTP_STATUS_ERROR);
         // Nothing more is read on it.
         ::shutdown(httpGetFd(http_), SHUT_RDWR);
         return nullptr;
     }
-    failed(h);
+    note(h);
     if (h == HTTP_STATUS_ERROR) return nullptr;
     // The rest of a refusal, before the connection is used again.
     httpFlush(http_);
@@ -181,7 +194,7 @@ ipp_t* Link::read(const char* resource, bool& again) {
             httpReconnect2(http_, msLeft(), nullptr) == 0)
             again = true;
         else
-            failed(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED);
+            note(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED);
     }
     return nullptr;
 }

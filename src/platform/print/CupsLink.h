@@ -40,13 +40,17 @@ class Link {
     // A new exchange begins: it has AnswerMs of its own.
     void restart() { started_ = std::chrono::steady_clock::now(); }
     // Sends the request (which it frees) and reads the answer, as
-    // cupsDoRequest does; nullptr when no answer came whole.
+    // cupsDoRequest does; nullptr when no answer came whole. Every wait for
+    // an answer, its body's included, lasts until the deadline: libcups's
+    // own reader gives up on a body that is not there within one poll
+    // interval.
     ipp_t* exchange(ipp_t* request, const char* resource);
-    // The answer to the request sent on the link; `pieces`: its data went
-    // in pieces, whose end is sent first. Every wait for it, its body's
-    // included, lasts until the deadline: libcups's own reader gives up on
-    // a body that is not there within one poll interval.
-    ipp_t* answer(const char* resource, bool pieces = false);
+    // The PDF document of job `id` on the queue, sent in pieces: each step
+    // gives HTTP_STATUS_CONTINUE while all goes well; the end reads the
+    // answer to it, nullptr when none came whole.
+    http_status_t startDocument(const QByteArray& queue, int id, const QByteArray& title);
+    http_status_t writeDocument(const char* data, size_t length);
+    ipp_t* endDocument(const char* resource);
     // The status of the last answer; for none, what its failure means.
     ipp_status_t status() const { return status_; }
     // Connected, and no wait ran out nor broke the connection.
@@ -66,9 +70,10 @@ class Link {
     static int goOn(http_t* http, void* self);
     // The answer, or nullptr; `again`: a login was given, the request is
     // to be sent once more.
-    ipp_t* read(const char* resource, bool& again);
-    // The request failed without an answer, with `h`.
-    void failed(http_status_t h);
+    ipp_t* receive(const char* resource, bool& again);
+    // A step that gave `h`; other than HTTP_STATUS_CONTINUE, the request
+    // failed without an answer.
+    http_status_t note(http_status_t h);
     int msLeft() const;
 
     Address address_;
