@@ -2090,7 +2090,9 @@ class TestCupsDruck : public QObject {
                 f.teilung));
         }
         // Each hand-over on a thread of its own, which names its server to
-        // libcups; the lists are asked from here, each of its server.
+        // libcups; the lists are asked from here, each of its server. Only
+        // libcups is told (for the calling thread): the other threads read
+        // the environment.
         std::vector<print::cups::Delivery> ergebnisse(size_t(faelle.size()));
         std::vector<std::chrono::steady_clock::time_point> fertig(size_t(faelle.size()));
         std::vector<std::thread> uebergaben;
@@ -2100,8 +2102,9 @@ class TestCupsDruck : public QObject {
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const QByteArray adresse = dienste[size_t(i)]->adresse();
             if (faelle[i].liste) {
-                AndererDienst anderer(adresse);
+                cupsSetServer(adresse.constData());
                 listen[size_t(i)] = std::make_unique<print::cups::QueuesQuestion>(nullptr);
+                cupsSetServer(qgetenv("CUPS_SERVER").constData());
                 continue;
             }
             uebergaben.emplace_back([&, i, adresse] {
