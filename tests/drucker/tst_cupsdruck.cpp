@@ -409,32 +409,75 @@ class Eingefroren {
 // A go-between for the program and the print server that passes all both
 // ways, except that once a document has gone through to its end, the
 // server's answers on that connection go nowhere: the job is taken, and the
-// program never hears of it. It counts the connections it is given; where
-// nothing listens at `zielPort`, it hangs up on each.
+// program never hears of it. With `teilenMs` it withholds nothing; instead
+// each answer's head passes at once and its body (as long as the head says)
+// that much later. It counts the connections it is given, and the answers
+// it sent apart; where nothing listens at `zielPort`, it hangs up on each.
 class Schweiger : public Lauscher {
   public:
-    explicit Schweiger(int zielPort) : ziel_(zielPort) {
+    explicit Schweiger(int zielPort, int teilenMs = -1) : ziel_(zielPort), teilenMs_(teilenMs) {
         starten([this] { laufen(); });
     }
     ~Schweiger() { halt(); }
     int verbindungen() const { return verbindungen_; }
+    int geteilt() const { return geteilt_; }
 
   private:
+    using Uhr = std::chrono::steady_clock;
     struct Paar {
-        int programm, dienst;
+        int programm = -1, dienst = -1;
         bool stumm = false;
         QByteArray gesehen;  // what the program sent, enough to find a document's end
+        QByteArray ausstehend;  // the server's, not yet passed on
+        qsizetype koerper = 0;  // body still to pass on, from `ab`
+        Uhr::time_point ab;
     };
+    // Passes on what of the server's answers may go now; false: the
+    // program's side is gone.
+    bool weiterreichen(Paar& x) {
+        for (;;) {
+            qsizetype n = 0;
+            if (x.koerper > 0) {
+                if (Uhr::now() < x.ab || x.ausstehend.isEmpty()) return true;
+                n = std::min(x.koerper, x.ausstehend.size());
+                x.koerper -= n;
+            } else {
+                n = x.ausstehend.indexOf("\r\n\r\n") + 4;
+                if (n < 4) return true;
+                const QByteArray kopf = x.ausstehend.left(n).toLower();
+                const qsizetype at = kopf.indexOf("content-length:");
+                if (at >= 0) {
+                    x.koerper = kopf.mid(at + 15, kopf.indexOf("\r\n", at) - at - 15)
+                                    .trimmed()
+                                    .toLongLong();
+                    x.ab = Uhr::now() + std::chrono::milliseconds(teilenMs_);
+                    if (x.koerper > 0) ++geteilt_;
+                }
+            }
+            if (::send(x.programm, x.ausstehend.constData(), size_t(n), MSG_NOSIGNAL) != n)
+                return false;
+            x.ausstehend.remove(0, n);
+        }
+    }
     void laufen() {
         std::vector<Paar> paare;
         char puffer[65536];
         while (!ende_) {
             std::vector<pollfd> p{{fd_, POLLIN, 0}};
+            int warten = 50;
             for (const Paar& x : paare) {
                 p.push_back({x.programm, POLLIN, 0});
                 p.push_back({x.dienst, POLLIN, 0});
+                if (x.koerper > 0 && !x.ausstehend.isEmpty())
+                    warten = std::clamp(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                x.ab - Uhr::now())
+                                                .count()),
+                                        0, warten);
             }
-            if (::poll(p.data(), p.size(), 50) <= 0) continue;
+            const int bereit = ::poll(p.data(), p.size(), warten);
+            for (Paar& x : paare)
+                if (!x.ausstehend.isEmpty()) weiterreichen(x);
+            if (bereit <= 0) continue;
             std::vector<Paar> weiter;
             for (size_t i = 0; i < paare.size(); ++i) {
                 Paar& x = paare[i];
@@ -445,15 +488,19 @@ class Schweiger : public Lauscher {
                     if (n > 0) {
                         x.gesehen = (x.gesehen + QByteArray(puffer, int(n))).right(4096);
                         // The last piece of a document sent in pieces.
-                        if (x.gesehen.contains("\r\n0\r\n\r\n")) x.stumm = true;
+                        if (x.gesehen.contains("\r\n0\r\n\r\n")) x.stumm = teilenMs_ < 0;
                     }
                 }
                 if (p[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::read(x.dienst, puffer, sizeof puffer);
                     if (n <= 0) zu = true;
-                    if (n > 0 && !x.stumm &&
-                        ::send(x.programm, puffer, size_t(n), MSG_NOSIGNAL) != n)
+                    if (n > 0 && teilenMs_ >= 0) {
+                        x.ausstehend.append(puffer, n);
+                        if (!weiterreichen(x)) zu = true;
+                    } else if (n > 0 && !x.stumm &&
+                               ::send(x.programm, puffer, size_t(n), MSG_NOSIGNAL) != n) {
                         zu = true;
+                    }
                 }
                 if (zu) {
                     ::close(x.programm);
@@ -472,16 +519,21 @@ class Schweiger : public Lauscher {
                 a.sin_family = AF_INET;
                 a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
                 a.sin_port = htons(quint16(ziel_));
-                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
-                    paare.push_back({c, d, false, QByteArray()});
-                else
+                if (::connect(d, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0) {
+                    Paar x;
+                    x.programm = c;
+                    x.dienst = d;
+                    paare.push_back(x);
+                } else {
                     ::close(c), ::close(d);
+                }
             }
         }
         for (const Paar& x : paare) ::close(x.programm), ::close(x.dienst);
     }
     int ziel_;
-    std::atomic<int> verbindungen_{0};
+    const int teilenMs_;
+    std::atomic<int> verbindungen_{0}, geteilt_{0};
 };
 
 // Replies of a stand-in's answer that mean more than their bytes.
@@ -490,27 +542,46 @@ class Schweiger : public Lauscher {
 const QByteArray GanzLesen = QByteArrayLiteral("<ganz lesen>");
 // Nothing is answered, and the connection stays open.
 const QByteArray Schweigen = QByteArrayLiteral("<schweigen>");
+// The connection is reset (the peer's TCP reset, not its orderly close).
+const QByteArray Zuruecksetzen = QByteArrayLiteral("<zurücksetzen>");
+
+// Answers to these operations come apart: the status line and head at
+// once, the body `ms` later.
+struct Teilung {
+    QList<ipp_op_t> ops;
+    int ms = 0;
+};
 
 // A print server of a few lines on a port of localhost. Each request is
 // handed to `antwort` with its head and its IPP message (nullptr for a
 // document sent in pieces, of which only the head is read unless the answer
 // asks for the rest: GanzLesen); what it returns goes back, and an empty
-// reply hangs up. It counts the requests.
+// reply hangs up. It counts the requests, and the answers it sent apart
+// as `teilung` asks.
 class Kleindienst : public Lauscher {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
-    explicit Kleindienst(Antwort antwort) : antwort_(std::move(antwort)) {
+    explicit Kleindienst(Antwort antwort, Teilung teilung = {})
+        : antwort_(std::move(antwort)), teilung_(std::move(teilung)) {
         starten([this] { laufen(); });
     }
     ~Kleindienst() { halt(); }
     int anfragen() const { return anfragen_; }
+    int geteilt() const { return geteilt_; }
 
   private:
+    using Uhr = std::chrono::steady_clock;
     struct Verbindung {
         int fd;
         QByteArray gelesen;
         bool weiter = false;  // "100 Continue" sent for the request under way
         bool ganz = false;    // the document under way is read to its end
+    };
+    // The rest of an answer sent apart, due then.
+    struct Rest {
+        int fd;
+        QByteArray daten;
+        Uhr::time_point wann;
     };
     void laufen() {
         std::vector<Verbindung> offen;
@@ -518,7 +589,19 @@ class Kleindienst : public Lauscher {
         while (!ende_) {
             std::vector<pollfd> p{{fd_, POLLIN, 0}};
             for (const Verbindung& v : offen) p.push_back({v.fd, POLLIN, 0});
-            if (::poll(p.data(), p.size(), 50) <= 0) continue;
+            int warten = 50;
+            for (const Rest& r : reste_)
+                warten = std::clamp(int(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            r.wann - Uhr::now())
+                                            .count()),
+                                    0, warten);
+            const int bereit = ::poll(p.data(), p.size(), warten);
+            std::erase_if(reste_, [](const Rest& r) {
+                if (r.wann > Uhr::now()) return false;
+                ::send(r.fd, r.daten.constData(), size_t(r.daten.size()), MSG_NOSIGNAL);
+                return true;
+            });
+            if (bereit <= 0) continue;
             std::vector<Verbindung> bleiben;
             for (size_t i = 0; i < offen.size(); ++i) {
                 Verbindung& v = offen[i];
@@ -527,10 +610,12 @@ class Kleindienst : public Lauscher {
                     const ssize_t n = ::read(v.fd, puffer, sizeof puffer);
                     auf = n > 0 && (v.gelesen.append(puffer, n), bedienen(v));
                 }
-                if (auf)
+                if (auf) {
                     bleiben.push_back(v);
-                else
+                } else {
+                    std::erase_if(reste_, [&](const Rest& r) { return r.fd == v.fd; });
                     ::close(v.fd);
+                }
             }
             offen = std::move(bleiben);
             if (p[0].revents & POLLIN)
@@ -599,8 +684,9 @@ class Kleindienst : public Lauscher {
                 v.ganz = false;
                 ipp_t* anfrage = ippAus(*koerper);
                 const QByteArray antwort = antwort_(kopf, anfrage);
+                const ipp_op_t op = ippGetOperation(anfrage);
                 ippDelete(anfrage);
-                if (antwort != Schweigen && !senden(v, antwort)) return false;
+                if (antwort != Schweigen && !senden(v, antwort, op)) return false;
                 continue;
             }
             const qsizetype at = klein.indexOf("content-length:");
@@ -619,16 +705,37 @@ class Kleindienst : public Lauscher {
             v.weiter = false;
             ++anfragen_;
             const QByteArray antwort = antwort_(kopf, anfrage);
+            const ipp_op_t op = ippGetOperation(anfrage);
             ippDelete(anfrage);
-            if (antwort != Schweigen && !senden(v, antwort)) return false;
+            if (antwort != Schweigen && !senden(v, antwort, op)) return false;
         }
     }
-    static bool senden(const Verbindung& v, const QByteArray& was) {
-        return !was.isEmpty() &&
-               ::send(v.fd, was.constData(), size_t(was.size()), MSG_NOSIGNAL) == was.size();
+    // Sends the answer to `op`, apart where the Teilung asks, or after the
+    // rest of one still due on the connection; false: hang up.
+    bool senden(const Verbindung& v, const QByteArray& was, ipp_op_t op = IPP_OP_CUPS_INVALID) {
+        if (was == Zuruecksetzen) {
+            const linger sofort{1, 0};
+            ::setsockopt(v.fd, SOL_SOCKET, SO_LINGER, &sofort, sizeof sofort);
+            return false;
+        }
+        if (was.isEmpty()) return false;
+        for (Rest& r : reste_)
+            if (r.fd == v.fd) {
+                r.daten += was;
+                return true;
+            }
+        qsizetype jetzt = was.size();
+        if (teilung_.ops.contains(op) && was.indexOf("\r\n\r\n") >= 0) {
+            jetzt = was.indexOf("\r\n\r\n") + 4;
+            reste_.push_back({v.fd, was.mid(jetzt), Uhr::now() + std::chrono::milliseconds(teilung_.ms)});
+            ++geteilt_;
+        }
+        return ::send(v.fd, was.constData(), size_t(jetzt), MSG_NOSIGNAL) == jetzt;
     }
     Antwort antwort_;
-    std::atomic<int> anfragen_{0};
+    const Teilung teilung_;
+    std::vector<Rest> reste_;  // of the serving thread
+    std::atomic<int> anfragen_{0}, geteilt_{0};
 };
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
@@ -1405,8 +1512,11 @@ class TestCupsDruck : public QObject {
     // job prints, and the passes are marked. A server that is gone
     // (nothing listens) when the job is handed over: the job becomes a PDF
     // file, as at a print without a server, and its passes count as issued.
+    // A server whose every answer's body comes half a second after its head
+    // (a slow network) prints the job, and the passes are marked.
     void gefrorenNachPruefung_data() {
         // -1: not frozen; the answers go nowhere. -2: nothing listens any more.
+        // -3: not frozen; each answer's body comes 0.5 s after its head.
         QTest::addColumn<int>("zurueckMs");
         QTest::addColumn<bool>("gedruckt");  // the job's PDF comes
         QTest::addColumn<QString>("meldung");
@@ -1418,6 +1528,7 @@ class TestCupsDruck : public QObject {
         QTest::newRow("zurück nach 4 s")
             << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
         QTest::newRow("Antwort bleibt aus") << -1 << true << QString() << true;
+        QTest::newRow("Antworten geteilt") << -3 << true << QString() << true;
         QTest::newRow("Dienst weg")
             << -2 << false << QStringLiteral("Es läuft kein Druckdienst. ") << true;
     }
@@ -1479,7 +1590,8 @@ class TestCupsDruck : public QObject {
                 schweiger.reset();  // its port takes no connection any more
             };
         } else {
-            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
+            schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt(),
+                              zurueckMs == -3 ? 500 : -1);
             anderer.emplace(schweiger->adresse());
             beiMeldung = [&](const QString& text) {
                 if (text.startsWith(QStringLiteral("Schriftart"))) uhr.start();
@@ -1512,6 +1624,8 @@ class TestCupsDruck : public QObject {
                 .toString();
         QCOMPARE(paesse, markiert ? QStringLiteral("%1,%2").arg(mitglieder[0]).arg(mitglieder[1])
                                   : QString());
+        // The answers did come apart: at least Create-Job's and Send-Document's.
+        if (zurueckMs == -3) QVERIFY(schweiger->geteilt() >= 2);
         if (stopp) stopp->weiter();
         // The job the server made without an answer, and without its
         // document, is found by its name and cancelled.
@@ -1879,6 +1993,166 @@ class TestCupsDruck : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
         QCOMPARE(abgebrocheneAuftraege(), erwartet);
+    }
+
+    // An answer whose body comes apart from its head is read until the
+    // exchange's deadline: the job prints with no false message whether
+    // Create-Job's, Send-Document's or (after a withheld answer) the
+    // lookup's comes late, and the printer list is had. Beyond the deadline
+    // the server counts as silent, and a job it made without telling is
+    // cancelled. A lookup whose connection is reset says so at once. The
+    // cases run side by side, each with a stand-in server of its own.
+    void geteilteAntworten() {
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        const int gedruckt = int(print::JobOutcome::Printed),
+                  abgelehnt = int(print::JobOutcome::Refused),
+                  unbekannt = int(print::JobOutcome::Unknown);
+        const QString ab =
+            QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
+        struct Fall {
+            const char* name;
+            Teilung teilung;
+            bool liste = false;           // the printer list is asked, no job handed over
+            bool dokumentStill = false;   // Send-Document is never answered
+            bool zuruecksetzen = false;   // the lookup is answered with a reset
+            int ergebnis = 0;             // the job's outcome; for the list 1: answered
+            QString grund;
+            int abgebrochen = 0;          // the job cancelled; 0: none
+            int nachfragen = 0;           // lookups (Get-Job-Attributes) asked
+        };
+        const QList<Fall> faelle{
+            {"Create-Job 0,1 s", {{IPP_OP_CREATE_JOB}, 100}, false, false, false, gedruckt, QString()},
+            {"Create-Job 2 s", {{IPP_OP_CREATE_JOB}, 2000}, false, false, false, gedruckt, QString()},
+            {"Create-Job 3 s, nach der Frist", {{IPP_OP_CREATE_JOB}, 3000}, false, false, false,
+             abgelehnt, Stumm, 43},
+            {"Send-Document 0,5 s", {{IPP_OP_SEND_DOCUMENT}, 500}, false, false, false, gedruckt, QString()},
+            {"Send-Document 2 s", {{IPP_OP_SEND_DOCUMENT}, 2000}, false, false, false, gedruckt, QString()},
+            {"Nachfrage 0,5 s", {{IPP_OP_GET_JOB_ATTRIBUTES}, 500}, false, true, false, gedruckt,
+             QString(), 0, 1},
+            {"Nachfrage 2 s", {{IPP_OP_GET_JOB_ATTRIBUTES}, 2000}, false, true, false, gedruckt,
+             QString(), 0, 1},
+            {"Nachfrage zurückgesetzt", {}, false, true, true, unbekannt,
+             ab + QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt."), 0, 1},
+            {"Druckerliste 0,1 s", {{IPP_OP_CUPS_GET_PRINTERS}, 100}, true, false, false, 1, QString()},
+            {"Druckerliste 2 s", {{IPP_OP_CUPS_GET_PRINTERS}, 2000}, true, false, false, 1, QString()},
+            {"Druckerliste 3 s, nach der Frist", {{IPP_OP_CUPS_GET_PRINTERS}, 3000}, true, false,
+             false, 0, Stumm},
+        };
+        // What each stand-in saw, under one lock.
+        struct Gesehen {
+            QByteArray name;      // of the job made
+            QList<int> abbrueche;
+            int nachfragen = 0;
+            std::optional<std::chrono::steady_clock::time_point> nachfrage;
+        };
+        std::mutex m;
+        std::vector<Gesehen> gesehen(size_t(faelle.size()));
+        std::vector<std::unique_ptr<Kleindienst>> dienste;
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            const Fall& f = faelle[i];
+            Gesehen& g = gesehen[size_t(i)];
+            dienste.push_back(std::make_unique<Kleindienst>(
+                [&m, &f, &g](const QByteArray&, ipp_t* a) -> QByteArray {
+                    if (!a) return GanzLesen;
+                    std::lock_guard<std::mutex> lock(m);
+                    switch (ippGetOperation(a)) {
+                        case IPP_OP_CREATE_JOB:
+                            g.name = auftragsName(a);
+                            return ippAntwort(a, IPP_STATUS_OK, 42);
+                        case IPP_OP_SEND_DOCUMENT:
+                            return f.dokumentStill ? Schweigen : ippAntwort(a, IPP_STATUS_OK, 42);
+                        case IPP_OP_GET_JOB_ATTRIBUTES:
+                            ++g.nachfragen;
+                            g.nachfrage = std::chrono::steady_clock::now();
+                            if (f.zuruecksetzen) return Zuruecksetzen;
+                            return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                                auftragAngaben(r, 42, g.name, IPP_JSTATE_COMPLETED, 1);
+                            });
+                        case IPP_OP_GET_JOBS:
+                            // The job made without telling, waiting for its document.
+                            return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                                auftragAngaben(r, 43, g.name, IPP_JSTATE_HELD, 0);
+                            });
+                        case IPP_OP_CANCEL_JOB:
+                            if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER))
+                                g.abbrueche << ippGetInteger(j, 0);
+                            return ippAntwort(a, IPP_STATUS_OK);
+                        case IPP_OP_CUPS_GET_PRINTERS:
+                            return ippAntwort(a, IPP_STATUS_OK, 0, [](ipp_t* r) {
+                                ippAddSeparator(r);
+                                ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name",
+                                             nullptr, "Randlos");
+                            });
+                        default:
+                            return ippAntwort(a, IPP_STATUS_OK);
+                    }
+                },
+                f.teilung));
+        }
+        // Each hand-over on a thread of its own, which names its server to
+        // libcups; the lists are asked from here, each of its server. Only
+        // libcups is told (for the calling thread): the other threads read
+        // the environment.
+        std::vector<print::cups::Delivery> ergebnisse(size_t(faelle.size()));
+        std::vector<std::chrono::steady_clock::time_point> fertig(size_t(faelle.size()));
+        std::vector<std::thread> uebergaben;
+        std::vector<std::unique_ptr<print::cups::QueuesQuestion>> listen(size_t(faelle.size()));
+        QElapsedTimer uhr;
+        uhr.start();
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            const QByteArray adresse = dienste[size_t(i)]->adresse();
+            if (faelle[i].liste) {
+                cupsSetServer(adresse.constData());
+                listen[size_t(i)] = std::make_unique<print::cups::QueuesQuestion>(nullptr);
+                cupsSetServer(qgetenv("CUPS_SERVER").constData());
+                continue;
+            }
+            uebergaben.emplace_back([&, i, adresse] {
+                cupsSetServer(adresse.constData());
+                ergebnisse[size_t(i)] = print::cups::deliver(
+                    auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")},
+                    false);
+                fertig[size_t(i)] = std::chrono::steady_clock::now();
+            });
+        }
+        for (std::thread& t : uebergaben) t.join();
+        for (const auto& l : listen)
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 1000);
+        qInfo("GETEILT | alle Fälle nebeneinander | %lld ms", uhr.elapsed());
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            const Fall& f = faelle[i];
+            const QString fall = QString::fromUtf8(f.name);
+            // The case is what it says: its answer did come apart.
+            if (!f.teilung.ops.isEmpty())
+                QVERIFY2(dienste[size_t(i)]->geteilt() > 0, f.name);
+            if (f.liste) {
+                const print::cups::Queues q = *listen[size_t(i)]->done();
+                qInfo("GETEILT | %s | %s | %s", f.name, qPrintable(q.names.join(u',')),
+                      qPrintable(q.reply.reason));
+                QCOMPARE(q.answered(), f.ergebnis == 1);
+                QCOMPARE(q.names, f.ergebnis == 1 ? QStringList{Randlos} : QStringList());
+                QCOMPARE(q.reply.reason, f.grund);
+                continue;
+            }
+            const print::cups::Delivery& d = ergebnisse[size_t(i)];
+            std::lock_guard<std::mutex> lock(m);
+            const Gesehen& g = gesehen[size_t(i)];
+            qInfo("GETEILT | %s | %d | %s", f.name, int(d.outcome), qPrintable(d.reason));
+            QVERIFY2(int(d.outcome) == f.ergebnis, qPrintable(fall + u' ' + d.reason));
+            QCOMPARE(d.reason, f.grund);
+            QCOMPARE(d.jobId, f.ergebnis == abgelehnt ? 0 : 42);
+            QCOMPARE(g.nachfragen, f.nachfragen);
+            QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
+            if (f.zuruecksetzen) {
+                // The reset ends the hand-over at once, well before the deadline.
+                const qint64 danach = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          fertig[size_t(i)] - *g.nachfrage)
+                                          .count();
+                qInfo("GETEILT | %s | %lld ms nach der Nachfrage", f.name, danach);
+                QVERIFY2(danach < 500, qPrintable(QString::number(danach)));
+            }
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
     }
 
     // A queue that wants a login, on a server that answers: the print ends

@@ -47,7 +47,7 @@ ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
 
 // Create-Job on the connection itself: libcups's own asks the server for
 // the destination first, on a connection without a deadline.
-int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
+int createJob(Link& link, const QByteArray& queue, const JobTicket& t) {
     cups_option_t* options = nullptr;
     int n = 0;
     if (!t.media.isEmpty()) n = cupsAddOption("media", t.media.constData(), n, &options);
@@ -61,7 +61,7 @@ int createJob(http_t* http, const QByteArray& queue, const JobTicket& t) {
     cupsEncodeOptions2(request, n, options, IPP_TAG_OPERATION);
     cupsEncodeOptions2(request, n, options, IPP_TAG_JOB);
     cupsFreeOptions(n, options);
-    ipp_t* response = cupsDoRequest(http, request, ("/printers/" + queue).constData());
+    ipp_t* response = link.exchange(request, ("/printers/" + queue).constData());
     int id = 0;
     if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
         id = ippGetInteger(a, 0);
@@ -119,17 +119,19 @@ ipp_t* jobRequest(ipp_op_t op, const QByteArray& queue) {
     return request;
 }
 
-// Asks the server, on a connection of its own, what became of job `id`.
-JobFate askFate(const Address& address, const QByteArray& queue, int id) {
+// Asks the server, on a connection of its own, what became of job `id`;
+// `broken` is set when that connection broke off.
+JobFate askFate(const Address& address, const QByteArray& queue, int id, bool& broken) {
     Link link(address);
     if (!link.http()) return JobFate::Unknown;
     ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ipp_t* response = cupsDoRequest(link.http(), request, ("/printers/" + queue).constData());
-    const JobFate fate = link.answered() && cupsLastError() < IPP_STATUS_REDIRECTION_OTHER_SITE
+    ipp_t* response = link.exchange(request, ("/printers/" + queue).constData());
+    const JobFate fate = link.answered() && link.status() < IPP_STATUS_REDIRECTION_OTHER_SITE
                              ? fateOf(response)
                              : JobFate::Unknown;
     ippDelete(response);
+    broken = link.broken();
     return fate;
 }
 
@@ -145,7 +147,7 @@ void cancelByName(const Address& address, const QByteArray& queue, const QByteAr
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
                      "not-completed");
-        ipp_t* response = cupsDoRequest(link.http(), request, ("/printers/" + queue).constData());
+        ipp_t* response = link.exchange(request, ("/printers/" + queue).constData());
         // One job's attributes after another, each group ended by a nameless one.
         int id = 0;
         bool ours = false;
@@ -222,7 +224,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     };
 
     if (!step()) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
-    const int id = createJob(link.http(), queue, t);
+    const int id = createJob(link, queue, t);
     if (id <= 0) {
         // A job the server made without telling has no document and never
         // prints; it is looked for once the user knows.
@@ -237,9 +239,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         return Delivery{JobOutcome::Refused, 0, why, link.reach()};
     };
     if (!step()) return notSent(silentServer());
-    if (const http_status_t h = cupsStartDocument(link.http(), queue.constData(), id,
-                                                  title.constData(), CUPS_FORMAT_PDF, 1);
-        h != HTTP_STATUS_CONTINUE)
+    if (const http_status_t h = link.startDocument(queue, id, title); h != HTTP_STATUS_CONTINUE)
         return notSent(failed(h));
     static constexpr size_t Piece = 64 * 1024;
     std::unique_ptr<char[]> buffer(new char[Piece]);
@@ -248,7 +248,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         if (got < 0) return notSent(QStringLiteral("Der Druckauftrag konnte nicht gelesen werden"));
         if (got == 0) break;
         if (!step()) return notSent(silentServer());
-        if (const http_status_t h = cupsWriteRequestData(link.http(), buffer.get(), size_t(got));
+        if (const http_status_t h = link.writeDocument(buffer.get(), size_t(got));
             h != HTTP_STATUS_CONTINUE)
             return notSent(failed(h));
         at += got;
@@ -259,8 +259,8 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         s.whole = true;
     }
     step();
-    ipp_t* response = cupsGetResponse(link.http(), ("/printers/" + queue).constData());
-    const ipp_status_t status = cupsLastError();
+    ipp_t* response = link.endDocument(("/printers/" + queue).constData());
+    const ipp_status_t status = link.status();
     const bool said =
         response != nullptr || httpGetStatus(link.http()) >= HTTP_STATUS_MULTIPLE_CHOICES;
     ippDelete(response);
@@ -268,14 +268,15 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         return {JobOutcome::Refused, 0, link.reason(t.printer), Reach::Login};
     if (said && link.answered()) {
         if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
-            return {JobOutcome::Refused, 0, refusalReason(t.printer, status)};
+            return {JobOutcome::Refused, 0, link.reason(t.printer)};
         return {JobOutcome::Printed, id, QString()};
     }
     // The whole document went out and no answer came: the server is asked
     // on a new connection what became of the job.
     const bool broken = !link.gaveUp() && !s.cancelled;
     if (!step()) return {JobOutcome::Unknown, id, unknown(broken)};
-    switch (askFate(address, queue, id)) {
+    bool lookupBroken = false;
+    switch (askFate(address, queue, id, lookupBroken)) {
         case JobFate::Printed:
             return {JobOutcome::Printed, id, QString()};
         case JobFate::Empty:
@@ -286,7 +287,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         case JobFate::Unknown:
             break;
     }
-    return {JobOutcome::Unknown, id, unknown(broken)};
+    return {JobOutcome::Unknown, id, unknown(broken || lookupBroken)};
 }
 
 // Does what a hand-over left to do: it cancels the job that never prints.

@@ -39,13 +39,27 @@ class Link {
     http_t* http() const { return http_; }
     // A new exchange begins: it has AnswerMs of its own.
     void restart() { started_ = std::chrono::steady_clock::now(); }
+    // Sends the request (which it frees) and reads the answer, as
+    // cupsDoRequest does; nullptr when no answer came whole. Every wait for
+    // an answer, its body's included, lasts until the deadline: libcups's
+    // own reader gives up on a body that is not there within one poll
+    // interval.
+    ipp_t* exchange(ipp_t* request, const char* resource);
+    // The PDF document of job `id` on the queue, sent in pieces: each step
+    // gives HTTP_STATUS_CONTINUE while all goes well; the end reads the
+    // answer to it, nullptr when none came whole.
+    http_status_t startDocument(const QByteArray& queue, int id, const QByteArray& title);
+    http_status_t writeDocument(const char* data, size_t length);
+    ipp_t* endDocument(const char* resource);
+    // The status of the last answer; for none, what its failure means.
+    ipp_status_t status() const { return status_; }
     // Connected, and no wait ran out nor broke the connection.
-    bool answered() const { return http_ && !gaveUp_ && httpError(http_) == 0; }
+    bool answered() const { return http_ && !gaveUp_ && !cutOff_ && httpError(http_) == 0; }
     // A wait ran out, or was given up.
     bool gaveUp() const { return gaveUp_; }
-    // The connection broke off (the server reset or closed it) while no
-    // wait had run out.
-    bool broken() const { return http_ && !gaveUp_ && httpError(http_) != 0; }
+    // The connection broke off (the server reset or closed it, or an answer
+    // ended before its end) while no wait had run out.
+    bool broken() const { return http_ && !gaveUp_ && (cutOff_ || httpError(http_) != 0); }
     // How the server met the last exchange.
     Reach reach() const;
     // Why the last exchange on the printer failed, by how the server met
@@ -54,6 +68,13 @@ class Link {
 
   private:
     static int goOn(http_t* http, void* self);
+    // The answer, or nullptr; `again`: a login was given, the request is
+    // to be sent once more.
+    ipp_t* receive(const char* resource, bool& again);
+    // A step that gave `h`; other than HTTP_STATUS_CONTINUE, the request
+    // failed without an answer.
+    http_status_t note(http_status_t h);
+    int msLeft() const;
 
     Address address_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
@@ -61,9 +82,14 @@ class Link {
     http_t* http_ = nullptr;
     bool gaveUp_ = false;
     bool notRunning_ = false;  // nothing listened at the address
+    bool cutOff_ = false;      // an answer's body ended before its end
+    ipp_status_t status_ = IPP_STATUS_OK;
+    QString message_;          // the server's word on status_
 };
 
-// Why the server refused a request on the printer, as a German sentence.
-QString refusalReason(const QString& printer, ipp_status_t status);
+// Why the server refused a request on the printer, as a German sentence;
+// `message` the server's own word on it.
+QString refusalReason(const QString& printer, ipp_status_t status,
+                      const QString& message = QString());
 
 }  // namespace print::cups

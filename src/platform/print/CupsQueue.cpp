@@ -181,8 +181,8 @@ Queues ask(const Address& address) {
     };
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   int(std::size(wanted)), nullptr, wanted);
-    ipp_t* response = cupsDoRequest(link.http(), request, "/");
-    const ipp_status_t status = cupsLastError();
+    ipp_t* response = link.exchange(request, "/");
+    const ipp_status_t status = link.status();
     q.reply.reach = link.reach();
     if (q.reply.reach == Reach::Answered && !response) q.reply.reach = Reach::Silent;
     // No queue at all is an answer too (not found).
@@ -216,9 +216,9 @@ Reply askRefusal(const Address& address, const QString& printer) {
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
                  "printer-is-accepting-jobs");
-    ipp_t* response = cupsDoRequest(link.http(), request, "/");
+    ipp_t* response = link.exchange(request, "/");
     r.reach = link.reach();
-    const ipp_status_t status = cupsLastError();
+    const ipp_status_t status = link.status();
     bool accepting = true;
     if (ipp_attribute_t* a =
             ippFindAttribute(response, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
