@@ -244,7 +244,10 @@ void ZelMitgliedStart::verbinden() {
             if (e->type() == QEvent::FocusOut) {
                 // The date's message takes the focus for a while: the box
                 // waits for it.
-                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) (this->*ed.speichern)(true);
+                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) {
+                    (this->*ed.speichern)(true);
+                    if (ed.e->isVisible()) datumVerlassen();
+                }
                 return false;
             }
             if (e->type() != QEvent::KeyPress) return false;

@@ -156,6 +156,10 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     // Tab from the number goes on to the date, Shift+Tab from the date back
     // to the number.
     void feldSchritt(QLineEdit* editor, int richtung);
+    // The message on an unreadable date; its box then has the focus again.
+    void datumMelden();
+    // The focus left the open date box with a date that cannot be read.
+    void datumVerlassen();
     void tabFolgeSetzen();
 
     std::unique_ptr<Liste> mgl_, stb_;
