@@ -54,6 +54,10 @@ void showOwned(QWidget* window, QWidget* owner);
 // that lets no events through.
 void paintWhole(QWidget* window);
 
+// Escape in `window` runs `action`. Escape closes the innermost open thing
+// first and only that: an open popup (a drop-down's list), or an open input
+// that takes its own Escape (escapeDrops); a second Escape is the window's.
+void escapeRuns(QWidget* window, std::function<void()> action);
 // Escape in `window` acts as `button` while the button is enabled and shown.
 void escapeActsAs(QWidget* window, QAbstractButton* button);
 // Escape closes `window`.
