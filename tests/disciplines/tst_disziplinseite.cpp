@@ -18,6 +18,7 @@
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/ProgramStyle.h"
+#include "../EscapeTaste.h"
 
 using namespace ZelModul;
 using namespace kol::wkak;
@@ -588,6 +589,46 @@ class TestDisziplinSeite : public QObject {
         QCOMPARE(int(d.SerienAnzahl), 4);
         QCOMPARE(f->WkListe->itemText(0), QString("9.99 - KK"));
         QVERIFY(f->Geändert);
+    }
+
+    // Escape with the discipline list open, or after typing a calibre,
+    // closes only that: the window stays with the values as before, and a
+    // second Escape closes it, storing nothing of what Escape dropped.
+    void escapeListeUndKaliber_data() {
+        QTest::addColumn<bool>("liste");
+        QTest::newRow("discipline list open") << true;
+        QTest::newRow("calibre typed") << false;
+    }
+    void escapeListeUndKaliber() {
+        QFETCH(bool, liste);
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10");
+        d.ScheibeNr1 = 1;
+        d.Kaliber = 4.5f;
+        WkAkListe* f = öffnen({d, WkAkDatei::disziplin("KK", "1.40")});
+        QPointer<WkAkListe> fenster = f;
+        QTRY_VERIFY(f->isActiveWindow());
+        const QByteArray vorher = datei.bytes();
+        if (liste) {
+            QVERIFY(f->WkListe->isVisible());
+            QVERIFY(escapeInOffenerListe(f->WkListe));
+            QVERIFY(!f->WkListe->view()->isVisible());
+            QCOMPARE(f->WkListe->currentIndex(), 0);
+            QCOMPARE(f->AktDisziplin, 0);
+        } else {
+            f->EinKaliber->setFocus();
+            QTRY_VERIFY(f->EinKaliber->hasFocus());
+            f->EinKaliber->selectAll();
+            QTest::keyClicks(f->EinKaliber, "5,0");
+            QCOMPARE(Disziplinen[0].Kaliber, 5.0f);
+            QTest::keyClick(f->EinKaliber, Qt::Key_Escape);
+            QCOMPARE(f->EinKaliber->text(), QString("4,5"));
+            QCOMPARE(Disziplinen[0].Kaliber, 4.5f);
+            QVERIFY(!f->Geändert);
+        }
+        QVERIFY(fenster && fenster->isVisible());
+        escape(f);
+        QTRY_VERIFY(!fenster || !fenster->isVisible());
+        QCOMPARE(datei.bytes(), vorher);
     }
 
     void neueDisziplin() {

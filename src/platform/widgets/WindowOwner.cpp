@@ -251,8 +251,11 @@ namespace {
 
 class EscapeVerwirft : public QObject {
   public:
-    EscapeVerwirft(QWidget* eingabe, std::function<void()> verwerfen)
-        : QObject(eingabe), eingabe_(eingabe), verwerfen_(std::move(verwerfen)) {}
+    EscapeVerwirft(QWidget* eingabe, std::function<void()> verwerfen, std::function<bool()> offen)
+        : QObject(eingabe),
+          eingabe_(eingabe),
+          verwerfen_(std::move(verwerfen)),
+          offen_(std::move(offen)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -260,7 +263,7 @@ class EscapeVerwirft : public QObject {
         if (art != QEvent::ShortcutOverride && art != QEvent::KeyPress) return false;
         const auto* taste = static_cast<QKeyEvent*>(e);
         if (taste->key() != Qt::Key_Escape || taste->modifiers() != Qt::NoModifier ||
-            !eingabe_->isVisible())
+            !eingabe_->isVisible() || (offen_ && !offen_()))
             return false;
         // Accepted as an override, the key is not the window's shortcut.
         e->accept();
@@ -271,12 +274,13 @@ class EscapeVerwirft : public QObject {
   private:
     QWidget* eingabe_;
     std::function<void()> verwerfen_;
+    std::function<bool()> offen_;
 };
 
 }  // namespace
 
-void escapeDrops(QWidget* input, std::function<void()> drop) {
-    input->installEventFilter(new EscapeVerwirft(input, std::move(drop)));
+void escapeDrops(QWidget* input, std::function<void()> drop, std::function<bool()> open) {
+    input->installEventFilter(new EscapeVerwirft(input, std::move(drop), std::move(open)));
 }
 
 void escapeCloses(QWidget* window) {

@@ -63,7 +63,9 @@ void escapeActsAs(QWidget* window, QAbstractButton* button);
 // Escape closes `window`.
 void escapeCloses(QWidget* window);
 // Escape in the open `input` is the input's, not its window's: it runs `drop`,
-// which closes the input without taking over what was typed.
-void escapeDrops(QWidget* input, std::function<void()> drop);
+// which closes the input without taking over what was typed. An input that
+// is always shown is open while `open` says so (a value changed since the
+// input took the focus); `drop` then gives the value back.
+void escapeDrops(QWidget* input, std::function<void()> drop, std::function<bool()> open = {});
 
 }  // namespace ui
