@@ -132,6 +132,13 @@ class WkAkListe : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The classes as they were when the class cell's input opened, for Escape.
+    struct EinAkVorher {
+        std::vector<KlassenSatz> klassen;
+        std::int16_t anzahl = 0;
+        bool geaendert = false;
+    } einAkVorher_;
+    void EinAk_Escape();
     // The calibre as it was when its box took the focus, for Escape.
     struct KaliberVorher {
         QString text;

@@ -591,16 +591,19 @@ class TestDisziplinSeite : public QObject {
         QVERIFY(f->Geändert);
     }
 
-    // Escape with the discipline list open, or after typing a calibre,
-    // closes only that: the window stays with the values as before, and a
-    // second Escape closes it, storing nothing of what Escape dropped.
+    // Escape with the discipline list open, after typing a calibre, or in
+    // a class cell's input closes only that: the window stays with the
+    // values as before, and a second Escape closes it, storing nothing of
+    // what Escape dropped.
     void escapeListeUndKaliber_data() {
-        QTest::addColumn<bool>("liste");
-        QTest::newRow("discipline list open") << true;
-        QTest::newRow("calibre typed") << false;
+        QTest::addColumn<QString>("was");
+        QTest::newRow("discipline list open") << "liste";
+        QTest::newRow("calibre typed") << "kaliber";
+        QTest::newRow("class name typed") << "klasse";
+        QTest::newRow("class placeholder typed") << "platzhalter";
     }
     void escapeListeUndKaliber() {
-        QFETCH(bool, liste);
+        QFETCH(QString, was);
         DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10");
         d.ScheibeNr1 = 1;
         d.Kaliber = 4.5f;
@@ -608,7 +611,22 @@ class TestDisziplinSeite : public QObject {
         QPointer<WkAkListe> fenster = f;
         QTRY_VERIFY(f->isActiveWindow());
         const QByteArray vorher = datei.bytes();
-        if (liste) {
+        const std::vector<KlassenSatz> klassenVorher = Klassen;
+        if (was == "klasse" || was == "platzhalter") {
+            f->CmdAltersklassen->click();
+            const int zeile = was == "klasse" ? 0 : KlassenAnzahl - 1;
+            f->KlassenFeldAktivieren(zeile, 1);
+            QVERIFY(f->EinAk->isVisible());
+            QTest::keyClicks(f->EinAk, "Neu");
+            QCOMPARE(Klassen[size_t(zeile)].Name, QString("Neu"));
+            QVERIFY(f->Geändert);
+            QTest::keyClick(f->EinAk, Qt::Key_Escape);
+            QVERIFY(f->EinAk->isHidden());
+            QCOMPARE(Klassen.size(), klassenVorher.size());
+            QCOMPARE(Klassen[size_t(zeile)].Name, klassenVorher[size_t(zeile)].Name);
+            QCOMPARE(f->AnzName[zeile]->text(), klassenVorher[size_t(zeile)].Name.trimmed());
+            QVERIFY(!f->Geändert);
+        } else if (was == "liste") {
             QVERIFY(f->WkListe->isVisible());
             QVERIFY(escapeInOffenerListe(f->WkListe));
             QVERIFY(!f->WkListe->view()->isVisible());
