@@ -290,11 +290,24 @@ void ZelMitgliedStart::datumVerlassen() {
     const QWidget* neu = QApplication::focusWidget();
     if (!neu || neu->window() != this) return;
     // A click in this window: it does not act, and the date is named.
-    const QPointer<KlickSperre> sperre = new KlickSperre(this);
-    QTimer::singleShot(0, this, [this, sperre] {
-        delete sperre.data();
+    datumNachher(new KlickSperre(this));
+}
+
+void ZelMitgliedStart::datumNachher(QObject* sperre) {
+    const QPointer<QObject> s(sperre);
+    QTimer::singleShot(0, this, [this, s] {
+        delete s.data();
         if (editorAktiv_ && EinDatum->isVisible() && !datumFrage_) datumMelden();
     });
+}
+
+bool ZelMitgliedStart::editorVerlassen() {
+    if (!editorAktiv_) return true;
+    if (Eingabe->isVisible()) MglNrSpeichern(true);
+    if (EinDatum->isVisible()) EintrittSpeichern(true);
+    if (!editorAktiv_ || !EinDatum->isVisible()) return true;
+    datumNachher(nullptr);
+    return false;
 }
 
 void ZelMitgliedStart::editorSchließen(QLineEdit* editor) {

@@ -325,9 +325,10 @@ class TstZelMitgliedStart : public QObject {
     }
 
     // Member number and entry date edited in place, left by Enter, Tab, a
-    // click on another row or the focus moved by the program. What the
-    // date check refuses is stored nowhere: its message, and the box stays
-    // open with what was typed (a click on another row does not act).
+    // click on another row, a click on the list's scroll bar or the focus
+    // moved by the program: what was typed goes to its own membership. What
+    // the date check refuses is stored nowhere: its message, and the box
+    // stays open with what was typed (the click does not act).
     void inPlace_data() {
         QTest::addColumn<int>("spalte");
         QTest::addColumn<QString>("getippt");
@@ -347,12 +348,16 @@ class TstZelMitgliedStart : public QObject {
                                      << "3.4.2005" << false;
         QTest::newRow("date, left") << 4 << "3.4.2005" << "Fokus" << "2005-04-03"
                                     << "3.4.2005" << false;
+        QTest::newRow("date, list scrolled") << 4 << "3.4.2005" << "Scroll" << "2005-04-03"
+                                             << "3.4.2005" << false;
+        QTest::newRow("number, list scrolled") << 3 << "A17" << "Scroll" << "A17 "
+                                               << "A17" << false;
         QTest::newRow("two-digit year") << 4 << "3.4.05" << "Enter" << "2005-04-03"
                                         << "3.4.05" << false;
         QTest::newRow("two-digit year of the last century")
             << 4 << "1.1.99" << "Enter" << "1999-01-01"
             << "1.1.99" << false;
-        for (const char* weg : {"Enter", "Tab", "Klick", "Fokus"})
+        for (const char* weg : {"Enter", "Tab", "Klick", "Scroll", "Fokus"})
             for (const char* getippt :
                  {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198", "3.4.5", ""})
                 QTest::addRow("%s, %s", getippt, weg)
@@ -371,8 +376,8 @@ class TstZelMitgliedStart : public QObject {
         const int m = d->mitglied(schuetze, verein("B"), "7", true, QDate(2001, 2, 3));
         d->mitglied(schuetze, 1);
         QVERIFY(oeffnenAktiv());
-        w->MglZeileRunter();
         qint16 s = qint16(spalte);
+        w->MglZeile_Click(2, s);
         w->MglZeile_DblClick(2, s);
         QLineEdit* e = spalte == 3 ? w->Eingabe : w->EinDatum;
         QVERIFY(e->isVisible() && e->isEnabled());
@@ -385,6 +390,8 @@ class TstZelMitgliedStart : public QObject {
             QTest::keyClick(e, Qt::Key_Tab);
         else if (weg == "Klick")
             QTest::mouseClick(w->MglZeile[1]->zelle(1), Qt::LeftButton);
+        else if (weg == "Scroll")  // its arrow up
+            QTest::mouseClick(w->MglScroll, Qt::LeftButton, {}, QPoint(w->MglScroll->width() / 2, 3));
         else
             w->MglZeile[0]->setFocus();
         const char* sql = spalte == 3 ? "SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?"
@@ -393,8 +400,9 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
         QCOMPARE(w->MglZeile[2]->zelle(spalte - 1)->text(), gezeigt);
         QCOMPARE(e->isVisible(), offen);
-        // Only a date that was taken lets the click move the cursor.
-        QCOMPARE(w->MglPos(), weg == "Klick" && !offen ? 1 : 2);
+        // Only what was taken lets the click move the cursor; it went to
+        // the membership it was typed for.
+        QCOMPARE(w->MglPos(), (weg == "Klick" || weg == "Scroll") && !offen ? 1 : 2);
         if (!offen) {
             QCOMPARE(dialoge.messages(), QStringList());
             return;
