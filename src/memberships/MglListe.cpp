@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTimer>
-#include <QPointer>
 
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <map>
 
+#include "../EscapeTaste.h"
 #include "WkAkFixture.h"
 #include "disciplines/DisziplinRegeln.h"
 #include "disciplines/Sortieren.h"
@@ -18,7 +19,6 @@
 #include "platform/print/RecordingPrinter.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/widgets/ProgramStyle.h"
-#include "../EscapeTaste.h"
 
 using namespace ZelModul;
 using namespace kol::wkak;

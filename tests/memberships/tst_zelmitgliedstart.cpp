@@ -336,32 +336,51 @@ class TstZelMitgliedStart : public QObject {
         QTest::addColumn<QString>("gespeichert");
         QTest::addColumn<QString>("gezeigt");
         QTest::addColumn<bool>("offen");
-        QTest::newRow("number trimmed") << 3 << " A17 " << "Enter" << "A17 "
+        QTest::newRow("number trimmed") << 3 << " A17 "
+                                        << "Enter"
+                                        << "A17 "
                                         << " A17 " << false;
-        QTest::newRow("number emptied") << 3 << "" << "Fokus" << " "
+        QTest::newRow("number emptied") << 3 << ""
+                                        << "Fokus"
+                                        << " "
                                         << "" << false;
-        QTest::newRow("date") << 4 << "3.4.2005" << "Enter" << "2005-04-03"
+        QTest::newRow("date") << 4 << "3.4.2005"
+                              << "Enter"
+                              << "2005-04-03"
                               << "3.4.2005" << false;
-        QTest::newRow("date, Tab") << 4 << "3.4.2005" << "Tab" << "2005-04-03"
+        QTest::newRow("date, Tab") << 4 << "3.4.2005"
+                                   << "Tab"
+                                   << "2005-04-03"
                                    << "3.4.2005" << false;
-        QTest::newRow("date, click") << 4 << "3.4.2005" << "Klick" << "2005-04-03"
+        QTest::newRow("date, click") << 4 << "3.4.2005"
+                                     << "Klick"
+                                     << "2005-04-03"
                                      << "3.4.2005" << false;
-        QTest::newRow("date, left") << 4 << "3.4.2005" << "Fokus" << "2005-04-03"
+        QTest::newRow("date, left") << 4 << "3.4.2005"
+                                    << "Fokus"
+                                    << "2005-04-03"
                                     << "3.4.2005" << false;
-        QTest::newRow("date, list scrolled") << 4 << "3.4.2005" << "Scroll" << "2005-04-03"
+        QTest::newRow("date, list scrolled") << 4 << "3.4.2005"
+                                             << "Scroll"
+                                             << "2005-04-03"
                                              << "3.4.2005" << false;
-        QTest::newRow("number, list scrolled") << 3 << "A17" << "Scroll" << "A17 "
+        QTest::newRow("number, list scrolled") << 3 << "A17"
+                                               << "Scroll"
+                                               << "A17 "
                                                << "A17" << false;
-        QTest::newRow("two-digit year") << 4 << "3.4.05" << "Enter" << "2005-04-03"
+        QTest::newRow("two-digit year") << 4 << "3.4.05"
+                                        << "Enter"
+                                        << "2005-04-03"
                                         << "3.4.05" << false;
-        QTest::newRow("two-digit year of the last century")
-            << 4 << "1.1.99" << "Enter" << "1999-01-01"
-            << "1.1.99" << false;
+        QTest::newRow("two-digit year of the last century") << 4 << "1.1.99"
+                                                            << "Enter"
+                                                            << "1999-01-01"
+                                                            << "1.1.99" << false;
         for (const char* weg : {"Enter", "Tab", "Klick", "Scroll", "Fokus"})
             for (const char* getippt :
                  {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198", "3.4.5", ""})
-                QTest::addRow("%s, %s", getippt, weg)
-                    << 4 << getippt << weg << "2001-02-03" << "03.02.2001" << true;
+                QTest::addRow("%s, %s", getippt, weg) << 4 << getippt << weg << "2001-02-03"
+                                                      << "03.02.2001" << true;
     }
     void inPlace() {
         QFETCH(int, spalte);
@@ -391,7 +410,8 @@ class TstZelMitgliedStart : public QObject {
         else if (weg == "Klick")
             QTest::mouseClick(w->MglZeile[1]->zelle(1), Qt::LeftButton);
         else if (weg == "Scroll")  // its arrow up
-            QTest::mouseClick(w->MglScroll, Qt::LeftButton, {}, QPoint(w->MglScroll->width() / 2, 3));
+            QTest::mouseClick(w->MglScroll, Qt::LeftButton, {},
+                              QPoint(w->MglScroll->width() / 2, 3));
         else
             w->MglZeile[0]->setFocus();
         const char* sql = spalte == 3 ? "SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?"
