@@ -97,7 +97,8 @@ class TestZelDrucker : public QObject {
     }
 
     // Escape with the printer list open closes the list alone; the choice
-    // made before stays, and only a second Escape cancels the window.
+    // made before, in the window and in the one before, stays, and only a
+    // second Escape cancels the window.
     void escapeInDerListe() {
         DruckerFixture f;
         ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
@@ -112,11 +113,15 @@ class TestZelDrucker : public QObject {
         w = offen;
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->DruckerListe->currentIndex(), 0);
+        QVERIFY(w->OptGröße[0]->isChecked());
+        QVERIFY(w->OptAusrichtung[1]->isChecked());
+        w->OptGröße[2]->setChecked(true);
         QVERIFY(escapeInOffenerListe(w->DruckerListe));
         QVERIFY(offen && offen->isVisible());
         QVERIFY(!w->DruckerListe->view()->isVisible());
         QCOMPARE(w->DruckerListe->currentIndex(), 0);
-        QVERIFY(w->OptGröße[0]->isChecked());
+        QVERIFY(w->OptGröße[2]->isChecked());
         QVERIFY(w->OptAusrichtung[1]->isChecked());
         escape(w);
         QTRY_VERIFY(!offen || !offen->isVisible());
