@@ -203,6 +203,9 @@ void paintWhole(QWidget* window) {
 
 namespace {
 
+// Marks an input whose Escape is its own (escapeDrops).
+constexpr char eigenesEscape[] = "kolEigenesEscape";
+
 // Escape with a drop-down's list open closes that list alone. Qt lets the
 // key go on to the window's Escape once the list has closed on it; taken
 // here first, while the list is still open, it ends there.
@@ -216,8 +219,10 @@ class EscapeSchliesstPopup : public QObject {
         const auto* taste = static_cast<QKeyEvent*>(e);
         if (taste->key() != Qt::Key_Escape || taste->modifiers() != Qt::NoModifier) return false;
         QWidget* popup = QApplication::activePopupWidget();
-        // A menu takes its own Escape.
+        // A menu, and a list given its own Escape (escapeDrops), take it.
         if (!popup || qobject_cast<QMenu*>(popup)) return false;
+        if (const QWidget* f = popup->focusWidget(); f && f->property(eigenesEscape).toBool())
+            return false;
         QComboBox* liste = nullptr;
         for (QWidget* w = popup->parentWidget(); w && !liste; w = w->parentWidget())
             liste = qobject_cast<QComboBox*>(w);
@@ -280,6 +285,7 @@ class EscapeVerwirft : public QObject {
 }  // namespace
 
 void escapeDrops(QWidget* input, std::function<void()> drop, std::function<bool()> open) {
+    input->setProperty(eigenesEscape, true);
     input->installEventFilter(new EscapeVerwirft(input, std::move(drop), std::move(open)));
 }
 
