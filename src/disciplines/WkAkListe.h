@@ -132,6 +132,20 @@ class WkAkListe : public QWidget {
     void changeEvent(QEvent* event) override;
 
   private:
+    // The classes as they were when the class cell's input opened, for Escape.
+    struct EinAkVorher {
+        std::vector<KlassenSatz> klassen;
+        std::int16_t anzahl = 0;
+        bool geaendert = false;
+    } einAkVorher_;
+    void EinAk_Escape();
+    // The calibre as it was when its box took the focus, for Escape.
+    struct KaliberVorher {
+        QString text;
+        float wert = 0;
+        bool geaendert = false;
+    } kaliberVorher_;
+
     // The keys of the page's choice lists: in the open list the arrows move
     // the mark and Enter chooses through `nehmen` (without it the list keeps
     // its own, as a combo box's list does); Escape runs `schliessen`, which

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 #include "disciplines/DisziplinRegeln.h"
 #include "disciplines/FensterHilfen.h"
@@ -91,6 +92,23 @@ void WkAkListe::DisziplinSeiteAufbauen() {
     EinKaliber->setObjectName("EinKaliber");
     EinKaliber->setGeometry(twips(kWertLinks, zeilenOben(4), 735, 375));
     connect(EinKaliber, &QLineEdit::textChanged, this, [this] { EinKaliber_Change(); });
+    // Escape after typing gives back the calibre the box had when it took
+    // the focus; only a second Escape is the window's.
+    new kol::listen::EreignisFilter(EinKaliber, [this](QEvent* e) {
+        if (e->type() == QEvent::FocusIn)
+            kaliberVorher_ = {EinKaliber->text(), aktuelle(AktDisziplin).Kaliber, Geändert};
+        return false;
+    });
+    ui::escapeDrops(
+        EinKaliber,
+        [this] {
+            const QSignalBlocker still(EinKaliber);
+            EinKaliber->setText(kaliberVorher_.text);
+            aktuelle(AktDisziplin).Kaliber = kaliberVorher_.wert;
+            Geändert = kaliberVorher_.geaendert;
+            EinKaliber->selectAll();
+        },
+        [this] { return EinKaliber->hasFocus() && EinKaliber->text() != kaliberVorher_.text; });
     bezeichner(QStringLiteral("mm"), 2880, zeilenOben(4), 495);
     bezeichner(QStringLiteral("Wertungsoption:"), 120, zeilenOben(5), 1860);
     AnzWertOpt = zelle("AnzWertOpt", kWertLinks, zeilenOben(5), 2895, Qt::AlignLeft);

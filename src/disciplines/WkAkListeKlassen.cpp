@@ -16,6 +16,7 @@
 #include "platform/ui/KeyCodes.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/VbColor.h"
+#include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
 #include "store/Klassen.h"
 
@@ -99,6 +100,8 @@ void WkAkListe::KlassenSeiteAufbauen() {
     EinAk->hide();
     connect(EinAk, &QLineEdit::textChanged, this, [this] { EinAk_Change(); });
     tastenLeiten(EinAk, [this](int& code, int shift) { EinAk_KeyDown(code, shift); });
+    // Escape in the open cell gives back what it held, not the window.
+    ui::escapeDrops(EinAk, [this] { EinAk_Escape(); });
 }
 
 Zelle* WkAkListe::KlassenZelle(int zeile, int spalte) const {
@@ -173,11 +176,24 @@ void WkAkListe::KlassenFeldAktivieren(int Zeile, int Spalte) {
     EinAk->setMaxLength(kMaxLänge[Spalte]);
     EinAk->setText(KlassenZellenText(Klassen[size_t(AktKlasse)], Spalte));
     if (Spalte == SpRang) hintergrund(EinAk, zelle->BackColor());
+    // What Escape gives back: every keystroke is taken over at once.
+    einAkVorher_ = {Klassen, KlassenAnzahl, Geändert};
     EinAk->show();
     EinAk->raise();
     EinAk->setEnabled(true);
     EinAk->selectAll();
     EinAk->setFocus();
+}
+
+void WkAkListe::EinAk_Escape() {
+    EinAk->setEnabled(false);
+    EinAk->hide();
+    Klassen = std::move(einAkVorher_.klassen);
+    KlassenAnzahl = einAkVorher_.anzahl;
+    Geändert = einAkVorher_.geaendert;
+    KlassenZeigen();
+    KlassenScrollSetzen();
+    setFocus();
 }
 
 void WkAkListe::EinAk_Change() {

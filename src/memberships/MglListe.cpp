@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QTimer>
 
 #include "lists/ListenHilfen.h"
 #include "memberships/Meldungen.h"
@@ -232,17 +234,7 @@ void ZelMitgliedStart::feldSchritt(QLineEdit* editor, int richtung) {
     const bool nummer = editor == Eingabe;
     nummer ? MglNrSpeichern(false) : EintrittSpeichern(false);
     if (editor->isVisible()) {
-        // A date that cannot be read is named, and its box stays open for
-        // another, as the editors' date fields do.
-        {
-            const QScopedValueRollback<bool> frage(datumFrage_, true);
-            ui::msgBox(QStringLiteral("Das Eintrittsdatum bitte in der Form TT.MM.JJJJ eingeben"),
-                       ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Hinweis"));
-        }
-        if (editor->isVisible()) {
-            editor->setFocus();
-            editor->selectAll();
-        }
+        datumMelden();
         return;
     }
     if (richtung == 1 && nummer) {
@@ -252,6 +244,70 @@ void ZelMitgliedStart::feldSchritt(QLineEdit* editor, int richtung) {
         markSpalte_ = 3;
         MglNrBearbeiten();
     }
+}
+
+void ZelMitgliedStart::datumMelden() {
+    // A date that cannot be read is named, and its box stays open with what
+    // was typed, for the clerk to correct.
+    {
+        const QScopedValueRollback<bool> frage(datumFrage_, true);
+        ui::msgBox(QStringLiteral("Das Eintrittsdatum bitte in der Form TT.MM.JJJJ eingeben"),
+                   ui::Buttons::Ok, ui::Icon::Information, QStringLiteral("Hinweis"));
+    }
+    if (editorAktiv_ && EinDatum->isVisible()) {
+        EinDatum->setFocus();
+        EinDatum->selectAll();
+    }
+}
+
+namespace {
+
+// Mouse buttons on `fenster` go nowhere while this lives.
+class KlickSperre : public QObject {
+  public:
+    explicit KlickSperre(QWidget* fenster) : QObject(fenster), fenster_(fenster) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        const QEvent::Type art = e->type();
+        if (art != QEvent::MouseButtonPress && art != QEvent::MouseButtonRelease &&
+            art != QEvent::MouseButtonDblClick)
+            return false;
+        return o->isWidgetType() && static_cast<QWidget*>(o)->window() == fenster_;
+    }
+
+  private:
+    QWidget* fenster_;  // the parent: this goes with it
+};
+
+}  // namespace
+
+void ZelMitgliedStart::datumVerlassen() {
+    // Another window took the focus: the box waits as it is for the clerk
+    // to come back.
+    const QWidget* neu = QApplication::focusWidget();
+    if (!neu || neu->window() != this) return;
+    // A click in this window: it does not act, and the date is named.
+    datumNachher(new KlickSperre(this));
+}
+
+void ZelMitgliedStart::datumNachher(QObject* sperre) {
+    const QPointer<QObject> s(sperre);
+    QTimer::singleShot(0, this, [this, s] {
+        delete s.data();
+        if (editorAktiv_ && EinDatum->isVisible() && !datumFrage_) datumMelden();
+    });
+}
+
+bool ZelMitgliedStart::editorVerlassen() {
+    if (!editorAktiv_) return true;
+    if (Eingabe->isVisible()) MglNrSpeichern(true);
+    if (EinDatum->isVisible()) EintrittSpeichern(true);
+    if (!editorAktiv_ || !EinDatum->isVisible()) return true;
+    datumNachher(nullptr);
+    return false;
 }
 
 void ZelMitgliedStart::editorSchließen(QLineEdit* editor) {
@@ -272,15 +328,12 @@ void ZelMitgliedStart::MglNrSpeichern(bool) {
         MglZeile[zeile]->setMglNr(text);
 }
 
-void ZelMitgliedStart::EintrittSpeichern(bool verlassen) {
+void ZelMitgliedStart::EintrittSpeichern(bool) {
     if (!editorAktiv_ || !EinDatum->isVisible()) return;
     const QString text = EinDatum->text();
-    // A date that cannot be read is not stored: Enter asks for another,
-    // leaving drops it.
-    if (!ZelModul::DatumPruefen(text)) {
-        if (verlassen) editorSchließen(EinDatum);
-        return;
-    }
+    // A date not stored as typed is not stored: its box stays open, and the
+    // caller names it.
+    if (!ZelModul::DatumPruefen(text)) return;
     const int id = AktuelleMglID();
     const int zeile = mgl_->zeile;
     editorSchließen(EinDatum);

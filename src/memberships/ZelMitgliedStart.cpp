@@ -214,8 +214,15 @@ void ZelMitgliedStart::verbinden() {
          {Bar{MglScroll, &ZelMitgliedStart::MglScroll_Change, &ZelMitgliedStart::MglScroll_Scroll},
           Bar{StBScroll, &ZelMitgliedStart::StBScroll_Change,
               &ZelMitgliedStart::StBScroll_Scroll}}) {
-        // The wheel reaches the lists through Msg_Before only.
-        new EreignisFilter(b.s, [](QEvent* e) { return e->type() == QEvent::Wheel; });
+        // The wheel reaches the lists through Msg_Before only. The list
+        // moves under an open box only once the box is left.
+        new EreignisFilter(b.s, [this, s = b.s](QEvent* e) {
+            const QEvent::Type art = e->type();
+            if (art == QEvent::Wheel) return true;
+            return s == MglScroll &&
+                   (art == QEvent::MouseButtonPress || art == QEvent::MouseButtonDblClick) &&
+                   !editorVerlassen();
+        });
         connect(b.s, &QScrollBar::valueChanged, this,
                 [this, b] { (this->*(b.s->isSliderDown() ? b.scroll : b.change))(); });
         connect(b.s, &QScrollBar::sliderReleased, this, [this, b] { (this->*b.change)(); });
@@ -244,7 +251,10 @@ void ZelMitgliedStart::verbinden() {
             if (e->type() == QEvent::FocusOut) {
                 // The date's message takes the focus for a while: the box
                 // waits for it.
-                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) (this->*ed.speichern)(true);
+                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) {
+                    (this->*ed.speichern)(true);
+                    if (ed.e->isVisible()) datumVerlassen();
+                }
                 return false;
             }
             if (e->type() != QEvent::KeyPress) return false;
@@ -374,7 +384,7 @@ void ZelMitgliedStart::CmdEnde_Click() { close(); }
 
 void ZelMitgliedStart::Msg_Before(int&, int& wParam, int&, int&) {
     QScrollBar* s = radZiel_;
-    if (!s || !s->isEnabled()) return;
+    if (!s || !s->isEnabled() || (s == MglScroll && !editorVerlassen())) return;
     const int schritt = MsgHook::wheelDistance(wParam) < 0 ? s->singleStep() : -s->singleStep();
     s->setValue(std::clamp(s->value() + schritt, s->minimum(), s->maximum()));
 }

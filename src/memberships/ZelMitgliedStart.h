@@ -156,6 +156,17 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     // Tab from the number goes on to the date, Shift+Tab from the date back
     // to the number.
     void feldSchritt(QLineEdit* editor, int richtung);
+    // The message on an unreadable date; its box then has the focus again.
+    void datumMelden();
+    // The focus left the open date box with a date that cannot be read.
+    void datumVerlassen();
+    // The date's message once the event that left the box is done; `sperre`
+    // (may be null) goes then.
+    void datumNachher(QObject* sperre);
+    // Leaves an open box before the list moves under it, as a click
+    // elsewhere does: what was typed goes to its own membership. False when
+    // the box stays open on a date that cannot be read.
+    bool editorVerlassen();
     void tabFolgeSetzen();
 
     std::unique_ptr<Liste> mgl_, stb_;

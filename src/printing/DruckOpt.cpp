@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <algorithm>
 
 #include "common/ZelModulHilfe.h"
@@ -179,8 +178,7 @@ DruckOpt::DruckOpt(Art a)
     connect(CmdAbbruch, &QPushButton::clicked, this, &DruckOpt::CmdAbbruch_Click);
     // Escape with the content list open closes the list, not the window,
     // also where the focus has left the list. Otherwise Escape is "Ende".
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(escape, &QShortcut::activated, this, [this] {
+    ui::escapeRuns(this, [this] {
         if (DrOptListe->isEnabled()) {
             ListeSchliessen();
             zelleFokussieren();

@@ -1,7 +1,6 @@
 #include "text/TextHelfer.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QStringList>
 
 #include "platform/vb/Conversion.h"
 #include "platform/vb/DateSerial.h"
@@ -46,23 +45,36 @@ QDate DatumAusText(const QString& text) {
 }
 
 bool DatumPruefen(const QString& text) {
-    const qsizetype p1 = text.indexOf(u'.');
-    const qsizetype p2 = p1 < 0 ? -1 : text.indexOf(u'.', p1 + 1);
-    if (p2 < 0) return false;
-    const QString teile[] = {text.left(p1), text.mid(p1 + 1, p2 - p1 - 1), text.mid(p2 + 1)};
-    for (const QString& teil : teile) {
-        qsizetype i = 0;
-        while (i < teil.size() && teil[i] == u' ') ++i;
-        if (i < teil.size() && (teil[i] == u'-' || teil[i] == u'+')) ++i;
-        while (i < teil.size() && teil[i] == u' ') ++i;
-        if (i >= teil.size() || !istZiffer(teil[i])) return false;
-        const double wert = std::nearbyint(vb::Val(teil));
-        if (!(wert >= -32768 && wert <= 32767)) return false;
+    const QStringList teile = text.split(u'.');
+    if (teile.size() != 3) return false;
+    // Each part is digits only; blanks and the date input's prompt "_"
+    // around them count as nothing.
+    int wert[3] = {};
+    qsizetype ziffern[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        qsizetype a = 0, e = teile[i].size();
+        const auto leer = [](QChar c) { return c == u' ' || c == u'_'; };
+        while (a < e && leer(teile[i][a])) ++a;
+        while (e > a && leer(teile[i][e - 1])) --e;
+        ziffern[i] = e - a;
+        for (qsizetype k = a; k < e; ++k) {
+            if (!istZiffer(teile[i][k])) return false;
+            wert[i] = wert[i] * 10 + (teile[i][k].unicode() - u'0');
+            if (wert[i] > 9999) return false;
+        }
     }
-    // Two digits are a year of the two-digit rule; one or three are a year
-    // half typed.
-    const auto ziffern = std::count_if(teile[2].begin(), teile[2].end(), istZiffer);
-    return ziffern == 2 || ziffern >= 4;
+    if (ziffern[0] < 1 || ziffern[0] > 2 || ziffern[1] < 1 || ziffern[1] > 2) return false;
+    // A year of two digits follows the two-digit rule; one, three or five
+    // digits are a year typed wrong.
+    int jahr = wert[2];
+    if (ziffern[2] == 2)
+        jahr += jahr < 30 ? 2000 : 1900;
+    else if (ziffern[2] != 4)
+        return false;
+    // Stored as typed: no day or month carries over, no year is read as
+    // another.
+    const QDate getippt(jahr, wert[1], wert[0]);
+    return getippt.isValid() && DatumAusText(text) == getippt;
 }
 
 QString HochkommaErsetzen(const QString& text) {

@@ -11,12 +11,11 @@ namespace ZelModul {
 // that cannot be formed is the zero date 30.12.1899. Never fails.
 QDate DatumAusText(const QString& text);
 
-// True when a typed date can be stored: day, month and year parts divided
-// by two "." each start with a number (blanks and a sign before it allowed)
-// that rounds into -32768..32767, and the year has two digits (read as
-// 1930..2029) or four or more (a half-typed "198" is no year). Calendar
-// ranges are not checked: the surplus days of 31.2. carry into March.
-// Never fails.
+// True when a typed date is stored as typed: day, month and year divided by
+// two "." (blanks and the date input's prompt "_" around them allowed), a
+// day and month of one or two digits that make a date of the calendar, and
+// a year of four digits or of two (read as 1930..2029). Every date a user
+// types passes this check before DatumAusText reads it.
 bool DatumPruefen(const QString& text);
 
 // A text as the club database stores it: trimmed plus one blank, so that

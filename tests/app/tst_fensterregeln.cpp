@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "../EscapeTaste.h"
 #include "../lists/ListenFixture.h"
 #include "app/FensterVerbinden.h"
 #include "common/UmwandelnHinweis.h"
@@ -136,6 +137,7 @@ struct Befund {
     QStringList abgeschnitten;  // controls that stick out of the client area
     bool dialog = false;        // a kind of window the window system keeps over its owner
     bool offenNachEscape = false;
+    QStringList listen;  // drop-downs whose open list let Escape past it
     bool fertig = false;
 };
 
@@ -599,6 +601,20 @@ class TestFensterregeln : public QObject {
                 // Offscreen activation may not come; Escape goes to the focus anyway.
                 (void)QTest::qWaitFor([&] { return !w || QApplication::activeWindow() == w; });
                 if (!w) return;
+                // Escape with a drop-down's list open closes that list alone,
+                // choosing nothing.
+                for (QComboBox* liste : w->findChildren<QComboBox*>()) {
+                    if (!liste->isVisible() || !liste->isEnabled() || liste->count() < 2) continue;
+                    const int vorher = liste->currentIndex();
+                    const bool geoeffnet = escapeInOffenerListe(liste);
+                    if (!w || !w->isVisible()) {
+                        b.listen << liste->objectName() + " closed the window";
+                        b.fertig = true;
+                        return;
+                    }
+                    if (!geoeffnet || liste->view()->isVisible() || liste->currentIndex() != vorher)
+                        b.listen << liste->objectName();
+                }
                 // Escape as typed: to the control with the focus.
                 QWidget* ziel =
                     QApplication::focusWidget() ? QApplication::focusWidget() : w.data();
@@ -622,6 +638,7 @@ class TestFensterregeln : public QObject {
                                                               .arg(b.rahmen.y())
                                                               .arg(b.rahmen.width())
                                                               .arg(b.rahmen.height())));
+        QVERIFY2(b.listen.isEmpty(), qPrintable(b.listen.join(u' ')));
         QCOMPARE(b.offenNachEscape, !fall.escapeSchliesst);
         QVERIFY2(b.abgeschnitten.isEmpty(), qPrintable(b.abgeschnitten.join(u' ')));
         if (k->isVisible()) k->close();

@@ -9,6 +9,7 @@
 #include <QtTest>
 #include <map>
 
+#include "../EscapeTaste.h"
 #include "WkAkFixture.h"
 #include "disciplines/DisziplinRegeln.h"
 #include "disciplines/Sortieren.h"
@@ -588,6 +589,64 @@ class TestDisziplinSeite : public QObject {
         QCOMPARE(int(d.SerienAnzahl), 4);
         QCOMPARE(f->WkListe->itemText(0), QString("9.99 - KK"));
         QVERIFY(f->Geändert);
+    }
+
+    // Escape with the discipline list open, after typing a calibre, or in
+    // a class cell's input closes only that: the window stays with the
+    // values as before, and a second Escape closes it, storing nothing of
+    // what Escape dropped.
+    void escapeListeUndKaliber_data() {
+        QTest::addColumn<QString>("was");
+        QTest::newRow("discipline list open") << "liste";
+        QTest::newRow("calibre typed") << "kaliber";
+        QTest::newRow("class name typed") << "klasse";
+        QTest::newRow("class placeholder typed") << "platzhalter";
+    }
+    void escapeListeUndKaliber() {
+        QFETCH(QString, was);
+        DisziplinSatz d = WkAkDatei::disziplin("LG", "1.10");
+        d.ScheibeNr1 = 1;
+        d.Kaliber = 4.5f;
+        WkAkListe* f = öffnen({d, WkAkDatei::disziplin("KK", "1.40")});
+        QPointer<WkAkListe> fenster = f;
+        QTRY_VERIFY(f->isActiveWindow());
+        const QByteArray vorher = datei.bytes();
+        const std::vector<KlassenSatz> klassenVorher = Klassen;
+        if (was == "klasse" || was == "platzhalter") {
+            f->CmdAltersklassen->click();
+            const int zeile = was == "klasse" ? 0 : KlassenAnzahl - 1;
+            f->KlassenFeldAktivieren(zeile, 1);
+            QVERIFY(f->EinAk->isVisible());
+            QTest::keyClicks(f->EinAk, "Neu");
+            QCOMPARE(Klassen[size_t(zeile)].Name, QString("Neu"));
+            QVERIFY(f->Geändert);
+            QTest::keyClick(f->EinAk, Qt::Key_Escape);
+            QVERIFY(f->EinAk->isHidden());
+            QCOMPARE(Klassen.size(), klassenVorher.size());
+            QCOMPARE(Klassen[size_t(zeile)].Name, klassenVorher[size_t(zeile)].Name);
+            QCOMPARE(f->AnzName[zeile]->text(), klassenVorher[size_t(zeile)].Name.trimmed());
+            QVERIFY(!f->Geändert);
+        } else if (was == "liste") {
+            QVERIFY(f->WkListe->isVisible());
+            QVERIFY(escapeInOffenerListe(f->WkListe));
+            QVERIFY(!f->WkListe->view()->isVisible());
+            QCOMPARE(f->WkListe->currentIndex(), 0);
+            QCOMPARE(f->AktDisziplin, 0);
+        } else {
+            f->EinKaliber->setFocus();
+            QTRY_VERIFY(f->EinKaliber->hasFocus());
+            f->EinKaliber->selectAll();
+            QTest::keyClicks(f->EinKaliber, "5,0");
+            QCOMPARE(Disziplinen[0].Kaliber, 5.0f);
+            QTest::keyClick(f->EinKaliber, Qt::Key_Escape);
+            QCOMPARE(f->EinKaliber->text(), QString("4,5"));
+            QCOMPARE(Disziplinen[0].Kaliber, 4.5f);
+            QVERIFY(!f->Geändert);
+        }
+        QVERIFY(fenster && fenster->isVisible());
+        escape(f);
+        QTRY_VERIFY(!fenster || !fenster->isVisible());
+        QCOMPARE(datei.bytes(), vorher);
     }
 
     void neueDisziplin() {

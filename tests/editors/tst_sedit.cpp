@@ -134,7 +134,8 @@ class TestSEdit : public QObject {
     void datum_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("gilt");
-        QTest::newRow("31. Februar") << "31.02.2024" << true;
+        QTest::newRow("31. Februar") << "31.02.2024" << false;
+        QTest::newRow("29. Februar") << "29.02.2024" << true;
         QTest::newRow("leere Maske") << "__.__.____" << false;
         QTest::newRow("nur Tag") << "12.__.____" << false;
         QTest::newRow("dreistelliges Jahr") << "12.03.198_" << false;
@@ -159,21 +160,24 @@ class TestSEdit : public QObject {
         QCOMPARE(e->EinGebDat->toolTip(),
                  QString("Das Geburtsdatum bitte in der Form TT.MM.JJJJ eingeben"));
         e->EinGebDat->selectAll();
-        QTest::keyClicks(e->EinGebDat, "31022008");
+        QTest::keyClicks(e->EinGebDat, "02032008");
         QVERIFY(editModus(e));
         QTest::keyClick(e->EinGebDat, Qt::Key_Return);
         QCOMPARE(e->Anz[4]->text(), QString("02.03.2008"));
         QCOMPARE(e->AnzAkString->text(), QString("14 - Jugend"));
         QCOMPARE(e->AktFeld, qint16(5));
 
-        QTest::mouseClick(e->Anz[4], Qt::LeftButton);
-        e->EinGebDat->selectAll();
-        QTest::keyClicks(e->EinGebDat, "12031");
-        QTest::keyClick(e->EinGebDat, Qt::Key_Return);
-        QCOMPARE(e->AktFeld, qint16(4));
-        QVERIFY(e->EinGebDat->isVisible());
-        QCOMPARE(e->EinGebDat->text(), QString("02.03.2008"));
-        QCOMPARE(e->Anz[4]->text(), QString("02.03.2008"));
+        // A date not stored as typed, or half typed, opens the field again.
+        for (const char* getippt : {"12031", "31022008"}) {
+            QTest::mouseClick(e->Anz[4], Qt::LeftButton);
+            e->EinGebDat->selectAll();
+            QTest::keyClicks(e->EinGebDat, getippt);
+            QTest::keyClick(e->EinGebDat, Qt::Key_Return);
+            QCOMPARE(e->AktFeld, qint16(4));
+            QVERIFY(e->EinGebDat->isVisible());
+            QCOMPARE(e->EinGebDat->text(), QString("02.03.2008"));
+            QCOMPARE(e->Anz[4]->text(), QString("02.03.2008"));
+        }
 
         // A two-digit year is read by the two-digit rule.
         QTest::mouseClick(e->Anz[4], Qt::LeftButton);

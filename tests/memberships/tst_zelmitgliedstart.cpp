@@ -324,74 +324,116 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(w->MglAnzahl(), 2);
     }
 
-    // Member number and entry date edited in place.
+    // Member number and entry date edited in place, left by Enter, Tab, a
+    // click on another row, a click on the list's scroll bar or the focus
+    // moved by the program: what was typed goes to its own membership. What
+    // the date check refuses is stored nowhere: its message, and the box
+    // stays open with what was typed (the click does not act).
     void inPlace_data() {
         QTest::addColumn<int>("spalte");
         QTest::addColumn<QString>("getippt");
-        QTest::addColumn<bool>("verlassen");
+        QTest::addColumn<QString>("weg");
         QTest::addColumn<QString>("gespeichert");
         QTest::addColumn<QString>("gezeigt");
         QTest::addColumn<bool>("offen");
-        QTest::newRow("number trimmed") << 3 << " A17 " << false << "A17 "
+        QTest::newRow("number trimmed") << 3 << " A17 "
+                                        << "Enter"
+                                        << "A17 "
                                         << " A17 " << false;
-        QTest::newRow("number emptied") << 3 << "" << true << " "
+        QTest::newRow("number emptied") << 3 << ""
+                                        << "Fokus"
+                                        << " "
                                         << "" << false;
-        QTest::newRow("date") << 4 << "3.4.2005" << false << "2005-04-03"
+        QTest::newRow("date") << 4 << "3.4.2005"
+                              << "Enter"
+                              << "2005-04-03"
                               << "3.4.2005" << false;
-        QTest::newRow("date, left") << 4 << "3.4.2005" << true << "2005-04-03"
+        QTest::newRow("date, Tab") << 4 << "3.4.2005"
+                                   << "Tab"
+                                   << "2005-04-03"
+                                   << "3.4.2005" << false;
+        QTest::newRow("date, click") << 4 << "3.4.2005"
+                                     << "Klick"
+                                     << "2005-04-03"
+                                     << "3.4.2005" << false;
+        QTest::newRow("date, left") << 4 << "3.4.2005"
+                                    << "Fokus"
+                                    << "2005-04-03"
                                     << "3.4.2005" << false;
-        QTest::newRow("no date, Enter") << 4 << "abc" << false << "2001-02-03"
-                                        << "03.02.2001" << true;
-        QTest::newRow("three-digit year, left") << 4 << "3.4.198" << true << "2001-02-03"
-                                                << "03.02.2001" << false;
-        QTest::newRow("two-digit year") << 4 << "3.4.05" << false << "2005-04-03"
+        QTest::newRow("date, list scrolled") << 4 << "3.4.2005"
+                                             << "Scroll"
+                                             << "2005-04-03"
+                                             << "3.4.2005" << false;
+        QTest::newRow("number, list scrolled") << 3 << "A17"
+                                               << "Scroll"
+                                               << "A17 "
+                                               << "A17" << false;
+        QTest::newRow("two-digit year") << 4 << "3.4.05"
+                                        << "Enter"
+                                        << "2005-04-03"
                                         << "3.4.05" << false;
-        QTest::newRow("two-digit year of the last century")
-            << 4 << "1.1.99" << false << "1999-01-01"
-            << "1.1.99" << false;
-        QTest::newRow("one-digit year, Enter") << 4 << "3.4.5" << false << "2001-02-03"
-                                               << "03.02.2001" << true;
-        QTest::newRow("empty date, left") << 4 << "" << true << "2001-02-03"
-                                          << "03.02.2001" << false;
+        QTest::newRow("two-digit year of the last century") << 4 << "1.1.99"
+                                                            << "Enter"
+                                                            << "1999-01-01"
+                                                            << "1.1.99" << false;
+        for (const char* weg : {"Enter", "Tab", "Klick", "Scroll", "Fokus"})
+            for (const char* getippt :
+                 {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198", "3.4.5", ""})
+                QTest::addRow("%s, %s", getippt, weg) << 4 << getippt << weg << "2001-02-03"
+                                                      << "03.02.2001" << true;
     }
     void inPlace() {
         QFETCH(int, spalte);
         QFETCH(QString, getippt);
-        QFETCH(bool, verlassen);
+        QFETCH(QString, weg);
         QFETCH(QString, gespeichert);
         QFETCH(QString, gezeigt);
         QFETCH(bool, offen);
-        // A date that cannot be read, by Enter: its message.
         ui::ScriptedDialogs dialoge;
         if (offen) dialoge.answerMessage(ui::Answer::Ok);
         verein("A");
         const int m = d->mitglied(schuetze, verein("B"), "7", true, QDate(2001, 2, 3));
         d->mitglied(schuetze, 1);
-        oeffnen();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
-        w->MglZeileRunter();
+        QVERIFY(oeffnenAktiv());
         qint16 s = qint16(spalte);
+        w->MglZeile_Click(2, s);
         w->MglZeile_DblClick(2, s);
         QLineEdit* e = spalte == 3 ? w->Eingabe : w->EinDatum;
         QVERIFY(e->isVisible() && e->isEnabled());
         QCOMPARE(e->text(), spalte == 3 ? QString("7 ") : QString("03.02.2001"));
         QTRY_VERIFY(e->hasFocus());
         e->setText(getippt);
-        if (verlassen)
-            w->MglZeile[0]->setFocus();
-        else
+        if (weg == "Enter")
             QTest::keyClick(e, Qt::Key_Return);
+        else if (weg == "Tab")
+            QTest::keyClick(e, Qt::Key_Tab);
+        else if (weg == "Klick")
+            QTest::mouseClick(w->MglZeile[1]->zelle(1), Qt::LeftButton);
+        else if (weg == "Scroll")  // its arrow up
+            QTest::mouseClick(w->MglScroll, Qt::LeftButton, {},
+                              QPoint(w->MglScroll->width() / 2, 3));
+        else
+            w->MglZeile[0]->setFocus();
         const char* sql = spalte == 3 ? "SELECT Mgl_MglNr FROM Mitgliedschaft WHERE Mgl_ID = ?"
                                       : "SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?";
+        if (offen) QTRY_COMPARE(dialoge.messages(), QStringList{Datumsmeldung});
         QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
         QCOMPARE(w->MglZeile[2]->zelle(spalte - 1)->text(), gezeigt);
         QCOMPARE(e->isVisible(), offen);
-        QCOMPARE(dialoge.messages(), offen ? QStringList{Datumsmeldung} : QStringList());
-        if (offen) {
-            QTest::keyClick(e, Qt::Key_Escape);
-            QVERIFY(!e->isVisible());
+        // Only what was taken lets the click move the cursor; it went to
+        // the membership it was typed for.
+        QCOMPARE(w->MglPos(), (weg == "Klick" || weg == "Scroll") && !offen ? 1 : 2);
+        if (!offen) {
+            QCOMPARE(dialoge.messages(), QStringList());
+            return;
         }
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(e));
+        QCOMPARE(e->text(), getippt);
+        QCOMPARE(e->selectedText(), getippt);
+        QTest::keyClick(e, Qt::Key_Escape);
+        QVERIFY(!e->isVisible());
+        QVERIFY(w->isVisible());
+        QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
     }
 
     // The window from the keyboard alone: each list is one Tab stop between

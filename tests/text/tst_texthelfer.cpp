@@ -39,26 +39,47 @@ class TstTextHelfer : public QObject {
         QCOMPARE(DatumAusText(text), expected);
     }
 
-    // What the shooter editor and the memberships window accept as a typed
-    // date; the date itself is DatumAusText's.
+    // The one check of every typed date: it passes only what DatumAusText
+    // stores as typed; the date itself is DatumAusText's.
     void datumPruefen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("gilt");
-        QTest::newRow("four-digit year") << "24.12.1980" << true;
-        QTest::newRow("two-digit year") << "01.01.99" << true;
-        QTest::newRow("two-digit year, short day") << "3.4.05" << true;
-        QTest::newRow("two-digit year in the mask") << "01.01.99__" << true;
-        QTest::newRow("one-digit year") << "3.4.5" << false;
-        QTest::newRow("three-digit year") << "12.03.198_" << false;
-        QTest::newRow("empty mask") << "__.__.____" << false;
-        QTest::newRow("one dot") << "3.1985" << false;
-        QTest::newRow("day too big") << "99999.01.2024" << false;
-        QTest::newRow("letter first") << "x.3.1990" << false;
+        QTest::addColumn<QDate>("gespeichert");
+        QTest::newRow("four-digit year") << "24.12.1980" << true << QDate(1980, 12, 24);
+        QTest::newRow("short day and month") << "3.4.2005" << true << QDate(2005, 4, 3);
+        QTest::newRow("29 February of a leap year") << "29.02.2024" << true << QDate(2024, 2, 29);
+        QTest::newRow("blanks around") << " 01.05.2020 " << true << QDate(2020, 5, 1);
+        QTest::newRow("two-digit year 99") << "01.01.99" << true << QDate(1999, 1, 1);
+        QTest::newRow("two-digit year 05") << "3.4.05" << true << QDate(2005, 4, 3);
+        QTest::newRow("two-digit year in the mask") << "01.01.99__" << true << QDate(1999, 1, 1);
+        QTest::newRow("last date") << "31.12.9999" << true << QDate(9999, 12, 31);
+        QTest::newRow("five-digit year") << "01.05.20200" << false << QDate();
+        QTest::newRow("year past 9999") << "1.1.10000" << false << QDate();
+        QTest::newRow("31 February") << "31.02.2001" << false << QDate();
+        QTest::newRow("29 February of another year") << "29.02.2023" << false << QDate();
+        QTest::newRow("month 13") << "1.13.2000" << false << QDate();
+        QTest::newRow("0.0.0") << "0.0.0" << false << QDate();
+        QTest::newRow("day 0") << "0.1.2000" << false << QDate();
+        QTest::newRow("letters") << "ab.cd.efgh" << false << QDate();
+        QTest::newRow("letter after the day") << "12a.3.1990" << false << QDate();
+        QTest::newRow("letter first") << "x.3.1990" << false << QDate();
+        QTest::newRow("sign") << "-1.1.2000" << false << QDate();
+        QTest::newRow("blank inside a part") << "1 2.03.1990" << false << QDate();
+        QTest::newRow("one-digit year") << "3.4.5" << false << QDate();
+        QTest::newRow("three-digit year") << "12.03.198_" << false << QDate();
+        QTest::newRow("four digits that read as two") << "1.1.0029" << false << QDate();
+        QTest::newRow("third dot") << "1.2.1990.7" << false << QDate();
+        QTest::newRow("empty mask") << "__.__.____" << false << QDate();
+        QTest::newRow("one dot") << "3.1985" << false << QDate();
+        QTest::newRow("day of three digits") << "001.01.2024" << false << QDate();
+        QTest::newRow("empty") << "" << false << QDate();
     }
     void datumPruefen() {
         QFETCH(QString, text);
         QFETCH(bool, gilt);
+        QFETCH(QDate, gespeichert);
         QCOMPARE(DatumPruefen(text), gilt);
+        if (gilt) QCOMPARE(DatumAusText(text), gespeichert);
     }
 
     void hochkommaErsetzen_data() {

@@ -4,6 +4,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "../EscapeTaste.h"
 #include "../layout/LayoutFixture.h"
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "platform/print/PdfOutput.h"
@@ -93,6 +94,41 @@ class TestZelDrucker : public QObject {
         QCOMPARE(f.drucker.DeviceName(), QStringLiteral("Etiketten"));
         QCOMPARE(f.drucker.PaperSize(), 8);
         QCOMPARE(f.drucker.Orientation(), 1);
+    }
+
+    // Escape with the printer list open closes the list alone; the choice
+    // made before, in the window and in the one before, stays, and only a
+    // second Escape cancels the window.
+    void escapeInDerListe() {
+        DruckerFixture f;
+        ZelDrucker* w = ZelDrucker::oeffnen(&f.haupt);
+        w->DruckerListe->setCurrentIndex(0);
+        emit w->DruckerListe->activated(0);
+        w->OptGröße[0]->setChecked(true);
+        w->OptAusrichtung[1]->setChecked(true);
+        w->CmdOK->click();
+        QCOMPARE(f.drucker.DeviceName(), QStringLiteral("Etiketten"));
+
+        QPointer<ZelDrucker> offen = ZelDrucker::oeffnen(&f.haupt);
+        w = offen;
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->DruckerListe->currentIndex(), 0);
+        QVERIFY(w->OptGröße[0]->isChecked());
+        QVERIFY(w->OptAusrichtung[1]->isChecked());
+        w->OptGröße[2]->setChecked(true);
+        QVERIFY(escapeInOffenerListe(w->DruckerListe));
+        QVERIFY(offen && offen->isVisible());
+        QVERIFY(!w->DruckerListe->view()->isVisible());
+        QCOMPARE(w->DruckerListe->currentIndex(), 0);
+        QVERIFY(w->OptGröße[2]->isChecked());
+        QVERIFY(w->OptAusrichtung[1]->isChecked());
+        escape(w);
+        QTRY_VERIFY(!offen || !offen->isVisible());
+        QCOMPARE(f.drucker.DeviceName(), QStringLiteral("Etiketten"));
+        QCOMPARE(f.drucker.PaperSize(), 8);
+        QCOMPARE(f.drucker.Orientation(), 2);
+        QVERIFY(f.haupt.isEnabled());
     }
 
     void andereAktivSchliesstOhneWirkung() {

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMargins>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -199,10 +201,54 @@ void paintWhole(QWidget* window) {
     QGuiApplication::sync();
 }
 
-void escapeActsAs(QWidget* window, QAbstractButton* button) {
+namespace {
+
+// Marks an input whose Escape is its own (escapeDrops).
+constexpr char eigenesEscape[] = "kolEigenesEscape";
+
+// Escape with a drop-down's list open closes that list alone. Qt lets the
+// key go on to the window's Escape once the list has closed on it; taken
+// here first, while the list is still open, it ends there.
+class EscapeSchliesstPopup : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::ShortcutOverride) return false;
+        const auto* taste = static_cast<QKeyEvent*>(e);
+        if (taste->key() != Qt::Key_Escape || taste->modifiers() != Qt::NoModifier) return false;
+        QWidget* popup = QApplication::activePopupWidget();
+        // A menu, and a list given its own Escape (escapeDrops), take it.
+        if (!popup || qobject_cast<QMenu*>(popup)) return false;
+        if (const QWidget* f = popup->focusWidget(); f && f->property(eigenesEscape).toBool())
+            return false;
+        QComboBox* liste = nullptr;
+        for (QWidget* w = popup->parentWidget(); w && !liste; w = w->parentWidget())
+            liste = qobject_cast<QComboBox*>(w);
+        // The drop-down closes its own list, keeping its choice as before.
+        liste ? liste->hidePopup() : void(popup->close());
+        e->accept();
+        return true;
+    }
+};
+
+}  // namespace
+
+void escapeRuns(QWidget* window, std::function<void()> action) {
+    static QPointer<EscapeSchliesstPopup> popupFilter;
+    if (!popupFilter && qApp) {
+        popupFilter = new EscapeSchliesstPopup(qApp);
+        qApp->installEventFilter(popupFilter);
+    }
     auto* taste = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(taste, &QShortcut::activated, button, [button] {
-        if (button->isEnabled() && button->isVisible()) button->click();
+    QObject::connect(taste, &QShortcut::activated, window, std::move(action));
+}
+
+void escapeActsAs(QWidget* window, QAbstractButton* button) {
+    const QPointer<QAbstractButton> knopf(button);
+    escapeRuns(window, [knopf] {
+        if (knopf && knopf->isEnabled() && knopf->isVisible()) knopf->click();
     });
 }
 
@@ -210,8 +256,11 @@ namespace {
 
 class EscapeVerwirft : public QObject {
   public:
-    EscapeVerwirft(QWidget* eingabe, std::function<void()> verwerfen)
-        : QObject(eingabe), eingabe_(eingabe), verwerfen_(std::move(verwerfen)) {}
+    EscapeVerwirft(QWidget* eingabe, std::function<void()> verwerfen, std::function<bool()> offen)
+        : QObject(eingabe),
+          eingabe_(eingabe),
+          verwerfen_(std::move(verwerfen)),
+          offen_(std::move(offen)) {}
 
   protected:
     bool eventFilter(QObject*, QEvent* e) override {
@@ -219,7 +268,7 @@ class EscapeVerwirft : public QObject {
         if (art != QEvent::ShortcutOverride && art != QEvent::KeyPress) return false;
         const auto* taste = static_cast<QKeyEvent*>(e);
         if (taste->key() != Qt::Key_Escape || taste->modifiers() != Qt::NoModifier ||
-            !eingabe_->isVisible())
+            !eingabe_->isVisible() || (offen_ && !offen_()))
             return false;
         // Accepted as an override, the key is not the window's shortcut.
         e->accept();
@@ -230,17 +279,18 @@ class EscapeVerwirft : public QObject {
   private:
     QWidget* eingabe_;
     std::function<void()> verwerfen_;
+    std::function<bool()> offen_;
 };
 
 }  // namespace
 
-void escapeDrops(QWidget* input, std::function<void()> drop) {
-    input->installEventFilter(new EscapeVerwirft(input, std::move(drop)));
+void escapeDrops(QWidget* input, std::function<void()> drop, std::function<bool()> open) {
+    input->setProperty(eigenesEscape, true);
+    input->installEventFilter(new EscapeVerwirft(input, std::move(drop), std::move(open)));
 }
 
 void escapeCloses(QWidget* window) {
-    auto* taste = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(taste, &QShortcut::activated, window, &QWidget::close);
+    escapeRuns(window, [window] { window->close(); });
 }
 
 }  // namespace ui

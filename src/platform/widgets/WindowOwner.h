@@ -54,12 +54,18 @@ void showOwned(QWidget* window, QWidget* owner);
 // that lets no events through.
 void paintWhole(QWidget* window);
 
+// Escape in `window` runs `action`. Escape closes the innermost open thing
+// first and only that: an open popup (a drop-down's list), or an open input
+// that takes its own Escape (escapeDrops); a second Escape is the window's.
+void escapeRuns(QWidget* window, std::function<void()> action);
 // Escape in `window` acts as `button` while the button is enabled and shown.
 void escapeActsAs(QWidget* window, QAbstractButton* button);
 // Escape closes `window`.
 void escapeCloses(QWidget* window);
 // Escape in the open `input` is the input's, not its window's: it runs `drop`,
-// which closes the input without taking over what was typed.
-void escapeDrops(QWidget* input, std::function<void()> drop);
+// which closes the input without taking over what was typed. An input that
+// is always shown is open while `open` says so (a value changed since the
+// input took the focus); `drop` then gives the value back.
+void escapeDrops(QWidget* input, std::function<void()> drop, std::function<bool()> open = {});
 
 }  // namespace ui
