@@ -12,6 +12,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/WriteProtection.h"
 
@@ -52,9 +53,7 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
 
 std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expected) {
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    if (!fi.exists() || !fi.isFile()) throw notFoundError(path);
     // A file this user may not read is no file of another kind. Asked
     // without opening it: closing a descriptor of the file would drop the
     // engine's locks of another connection of this process on it.
@@ -98,6 +97,13 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
+        // Another program's write outlasted the wait: the file is sound.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(err::FileLocked,
+                          QStringLiteral("Die Datei '%1' wird gerade von einem anderen Programm "
+                                         "geschrieben. Bitte versuchen Sie es in einem Augenblick "
+                                         "noch einmal.")
+                              .arg(path));
         throw DbError(err::NotADatabase,
                       QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
                           .arg(path, errorDescription(rc, msg)));
@@ -153,6 +159,10 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
     const int code = sqlite3_extended_errcode(db_);
+    // Opened read-only for its lock file: that is the cause, not the file.
+    if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED &&
+        lockFileUnreadable(self_))
+        throw DbError(code, readOnlyForLockFile(self_));
     throw DbError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 

@@ -23,6 +23,7 @@
 #include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -50,11 +51,6 @@ DbError diskError(const QString& what, int error) {
     return DbError(
         kDiskError,
         QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
-}
-
-DbError notFound(const QString& path) {
-    return DbError(err::FileNotFound,
-                   QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
 }
 
 DbError incomplete(const QString& path) {
@@ -388,6 +384,9 @@ bool compactFile(const QString& given, const QString& givenSide) {
     const QString sideFile =
         path == given ? givenSide
                       : QFileInfo(path).absolutePath() + u'/' + QFileInfo(givenSide).fileName();
+    // A file of two names is locked under each apart: a copy put in its
+    // place could miss what is written through the other name.
+    if (moreThanOneName(path)) return false;
     // Alone from the copy to the rename: nothing written in between is lost.
     const SoleLock alone(path);
     if (!alone.held()) return false;
@@ -437,7 +436,7 @@ enum class Source { Ours, Unopened };
 // through a read-only handle and its mode is not kept; false, and nothing
 // made, when such a source has a journal to roll back first.
 bool copyThroughEngine(const QString& source, const QString& target, Flush flush, Source kind) {
-    if (!QFileInfo(source).isFile()) throw notFound(source);
+    if (!QFileInfo(source).isFile()) throw notFoundError(source);
     RawHandle h(source, kind == Source::Ours ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     // A read transaction: a hot journal is rolled back first, and no other
     // connection commits while the bytes are read.
@@ -597,7 +596,7 @@ void copyWithLogs(const QString& source, const QString& target) {
             if (attempt > 0) QThread::msleep(100);
             const qint64 start = fileClock();
             const auto before = stamps();
-            if (!before[0]) throw notFound(source);
+            if (!before[0]) throw notFoundError(source);
             stage("copy-look");
             // A file gone since the look (a writer's journal at its commit)
             // is a change like any other: the copy is made again.
@@ -673,7 +672,7 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
 }
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
-    if (!QFileInfo(source).isFile()) throw notFound(source);
+    if (!QFileInfo(source).isFile()) throw notFoundError(source);
     if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
         copyWithLogs(source, target);
 }
