@@ -14,6 +14,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TempFiles.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulPfade.h"
@@ -402,6 +403,9 @@ class TestGeteilt : public QObject {
         QTest::newRow("FIFO") << "FIFO" << false;
         QTest::newRow("a file of the user's") << "Datei" << false;
         QTest::newRow("an empty file") << "leer" << false;
+        QTest::newRow("a finished club database") << "fertig" << false;
+        QTest::newRow("a club database's first 4 KB") << "Kopf" << false;
+        QTest::newRow("another login's leftover") << "fremd" << false;
         QTest::newRow("a leftover of the program") << "Rest" << true;
     }
     void neuNebenFremdemNamen() {
@@ -418,8 +422,20 @@ class TestGeteilt : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
         } else if (was == "FIFO") {
             QVERIFY(fifo.emplace(neu).angelegt());
-        } else if (was == "Rest") {
+        } else if (was == "Rest" || was == "fremd") {
+            // Made under a run's temporary name, the run gone before its end.
+            db::TempFiles lauf("Probe");
+            lauf.add(neu);
             DatenbankErstellen(neu);
+            lauf.done(neu);
+            QVERIFY(db::unfinishedFile(neu));
+            if (was == "fremd") QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
+        } else if (was == "fertig") {
+            QVERIFY(QFile::copy(vereinsdatei(o), neu));
+        } else if (was == "Kopf") {
+            QFile quelle(vereinsdatei(o)), f(neu);
+            QVERIFY(quelle.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(quelle.read(4096)) == 4096);
         } else {
             QFile f(neu);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -448,6 +464,9 @@ class TestGeteilt : public QObject {
         if (was == "Ordner") QVERIFY(QFile::exists(neu + "/Brief.txt"));
         if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode) && fifo->geöffnet() == 0);
         if (was == "Datei") QCOMPARE(st.st_size, off_t(7));
+        if (was == "fertig") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        if (was == "Kopf") QCOMPARE(st.st_size, off_t(4096));
+        if (was == "fremd") QCOMPARE(st.st_uid, kZweiter);
     }
 
     // Each refusal names its real reason, once.

@@ -13,6 +13,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Replaceable.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/WriteProtection.h"
 
@@ -129,11 +130,31 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     const QString self = fileItself(path);
     acquireLock(self);
     auto unlock = qScopeGuard([&self] { releaseLock(self); });
+    // Made under a run's temporary name: the run notes the file it made
+    // (at once, as a kill may leave it empty), and the engine takes it.
+    const bool unfinished = temporaryName(path);
+    if (unfinished) {
+        const int fd = createUnder(path);
+        if (fd < 0)
+            throw DbError(SQLITE_CANTOPEN,
+                          errorDescription(SQLITE_CANTOPEN, QStringLiteral("Die Datei '%1' kann "
+                                                                           "nicht angelegt "
+                                                                           "werden.")
+                                                                .arg(path)));
+        ::close(fd);
+    }
     sqlite3* h = openHandle(self, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     unlock.dismiss();
     auto c = std::shared_ptr<Connection>(new Connection(h, path, self));
     for (const QString& s : settings) c->execute(s);
+    // Such a file says it is unfinished from its first written page on,
+    // until it takes its final name.
+    if (unfinished) c->execute(QStringLiteral("BEGIN"));
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
+    if (unfinished) {
+        c->execute(QStringLiteral("PRAGMA user_version = %1").arg(kUnfinishedMark));
+        c->execute(QStringLiteral("COMMIT"));
+    }
     return c;
 }
 
