@@ -8,7 +8,9 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileMode.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/vb/Conversion.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
@@ -113,7 +115,15 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
     // The new file is written completely under a side name first, so that a
     // failure never leaves the office without its disciplines file.
     QString neu = dateiWkAk + QStringLiteral(".neu");
-    QFile::remove(neu);
+    // Only an unfinished file of this program's there goes; anything else
+    // keeps the file in its older form.
+    try {
+        db::clearForTempFile(neu);
+    } catch (const db::DbError&) {
+        return;
+    }
+    db::TempFiles temp(QStringLiteral("Umwandeln"));
+    temp.add(neu);
     if (!WkAkAnlegen(neu, QString())) return;
     try {
         auto c = db::Connection::open(neu, db::FileKind::Disciplines);
@@ -126,6 +136,12 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
 
     // As shared as the file it replaces.
     if (db::takeModeOf(neu, dateiWkAk, db::ModeFor::Replacement) != 0) {
+        QFile::remove(neu);
+        return;
+    }
+    try {
+        db::finishFile(neu);
+    } catch (const db::DbError&) {
         QFile::remove(neu);
         return;
     }
