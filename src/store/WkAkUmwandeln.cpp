@@ -10,6 +10,7 @@
 #include "platform/db/FileMode.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/vb/Conversion.h"
 #include "store/Klassen.h"
@@ -146,6 +147,12 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
         return;
     }
     if (QFile::exists(sicherung) && !QFile::remove(sicherung)) {
+        QFile::remove(neu);
+        return;
+    }
+    // Nor one of two names (the old backup may have been the other): each
+    // has a lock of its own.
+    if (db::moreThanOneName(dateiWkAk)) {
         QFile::remove(neu);
         return;
     }

@@ -13,6 +13,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -355,6 +356,8 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
     try {
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
+        // The new copy takes the file's place: not that of one name of two.
+        db::requireReplaceable(Pfad);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
         // The message comes after the lock is given back.
         KopieGesperrt gesperrt(kopie);
@@ -423,6 +426,7 @@ bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe&
     db::removeLeftovers();
     const QString zwischen = db::fittedName(Pfad, QStringLiteral(".neu"));
     try {
+        db::requireReplaceable(Pfad);
         // Only a leftover of this program's goes; anything else there stays.
         db::clearForTempFile(zwischen);
     } catch (const std::exception& e) {
