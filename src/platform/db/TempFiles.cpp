@@ -134,11 +134,11 @@ bool sameLockFile(const QString& path, const QString& guard) {
     return !guard.isEmpty() && lockPath(path) == lockPath(guard);
 }
 
-// Removes `path` under the lock of `guard`, taken alone; false when another
-// run holds it, this one holds it alone (its own run may use the file), or
-// the lock cannot be tested.
 void removeLeftover(const Listed& l);
 
+// Removes a listed leftover under the lock of its guard, taken alone; false
+// when another run holds it, this one holds it alone (its own run may use
+// the file), or the lock cannot be tested.
 bool removeHeld(const Listed& l) {
     if (soleHeldHere(l.guard)) return false;
     const SoleLock alone(l.guard);
