@@ -5,6 +5,7 @@
 
 namespace db {
 
+// A file of more than one name (moreThanOneName) is never compacted: false.
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
 // checks it (quick check and application id), then puts it in the
 // original's place with replaceDatabase. On any failure the original stays
@@ -14,7 +15,6 @@ namespace db {
 // may not write its lock file). A caller that decides on the file first
 // takes the lock before. Through a link the file it points to is
 // compacted, and its side file (of `sideFile`'s name) lies beside that file.
-// A file of more than one name (moreThanOneName) is never compacted (false).
 bool compactFile(const QString& path, const QString& sideFile);
 
 enum class Flush { Now, Later };
