@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
@@ -96,14 +97,27 @@ QList<Listed> listed(const QByteArray& note) {
     return paths;
 }
 
+QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
 // The paths listed by this process's live runs: a database made under one
-// of them is marked as unfinished (see Connection::create).
+// of them is marked as unfinished (see Connection::create). Asked also by
+// the thread that puts a backup in place (replaceFile).
 QHash<QString, TempFiles*>& listedHere() {
     static auto* s = new QHash<QString, TempFiles*>;
     return *s;
 }
-
-QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+std::mutex& listedMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+void unlist(const QString& path) {
+    const std::lock_guard<std::mutex> l(listedMutex());
+    listedHere().remove(key(path));
+}
+TempFiles* listing(const QString& path) {
+    const std::lock_guard<std::mutex> l(listedMutex());
+    return listedHere().value(key(path));
+}
 
 // Device, inode and birth of the file at `path` (not followed), or empty:
 // a file made anew under the name, even on the same inode, differs.
@@ -270,7 +284,7 @@ TempFiles::~TempFiles() {
     for (const QString& p : std::as_const(paths_)) {
         if (folders_.contains(p)) removeOwnFolder(p, folders_.value(p));
         removeTempFile(p, guards_.value(p));
-        listedHere().remove(key(p));
+        unlist(p);
     }
     if (fd_ < 0) return;
     QFile::remove(note_);
@@ -334,6 +348,7 @@ QString TempFiles::addFolder(const QString& stem, const QString& files) {
 
 void TempFiles::list(const QString& path) {
     paths_ << path;
+    const std::lock_guard<std::mutex> l(listedMutex());
     listedHere().insert(key(path), this);
 }
 
@@ -383,17 +398,17 @@ void TempFiles::done(const QString& path) {
     paths_.removeAll(path);
     guards_.remove(path);
     folders_.remove(path);
-    listedHere().remove(key(path));
+    unlist(path);
 }
 
-bool temporaryName(const QString& path) { return listedHere().contains(key(path)); }
+bool temporaryName(const QString& path) { return listing(path) != nullptr; }
 
 void noteMadeUnder(const QString& path) {
-    if (TempFiles* run = listedHere().value(key(path))) run->made(path);
+    if (TempFiles* run = listing(path)) run->made(path);
 }
 
 int createUnder(const QString& path) {
-    if (TempFiles* run = listedHere().value(key(path))) return run->create(path);
+    if (TempFiles* run = listing(path)) return run->create(path);
     errno = ENOENT;
     return -1;
 }
