@@ -135,12 +135,7 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     const bool unfinished = temporaryName(path);
     if (unfinished) {
         const int fd = createUnder(path);
-        if (fd < 0)
-            throw DbError(SQLITE_CANTOPEN,
-                          errorDescription(SQLITE_CANTOPEN, QStringLiteral("Die Datei '%1' kann "
-                                                                           "nicht angelegt "
-                                                                           "werden.")
-                                                                .arg(path)));
+        if (fd < 0) throw DbError(SQLITE_CANTOPEN, errorDescription(SQLITE_CANTOPEN, path));
         ::close(fd);
     }
     sqlite3* h = openHandle(self, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
