@@ -12,6 +12,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
@@ -86,8 +87,9 @@ void keineVereinsdateiMelden(const QString& pfad) {
                                                  "Programms.")));
     else
         öffnenFehlgeschlagen(
-            pfad, ui::errorSuffix(db::err::FileNotFound, QStringLiteral("Die Datei wurde nicht "
-                                                                        "gefunden.")));
+            pfad, ui::errorSuffix(db::err::FileNotFound,
+                                  db::brokenLink(pfad).value_or(
+                                      QStringLiteral("Die Datei wurde nicht gefunden."))));
 }
 
 }  // namespace
@@ -119,7 +121,7 @@ bool Kolvadin::DateiConnect(bool vomBenutzer) {
             // A file that turns out unreadable does not replace the backup.
             // The copy is taken while the file is opened and read, and the
             // lists need not wait for the backup to reach the disk.
-            kol::Sicherung sicherung(DateiName, db::Flush::Later);
+            kol::Sicherung sicherung(selbst(DateiName), db::Flush::Later);
             setWindowTitle(QStringLiteral("Kolvadinwerk (") + DateiName + u')');
             try {
                 ZelModul::Verbindung = db::Connection::open(DateiName, db::FileKind::ClubDatabase);

@@ -1,5 +1,7 @@
 #include "exchange/AuswahlSpeichern.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -207,11 +209,12 @@ QString temporärerName(const QString& ziel, db::TempFiles& temp) {
     const QString name =
         temp.addFree(fi.absolutePath() + u'/' + fi.completeBaseName() + QStringLiteral("-Auswahl-"),
                      QStringLiteral(".tmp"));
-    QFile datei(name);
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    const int fd = temp.create(name);
+    if (fd < 0)
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Im Ordner '%1' kann keine Datei angelegt werden.")
                               .arg(fi.absolutePath()));
+    ::close(fd);
     return name;
 }
 

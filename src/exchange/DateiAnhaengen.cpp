@@ -383,8 +383,9 @@ AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAn
     // removed at its end, or after a kill by the next run or start.
     db::removeLeftovers();
     db::TempFiles temp(QStringLiteral("Anhaengen"));
-    const QString ordner =
-        temp.addFree(QDir::tempPath() + QStringLiteral("/Kolvadinwerk-Anhängen-"), QString());
+    // Every file the run makes in it bears the copy's name.
+    const QString ordner = temp.addFolder(
+        QDir::tempPath() + QStringLiteral("/Kolvadinwerk-Anhängen-"), QStringLiteral("Quelle."));
     if (!QDir().mkdir(ordner))
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Der temporäre Ordner kann nicht angelegt werden."));

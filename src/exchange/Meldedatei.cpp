@@ -1,6 +1,7 @@
 #include "exchange/Meldedatei.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 #include <algorithm>
@@ -136,6 +137,14 @@ QString Laufdateien::unfertig(const QString& name) {
     namen_ << name;
     const QString pfad = temp_->add(name + unfertigEndung);
     QFile::remove(pfad);
+    // Made here, so that a clean-up after a kill takes this very file and
+    // nothing else that may lie under the name by then.
+    const int fd = temp_->create(pfad);
+    if (fd < 0) {
+        QFile datei(pfad);
+        zugriffsFehler(datei);
+    }
+    ::close(fd);
     return pfad;
 }
 
@@ -157,6 +166,7 @@ void Laufdateien::fertig() {
     };
     for (const QString& name : std::as_const(berichte)) {
         benannt_ << (mitLog ? temp_->addWhile(name, log) : temp_->add(name));
+        temp_->made(name, name + unfertigEndung);
         schritt(name);
         db::replaceFile(name + unfertigEndung, name);
         temp_->done(name + unfertigEndung);
@@ -221,7 +231,8 @@ void Meldezeile::neu(const Meldezeile& kopf) {
 }
 
 Meldedatei::Meldedatei(const QString& pfad) : datei_(pfad) {
-    if (!datei_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) zugriffsFehler(datei_);
+    // The empty file the run made under its temporary name (unfertig).
+    if (!datei_.open(QIODevice::WriteOnly | QIODevice::ExistingOnly)) zugriffsFehler(datei_);
 }
 
 void Meldedatei::zeile(const QStringList& felder) {

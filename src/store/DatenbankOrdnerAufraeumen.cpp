@@ -29,9 +29,11 @@ void DatenbankOrdnerAufraeumen(const QString& ordner) {
     for (const QFileInfo& info :
          d.entryInfoList({QStringLiteral("*.kol"), QStringLiteral("*.pro")}, QDir::Files)) {
         const QString datei = info.filePath();
-        const QString neu = db::fittedName(backupPath(datei), QStringLiteral(".neu"));
+        // A link's backup and compaction copy lie beside the file itself.
+        const QString selbst = info.isSymLink() ? db::fileItself(datei) : datei;
+        const QString neu = db::fittedName(backupPath(selbst), QStringLiteral(".neu"));
         const QStringList reste{neu, db::fittedName(neu, QStringLiteral(".tmp")),
-                                compactionPath(datei)};
+                                compactionPath(selbst)};
         // A link's lock file lies beside the file it points to.
         if (!info.isSymLink() && !beiseite(db::sidePath(datei, QStringLiteral("ldb"))) &&
             std::none_of(reste.cbegin(), reste.cend(), beiseite))

@@ -14,6 +14,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "store/KolSchema.h"
@@ -61,8 +62,12 @@ Hintergrund& hintergrund() {
 void sicherungAbwarten() { hintergrund().abwarten(); }
 void sicherungFreigeben() { hintergrund().freigeben(); }
 
-Sicherung::Sicherung(const QString& path, db::Flush flush) : path_(path), flush_(flush) {
+// Through a link the backup lies beside the file itself, in its folder and
+// with its protection, never beside the link.
+Sicherung::Sicherung(const QString& given, db::Flush flush)
+    : path_(db::fileItself(given)), flush_(flush) {
     sicherungAbwarten();
+    const QString path = path_;
     // Nothing here can change a write-protected file: the old backup stays.
     if (db::lockedByOther(path) || db::writeProtected(path)) return;
     const QString neu = db::fittedName(backupPath(path), QStringLiteral(".neu"));
@@ -269,6 +274,8 @@ std::optional<db::DbError> compactDatabase(const QString& given) {
     const QString path = db::fileItself(given);
     // A write-protected file is never replaced by a compacted copy.
     if (db::writeProtected(path)) return std::nullopt;
+    // Nor one of two names: each name has a lock of its own.
+    if (db::moreThanOneName(path)) return std::nullopt;
     // Alone from the look at its pages to the rename: a program that opens
     // the file meanwhile waits, then finds the compacted file. One that has
     // it open already keeps the compaction off.

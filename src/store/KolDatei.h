@@ -18,7 +18,8 @@ namespace kol {
 QString backupPath(const QString& path);      // base + "bak"
 QString compactionPath(const QString& path);  // base + "KOM"
 
-// The backup of an opening: a byte copy of the file taken before it is
+// The backup of an opening: a byte copy of the file itself (through a link,
+// the file it points to, beside which the backup lies) taken before it is
 // used, unless another program has the file open or the file is
 // write-protected. It replaces the old backup (atomically) only when kept:
 // an opening that fails keeps the old backup and leaves nothing beside the

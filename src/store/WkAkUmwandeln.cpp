@@ -8,7 +8,10 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileMode.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
+#include "platform/db/TempFiles.h"
 #include "platform/vb/Conversion.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
@@ -113,7 +116,15 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
     // The new file is written completely under a side name first, so that a
     // failure never leaves the office without its disciplines file.
     QString neu = dateiWkAk + QStringLiteral(".neu");
-    QFile::remove(neu);
+    // Only an unfinished file of this program's there goes; anything else
+    // keeps the file in its older form.
+    try {
+        db::clearForTempFile(neu);
+    } catch (const db::DbError&) {
+        return;
+    }
+    db::TempFiles temp(QStringLiteral("Umwandeln"));
+    temp.add(neu);
     if (!WkAkAnlegen(neu, QString())) return;
     try {
         auto c = db::Connection::open(neu, db::FileKind::Disciplines);
@@ -129,7 +140,19 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
         QFile::remove(neu);
         return;
     }
+    try {
+        db::finishFile(neu);
+    } catch (const db::DbError&) {
+        QFile::remove(neu);
+        return;
+    }
     if (QFile::exists(sicherung) && !QFile::remove(sicherung)) {
+        QFile::remove(neu);
+        return;
+    }
+    // Nor one of two names (the old backup may have been the other): each
+    // has a lock of its own.
+    if (db::moreThanOneName(dateiWkAk)) {
         QFile::remove(neu);
         return;
     }

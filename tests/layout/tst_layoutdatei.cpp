@@ -60,6 +60,7 @@ class TestLayoutDatei : public QObject {
     void schreibenVerliertNichts_data();
     void schreibenVerliertNichts();
     void neueDateiErsetztErstZumSchluss();
+    void zweiNamenBleiben();
     void schriftgroessen_data();
     void schriftgroessen();
     void speichernUnterAbgebrochen();
@@ -366,6 +367,23 @@ void TestLayoutDatei::neueDateiErsetztErstZumSchluss() {
     QVERIFY(!LayoutDateiAnlegen(p, 4));
     QCOMPARE(fx.dialoge.asked().last().title, QString("FEHLER"));
     QVERIFY(fx.dialoge.messages().last().startsWith("Fehler beim Anlegen der Datei:\r\n"));
+}
+
+// A layout file of two names (a hard link) is not put apart by a save:
+// both ways of saving refuse it, naming the reason.
+void TestLayoutDatei::zweiNamenBleiben() {
+    LayoutFixture fx;
+    const QString p = dateiMit(fx, "A.lay", 5, dreiTexte()), zweiter = fx.pfad("B.lay");
+    QVERIFY(::link(QFile::encodeName(p).constData(), QFile::encodeName(zweiter).constData()) == 0);
+    const quint64 inode = db::fileStamp(p)->inode;
+    fx.dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
+    QVERIFY(!LayoutSpeichern(p, 5, dreiTexte()));
+    QVERIFY(!LayoutNeuSpeichern(p, 5, dreiTexte()));
+    QCOMPARE(fx.dialoge.messages().size(), 2);
+    for (const QString& m : fx.dialoge.messages())
+        QVERIFY2(m.contains("mehr als einen Namen") && m.contains(p), qPrintable(m));
+    QCOMPARE(db::fileStamp(p)->inode, inode);
+    QCOMPARE(db::fileStamp(zweiter)->inode, inode);
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +10,11 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstring>
+#include <optional>
 
 #include "../Fifo.h"
 #include "Zweitanmeldung.h"
@@ -19,6 +23,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TempFiles.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulPfade.h"
@@ -458,7 +463,11 @@ class TestGeteilt : public QObject {
                 try {
                     c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Ohne Sperre ')");
                     fehler |= 1;
-                } catch (const db::DbError&) {
+                } catch (const db::DbError& e) {
+                    // The refusal names the lock file as its cause.
+                    if (!e.description().contains(sperre) ||
+                        e.description().contains("schreibgeschützt"))
+                        fehler |= 8;
                 }
             }
             try {
@@ -564,6 +573,10 @@ class TestGeteilt : public QObject {
             fenster.StartDatei.clear();
             fenster.DateiName = link;
             QVERIFY(fenster.DateiConnect());
+            // The backup lies beside the file itself, not beside the link.
+            kol::sicherungAbwarten();
+            QVERIFY(QFileInfo::exists(kol::backupPath(datei)));
+            QCOMPARE(QDir(heim).entryList(QDir::Files), QStringList{"Verein.kol"});
             ZelModul::Verbindung->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Heim ')");
             const quint64 inode = db::fileStamp(datei)->inode;
             fenster.DateiAbschließen();  // compacts
@@ -606,6 +619,9 @@ class TestGeteilt : public QObject {
         QTest::newRow("FIFO") << "FIFO" << false;
         QTest::newRow("a file of the user's") << "Datei" << false;
         QTest::newRow("an empty file") << "leer" << false;
+        QTest::newRow("a finished club database") << "fertig" << false;
+        QTest::newRow("a club database's first 4 KB") << "Kopf" << false;
+        QTest::newRow("another login's leftover") << "fremd" << false;
         QTest::newRow("a leftover of the program") << "Rest" << true;
     }
     void neuNebenFremdemNamen() {
@@ -622,8 +638,20 @@ class TestGeteilt : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
         } else if (was == "FIFO") {
             QVERIFY(fifo.emplace(neu).angelegt());
-        } else if (was == "Rest") {
+        } else if (was == "Rest" || was == "fremd") {
+            // Made under a run's temporary name, the run gone before its end.
+            db::TempFiles lauf("Probe");
+            lauf.add(neu);
             DatenbankErstellen(neu);
+            lauf.done(neu);
+            QVERIFY(db::unfinishedFile(neu));
+            if (was == "fremd") QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
+        } else if (was == "fertig") {
+            QVERIFY(QFile::copy(vereinsdatei(o), neu));
+        } else if (was == "Kopf") {
+            QFile quelle(vereinsdatei(o)), f(neu);
+            QVERIFY(quelle.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(quelle.read(4096)) == 4096);
         } else {
             QFile f(neu);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -652,6 +680,9 @@ class TestGeteilt : public QObject {
         if (was == "Ordner") QVERIFY(QFile::exists(neu + "/Brief.txt"));
         if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode) && fifo->geöffnet() == 0);
         if (was == "Datei") QCOMPARE(st.st_size, off_t(7));
+        if (was == "fertig") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        if (was == "Kopf") QCOMPARE(st.st_size, off_t(4096));
+        if (was == "fremd") QCOMPARE(st.st_uid, kZweiter);
     }
 
     // Each refusal names its real reason, once.
@@ -720,6 +751,240 @@ class TestGeteilt : public QObject {
             verdichtet->los();
             QCOMPARE(verdichtet->ende(), 0);
         }
+    }
+
+    // Opened through a link in a public folder, a file in the first clerk's
+    // private folder gets its backup beside itself: the backup is no more
+    // readable than the file, and a third login reads none of it.
+    void sicherungNebenDerDatei() {
+        const QString privat = ordner("privat"), offen = ordner("offen");
+        const QString datei = vereinsdatei(privat);
+        QVERIFY(gehört(datei, kErster, kErster, 0600));
+        QVERIFY(gehört(privat, kErster, kErster, 0700));
+        const QString link = offen + "/link.kol";
+        QVERIFY(QFile::link(datei, link));
+        Zweitanmeldung erster(kErster, 022,
+                              [&](Zweitanmeldung&) { return kol::backupDatabase(link) ? 0 : 1; });
+        QCOMPARE(erster.ende(), 0);
+        QCOMPARE(QDir(offen).entryList(QDir::Files), QStringList{"link.kol"});
+        struct stat st {};
+        QVERIFY(::stat(p8(kol::backupPath(datei)).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, kErster);
+        Zweitanmeldung dritter(2003, 022, [&](Zweitanmeldung&) {
+            QFile f(kol::backupPath(datei));
+            return f.open(QIODevice::ReadOnly) ? 1 : 0;
+        });
+        QCOMPARE(dritter.ende(), 0);
+    }
+
+    // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another
+    // login) puts under that name later stays at the next start, and so do
+    // the files of the user's in "Datei anhängen"'s own folder of a killed
+    // run; only what the killed runs made goes.
+    void abgebrochenLaesstFremdes_data() {
+        QTest::addColumn<QString>("was");
+        QTest::newRow("a folder with a letter") << "Ordner";
+        QTest::newRow("a text file") << "Text";
+        QTest::newRow("another login's unfinished file") << "fremd";
+        QTest::newRow("the killed run's own file") << "eigen";
+    }
+    void abgebrochenLaesstFremdes() {
+        QFETCH(QString, was);
+        const QString o = ordner(QString("abgebrochen%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        QString anhängen;
+        const auto getötet = [&](const std::function<void()>& lauf) {
+            const pid_t kind = fork();
+            if (kind == 0) {
+                try {
+                    lauf();
+                } catch (...) {
+                }
+                _exit(1);
+            }
+            int status = 0;
+            return waitpid(kind, &status, 0) == kind && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 0;
+        };
+        QVERIFY(getötet([&] {
+            db::faultHook = [](const char* stufe) {
+                if (std::strcmp(stufe, "replace-logs-removed") == 0) _exit(0);
+            };
+            kol::neueDatenbank(p);
+        }));
+        QVERIFY(db::unfinishedFile(neu));
+        // "Datei anhängen" killed with its copy in its own folder.
+        int rohr[2];
+        QVERIFY(pipe(rohr) == 0);
+        QVERIFY(getötet([&] {
+            db::TempFiles lauf("Anhaengen");
+            const QString f = lauf.addFolder(o + "/Anhängen-", "Quelle.");
+            QDir().mkdir(f);
+            db::copyDatabase(p, f + "/Quelle.kol");
+            (void)!write(rohr[1], p8(f).constData(), size_t(p8(f).size()));
+            _exit(0);
+        }));
+        ::close(rohr[1]);
+        char name[4096] = {};
+        QVERIFY(read(rohr[0], name, sizeof name - 1) > 0);
+        ::close(rohr[0]);
+        anhängen = QFile::decodeName(name);
+        QVERIFY(QFileInfo::exists(anhängen + "/Quelle.kol"));
+        QFile brief(anhängen + "/Brief.txt");
+        QVERIFY(brief.open(QIODevice::WriteOnly) && brief.write("Brief") == 5);
+        brief.close();
+
+        if (was != "eigen" && was != "fremd") QVERIFY(QFile::remove(neu));
+        if (was == "Ordner") {
+            QVERIFY(QDir().mkpath(neu));
+            QFile f(neu + "/Brief.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
+        } else if (was == "Text") {
+            QFile f(neu);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Notizen") == 7);
+        } else if (was == "fremd") {
+            QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
+        }
+        db::removeLeftovers();
+        QCOMPARE(QFileInfo::exists(neu), was != "eigen");
+        if (was == "Ordner") QVERIFY(QFileInfo::exists(neu + "/Brief.txt"));
+        if (was == "Text") QCOMPARE(QFileInfo(neu).size(), 7);
+        // The killed append's copy went, the letter and so its folder stay.
+        QCOMPARE(QDir(anhängen).entryList(QDir::Files), QStringList{"Brief.txt"});
+        QCOMPARE(zeilen(p, "Ort 0 "), 1);
+        // Nothing is left to wait for a later clean-up.
+        QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                      "/Kolvadinwerk/laufend")
+                     .entryList(QDir::Files),
+                 QStringList());
+    }
+
+    // Two names of one file (a hard link) have a lock each: while the
+    // second clerk has the file open under the other name, the first one's
+    // closing does not compact it, and "Auswahl speichern" and "Datei →
+    // Neu" over it are refused with the reason; the second clerk's write
+    // through the other name is in the file.
+    void zweiNamen() {
+        const QString o = ordner("zweiNamen");
+        const QString x = vereinsdatei(o), y = o + "/zweiter Name.kol";
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(::link(p8(x).constData(), p8(y).constData()) == 0);
+        QVERIFY(gehört(x, kErster, Zweitanmeldung::kBuero, 0660));
+        Zweitanmeldung zweiter(kZweiter, 007, [&](Zweitanmeldung& k) {
+            auto c = db::Connection::open(y, db::FileKind::ClubDatabase);
+            k.melden();
+            if (!k.warten()) return 1;
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Zweiter Name ')");
+            c->close();
+            return 0;
+        });
+        QVERIFY(zweiter.abwarten());
+        const quint64 inode = db::fileStamp(x)->inode;
+        Zweitanmeldung erster(kErster, 007, [&](Zweitanmeldung&) {
+            int fehler = 0;
+            if (kol::compactDatabase(x)) fehler |= 1;
+            auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
+            for (int wie : {0, 1}) {
+                try {
+                    if (wie == 0) {
+                        auto vereine = db::Recordset::table(*q, "Vereinsliste");
+                        kol::UmwandelnAnzeige anzeige;
+                        kol::AuswahlSpeichern(vereine, *q, x, anzeige);
+                    } else {
+                        kol::neueDatenbank(x);
+                    }
+                    fehler |= 2;
+                } catch (const db::DbError& e) {
+                    if (!e.description().contains("mehr als einen Namen") ||
+                        !e.description().contains(x))
+                        fehler |= 4;
+                }
+            }
+            return fehler;
+        });
+        QCOMPARE(erster.ende(), 0);
+        QCOMPARE(db::fileStamp(x)->inode, inode);
+        zweiter.los();
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(zeilen(x, "Zweiter Name "), 1);
+        QCOMPARE(db::fileStamp(y)->inode, inode);
+    }
+
+    // Each message says what it is about.
+    void meldungen_data() {
+        QTest::addColumn<QString>("fall");
+        QTest::addColumn<QString>("meldung");
+        QTest::newRow("opening during another program's write")
+            << "schreibt"
+            << "< konnte nicht geöffnet werden!\r\n3045 - Die Datei '%1' wird gerade von einem "
+               "anderen Programm geschrieben. Bitte versuchen Sie es in einem Augenblick noch "
+               "einmal.";
+        QTest::newRow("opening a link loop")
+            << "Kreis"
+            << "< konnte nicht geöffnet werden!\r\n3024 - Die Verknüpfung verweist im Kreis auf "
+               "sich selbst und führt zu keiner Datei.";
+        QTest::newRow("Datei → Neu through a link loop")
+            << "Neu Kreis"
+            << "Fehler beim Anlegen der Datei \r\n3024 - An die Stelle der Verknüpfung '%1' wird "
+               "keine neue Datei gesetzt. Die Verknüpfung verweist im Kreis auf sich selbst und "
+               "führt zu keiner Datei.";
+        QTest::newRow("Datei → Neu through a dangling link")
+            << "Neu leer"
+            << "Fehler beim Anlegen der Datei \r\n3024 - An die Stelle der Verknüpfung '%1' wird "
+               "keine neue Datei gesetzt. Die Verknüpfung zeigt auf '%2', doch dort ist keine "
+               "Datei.";
+    }
+    void meldungen() {
+        QFETCH(QString, fall);
+        QFETCH(QString, meldung);
+        const QString o = ordner(QString("meldung%1").arg(n));
+        QString p = vereinsdatei(o);
+        const QString nirgends = o + "/weg.kol";
+        std::optional<Zweitanmeldung> schreiber;
+        if (fall == "schreibt") {
+            QVERIFY(::chmod(p8(p).constData(), 0666) == 0);
+            // Another program in the middle of its commit, through SQLite.
+            schreiber.emplace(kZweiter, 022, [&](Zweitanmeldung& k) {
+                sqlite3* h = nullptr;
+                if (sqlite3_open_v2(p8(p).constData(), &h, SQLITE_OPEN_READWRITE, nullptr) !=
+                        SQLITE_OK ||
+                    sqlite3_exec(h, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK)
+                    return 1;
+                k.melden();
+                k.warten();
+                sqlite3_close(h);
+                return 0;
+            });
+            QVERIFY(schreiber->abwarten());
+        } else if (fall == "Neu leer") {
+            p = o + "/link.kol";
+            QVERIFY(QFile::link(nirgends, p));
+        } else {
+            QFile::remove(p);
+            QVERIFY(QFile::link(o + "/b.kol", p) && QFile::link(p, o + "/b.kol"));
+        }
+        ui::ScriptedDialogs dialoge;
+        Kolvadin fenster;
+        fenster.StartDatei.clear();
+        if (fall.startsWith("Neu")) {
+            dialoge.answerSaveFile(p).answerMessage(ui::Answer::Ok);
+            fenster.MnuDateiNeu_Click();
+            QVERIFY(QFileInfo(p).isSymLink());
+            QVERIFY(!QFileInfo::exists(nirgends));
+        } else {
+            dialoge.answerMessage(ui::Answer::Ok);
+            fenster.DateiName = p;
+            QVERIFY(!fenster.DateiConnect(true));
+        }
+        if (schreiber) {
+            schreiber->los();
+            QCOMPARE(schreiber->ende(), 0);
+        }
+        QCOMPARE(dialoge.messages().size(), 1);
+        const QString erwartet = meldung.arg(p, nirgends);
+        QVERIFY2(dialoge.messages()[0].endsWith(erwartet), qPrintable(dialoge.messages()[0]));
+        QVERIFY(fenster.DateiName.isEmpty());
     }
 
     // A disciplines file that could not be read is replaced, after the

@@ -525,6 +525,23 @@ class TestWkAk : public QObject {
         QVERIFY(QDir(pfad("wkak.alt")).removeRecursively());
     }
 
+    // A finished disciplines file of the user's under the conversion's
+    // temporary name is no leftover: it stays, and the old file is read in
+    // its older form, left as it is.
+    void fertigeDateiUnterNeu() {
+        const QString f = pfad("wkak.pro");
+        datei(f, abgewandelt(DisziplinenTabelle(), {"Zehntel"}), {disziplin("LG", "1.10")},
+              AltersklassenTabelle(), {wkakKlasse("10 ", 0)});
+        datei(f + ".neu", DisziplinenTabelle(), {disziplin("ZF", "2.45")}, AltersklassenTabelle(),
+              {wkakKlasse("11 ", 0)});
+        const QByteArray vorher = wkakInhalt(f), neu = wkakInhalt(f + ".neu");
+        laden(f);
+        QCOMPARE(KlassenAnzahl, 1);
+        QCOMPARE(wkakInhalt(f), vorher);
+        QCOMPARE(wkakInhalt(f + ".neu"), neu);
+        QVERIFY(QFile::remove(f + ".neu"));
+    }
+
     // Another program has the file open: it is read in its older form and
     // left as it is, to be rewritten at a later start.
     void alteDateiInAndererHand() {

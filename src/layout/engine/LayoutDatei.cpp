@@ -13,6 +13,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -356,6 +357,8 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
     try {
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
+        // The new copy takes the file's place: not that of one name of two.
+        db::requireReplaceable(Pfad);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
         db::requireReplaceable(Pfad);
         // The message comes after the lock is given back.

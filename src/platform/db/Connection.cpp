@@ -12,6 +12,8 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
 #include "platform/db/WriteProtection.h"
 
@@ -52,9 +54,7 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
 
 std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expected) {
     QFileInfo fi(path);
-    if (!fi.exists() || !fi.isFile())
-        throw DbError(err::FileNotFound,
-                      QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
+    if (!fi.exists() || !fi.isFile()) throw notFoundError(path);
     // A file this user may not read is no file of another kind. Asked
     // without opening it: closing a descriptor of the file would drop the
     // engine's locks of another connection of this process on it.
@@ -98,6 +98,13 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
+        // Another program's write outlasted the wait: the file is sound.
+        if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+            throw DbError(err::FileLocked,
+                          QStringLiteral("Die Datei '%1' wird gerade von einem anderen Programm "
+                                         "geschrieben. Bitte versuchen Sie es in einem Augenblick "
+                                         "noch einmal.")
+                              .arg(path));
         throw DbError(err::NotADatabase,
                       QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
                           .arg(path, errorDescription(rc, msg)));
@@ -123,11 +130,26 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     const QString self = fileItself(path);
     acquireLock(self);
     auto unlock = qScopeGuard([&self] { releaseLock(self); });
+    // Made under a run's temporary name: the run notes the file it made
+    // (at once, as a kill may leave it empty), and the engine takes it.
+    const bool unfinished = temporaryName(path);
+    if (unfinished) {
+        const int fd = createUnder(path);
+        if (fd < 0) throw DbError(SQLITE_CANTOPEN, errorDescription(SQLITE_CANTOPEN, path));
+        ::close(fd);
+    }
     sqlite3* h = openHandle(self, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     unlock.dismiss();
     auto c = std::shared_ptr<Connection>(new Connection(h, path, self));
     for (const QString& s : settings) c->execute(s);
+    // Such a file says it is unfinished from its first written page on,
+    // until it takes its final name.
+    if (unfinished) c->execute(QStringLiteral("BEGIN"));
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
+    if (unfinished) {
+        c->execute(QStringLiteral("PRAGMA user_version = %1").arg(kUnfinishedMark));
+        c->execute(QStringLiteral("COMMIT"));
+    }
     return c;
 }
 
@@ -153,6 +175,10 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
     const int code = sqlite3_extended_errcode(db_);
+    // Opened read-only for its lock file: that is the cause, not the file.
+    if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED &&
+        lockFileUnreadable(self_))
+        throw DbError(code, readOnlyForLockFile(self_));
     throw DbError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(db_))));
 }
 

@@ -25,6 +25,8 @@
 #include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -52,11 +54,6 @@ DbError diskError(const QString& what, int error) {
     return DbError(
         kDiskError,
         QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
-}
-
-DbError notFound(const QString& path) {
-    return DbError(err::FileNotFound,
-                   QStringLiteral("Die Datei '%1' wurde nicht gefunden.").arg(path));
 }
 
 DbError incomplete(const QString& path) {
@@ -95,8 +92,13 @@ void renameFile(const QString& from, const QString& to) {
 
 void replaceFile(const QString& from, const QString& to) {
     syncFile(from);
+    // A file that takes another temporary name of a run is not finished:
+    // that run notes it as its own.
+    const bool temporary = temporaryName(to);
+    if (!temporary) finishFile(from);
     renameFile(from, to);
     syncFile(QFileInfo(to).absolutePath());
+    if (temporary) noteMadeUnder(to);
 }
 
 namespace {
@@ -343,6 +345,65 @@ bool programFile(const QString& path) {
     return false;
 }
 
+namespace {
+
+constexpr qsizetype kMarkAt = 60;  // the header's user version
+
+quint32 bigEndian(const QByteArray& b, qsizetype at) {
+    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) |
+           (quint32(quint8(b[at + 2])) << 8) | quint32(quint8(b[at + 3]));
+}
+
+// Whether the 72 bytes of a header are an unfinished file of this program.
+bool unfinishedHead(const QByteArray& head) {
+    static const QByteArray magic("SQLite format 3\0", 16);
+    if (head.size() < 72 || !head.startsWith(magic) ||
+        bigEndian(head, kMarkAt) != quint32(kUnfinishedMark))
+        return false;
+    const quint32 id = bigEndian(head, 68);
+    for (FileKind k : {FileKind::ClubDatabase, FileKind::Disciplines, FileKind::Layout})
+        if (id == quint32(k)) return true;
+    return false;
+}
+
+QByteArray headOf(int fd) {
+    QByteArray head(72, '\0');
+    const ssize_t n = ::pread(fd, head.data(), size_t(head.size()), 0);
+    head.resize(n < 0 ? 0 : n);
+    return head;
+}
+
+}  // namespace
+
+bool unfinishedFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    const bool yes = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && unfinishedHead(headOf(fd));
+    ::close(fd);
+    return yes;
+}
+
+void finishFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    int error = 0;
+    // The header's user version alone: no page of the file depends on it,
+    // and no program has the file open under its temporary name.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && unfinishedHead(headOf(fd))) {
+        static const char zero[4] = {};
+        if (::pwrite(fd, zero, sizeof zero, kMarkAt) != ssize_t(sizeof zero) || ::fsync(fd) != 0)
+            error = errno ? errno : EIO;
+    }
+    ::close(fd);
+    if (error)
+        throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(path),
+                        error);
+}
+
 bool sameFile(const QString& first, const QString& second) {
     if (first.trimmed().isEmpty() || second.trimmed().isEmpty()) return false;
     return fileItself(first) == fileItself(second);
@@ -430,6 +491,9 @@ bool compactFile(const QString& given, const QString& givenSide) {
     const QString sideFile =
         path == given ? givenSide
                       : QFileInfo(path).absolutePath() + u'/' + QFileInfo(givenSide).fileName();
+    // A file of two names is locked under each apart: a copy put in its
+    // place could miss what is written through the other name.
+    if (moreThanOneName(path)) return false;
     // Alone from the copy to the rename: nothing written in between is lost.
     const SoleLock alone(path);
     if (!alone.held()) return false;
@@ -482,7 +546,7 @@ enum class Source { Ours, Unopened };
 // through a read-only handle and its mode is not kept; false, and nothing
 // made, when such a source has a journal to roll back first.
 bool copyThroughEngine(const QString& source, const QString& target, Flush flush, Source kind) {
-    if (!QFileInfo(source).isFile()) throw notFound(source);
+    if (!QFileInfo(source).isFile()) throw notFoundError(source);
     RawHandle h(source, kind == Source::Ours ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
     // A read transaction: a hot journal is rolled back first, and no other
     // connection commits while the bytes are read.
@@ -642,7 +706,7 @@ void copyWithLogs(const QString& source, const QString& target) {
             if (attempt > 0) QThread::msleep(100);
             const qint64 start = fileClock();
             const auto before = stamps();
-            if (!before[0]) throw notFound(source);
+            if (!before[0]) throw notFoundError(source);
             stage("copy-look");
             // A file gone since the look (a writer's journal at its commit)
             // is a change like any other: the copy is made again.
@@ -713,12 +777,14 @@ void settle(const QString& path) {
 
 }  // namespace
 
+bool idleFile(const QString& path) { return !lockedByOther(path) && !openThroughEngine(path); }
+
 void copyDatabase(const QString& source, const QString& target, Flush flush) {
     copyThroughEngine(source, target, flush, Source::Ours);
 }
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
-    if (!QFileInfo(source).isFile()) throw notFound(source);
+    if (!QFileInfo(source).isFile()) throw notFoundError(source);
     if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
         copyWithLogs(source, target);
 }

@@ -7,6 +7,7 @@
 
 namespace db {
 
+// A file of more than one name (moreThanOneName) is never compacted: false.
 // Compacts the database at `path`: writes a compacted copy to `sideFile`,
 // checks it (quick check and application id), then puts it in the
 // original's place with replaceDatabase. On any failure the original stays
@@ -110,7 +111,8 @@ struct PageCount {
 std::optional<PageCount> pageCount(const QString& path);
 
 // Puts `from` in the place of `to` in one step (rename), after writing it
-// to disk; an existing `to` is replaced. DbError when it cannot.
+// to disk (and taking the unfinished mark away, finishFile); an existing
+// `to` is replaced. DbError when it cannot.
 void replaceFile(const QString& from, const QString& to);
 // Flushes a file or a folder (its entries) to the disk; silent when it
 // cannot be opened.
@@ -122,6 +124,24 @@ void syncFile(const QString& path);
 // take for a leftover of its own, where a file of the user's under the
 // same name stays. An empty file is none: it stays.
 bool programFile(const QString& path);
+
+// The mark in the header of a database made under a run's temporary name
+// (see TempFiles): set when the file is made (Connection::create), taken
+// away by replaceFile just before the file takes its final name. A
+// finished file never has it.
+constexpr int kUnfinishedMark = 0x4B4E4555;  // "KNEU"
+
+// True when the file at `path` is a database of this program's kinds that
+// still carries the unfinished mark.
+bool unfinishedFile(const QString& path);
+
+// Takes the unfinished mark away from the file at `path`, if it has it,
+// and writes that to disk; DbError when it cannot.
+void finishFile(const QString& path);
+
+// True when no other program has the database at `path` open: no lock on
+// its lock file, none of the engine's on the file.
+bool idleFile(const QString& path);
 
 // True when both paths name the same file: symlinks, "." and ".." are
 // resolved, also for a `second` that does not exist yet.

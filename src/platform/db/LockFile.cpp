@@ -498,6 +498,13 @@ HeldLock::~HeldLock() {
     if (!path_.isEmpty()) releaseLock(path_);
 }
 
+QString readOnlyForLockFile(const QString& databasePath) {
+    return QStringLiteral("Die Datenbank ist nur zum Lesen geöffnet: Ihre Sperrdatei '%1' darf "
+                          "dieser Benutzer nicht lesen. Ohne sie sähen andere Programme nicht, "
+                          "dass die Datei hier geöffnet ist, und könnten sie ersetzen.")
+        .arg(lockPath(databasePath));
+}
+
 DbError inUseError(const QString& databasePath) {
     return DbError(err::FileLocked,
                    QStringLiteral("Die Datei '%1' wird von einem anderen Programm verwendet.")

@@ -137,6 +137,10 @@ bool soleHeldHere(const QString& databasePath);
 // True when another process holds the database's lock alone.
 bool soleLockedByOther(const QString& databasePath);
 
+// Why a write to a file open read-only for its lock file (see
+// lockFileUnreadable) is refused, naming the lock file.
+QString readOnlyForLockFile(const QString& databasePath);
+
 // The error of a file that another program has open.
 DbError inUseError(const QString& databasePath);
 

@@ -1,6 +1,7 @@
 #include "platform/db/TempFiles.h"
 
 #include <fcntl.h>
+#include <sys/sysmacros.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,9 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
@@ -43,82 +46,200 @@ struct Listed {
     QString path;
     QString marker;
     QString guard;
+    QByteArray identity;  // of the file the run made under the name, if noted
+    QString folderFiles;  // a folder of the run's: the start of its files' names
 };
 
-// Records "+path" and "-path", each ended by a zero byte, and "?marker" or
-// "=guard" before the "+path" it applies to; what belongs together is
-// written by one call, so that a run killed while writing leaves at most
-// one unended record. What the note still lists, each with its marker and
-// guard if any.
+// Records "+path" and "-path", each ended by a zero byte, and "?marker",
+// "=guard", "/start of the names of a folder's files" or "#identity" before
+// the "+path" it applies to ("#identity" may come for a path listed
+// before); what belongs together is written by one call, so that a run
+// killed while writing leaves at most one unended record. What the note
+// still lists, each with what applies to it.
 QList<Listed> listed(const QByteArray& note) {
     QList<Listed> paths;
     const QList<QByteArray> records = note.split('\0');
-    QString marker, guard;
+    Listed next;
     for (qsizetype i = 0; i + 1 < records.size(); ++i) {
         const QByteArray& r = records[i];
         if (r.size() < 2) continue;
         const QString path = QFile::decodeName(r.mid(1));
-        if (r[0] == '?') {
-            marker = path;
-            continue;
+        switch (r[0]) {
+            case '?':
+                next.marker = path;
+                continue;
+            case '=':
+                next.guard = path;
+                continue;
+            case '/':
+                next.folderFiles = path;
+                continue;
+            case '#':
+                next.identity = r.mid(1);
+                continue;
+            case '+': {
+                const auto it = std::find_if(paths.begin(), paths.end(),
+                                             [&](const Listed& p) { return p.path == path; });
+                if (it != paths.end() && !next.identity.isEmpty())
+                    it->identity = next.identity;
+                else if (it == paths.end()) {
+                    next.path = path;
+                    paths.append(next);
+                }
+                break;
+            }
+            case '-':
+                paths.removeIf([&](const Listed& p) { return p.path == path; });
+                break;
         }
-        if (r[0] == '=') {
-            guard = path;
-            continue;
-        }
-        if (r[0] == '+')
-            paths.append({path, marker, guard});
-        else if (r[0] == '-')
-            paths.removeIf([&](const Listed& p) { return p.path == path; });
-        marker.clear();
-        guard.clear();
+        next = Listed();
     }
     return paths;
+}
+
+QString key(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// The paths listed by this process's live runs: a database made under one
+// of them is marked as unfinished (see Connection::create). Asked also by
+// the thread that puts a backup in place (replaceFile).
+QHash<QString, TempFiles*>& listedHere() {
+    static auto* s = new QHash<QString, TempFiles*>;
+    return *s;
+}
+std::mutex& listedMutex() {
+    static auto* m = new std::mutex;
+    return *m;
+}
+void unlist(const QString& path) {
+    const std::lock_guard<std::mutex> l(listedMutex());
+    listedHere().remove(key(path));
+}
+TempFiles* listing(const QString& path) {
+    const std::lock_guard<std::mutex> l(listedMutex());
+    return listedHere().value(key(path));
+}
+
+// Device, inode and birth of the file at `path` (not followed), or empty:
+// a file made anew under the name, even on the same inode, differs.
+QByteArray identityOf(const QString& path) {
+    struct statx st {};
+    // A descriptor's own name (/proc/self/fd/N) leads to its file.
+    const int follow =
+        path.startsWith(QLatin1String("/proc/self/fd/")) ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), follow,
+                STATX_INO | STATX_BTIME | STATX_TYPE, &st) != 0 ||
+        !S_ISREG(st.stx_mode))
+        return {};
+    const bool born = st.stx_mask & STATX_BTIME;
+    return QByteArray::number(quint64(::makedev(st.stx_dev_major, st.stx_dev_minor))) + ':' +
+           QByteArray::number(quint64(st.stx_ino)) + ':' +
+           QByteArray::number(born ? qint64(st.stx_btime.tv_sec) : 0) + ':' +
+           QByteArray::number(born ? quint32(st.stx_btime.tv_nsec) : 0);
+}
+
+// The regular file at `path` (not a link), of this login.
+bool ownRegular(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_uid == ::geteuid();
 }
 
 bool sameLockFile(const QString& path, const QString& guard) {
     return !guard.isEmpty() && lockPath(path) == lockPath(guard);
 }
 
-// Removes `path` under the lock of `guard`, taken alone; false when another
-// run holds it, this one holds it alone (its own run may use the file), or
-// the lock cannot be tested.
-bool removeHeld(const QString& path, const QString& guard) {
-    if (soleHeldHere(guard)) return false;
-    const SoleLock alone(guard);
+void removeLeftover(const Listed& l);
+
+// Removes a listed leftover under the lock of its guard, taken alone; false
+// when another run holds it, this one holds it alone (its own run may use
+// the file), or the lock cannot be tested.
+bool removeHeld(const Listed& l) {
+    if (soleHeldHere(l.guard)) return false;
+    const SoleLock alone(l.guard);
     if (!alone.held()) return false;
-    removeTempFile(path, guard);
+    removeLeftover(l);
     return true;
 }
 
 }  // namespace
 
 // Removes the regular file at `path` with the engine's side files beside
-// it; anything else under those names stays. False when the file stays.
+// it; anything else under those names stays, and so does a side file of
+// another login's. False when the file stays.
 static bool removeWithSideFiles(const QString& path) {
     bool gone = true;
     for (const char* side : {"", "-journal", "-wal", "-shm"}) {
-        const QByteArray p = QFile::encodeName(path + QLatin1String(side));
-        struct stat st {};
-        if (::lstat(p.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::unlink(p.constData()) != 0 && !*side)
+        const QString p = path + QLatin1String(side);
+        if ((!*side || ownRegular(p)) && QFileInfo(p).isFile() && !QFileInfo(p).isSymLink() &&
+            ::unlink(QFile::encodeName(p).constData()) != 0 && !*side)
             gone = false;
     }
     return gone;
 }
 
+namespace {
+
+// A folder of the run's own: only the files it made there (regular files
+// of this login whose names start with `files`) go, and the folder once
+// nothing else is in it. Nothing in another login's folder, nor in a link.
+void removeOwnFolder(const QString& path, const QString& files) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid())
+        return;
+    if (!files.isEmpty())
+        for (const QString& name :
+             QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+            if (name.startsWith(files) && ownRegular(path + u'/' + name))
+                QFile::remove(path + u'/' + name);
+    ::rmdir(QFile::encodeName(path).constData());
+}
+
+void removeLockFileOf(const QString& path, const QString& guard) {
+    // A process is not shown its own POSIX locks: ask both.
+    if (!sameLockFile(path, guard) && ownRegular(lockPath(path)) && !lockedByOther(path) &&
+        !heldHere(path))
+        QFile::remove(lockPath(path));
+}
+
+// What a killed run left under a listed name goes only while it is still
+// the run's own unfinished file: the very file it made there (its identity
+// noted), or else a database this program marked as unfinished; a regular
+// file of this login that no program holds. A folder, a link, a text or a
+// finished file, another login's file: all stay.
+void removeLeftover(const Listed& l) {
+    if (!l.folderFiles.isEmpty()) {
+        removeOwnFolder(l.path, l.folderFiles);
+        return;
+    }
+    if (!ownRegular(l.path)) {
+        // Gone already: the side files the run made beside it may be left.
+        if (!QFileInfo::exists(l.path) && !QFileInfo(l.path).isSymLink()) {
+            removeWithSideFiles(l.path);
+            removeLockFileOf(l.path, l.guard);
+        }
+        return;
+    }
+    const bool same = !l.identity.isEmpty() && identityOf(l.path) == l.identity;
+    if (!same && !unfinishedFile(l.path)) return;
+    // A copy that shares the lock file of its guard is held alone by this
+    // clean-up (removeHeld).
+    if ((!sameLockFile(l.path, l.guard) && heldHere(l.path)) || !idleFile(l.path)) return;
+    removeWithSideFiles(l.path);
+    removeLockFileOf(l.path, l.guard);
+}
+
+}  // namespace
+
 void removeTempFile(const QString& path, const QString& guard) {
     const QFileInfo info(path);
-    // A folder of the run's own, made under its listed name.
+    // A folder of the run's own is emptied by the run (removeOwnFolder).
     if (info.isDir() && !info.isSymLink()) {
-        QDir(path).removeRecursively();
+        ::rmdir(QFile::encodeName(path).constData());
         return;
     }
     removeWithSideFiles(path);
-    // A process is not shown its own POSIX locks: ask both.
-    if (!sameLockFile(path, guard) && QFileInfo::exists(lockPath(path)) && !lockedByOther(path) &&
-        !heldHere(path))
-        QFile::remove(lockPath(path));
+    removeLockFileOf(path, guard);
 }
 
 void clearForTempFile(const QString& path) {
@@ -129,8 +250,13 @@ void clearForTempFile(const QString& path) {
         was = QStringLiteral("ein Ordner");
     else if (!S_ISREG(st.st_mode))
         was = QStringLiteral("etwas, das keine gewöhnliche Datei ist");
-    else if (!programFile(path))
-        was = QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
+    else if (st.st_uid != ::geteuid())
+        was = QStringLiteral("eine Datei eines anderen Benutzers");
+    else if (!unfinishedFile(path))
+        was = programFile(path) ? QStringLiteral("eine fertige Datei dieses Programms")
+                                : QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
+    else if (heldHere(path) || !idleFile(path))
+        was = QStringLiteral("eine Datei, die ein anderes Programm geöffnet hat");
     if (was.isEmpty() && removeWithSideFiles(path)) return;
     if (was.isEmpty()) was = QStringLiteral("eine Datei, die nicht entfernt werden kann");
     throw DbError(err::FileExists,
@@ -155,7 +281,11 @@ TempFiles::TempFiles(const QString& owner) {
 }
 
 TempFiles::~TempFiles() {
-    for (const QString& p : std::as_const(paths_)) removeTempFile(p, guards_.value(p));
+    for (const QString& p : std::as_const(paths_)) {
+        if (folders_.contains(p)) removeOwnFolder(p, folders_.value(p));
+        removeTempFile(p, guards_.value(p));
+        unlist(p);
+    }
     if (fd_ < 0) return;
     QFile::remove(note_);
     ::close(fd_);
@@ -163,44 +293,91 @@ TempFiles::~TempFiles() {
 
 QString TempFiles::add(const QString& path) {
     record(entry('+', path));
-    paths_ << path;
+    list(path);
     return path;
 }
 
 QString TempFiles::addWhile(const QString& path, const QString& marker) {
     record(entry('?', marker) + entry('+', path));
-    paths_ << path;
+    list(path);
     return path;
 }
 
 QString TempFiles::addHeld(const QString& path, const QString& guard) {
     record(entry('=', guard) + entry('+', path));
-    paths_ << path;
+    list(path);
     guards_.insert(path, guard);
     return path;
 }
 
+void TempFiles::made(const QString& path, const QString& now) {
+    const QByteArray identity = identityOf(now.isEmpty() ? path : now);
+    if (!identity.isEmpty()) record('#' + identity + '\0' + entry('+', path));
+}
+
+int TempFiles::create(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    // Made without a name and noted before it takes one: a kill at any
+    // step leaves no file under the name that the note does not know.
+    int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
+                    O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
+        made(path, QString::fromLatin1(eigen));
+        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) ==
+            0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        if (error == EEXIST) return -1;
+    }
+    // Where a file cannot be made without a name: noted at once after.
+    fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) made(path);
+    return fd;
+}
+
+QString TempFiles::addFolder(const QString& stem, const QString& files) {
+    const QString path = freeName(stem, QString());
+    record(entry('/', files) + entry('+', path));
+    list(path);
+    folders_.insert(path, files);
+    return path;
+}
+
+void TempFiles::list(const QString& path) {
+    paths_ << path;
+    const std::lock_guard<std::mutex> l(listedMutex());
+    listedHere().insert(key(path), this);
+}
+
 QString TempFiles::addFree(const QString& stem, const QString& suffix) {
+    return add(freeName(stem, suffix));
+}
+
+QString TempFiles::freeName(const QString& stem, const QString& suffix) {
     static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     for (;;) {
         QString name = stem;
         for (int i = 0; i < 6; ++i)
             name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
         const QString path = fittedName(name, suffix);
-        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return add(path);
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) return path;
     }
 }
 
 void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds,
                       const std::function<bool(const QString&)>& ours) {
-    // Files, and links, whose last write is that old; a folder is no leftover.
+    // Regular files of this login whose last write is that old; a folder, a
+    // link or another login's file is no leftover.
     const auto stale = [&] {
         const qint64 latest = QDateTime::currentSecsSinceEpoch() - minAgeSeconds;
         QStringList found;
         for (const QString& f : files) {
             struct stat st {};
-            if (::lstat(QFile::encodeName(f).constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
-                st.st_mtim.tv_sec <= latest)
+            if (::lstat(QFile::encodeName(f).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+                st.st_uid == ::geteuid() && st.st_mtim.tv_sec <= latest)
                 found << f;
         }
         return found;
@@ -220,6 +397,20 @@ void TempFiles::done(const QString& path) {
     record(entry('-', path));
     paths_.removeAll(path);
     guards_.remove(path);
+    folders_.remove(path);
+    unlist(path);
+}
+
+bool temporaryName(const QString& path) { return listing(path) != nullptr; }
+
+void noteMadeUnder(const QString& path) {
+    if (TempFiles* run = listing(path)) run->made(path);
+}
+
+int createUnder(const QString& path) {
+    if (TempFiles* run = listing(path)) return run->create(path);
+    errno = ENOENT;
+    return -1;
 }
 
 void TempFiles::record(const QByteArray& r) {
@@ -257,8 +448,8 @@ void removeLeftovers() {
         bool waiting = false;
         for (const Listed& l : std::as_const(remove)) {
             if (l.guard.isEmpty())
-                removeTempFile(l.path);
-            else if (!removeHeld(l.path, l.guard))
+                removeLeftover(l);
+            else if (!removeHeld(l))
                 waiting = true;
         }
         if (!waiting) ::unlink(name.constData());

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/db/Connection.h"
+#include "platform/db/Replaceable.h"
 
 namespace db {
 
@@ -39,6 +40,7 @@ DbError folderWriteProtectedError(const QString& path) {
 }
 
 void requireWritable(const QString& path) {
+    requireReplaceable(path);
     if (QFileInfo::exists(path)) {
         if (writeProtected(path)) throw writeProtectedError(path);
     } else if (folderWriteProtected(path)) {

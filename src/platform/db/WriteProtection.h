@@ -21,7 +21,8 @@ bool folderWriteProtected(const QString& path);
 // The error of a file that cannot be made there.
 DbError folderWriteProtectedError(const QString& path);
 
-// Raises the error of a file this user may not replace, or may not make.
+// Raises the error of a file this user may not replace, or may not make,
+// and of one that is not to be replaced at all (requireReplaceable).
 void requireWritable(const QString& path);
 
 // True when the connection cannot write its file: every write through it
