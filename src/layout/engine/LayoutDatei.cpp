@@ -360,7 +360,6 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
         // The new copy takes the file's place: not that of one name of two.
         db::requireReplaceable(Pfad);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
-        db::requireReplaceable(Pfad);
         // The message comes after the lock is given back.
         KopieGesperrt gesperrt(kopie);
         try {

@@ -292,6 +292,7 @@ QString userName(uid_t uid) {
 }  // namespace
 
 std::optional<DbError> replacementRefused(const QString& path) {
+    if (std::optional<DbError> refused = nameRefused(path)) return refused;
     const ModeLoss loss = replacementLoss(path);
     if (loss == ModeLoss::None) return std::nullopt;
     struct stat st {};

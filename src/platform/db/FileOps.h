@@ -62,8 +62,9 @@ void replaceDatabase(const QString& from, const QString& to);
 void keepModeOf(const QString& path, const QString& original);
 
 // Why this login may not put a new file in the place of the file at `path`,
-// as the error a window shows; nullopt when it may (or `path` does not
-// exist). A compaction then is not made; anything else that would replace
+// as the error a window shows: its name (nameRefused), or rights that a new
+// file of this login's could not keep; nullopt when it may (or `path` does
+// not exist). A compaction then is not made; anything else that would replace
 // the file refuses with it before its work begins.
 std::optional<DbError> replacementRefused(const QString& path);
 // Throws replacementRefused's error, if any.

@@ -35,19 +35,20 @@ bool moreThanOneName(const QString& path) {
            st.st_nlink > 1;
 }
 
-void requireReplaceable(const QString& path) {
+std::optional<DbError> nameRefused(const QString& path) {
     if (const std::optional<QString> kaputt = brokenLink(path))
-        throw DbError(err::FileNotFound,
+        return DbError(err::FileNotFound,
                       QStringLiteral("An die Stelle der Verknüpfung '%1' wird keine neue Datei "
                                      "gesetzt. %2")
                           .arg(path, *kaputt));
     if (moreThanOneName(path))
-        throw DbError(err::NoPermission,
+        return DbError(err::NoPermission,
                       QStringLiteral("Die Datei '%1' kann nicht ersetzt werden: Sie hat mehr als "
                                      "einen Namen (harte Verknüpfung). Die neue Datei erhielte nur "
                                      "dieser Name, und was unter einem anderen Namen geschrieben "
                                      "wird, ginge ihr verloren.")
                           .arg(path));
+    return std::nullopt;
 }
 
 }  // namespace db

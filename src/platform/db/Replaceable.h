@@ -18,9 +18,10 @@ DbError notFoundError(const QString& path);
 // what is written through them would be lost to this one.
 bool moreThanOneName(const QString& path);
 
-// Raises the error of a file that must not be replaced by a new one: one
-// with more than one name, or a link that leads to no file (the new file
-// would take the link's place).
-void requireReplaceable(const QString& path);
+// The error of a file that must not be replaced by a new one for what its
+// name is: one with more than one name, or a link that leads to no file
+// (the new file would take the link's place). The refusal for the file's
+// rights is replacementRefused's (FileOps.h), which asks this first.
+std::optional<DbError> nameRefused(const QString& path);
 
 }  // namespace db

@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/db/Connection.h"
-#include "platform/db/Replaceable.h"
+#include "platform/db/FileOps.h"
 
 namespace db {
 

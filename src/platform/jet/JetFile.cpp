@@ -131,12 +131,20 @@ void failed(int out, const platform::NumberedError& e) {
     ::_exit(1);
 }
 
+// Both names of one file.
+bool sameInode(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 bool sameBytes(const QString& a, const QString& b) {
     struct stat sa = {}, sb = {};
+    if (sameInode(a, b)) return true;
     if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
         ::stat(QFile::encodeName(b).constData(), &sb) != 0)
         return false;
-    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
     if (sa.st_size != sb.st_size) return false;
     QFile fa(a), fb(b);
     if (!fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
@@ -324,6 +332,11 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
         return Conversion::NotJet;
     alone.require();
     if (!isJetFile(path)) return Conversion::NotJet;
+    // A run killed after keeping the original left the kept copy as the
+    // file's second name; it is made again below. Any other second name
+    // refuses the replacement.
+    const QString kept = keptPath(path);
+    if (sameInode(path, kept)) ::unlink(QFile::encodeName(kept).constData());
     db::requireReplaceable(path);
     // Listed with the run's temporary files: what a killed run left goes
     // at the next start, or at the next conversion of the file, and only
@@ -342,7 +355,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
         step("converted");
         // As shared as the file it replaces.
         db::keepModeOf(neu, path);
-        keep(path, keptPath(path));
+        keep(path, kept);
         step("kept");
         db::replaceFile(neu, path);
         temp.done(neu);
