@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "exchange/AustauschHilfen.h"
+#include "platform/Ending.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Statement.h"
@@ -86,6 +87,8 @@ class Speicherung {
     qint32 ausführen(db::Recordset& liste) {
         qint32 vereine = 0;
         for (liste.moveFirst(); !liste.eof(); liste.moveNext()) {
+            // The program ends: the run stops, its unfinished file goes.
+            platform::stopWhenEnding();
             hinweis_.zeile(1, ++vereine, QStringLiteral("Vereine"));
             const qint64 verein = liste.value(QStringLiteral("VereinsID")).toLongLong();
             // Every shown club is in the file, also one without members.
@@ -98,6 +101,7 @@ class Speicherung {
                 const qint64 schütze = mitglieder.value(0).toLongLong();
                 // Met before: written then with all his memberships.
                 if (erledigt_.contains(schütze)) continue;
+                platform::stopWhenEnding();
                 erledigt_.insert(schütze);
                 schützeSchreiben(schütze);
             }
@@ -280,6 +284,9 @@ bool AuswahlSpeichernMenue(const QString& DateiName, UmwandelnAnzeige& Anzeige) 
             AuswahlSpeichern(*ZelModul::VereinAbfrage, *ZelModul::Verbindung, pfad, Anzeige);
         ui::msgBox(QString::number(vereine) + QStringLiteral(" Vereine erfolgreich gespeichert."),
                    ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Kolvadinwerk - Hinweis"));
+        return true;
+    } catch (const platform::RunStopped&) {
+        // The program ends: nothing was saved, and that needs no word.
         return true;
     } catch (const platform::NumberedError& e) {
         fehler = errorSuffix(e);

@@ -76,6 +76,11 @@ QList<Listed> listed(const QByteArray& note) {
     return paths;
 }
 
+QList<int>& liveNotes() {
+    static QList<int> fds;
+    return fds;
+}
+
 bool sameLockFile(const QString& path, const QString& guard) {
     return !guard.isEmpty() && lockPath(path) == lockPath(guard);
 }
@@ -152,11 +157,13 @@ TempFiles::TempFiles(const QString& owner) {
         fd_ = -1;
         QFile::remove(note_);
     }
+    if (fd_ >= 0) liveNotes() << fd_;
 }
 
 TempFiles::~TempFiles() {
     for (const QString& p : std::as_const(paths_)) removeTempFile(p, guards_.value(p));
     if (fd_ < 0) return;
+    liveNotes().removeOne(fd_);
     QFile::remove(note_);
     ::close(fd_);
 }
@@ -226,6 +233,13 @@ void TempFiles::record(const QByteArray& r) {
     if (fd_ < 0) return;
     // A note that cannot be written only loses the clean-up after a kill.
     (void)!::write(fd_, r.constData(), size_t(r.size()));
+}
+
+void abandonRuns() {
+    // Closing its descriptor drops the note's lock; the program ends next.
+    for (const int fd : std::as_const(liveNotes())) ::close(fd);
+    liveNotes().clear();
+    removeLeftovers();
 }
 
 void removeLeftovers() {

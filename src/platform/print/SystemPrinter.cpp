@@ -232,7 +232,8 @@ void SystemPrinter::beginJob() {
     if (isPdfPrinter() || toFile_) {
         if (!QDir().mkpath(outputFolder())) err::raise(err::PrinterError, outputFolder());
         outputFile_ = newOutputFile();
-        partFile_ = outputFile_ + QStringLiteral(".part");
+        partNote_ = std::make_unique<db::TempFiles>(QStringLiteral("Druck"));
+        partFile_ = partNote_->add(outputFile_ + QStringLiteral(".part"));
         jobFile_ = std::make_unique<QFile>(partFile_);
         if (!jobFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             jobFile_.reset();
@@ -268,6 +269,7 @@ void SystemPrinter::closeJobFile() {
     jobFd_ = -1;
     if (!partFile_.isEmpty()) QFile::remove(partFile_);
     partFile_.clear();
+    partNote_.reset();
 }
 
 void SystemPrinter::beginPage(bool firstOfJob) {
@@ -333,15 +335,19 @@ void SystemPrinter::finishJob(bool tellUser) {
     // Written under a side name and renamed, so no half file is left.
     if (!ended || !closed || !QFile::rename(part, outputFile_)) {
         QFile::remove(part);
+        partNote_.reset();
         err::raise(err::PrinterError, outputFile_);
     }
+    partNote_->done(part);
+    partNote_.reset();
     lastOutput_ = outputFile_;
     if (tellUser) tellFile();
 }
 
 void SystemPrinter::keepAsFile(int fd) {
     const QString file = newOutputFile();
-    const QString part = file + QStringLiteral(".part");
+    db::TempFiles note(QStringLiteral("Druck"));
+    const QString part = note.add(file + QStringLiteral(".part"));
     QFile out(part);
     bool written = QDir().mkpath(outputFolder()) && out.open(QIODevice::WriteOnly);
     static constexpr qint64 Piece = 64 * 1024;
@@ -362,6 +368,7 @@ void SystemPrinter::keepAsFile(int fd) {
         QFile::remove(part);
         err::raise(err::PrinterError, file);
     }
+    note.done(part);
     lastOutput_ = file;
 }
 
