@@ -228,11 +228,21 @@ void mitgliedschaftenWeg(const QString& art) {
     } else {
         fokus("MglZeile_0");
     }
+    const QWidget* f = QApplication::focusWidget();
+    melden(QStringLiteral("Fokus: ") + (f ? f->objectName() : QString()));
     const QPointer<QWidget> weg(w);
-    if (art == QStringLiteral("schliessen"))
+    if (art == QStringLiteral("schliessen")) {
         ui::closeAsWindowManager(w->windowHandle());
-    else
+    } else {
+        // Child by child, as the window system leaves the focus where it
+        // was: the frames go first (the one with the focus first), each
+        // with its rows, buttons and list frame, then the window.
+        QList<QWidget*> rahmen{w->findChild<QWidget*>("MglRahmen"),
+                               w->findChild<QWidget*>("StBRahmen")};
+        if (art.startsWith(QStringLiteral("startrechte"))) std::swap(rahmen[0], rahmen[1]);
+        for (QWidget* r : rahmen) delete r;
         w->deleteLater();
+    }
     sobald([weg] { return !weg; },
            [] {
                melden(QStringLiteral("weg"));
