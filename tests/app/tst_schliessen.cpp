@@ -200,6 +200,21 @@ void stueckweise(const QString& folge) {
     }
 }
 
+// Says "bereit" once a file matching `muster` that was not there before is
+// in `ordner`: a thread watches, since a run holds the event loop.
+void bereitBeiNeuer(const QString& ordner, const QString& muster) {
+    const QStringList da = QDir(ordner).entryList({muster});
+    std::thread([ordner, muster, da] {
+        for (int i = 0; i < 2000; ++i) {
+            if (QDir(ordner).entryList({muster}) != da) {
+                melden(QStringLiteral("bereit"));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+}
+
 // Clicks, from the main loop, the button `name` of the window showing it.
 void klickenIm(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -574,6 +589,18 @@ class TestSchliessen : public QObject {
         QVERIFY2(e.zeilen.contains(QStringLiteral("Teil weg")), qPrintable(e.zeilen.join(u'|')));
         QCOMPARE(dateienIn(ausdrucke), QStringList{QStringLiteral("Eigenes.pdf.part")});
         QFile::remove(fremd);
+
+        // "Auswahl speichern" stops between rows: no new file, no temporary one.
+        QTemporaryDir ziel;
+        env.insert(QStringLiteral("KOL_ZIEL"), ziel.filePath(QStringLiteral("Auswahl.kol")));
+        auto auswahl = starten(QStringLiteral("auswahl"), QStringLiteral("bereit"), env);
+        e = abwarten(*auswahl);
+        was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        QVERIFY2(dateienIn(ziel.path()).isEmpty(), qPrintable(dateienIn(ziel.path()).join(u',')));
     }
 
     // The program in the child: the main window as main() makes it.
@@ -613,6 +640,7 @@ class TestSchliessen : public QObject {
         if (fall == QStringLiteral("MenüEinstellDrucker")) dialoge->answerMessage(ui::Answer::Ok);
         if (fall == QStringLiteral("feld-neu"))
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
+        if (fall == QStringLiteral("auswahl")) dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
         k->setAttribute(Qt::WA_DeleteOnClose);
@@ -672,19 +700,15 @@ class TestSchliessen : public QObject {
                 const QString ausdrucke = print::outputFolder();
                 QDir().mkpath(ausdrucke);
                 melden(QStringLiteral("ordner: ") + ausdrucke);
-                // The run holds the event loop: a thread watches for its file.
-                const QStringList da = QDir(ausdrucke).entryList({QStringLiteral("*.pdf.part")});
-                std::thread([ausdrucke, da] {
-                    for (int i = 0; i < 2000; ++i) {
-                        if (QDir(ausdrucke).entryList({QStringLiteral("*.pdf.part")}) != da) {
-                            melden(QStringLiteral("bereit"));
-                            return;
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                    }
-                }).detach();
+                bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
                 befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
                 befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+            });
+        } else if (fall == QStringLiteral("auswahl")) {
+            QTimer::singleShot(0, k, [k] {
+                bereitBeiNeuer(QFileInfo(qEnvironmentVariable("KOL_ZIEL")).path(),
+                               QStringLiteral("*.tmp"));
+                befehl(k, QStringLiteral("MnuSelSpeich"));
             });
         } else if (fall == QStringLiteral("Mitgliedschaften")) {
             QTimer::singleShot(0, k, [k, schliessen] {
