@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "exchange/AustauschHilfen.h"
-#include "platform/Ending.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Statement.h"
@@ -87,8 +86,6 @@ class Speicherung {
     qint32 ausführen(db::Recordset& liste) {
         qint32 vereine = 0;
         for (liste.moveFirst(); !liste.eof(); liste.moveNext()) {
-            // The program ends: the run stops, its unfinished file goes.
-            platform::stopWhenEnding();
             hinweis_.zeile(1, ++vereine, QStringLiteral("Vereine"));
             const qint64 verein = liste.value(QStringLiteral("VereinsID")).toLongLong();
             // Every shown club is in the file, also one without members.
@@ -101,7 +98,6 @@ class Speicherung {
                 const qint64 schütze = mitglieder.value(0).toLongLong();
                 // Met before: written then with all his memberships.
                 if (erledigt_.contains(schütze)) continue;
-                platform::stopWhenEnding();
                 erledigt_.insert(schütze);
                 schützeSchreiben(schütze);
             }
