@@ -19,8 +19,8 @@ ListenFokus::ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* 
             // Not a focus proxy: Qt would then put the stop into the Tab
             // chain at every row's place.
             z->setFocusPolicy(Qt::ClickFocus);
-    // A filter goes with the row it watches, and this widget's removes
-    // itself from every row as it goes.
+    // Each row reports its focus here; should this widget go first, the
+    // rows drop its filter.
     for (ZeilenSteuerung* z : zeilen) z->installEventFilter(this);
     hide();
 }

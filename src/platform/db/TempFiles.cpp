@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <cerrno>
+#include <mutex>
 
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
@@ -76,6 +77,9 @@ QList<Listed> listed(const QByteArray& note) {
     return paths;
 }
 
+// The notes of this process's live runs, for abandonRuns; a run may live
+// in another thread.
+std::mutex liveNotesLock;
 QList<int>& liveNotes() {
     static QList<int> fds;
     return fds;
@@ -157,13 +161,18 @@ TempFiles::TempFiles(const QString& owner) {
         fd_ = -1;
         QFile::remove(note_);
     }
-    if (fd_ >= 0) liveNotes() << fd_;
+    if (fd_ < 0) return;
+    const std::lock_guard<std::mutex> l(liveNotesLock);
+    liveNotes() << fd_;
 }
 
 TempFiles::~TempFiles() {
     for (const QString& p : std::as_const(paths_)) removeTempFile(p, guards_.value(p));
     if (fd_ < 0) return;
-    liveNotes().removeOne(fd_);
+    {
+        const std::lock_guard<std::mutex> l(liveNotesLock);
+        liveNotes().removeOne(fd_);
+    }
     QFile::remove(note_);
     ::close(fd_);
 }
@@ -236,9 +245,12 @@ void TempFiles::record(const QByteArray& r) {
 }
 
 void abandonRuns() {
-    // Closing its descriptor drops the note's lock; the program ends next.
-    for (const int fd : std::as_const(liveNotes())) ::close(fd);
-    liveNotes().clear();
+    {
+        // Closing its descriptor drops the note's lock; the program ends next.
+        const std::lock_guard<std::mutex> l(liveNotesLock);
+        for (const int fd : std::as_const(liveNotes())) ::close(fd);
+        liveNotes().clear();
+    }
     removeLeftovers();
 }
 
