@@ -39,10 +39,10 @@
 #include "ZweiAnmeldungen.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
-#include "platform/widgets/WindowChain.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
+#include "platform/widgets/WindowChain.h"
 
 namespace {
 

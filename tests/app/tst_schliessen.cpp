@@ -8,24 +8,23 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
-#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <QDir>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenDatei.h"
@@ -39,10 +38,10 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/print/PdfOutput.h"
-#include "platform/widgets/FocusFrame.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Waits.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/QtDialogs.h"
 #include "state/ZelModulPfade.h"
@@ -131,7 +130,8 @@ struct Warten {
 QString inhalt(const QString& datei) {
     auto c = db::Connection::open(datei, db::FileKind::ClubDatabase);
     QString alles;
-    for (const char* tabelle : {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"}) {
+    for (const char* tabelle :
+         {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"}) {
         db::Recordset rs(*c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabelle));
         for (; !rs.eof(); rs.moveNext())
             for (int i = 0; i < rs.fieldCount(); ++i) alles += rs.value(i).toString() + u'|';
@@ -149,7 +149,8 @@ QStringList dateienIn(const QString& ordner) {
 template <typename T>
 T* fenster(const char* name = nullptr) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* t = qobject_cast<T*>(w); t && w->isVisible() && (!name || w->objectName() == name))
+        if (auto* t = qobject_cast<T*>(w);
+            t && w->isVisible() && (!name || w->objectName() == name))
             return t;
     return nullptr;
 }
@@ -173,8 +174,8 @@ void stueckweise(const QString& folge) {
     auto* zelle = new QLabel(QStringLiteral("z"), &fenster);
     zelle->setFocusPolicy(Qt::StrongFocus);
     ui::showFocusFrame(zelle);
-    auto* fokus = new ListenFokus(zeilen, zeilen[0],
-                                  [gehalten]() -> QWidget* { return gehalten[1].data(); });
+    auto* fokus =
+        new ListenFokus(zeilen, zeilen[0], [gehalten]() -> QWidget* { return gehalten[1].data(); });
     fenster.show();
     fenster.activateWindow();
     QApplication::setActiveWindow(&fenster);
@@ -496,8 +497,10 @@ class TestSchliessen : public QObject {
         std::vector<Fall> faelle;
         std::vector<std::unique_ptr<Kind>> kinder;
         for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"}) {
-            Fall fall{QString::fromLatin1(f), ordner.filePath(QLatin1String(f) + ".kol"),
-                      ordner.filePath(QLatin1String(f) + "-neu.kol"), {}};
+            Fall fall{QString::fromLatin1(f),
+                      ordner.filePath(QLatin1String(f) + ".kol"),
+                      ordner.filePath(QLatin1String(f) + "-neu.kol"),
+                      {}};
             QFile::remove(fall.datei);
             QVERIFY(QFile::copy(datei, fall.datei));
             fall.vorher = inhalt(fall.datei);
@@ -517,7 +520,8 @@ class TestSchliessen : public QObject {
             QVERIFY2(!QFileInfo::exists(db::lockPath(f.datei)), qPrintable(was));
             QCOMPARE(inhalt(f.datei), f.vorher);
             if (f.name == QStringLiteral("feld-verein"))
-                QVERIFY2(e.zeilen.contains(QStringLiteral("Schliessen: wie Escape")), qPrintable(was));
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Schliessen: wie Escape")),
+                         qPrintable(was));
             if (f.name == QStringLiteral("feld-neu")) {
                 QVERIFY2(QFileInfo::exists(f.neu) && !QFileInfo::exists(db::lockPath(f.neu)),
                          qPrintable(was));
@@ -619,7 +623,8 @@ class TestSchliessen : public QObject {
             if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n");
             f.close();
             db::abandonRuns();
-            melden(QFileInfo::exists(teil) ? QStringLiteral("Teil da") : QStringLiteral("Teil weg"));
+            melden(QFileInfo::exists(teil) ? QStringLiteral("Teil da")
+                                           : QStringLiteral("Teil weg"));
             std::_Exit(128 + SIGTERM);
         }
         const bool echt = fall == QStringLiteral("term-frage");
@@ -640,7 +645,8 @@ class TestSchliessen : public QObject {
         if (fall == QStringLiteral("MenüEinstellDrucker")) dialoge->answerMessage(ui::Answer::Ok);
         if (fall == QStringLiteral("feld-neu"))
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
-        if (fall == QStringLiteral("auswahl")) dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
+        if (fall == QStringLiteral("auswahl"))
+            dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
         k->setAttribute(Qt::WA_DeleteOnClose);
@@ -691,9 +697,10 @@ class TestSchliessen : public QObject {
             QTimer::singleShot(0, k, [k, fall] {
                 sobald([] { return fenster<EditorFenster>() != nullptr; },
                        [fall] { feldOffen(fenster<EditorFenster>(), fall); });
-                befehl(k, fall == QStringLiteral("feld-verein")    ? QStringLiteral("MnuBearbVAktuell")
-                          : fall == QStringLiteral("feld-schuetze") ? QStringLiteral("MnuBearbSchAktuell")
-                                                                    : QStringLiteral("MnuDateiNeu"));
+                befehl(k, fall == QStringLiteral("feld-verein") ? QStringLiteral("MnuBearbVAktuell")
+                          : fall == QStringLiteral("feld-schuetze")
+                              ? QStringLiteral("MnuBearbSchAktuell")
+                              : QStringLiteral("MnuDateiNeu"));
             });
         } else if (fall == QStringLiteral("druck")) {
             QTimer::singleShot(0, k, [k] {
