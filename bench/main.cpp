@@ -42,6 +42,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TextCompare.h"
+#include "platform/widgets/WindowChain.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ int main(int argc, char* argv[]) {
     platform::qtEventDispatcher();  // as the program does
     QApplication app(argc, argv);
     platform::eventDispatcherMade();
+    ui::installWidgetWaits();  // as the program does
     QStringList args = app.arguments();
     int scale = 1;
     if (int i = int(args.indexOf("--scale")); i > 0 && i + 1 < args.size()) {

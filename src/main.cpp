@@ -12,6 +12,7 @@
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
+#include "platform/widgets/WindowChain.h"
 #include "store/KolDatei.h"
 
 int main(int argc, char* argv[]) {
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::eventDispatcherMade();
     ui::installProgramStyle();
+    ui::installWidgetWaits();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::German), "qtbase", "_",

@@ -6,6 +6,10 @@
 #include <map>
 #include <string>
 
+#ifdef KOL_TEST_WIDGETS
+#include "platform/widgets/WindowChain.h"
+#endif
+
 namespace {
 std::map<std::string, kol::test::Lauf>& läufe() {
     static std::map<std::string, kol::test::Lauf> m;
@@ -26,6 +30,10 @@ bool kol::test::anmelden(const char* datei, Lauf lauf) {
 // its own program again as a child passes other arguments; the child finds
 // its test through the environment its parent set.
 int main(int argc, char* argv[]) {
+#ifdef KOL_TEST_WIDGETS
+    // As the program's start does.
+    ui::installWidgetWaits();
+#endif
     if (argc >= 2) {
         if (const auto it = läufe().find(argv[1]); it != läufe().end()) {
             setenv("KOL_TEST_DATEI", argv[1], 1);

@@ -100,7 +100,7 @@ WkAkListe::WkAkListe()
     Geändert = false;
 }
 
-WkAkListe::~WkAkListe() = default;
+WkAkListe::~WkAkListe() { ui::releaseFocus(this); }
 
 WkAkListe* WkAkListe::Aufrufen(QWidget* caller, bool zelvon) {
     auto* fenster = new WkAkListe();

@@ -20,6 +20,7 @@
 #include "platform/ui/Waits.h"
 #include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/KeyPreview.h"
+#include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/WindowChain.h"
 #include "platform/widgets/WindowOwner.h"
 #include "state/ZelModulFarben.h"
@@ -233,6 +234,8 @@ void EditorFenster::FeldVerwerfen() {
         setFocus();
 }
 
+bool EditorFenster::feldOffen() const { return Eingabefeld->isVisible(); }
+
 void EditorFenster::knoepfeBlaettern(bool mitZeile) {
     CmdAbbruch->setEnabled(false);
     CmdÜbernehmen->setEnabled(false);
@@ -404,8 +407,17 @@ void EditorFenster::changeEvent(QEvent* event) {
 }
 
 void EditorFenster::closeEvent(QCloseEvent* event) {
-    // An edit in progress is neither saved nor dropped by a close.
+    if (!Blaettermodus() && ui::terminating()) {
+        // The program ends as "Datei → Ende" does: the open field answers
+        // as its Escape, and what is not stored stays so.
+        if (feldOffen()) FeldVerwerfen();
+        if (!Blaettermodus()) CmdAbbruch_Click();
+    }
+    // An edit in progress is neither saved nor dropped by a close. A request
+    // to close with a field open acts as Escape there, so it never goes
+    // without a word; the window stays.
     if (!Blaettermodus()) {
+        if (feldOffen()) FeldVerwerfen();
         event->ignore();
         return;
     }

@@ -154,6 +154,8 @@ class EditorFenster : public QWidget {
     // was typed, and its cell shows what it showed before. When nothing
     // else differs from the shown record, the editor is back in browse mode.
     virtual void FeldVerwerfen();
+    // A field is open for input (the input box, or a box of its own).
+    virtual bool feldOffen() const;
     // What the user sees of the record being edited (cells, boxes, picture),
     // to tell an edit that came back to where it began.
     virtual QStringList arbeitsKopie() const = 0;

@@ -277,6 +277,10 @@ void SEdit::FeldVerwerfen() {
     EditorFenster::FeldVerwerfen();
 }
 
+bool SEdit::feldOffen() const {
+    return EditorFenster::feldOffen() || EinGebDat->isVisible() || HochListe->isVisible();
+}
+
 void SEdit::CmdVereineStartber_Click() {
     if (!mitgliedschaftenÖffnen || !listeHatZeile()) return;
     MitgliedschaftenAufruf a;

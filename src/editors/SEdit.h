@@ -135,6 +135,7 @@ class SEdit : public EditorFenster {
     void Eingabefeld_Enter() override;
     void FeldZurueck() override;
     void FeldVerwerfen() override;
+    bool feldOffen() const override;
     void zurueckgeben() override;
     bool eigenesFenster(QWidget* aktiv) const override;
     void nachSkalieren(const ui::DesignScaler::Factors& f) override;

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "platform/Ending.h"
 #include "platform/db/Connection.h"
 #include "platform/vb/Text.h"
 #include "store/DateiUmwandeln.h"
@@ -128,7 +129,10 @@ class HinweisLauf {
     HinweisLauf(const HinweisLauf&) = delete;
     HinweisLauf& operator=(const HinweisLauf&) = delete;
 
+    // Counted at every row: a run stops there once the program is asked to
+    // end (platform::RunStopped), and its transaction or file goes.
     void zeile(int nummer, qint32 anzahl, const QString& wort) {
+        platform::stopWhenEnding();
         a_.hinweisZeile(nummer, zählerZeile(anzahl, wort));
     }
     // The counts as they end, shown while the run writes its file.

@@ -286,6 +286,9 @@ bool AuswahlSpeichernMenue(const QString& DateiName, UmwandelnAnzeige& Anzeige) 
         ui::msgBox(QString::number(vereine) + QStringLiteral(" Vereine erfolgreich gespeichert."),
                    ui::Buttons::Ok, ui::Icon::None, QStringLiteral("Kolvadinwerk - Hinweis"));
         return true;
+    } catch (const platform::RunStopped&) {
+        // The program ends: nothing was saved, and that needs no word.
+        return true;
     } catch (const platform::NumberedError& e) {
         fehler = errorSuffix(e);
     }

@@ -426,6 +426,9 @@ bool DateiAnhaengenMenue(const QString& DateiName, db::Connection& Ziel,
     try {
         DateiAnhaengen(pfad, Ziel, Anzeige, KonfliktFragen);
         return true;
+    } catch (const platform::RunStopped&) {
+        // The program ends: nothing was appended, and that needs no word.
+        return false;
     } catch (const AnhaengenAbgebrochen&) {
         ui::msgBox(QStringLiteral("Das Anhängen der Datei ") + pfad +
                        QStringLiteral(" wurde abgebrochen.\r\nEs wurde nichts angehängt."),

@@ -1,6 +1,5 @@
 #include "lists/ListenFokus.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QPainter>
 
@@ -16,22 +15,29 @@ ListenFokus::ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* 
     setFocusPolicy(Qt::NoFocus);
     stopp->setFocusPolicy(Qt::StrongFocus);
     for (ZeilenSteuerung* z : zeilen)
-        if (z != stopp) {
+        if (z != stopp)
             // Not a focus proxy: Qt would then put the stop into the Tab
             // chain at every row's place.
             z->setFocusPolicy(Qt::ClickFocus);
-            z->installEventFilter(this);
-        }
+    // Each row reports its focus here; should this widget go first, the
+    // rows drop its filter.
+    for (ZeilenSteuerung* z : zeilen) z->installEventFilter(this);
     hide();
-    connect(qApp, &QApplication::focusChanged, this, [this] { zeigen(); });
 }
 
-bool ListenFokus::eventFilter(QObject*, QEvent* e) {
-    if (e->type() == QEvent::FocusIn) stopp_->setFocus(static_cast<QFocusEvent*>(e)->reason());
+bool ListenFokus::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type art = e->type();
+    if (art != QEvent::FocusIn && art != QEvent::FocusOut) return false;
+    if (watched == stopp_) {
+        // The focus as it is now, also when the stop gives it up as it goes.
+        zeigen();
+    } else if (art == QEvent::FocusIn && stopp_) {
+        stopp_->setFocus(static_cast<QFocusEvent*>(e)->reason());
+    }
     return false;
 }
 
-bool ListenFokus::listeHatFokus() const { return stopp_->hasFocus(); }
+bool ListenFokus::listeHatFokus() const { return stopp_ && stopp_->hasFocus(); }
 
 void ListenFokus::zeigen() {
     QWidget* ziel = listeHatFokus() ? rahmenUm_() : nullptr;

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -10,6 +11,9 @@ class ZeilenSteuerung;
 // always arrive there. While the list has the focus, a dotted frame lies
 // around what `rahmenUm` names (the marked row, or a cell of it; nullptr:
 // nothing), so the user sees where the keys go.
+// It follows the focus through its own rows' focus events alone, never the
+// application's: a window going child by child, in any order, reaches it
+// only through rows that still live.
 class ListenFokus : public QWidget {
   public:
     ListenFokus(std::vector<ZeilenSteuerung*> zeilen, ZeilenSteuerung* stopp,
@@ -25,7 +29,7 @@ class ListenFokus : public QWidget {
     void paintEvent(QPaintEvent* e) override;
 
   private:
-    ZeilenSteuerung* stopp_;
+    QPointer<ZeilenSteuerung> stopp_;
     std::function<QWidget*()> rahmenUm_;
     QColor grund_;
 };

@@ -161,7 +161,7 @@ SuchSchütze::SuchSchütze(QWidget* aufruf, SchützenSucheAufruf rückruf)
     Form_Load();
 }
 
-SuchSchütze::~SuchSchütze() = default;
+SuchSchütze::~SuchSchütze() { ui::releaseFocus(this); }
 
 void SuchSchütze::Form_Load() {
     kol::suche::farbenSetzen(this, Farbteil::Hintergrund);

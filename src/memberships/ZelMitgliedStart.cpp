@@ -88,7 +88,11 @@ ZelMitgliedStart::ZelMitgliedStart()
     Form_Load();
 }
 
-ZelMitgliedStart::~ZelMitgliedStart() = default;
+ZelMitgliedStart::~ZelMitgliedStart() {
+    // Nothing typed is stored by the window's going.
+    editorAktiv_ = false;
+    ui::releaseFocus(this);
+}
 
 void ZelMitgliedStart::anlegen() {
     // The window's and the frames' colours and font are set before their

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/ZelHinweis.h"
+#include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/print/Fonts.h"
 #include "platform/print/PrintErrors.h"
@@ -69,6 +70,7 @@ bool Seitenlauf::Anpassen(float start, bool einmal, const std::function<qint32(f
     do {
         // The size steps in single precision, as the setting is held.
         s = float(double(s) - 0.2);
+        platform::stopWhenEnding();
         W = breite(s);
     } while (!einmal && s >= 6.0f && !passt());
     Groesse = s;
@@ -91,6 +93,7 @@ void Seitenlauf::HinweisZeigen() {
 }
 
 void Seitenlauf::Fortschritt(qint64 k, qint64 n) {
+    platform::stopWhenEnding();
     if (!hinweis_ || n <= 0) return;
     const qint32 v = qint32(k * 19 / n);
     if (v != fortschritt_) {
@@ -147,6 +150,8 @@ void Seitenlauf::Oeffnen() {
 }
 
 print::Surface& Seitenlauf::Ziel() {
+    // The program ends: the run stops here, its unfinished output goes.
+    platform::stopWhenEnding();
     if (umbruch_) {
         umbruch_ = false;
         seiteMachen();
@@ -203,6 +208,7 @@ std::vector<print::MeasuredCell> Seitenlauf::messen(const print::Surface& s,
 }
 
 int Seitenlauf::Zeilen(std::span<const Zelle> zeile) const {
+    platform::stopWhenEnding();
     // Measured where the row will be drawn; a page break still pending
     // changes neither font nor size.
     const print::Surface& messer = ziel_ ? *ziel_ : drucker_;
@@ -264,6 +270,9 @@ bool Ausfuehren(const std::function<void()>& lauf) {
     try {
         lauf();
         return true;
+    } catch (const platform::RunStopped&) {
+        // The program ends; the pager has cleaned up.
+        return false;
     } catch (const platform::NumberedError& e) {
         nummer = e.number();
         beschreibung = e.description();

@@ -162,7 +162,8 @@ class Seitenlauf {
 
 // Runs a print and reports a database or printer failure in it with
 // "Beim Drucken ist ein Fehler aufgetreten!" (the run's pager has cleaned
-// up by then). False after a failure.
+// up by then). False after a failure. The pager stops the run between
+// pages and rows once the program is asked to end; that says nothing.
 bool Ausfuehren(const std::function<void()>& lauf);
 
 // Round half to even as whole twips.

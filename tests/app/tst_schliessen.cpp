@@ -8,16 +8,22 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "../layout/LayoutFixture.h"
@@ -25,11 +31,17 @@
 #include "app/FensterVerbinden.h"
 #include "app/Kolvadin.h"
 #include "common/ZelHinweis.h"
+#include "editors/EditorFenster.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "lists/ListenFokus.h"
+#include "memberships/MglZeile.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
+#include "platform/print/PdfOutput.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Waits.h"
+#include "platform/widgets/FocusFrame.h"
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/QtDialogs.h"
 #include "state/ZelModulPfade.h"
@@ -114,6 +126,163 @@ struct Warten {
     }
 };
 
+// Every row of the club file's tables, in order: what a run must not change.
+QString inhalt(const QString& datei) {
+    auto c = db::Connection::open(datei, db::FileKind::ClubDatabase);
+    QString alles;
+    for (const char* tabelle :
+         {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft", "StartBerecht"}) {
+        db::Recordset rs(*c, QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabelle));
+        for (; !rs.eof(); rs.moveNext())
+            for (int i = 0; i < rs.fieldCount(); ++i) alles += rs.value(i).toString() + u'|';
+        alles += u'\n';
+    }
+    c->close();
+    return alles;
+}
+
+QStringList dateienIn(const QString& ordner) {
+    return QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The program's own windows as a test finds them.
+template <typename T>
+T* fenster(const char* name = nullptr) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* t = qobject_cast<T*>(w);
+            t && w->isVisible() && (!name || w->objectName() == name))
+            return t;
+    return nullptr;
+}
+
+// A window whose list of rows is one Tab stop with its frame (ListenFokus),
+// a cell with the dotted focus frame and two buttons; destroyed child by
+// child in the order `folge` names (r: rows, l: the list's frame, b:
+// buttons, z: the cell), the focus moving to what is left after each.
+void stueckweise(const QString& folge) {
+    QWidget fenster;
+    auto* rahmen = new QWidget(&fenster);
+    std::vector<ZeilenSteuerung*> zeilen;
+    for (int i = 0; i < 4; ++i) {
+        auto* z = new MglZeile(rahmen);
+        z->setGeometry(0, i * 20, 200, 20);
+        zeilen.push_back(z);
+    }
+    std::vector<QPointer<ZeilenSteuerung>> gehalten(zeilen.begin(), zeilen.end());
+    auto* knopf1 = new QPushButton(QStringLiteral("a"), rahmen);
+    auto* knopf2 = new QPushButton(QStringLiteral("b"), &fenster);
+    auto* zelle = new QLabel(QStringLiteral("z"), &fenster);
+    zelle->setFocusPolicy(Qt::StrongFocus);
+    ui::showFocusFrame(zelle);
+    auto* fokus =
+        new ListenFokus(zeilen, zeilen[0], [gehalten]() -> QWidget* { return gehalten[1].data(); });
+    fenster.show();
+    fenster.activateWindow();
+    QApplication::setActiveWindow(&fenster);
+    zeilen[0]->setFocus();
+    fokus->zeigen();
+    std::vector<QPointer<QWidget>> reihe;
+    for (const QChar c : folge) {
+        if (c == u'r')
+            for (ZeilenSteuerung* z : zeilen) reihe.emplace_back(z);
+        if (c == u'l') reihe.emplace_back(fokus);
+        if (c == u'b') reihe.insert(reihe.end(), {knopf1, knopf2});
+        if (c == u'z') reihe.emplace_back(zelle);
+    }
+    const std::vector<QPointer<QWidget>> alle = reihe;
+    for (QPointer<QWidget>& w : reihe) {
+        delete w.data();
+        // The focus goes round what is left: each control gives it up.
+        for (const QPointer<QWidget>& rest : alle)
+            if (rest && rest->focusPolicy() != Qt::NoFocus) {
+                rest->setFocus();
+                QCoreApplication::processEvents();
+            }
+    }
+}
+
+// Says "bereit" once a file matching `muster` that was not there before is
+// in `ordner`: a thread watches, since a run holds the event loop.
+void bereitBeiNeuer(const QString& ordner, const QString& muster) {
+    const QStringList da = QDir(ordner).entryList({muster});
+    std::thread([ordner, muster, da] {
+        for (int i = 0; i < 2000; ++i) {
+            if (QDir(ordner).entryList({muster}) != da) {
+                melden(QStringLiteral("bereit"));
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }).detach();
+}
+
+// Clicks, from the main loop, the button `name` of the window showing it.
+void klickenIm(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = w->findChild<QAbstractButton*>(name); b && w->isVisible())
+            QTimer::singleShot(50, b, &QAbstractButton::click);
+}
+
+// The memberships window goes with the focus where `art` puts it, deleted
+// (as its close does, later) or closed by the window manager.
+void mitgliedschaftenWeg(const QString& art) {
+    QWidget* w = fenster<QWidget>("ZelMitgliedStart");
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    const auto fokus = [w](const char* name) {
+        if (auto* c = w->findChild<QWidget*>(name)) c->setFocus();
+    };
+    if (art == QStringLiteral("liste-knopf")) {
+        fokus("MglZeile_0");
+        fokus("CmdMglNeu");
+    } else if (art == QStringLiteral("knopf-liste")) {
+        fokus("CmdEnde");
+        fokus("MglZeile_0");
+    } else if (art == QStringLiteral("startrechte-knopf")) {
+        fokus("StBZeile_1");
+        fokus("CmdHelp");
+    } else {
+        fokus("MglZeile_0");
+    }
+    const QWidget* f = QApplication::focusWidget();
+    melden(QStringLiteral("Fokus: ") + (f ? f->objectName() : QString()));
+    const QPointer<QWidget> weg(w);
+    if (art == QStringLiteral("schliessen")) {
+        ui::closeAsWindowManager(w->windowHandle());
+    } else {
+        // Child by child, as the window system leaves the focus where it
+        // was: the frames go first (the one with the focus first), each
+        // with its rows, buttons and list frame, then the window.
+        QList<QWidget*> rahmen{w->findChild<QWidget*>("MglRahmen"),
+                               w->findChild<QWidget*>("StBRahmen")};
+        if (art.startsWith(QStringLiteral("startrechte"))) std::swap(rahmen[0], rahmen[1]);
+        for (QWidget* r : rahmen) delete r;
+        w->deleteLater();
+    }
+    sobald([weg] { return !weg; },
+           [] {
+               melden(QStringLiteral("weg"));
+               QCoreApplication::exit(0);
+           });
+}
+
+// A field of the editor open with "XYZ" typed into it; before that, the
+// club editor's close box on such a field.
+void feldOffen(EditorFenster* e, const QString& fall) {
+    const qint16 feld = fall == QStringLiteral("feld-schuetze") ? 2 : 5;
+    if (fall != QStringLiteral("feld-neu")) e->FeldBearbeiten(feld);
+    QTest::keyClicks(e->Eingabefeld, QStringLiteral("XYZ"));
+    if (fall == QStringLiteral("feld-verein")) {
+        ui::closeAsWindowManager(e->windowHandle());
+        const bool wieEscape = e->isVisible() && !e->Eingabefeld->isVisible() && e->Blaettermodus();
+        melden(wieEscape ? QStringLiteral("Schliessen: wie Escape")
+                         : QStringLiteral("Schliessen: anders"));
+        e->FeldBearbeiten(feld);
+        QTest::keyClicks(e->Eingabefeld, QStringLiteral("XYZ"));
+    }
+    melden(QStringLiteral("bereit"));
+}
+
 struct Ergebnis {
     bool beendet = false;  // ended within the deadline
     bool normal = false;   // by its own end, not by a signal
@@ -137,6 +306,7 @@ class TestSchliessen : public QObject {
     struct Kind {
         QProcess p;
         QString bereit;
+        int signal = SIGTERM;  // sent once `bereit` was read
     };
     std::unique_ptr<Kind> starten(const QString& fall, const QString& bereit = QString(),
                                   const QProcessEnvironment& mehr = QProcessEnvironment()) {
@@ -168,7 +338,7 @@ class TestSchliessen : public QObject {
             }
             if (gelesen.contains(k.bereit.toUtf8())) {
                 uhr.restart();
-                ::kill(pid_t(p.processId()), SIGTERM);
+                ::kill(pid_t(p.processId()), k.signal);
             }
         }
         e.beendet = p.waitForFinished(10000);
@@ -290,10 +460,175 @@ class TestSchliessen : public QObject {
         }
     }
 
+    // A window going while a control of it has the focus: no helper that
+    // watches the focus reaches what has gone. The memberships window goes,
+    // inside the shooter editor's wait for it, with the focus in its list
+    // and on a button in several orders; a window with a list frame and a
+    // focus frame goes child by child. The children overwrite freed memory,
+    // so that a touch of it shows.
+    void fensterGehtMitFokus() {
+        QStringList faelle;
+        for (const char* f :
+             {"liste", "liste-knopf", "knopf-liste", "startrechte-knopf", "schliessen"})
+            faelle << QStringLiteral("fokus-") + QLatin1String(f);
+        for (const char* f : {"rblz", "blrz", "lrbz", "zbrl", "brzl"})
+            faelle << QStringLiteral("stueckweise-") + QLatin1String(f);
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        std::vector<std::unique_ptr<Kind>> kinder;
+        for (const QString& f : faelle) kinder.push_back(starten(f, QString(), env));
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QString was = faelle[int(i)] + QStringLiteral(": ") + e.zeilen.join(u'|');
+            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("weg")), qPrintable(was));
+        }
+    }
+
+    // SIGTERM with a changed field open in the club editor, the shooter
+    // editor, and a new club's editor right after "Datei → Neu": the field
+    // answers as Escape, nothing is stored, and the program ends as on
+    // "Datei → Ende", with 0 and without its lock file. The close box on an
+    // open field acts as Escape there and the window stays.
+    void sigtermImFeld() {
+        struct Fall {
+            QString name, datei, neu, vorher;
+        };
+        std::vector<Fall> faelle;
+        std::vector<std::unique_ptr<Kind>> kinder;
+        for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"}) {
+            Fall fall{QString::fromLatin1(f),
+                      ordner.filePath(QLatin1String(f) + ".kol"),
+                      ordner.filePath(QLatin1String(f) + "-neu.kol"),
+                      {}};
+            QFile::remove(fall.datei);
+            QVERIFY(QFile::copy(datei, fall.datei));
+            fall.vorher = inhalt(fall.datei);
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
+            env.insert(QStringLiteral("KOL_NEU"), fall.neu);
+            kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
+            faelle.push_back(fall);
+        }
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const Fall& f = faelle[i];
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+            QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
+            QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+            QVERIFY2(!QFileInfo::exists(db::lockPath(f.datei)), qPrintable(was));
+            QCOMPARE(inhalt(f.datei), f.vorher);
+            if (f.name == QStringLiteral("feld-verein"))
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Schliessen: wie Escape")),
+                         qPrintable(was));
+            if (f.name == QStringLiteral("feld-neu")) {
+                QVERIFY2(QFileInfo::exists(f.neu) && !QFileInfo::exists(db::lockPath(f.neu)),
+                         qPrintable(was));
+                auto c = db::Connection::open(f.neu, db::FileKind::ClubDatabase);
+                QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM Vereinsliste")).toInt(), 0);
+            }
+        }
+    }
+
+    // SIGTERM in the middle of a long list to "PDF-Datei" (no print server
+    // listens): the run stops between pages, its unfinished file goes, and
+    // the program ends with 0 within about a second. A run killed outright
+    // leaves the file to the start's clean-up, which removes the program's
+    // own and nothing else; the emergency exit removes it itself.
+    void sigtermImDruck() {
+        const QString gross = ordner.filePath(QStringLiteral("Gross.kol"));
+        if (!QFileInfo::exists(gross)) {
+            ListenDatei d(gross);
+            d.c->begin();
+            const int a = d.verein(QStringLiteral("Bonn")), b = d.verein(QStringLiteral("Kiel"));
+            for (int i = 0; i < 12000; ++i) {
+                const int s = d.schuetze(QStringLiteral("Name %1").arg(i), QStringLiteral("V"));
+                d.mitglied(s, a, QString::number(i));
+                d.mitglied(s, b, QString::number(i));
+            }
+            d.c->commit();
+        }
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KOL_DATEI"), gross);
+        env.insert(QStringLiteral("CUPS_SERVER"), ordner.filePath(QStringLiteral("keiner.sock")));
+        const auto ordnerAus = [](const Ergebnis& e) {
+            const QStringList z = e.zeilen.filter(QStringLiteral("ordner: "));
+            return z.isEmpty() ? QString() : z[0].mid(8);
+        };
+
+        auto term = starten(QStringLiteral("druck"), QStringLiteral("bereit"), env);
+        Ergebnis e = abwarten(*term);
+        QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        const QString ausdrucke = ordnerAus(e);
+        QVERIFY2(!ausdrucke.isEmpty(), qPrintable(was));
+        QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
+
+        // Killed: the file stays until the start's clean-up, which leaves a
+        // file of the user's under such a name.
+        const QString fremd = ausdrucke + QStringLiteral("/Eigenes.pdf.part");
+        {
+            QFile f(fremd);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("%PDF-1.4\n");
+        }
+        auto kill = starten(QStringLiteral("druck"), QStringLiteral("bereit"), env);
+        kill->signal = SIGKILL;
+        e = abwarten(*kill);
+        QVERIFY2(e.beendet && !e.normal, qPrintable(e.zeilen.join(u'|')));
+        QVERIFY2(dateienIn(ausdrucke).filter(QStringLiteral(".pdf.part")).size() == 2,
+                 qPrintable(dateienIn(ausdrucke).join(u',') + ": " + e.zeilen.join(u'|')));
+        db::removeLeftovers();
+        QCOMPARE(dateienIn(ausdrucke), QStringList{QStringLiteral("Eigenes.pdf.part")});
+
+        // The emergency exit of a run that did not end.
+        QProcessEnvironment teil;
+        teil.insert(QStringLiteral("KOL_TEIL"), ausdrucke + QStringLiteral("/Lauf.pdf.part"));
+        auto not_ = starten(QStringLiteral("notausgang"), QString(), teil);
+        e = abwarten(*not_);
+        QVERIFY2(e.zeilen.contains(QStringLiteral("Teil weg")), qPrintable(e.zeilen.join(u'|')));
+        QCOMPARE(dateienIn(ausdrucke), QStringList{QStringLiteral("Eigenes.pdf.part")});
+        QFile::remove(fremd);
+
+        // "Auswahl speichern" stops between rows: no new file, no temporary one.
+        QTemporaryDir ziel;
+        env.insert(QStringLiteral("KOL_ZIEL"), ziel.filePath(QStringLiteral("Auswahl.kol")));
+        auto auswahl = starten(QStringLiteral("auswahl"), QStringLiteral("bereit"), env);
+        e = abwarten(*auswahl);
+        was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        QVERIFY2(dateienIn(ziel.path()).isEmpty(), qPrintable(dateienIn(ziel.path()).join(u',')));
+    }
+
     // The program in the child: the main window as main() makes it.
     void kind() {
         const QString fall = qEnvironmentVariable("KOL_FALL");
         if (fall.isEmpty()) QSKIP("runs as a child of the tests above");
+        if (fall.startsWith(QStringLiteral("stueckweise-"))) {
+            stueckweise(fall.mid(12));
+            melden(QStringLiteral("weg"));
+            return;
+        }
+        if (fall == QStringLiteral("notausgang")) {
+            const QString teil = qEnvironmentVariable("KOL_TEIL");
+            db::TempFiles lauf(QStringLiteral("Druck"));
+            QFile f;
+            const int fd = lauf.create(lauf.add(teil));
+            if (fd >= 0 && f.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle))
+                f.write("%PDF-1.4\n");
+            f.close();
+            db::abandonRuns();
+            melden(QFileInfo::exists(teil) ? QStringLiteral("Teil da")
+                                           : QStringLiteral("Teil weg"));
+            std::_Exit(128 + SIGTERM);
+        }
         const bool echt = fall == QStringLiteral("term-frage");
         ui::QtDialogs qt;
         std::unique_ptr<ui::ScriptedDialogs> dialoge;
@@ -310,6 +645,10 @@ class TestSchliessen : public QObject {
             dialoge->answerMessage(ui::Answer::Ok);
         if (fall.endsWith(QStringLiteral("MnuEinForm_0"))) dialoge->answerMessage(ui::Answer::No);
         if (fall == QStringLiteral("MenüEinstellDrucker")) dialoge->answerMessage(ui::Answer::Ok);
+        if (fall == QStringLiteral("feld-neu"))
+            dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
+        if (fall == QStringLiteral("auswahl"))
+            dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
         k->setAttribute(Qt::WA_DeleteOnClose);
@@ -345,6 +684,40 @@ class TestSchliessen : public QObject {
                                                 ui::Icon::Question, QStringLiteral("Frage"));
                 melden(a == ui::Answer::No ? QStringLiteral("Antwort: Nein")
                                            : QStringLiteral("Antwort: andere"));
+            });
+        } else if (fall.startsWith(QStringLiteral("fokus-"))) {
+            QTimer::singleShot(0, k, [k, fall] {
+                sobald([] { return fenster<EditorFenster>() != nullptr; },
+                       [fall] {
+                           sobald([] { return fenster<QWidget>("ZelMitgliedStart") != nullptr; },
+                                  [fall] { mitgliedschaftenWeg(fall.mid(6)); });
+                           klickenIm("CmdVereineStartber");
+                       });
+                befehl(k, QStringLiteral("MnuBearbSchAktuell"));
+            });
+        } else if (fall.startsWith(QStringLiteral("feld-"))) {
+            QTimer::singleShot(0, k, [k, fall] {
+                sobald([] { return fenster<EditorFenster>() != nullptr; },
+                       [fall] { feldOffen(fenster<EditorFenster>(), fall); });
+                befehl(k, fall == QStringLiteral("feld-verein") ? QStringLiteral("MnuBearbVAktuell")
+                          : fall == QStringLiteral("feld-schuetze")
+                              ? QStringLiteral("MnuBearbSchAktuell")
+                              : QStringLiteral("MnuDateiNeu"));
+            });
+        } else if (fall == QStringLiteral("druck")) {
+            QTimer::singleShot(0, k, [k] {
+                const QString ausdrucke = print::outputFolder();
+                QDir().mkpath(ausdrucke);
+                melden(QStringLiteral("ordner: ") + ausdrucke);
+                bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
+                befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
+                befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+            });
+        } else if (fall == QStringLiteral("auswahl")) {
+            QTimer::singleShot(0, k, [k] {
+                bereitBeiNeuer(QFileInfo(qEnvironmentVariable("KOL_ZIEL")).path(),
+                               QStringLiteral("*.tmp"));
+                befehl(k, QStringLiteral("MnuSelSpeich"));
             });
         } else if (fall == QStringLiteral("Mitgliedschaften")) {
             QTimer::singleShot(0, k, [k, schliessen] {

@@ -379,16 +379,25 @@ class TestVereinEdit : public QObject {
         QVERIFY(e->Eingabefeld->isHidden());
         QCOMPARE(e->Anz[1]->text(), QString("Ort 002"));
 
-        // Edit mode: the close box does nothing; re-activation keeps the input.
+        // Edit mode: the close box on the open field acts as Escape there
+        // (the window stays, what was typed goes); with no field open it
+        // does nothing. Re-activation keeps the input.
+        const QString vorher = e->Anz[5]->text();
         tippen(e, 5, "Meier");
         QVERIFY(!e->close());
         QVERIFY(e->isVisible());
+        QVERIFY(e->Eingabefeld->isHidden());
+        QCOMPARE(e->Anz[5]->text(), vorher);
+        QVERIFY(e->Blaettermodus());
+        tippen(e, 5, "Meier");
         e->Form_Activate();
         QVERIFY(e->Eingabefeld->isVisible());
         QCOMPARE(e->Eingabefeld->text(), QString("Meier"));
         QCOMPARE(e->AktFeld, qint16(5));
         QTest::keyClick(e->Eingabefeld, Qt::Key_Return);
         QCOMPARE(e->Anz[5]->text(), QString("Meier"));
+        QVERIFY(!e->close());
+        QVERIFY(e->isVisible());
         e->Form_Deactivate(HelpDesk::laden());
         QVERIFY(e->isVisible());
         QTest::mouseClick(e->CmdAbbruch, Qt::LeftButton);

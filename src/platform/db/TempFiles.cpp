@@ -1,9 +1,9 @@
 #include "platform/db/TempFiles.h"
 
 #include <fcntl.h>
-#include <sys/sysmacros.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -124,8 +124,7 @@ TempFiles* listing(const QString& path) {
 QByteArray identityOf(const QString& path) {
     struct statx st {};
     // A descriptor's own name (/proc/self/fd/N) leads to its file.
-    const int follow =
-        path.startsWith(QLatin1String("/proc/self/fd/")) ? 0 : AT_SYMLINK_NOFOLLOW;
+    const int follow = path.startsWith(QLatin1String("/proc/self/fd/")) ? 0 : AT_SYMLINK_NOFOLLOW;
     if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), follow,
                 STATX_INO | STATX_BTIME | STATX_TYPE, &st) != 0 ||
         !S_ISREG(st.stx_mode))
@@ -142,6 +141,14 @@ bool ownRegular(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
            st.st_uid == ::geteuid();
+}
+
+// The notes of this process's live runs, for abandonRuns; a run may live
+// in another thread.
+std::mutex liveNotesLock;
+QList<int>& liveNotes() {
+    static QList<int> fds;
+    return fds;
 }
 
 bool sameLockFile(const QString& path, const QString& guard) {
@@ -253,8 +260,9 @@ void clearForTempFile(const QString& path) {
     else if (st.st_uid != ::geteuid())
         was = QStringLiteral("eine Datei eines anderen Benutzers");
     else if (!unfinishedFile(path))
-        was = programFile(path) ? QStringLiteral("eine fertige Datei dieses Programms")
-                                : QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
+        was = programFile(path)
+                  ? QStringLiteral("eine fertige Datei dieses Programms")
+                  : QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
     else if (heldHere(path) || !idleFile(path))
         was = QStringLiteral("eine Datei, die ein anderes Programm geöffnet hat");
     if (was.isEmpty() && removeWithSideFiles(path)) return;
@@ -278,6 +286,9 @@ TempFiles::TempFiles(const QString& owner) {
         fd_ = -1;
         QFile::remove(note_);
     }
+    if (fd_ < 0) return;
+    const std::lock_guard<std::mutex> l(liveNotesLock);
+    liveNotes() << fd_;
 }
 
 TempFiles::~TempFiles() {
@@ -287,6 +298,10 @@ TempFiles::~TempFiles() {
         unlist(p);
     }
     if (fd_ < 0) return;
+    {
+        const std::lock_guard<std::mutex> l(liveNotesLock);
+        liveNotes().removeOne(fd_);
+    }
     QFile::remove(note_);
     ::close(fd_);
 }
@@ -324,8 +339,7 @@ int TempFiles::create(const QString& path) {
     if (fd >= 0) {
         const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
         made(path, QString::fromLatin1(eigen));
-        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) ==
-            0)
+        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) == 0)
             return fd;
         const int error = errno;
         ::close(fd);
@@ -417,6 +431,16 @@ void TempFiles::record(const QByteArray& r) {
     if (fd_ < 0) return;
     // A note that cannot be written only loses the clean-up after a kill.
     (void)!::write(fd_, r.constData(), size_t(r.size()));
+}
+
+void abandonRuns() {
+    {
+        // Closing its descriptor drops the note's lock; the program ends next.
+        const std::lock_guard<std::mutex> l(liveNotesLock);
+        for (const int fd : std::as_const(liveNotes())) ::close(fd);
+        liveNotes().clear();
+    }
+    removeLeftovers();
 }
 
 void removeLeftovers() {

@@ -78,6 +78,11 @@ void noteMadeUnder(const QString& path);
 // wait for a lock that another run holds stays for a later clean-up.
 void removeLeftovers();
 
+// The program ends before its runs do (its emergency exit): each live run
+// of this process lets go of its note, and removeLeftovers removes what
+// they listed, as the next start would.
+void abandonRuns();
+
 // Removes what runs killed before their end left beside the database
 // `guard` where no note lists it: those of `files` that are regular files
 // of this login, were not written for `minAgeSeconds` and are the

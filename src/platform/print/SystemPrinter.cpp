@@ -232,9 +232,13 @@ void SystemPrinter::beginJob() {
     if (isPdfPrinter() || toFile_) {
         if (!QDir().mkpath(outputFolder())) err::raise(err::PrinterError, outputFolder());
         outputFile_ = newOutputFile();
-        partFile_ = outputFile_ + QStringLiteral(".part");
-        jobFile_ = std::make_unique<QFile>(partFile_);
-        if (!jobFile_->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        partNote_ = std::make_unique<db::TempFiles>(QStringLiteral("Druck"));
+        partFile_ = partNote_->add(outputFile_ + QStringLiteral(".part"));
+        // Made through the note, so that a kill's clean-up knows the file.
+        const int fd = partNote_->create(partFile_);
+        jobFile_ = std::make_unique<QFile>();
+        if (fd < 0 || !jobFile_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0) ::close(fd);
             jobFile_.reset();
             err::raise(err::PrinterError, outputFile_);
         }
@@ -268,6 +272,7 @@ void SystemPrinter::closeJobFile() {
     jobFd_ = -1;
     if (!partFile_.isEmpty()) QFile::remove(partFile_);
     partFile_.clear();
+    partNote_.reset();
 }
 
 void SystemPrinter::beginPage(bool firstOfJob) {
@@ -333,17 +338,24 @@ void SystemPrinter::finishJob(bool tellUser) {
     // Written under a side name and renamed, so no half file is left.
     if (!ended || !closed || !QFile::rename(part, outputFile_)) {
         QFile::remove(part);
+        partNote_.reset();
         err::raise(err::PrinterError, outputFile_);
     }
+    partNote_->done(part);
+    partNote_.reset();
     lastOutput_ = outputFile_;
     if (tellUser) tellFile();
 }
 
 void SystemPrinter::keepAsFile(int fd) {
     const QString file = newOutputFile();
-    const QString part = file + QStringLiteral(".part");
-    QFile out(part);
-    bool written = QDir().mkpath(outputFolder()) && out.open(QIODevice::WriteOnly);
+    db::TempFiles note(QStringLiteral("Druck"));
+    const QString part = note.add(file + QStringLiteral(".part"));
+    QFile out;
+    const int partFd = QDir().mkpath(outputFolder()) ? note.create(part) : -1;
+    bool written =
+        partFd >= 0 && out.open(partFd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
+    if (partFd >= 0 && !written) ::close(partFd);
     static constexpr qint64 Piece = 64 * 1024;
     std::unique_ptr<char[]> buffer(new char[Piece]);
     for (off_t at = 0; written;) {
@@ -362,6 +374,7 @@ void SystemPrinter::keepAsFile(int fd) {
         QFile::remove(part);
         err::raise(err::PrinterError, file);
     }
+    note.done(part);
     lastOutput_ = file;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/db/TempFiles.h"
 #include "platform/print/CupsQueue.h"
 #include "platform/print/PrinterSurface.h"
 
@@ -119,6 +120,9 @@ class SystemPrinter : public PrinterSurface {
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString partFile_;
+    // Lists partFile_ while it is written: a run killed meanwhile leaves it
+    // to the next start's clean-up.
+    std::unique_ptr<db::TempFiles> partNote_;
     QString outputFile_;
     QString lastOutput_;
     int lastJobId_ = 0;

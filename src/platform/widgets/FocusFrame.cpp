@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 
 namespace ui {
@@ -17,12 +18,15 @@ void paintFocusFrame(QPainter& maler, const QRect& rahmen, const QColor& grund) 
 
 namespace {
 
+// A child of the control it watches, so it goes with it; it touches only
+// that control, and only while the control is the one the event is for.
 class Rahmen : public QObject {
   public:
     explicit Rahmen(QWidget* w) : QObject(w), w_(w) {}
 
   protected:
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (!w_ || watched != w_) return false;
         if (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut) w_->update();
         if (e->type() != QEvent::Paint || !w_->hasFocus()) return false;
         // The control paints itself first; the frame goes on top.
@@ -34,7 +38,7 @@ class Rahmen : public QObject {
     }
 
   private:
-    QWidget* w_;
+    QPointer<QWidget> w_;
 };
 
 }  // namespace

@@ -13,7 +13,9 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "platform/Ending.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
 #include "platform/ui/Waits.h"
 #include "platform/widgets/WindowOwner.h"
 
@@ -28,6 +30,8 @@ int g_signalPipe[2] = {-1, -1};
 constexpr int kTerminateMs = 5000;
 
 void onTerminate(int) {
+    // A run that holds the event loop asks this between its pages or rows.
+    platform::requestEnd();
     const char c = 1;
     // Nothing else is safe in a signal handler; the event loop does the rest.
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &c, 1);
@@ -52,7 +56,7 @@ void closeMainWindow(QWidget* mainWindow) {
 
 bool programEnding() { return g_ending || g_terminating; }
 
-bool terminating() { return g_terminating; }
+bool terminating() { return g_terminating || platform::endRequested(); }
 
 bool closeOtherWindows(QWidget* mainWindow) {
     // The window in front first: a child before the window that opened it.
@@ -97,7 +101,11 @@ void endOnTerminate(QWidget* mainWindow) {
         closeMainWindow(fenster);
         // Whatever still keeps the program (a window that refused, a run
         // that does not end) does not keep it for long.
-        QTimer::singleShot(kTerminateMs, qApp, [] { std::_Exit(128 + SIGTERM); });
+        QTimer::singleShot(kTerminateMs, qApp, [] {
+            // The files of runs not ended go as at the next start.
+            db::abandonRuns();
+            std::_Exit(128 + SIGTERM);
+        });
         melder->setEnabled(false);
     });
     struct sigaction sa {};

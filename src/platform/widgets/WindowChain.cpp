@@ -2,6 +2,7 @@
 
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
+#include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -22,9 +23,14 @@ QWindow* windowOfReceiver(QObject* o) {
     return nullptr;
 }
 
-[[maybe_unused]] const bool windowOfKnown = (setWindowOf(&windowOfReceiver), true);
-
 }  // namespace
+
+void installWidgetWaits() { setWindowOf(&windowOfReceiver); }
+
+void releaseFocus(QWidget* window) {
+    QWidget* fokus = QApplication::focusWidget();
+    if (window && fokus && (fokus == window || window->isAncestorOf(fokus))) fokus->clearFocus();
+}
 
 void bringToFront(QWidget* window) {
     if (!window) return;

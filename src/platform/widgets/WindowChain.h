@@ -14,6 +14,11 @@ namespace ui {
 
 enum class CallerWaits { Disabled, Hidden };
 
+// Tells the waits which window a widget's event is for, so that input
+// reaches a window opened during a wait (a question) and only that. Called
+// once where the program starts, before its first window.
+void installWidgetWaits();
+
 // The caller steps back; the child, owned by the caller and placed as
 // showOwned places it, comes to the front.
 void showChild(QWidget* caller, QWidget* child, CallerWaits how = CallerWaits::Disabled);
@@ -21,6 +26,12 @@ void showChild(QWidget* caller, QWidget* child, CallerWaits how = CallerWaits::D
 // Called by the child as it closes: the caller is enabled and shown again
 // and, unless told otherwise, brought to the front with the focus.
 void returnToCaller(QWidget* caller, bool bringToFront = true);
+
+// A window that goes: the focus leaves it while its own code still lives,
+// so that no control's focus-out, as the controls are destroyed, reaches
+// that code half destroyed. For the destructor of a window whose controls'
+// helpers call back into it.
+void releaseFocus(QWidget* window);
 
 // Brings a window to the front and gives it the focus.
 void bringToFront(QWidget* window);
