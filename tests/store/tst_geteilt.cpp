@@ -33,6 +33,16 @@
 #include "store/KolSchema.h"
 #include "store/WkAkLesen.h"
 
+// A conversion's notice that keeps the messages it was to show.
+struct MeldungenMerken : kol::UmwandelnAnzeige {
+    QStringList texte;
+    ui::Answer meldung(const QString& text, ui::Buttons, ui::Icon, const QString&,
+                       std::optional<ui::Answer>) override {
+        texte << text;
+        return ui::Answer::Ok;
+    }
+};
+
 // One club database shared by clerks of their own logins: through an ACL
 // entry or the office's group, behind a link, beside a lock file one of
 // them may not read. No write is lost, no replacement takes another's
@@ -121,14 +131,7 @@ class TestGeteilt : public QObject {
     // older layout at its opening, 4 the backup at the opening. Empty when
     // it went through (or, a compaction, said nothing), else the message.
     static QString ersetzen(int wie, const QString& p, const QString& quelle) {
-        struct : kol::UmwandelnAnzeige {
-            QStringList texte;
-            ui::Answer meldung(const QString& text, ui::Buttons, ui::Icon, const QString&,
-                               std::optional<ui::Answer>) override {
-                texte << text;
-                return ui::Answer::Ok;
-            }
-        } anzeige;
+        MeldungenMerken anzeige;
         try {
             if (wie == 0) {
                 const auto fehler = kol::compactDatabase(p);
@@ -526,14 +529,7 @@ class TestGeteilt : public QObject {
         const QString p = vereinsdatei(o);
         QVERIFY(gehört(p, kErster, kErster, 0600));
         Zweitanmeldung zweiter(kZweiter, 022, [&](Zweitanmeldung&) {
-            struct : kol::UmwandelnAnzeige {
-                QStringList texte;
-                ui::Answer meldung(const QString& text, ui::Buttons, ui::Icon, const QString&,
-                                   std::optional<ui::Answer>) override {
-                    texte << text;
-                    return ui::Answer::Ok;
-                }
-            } anzeige;
+            MeldungenMerken anzeige;
             QString name = p;
             DateiUmwandeln(name, &anzeige);
             return anzeige.texte.size() == 1 &&
