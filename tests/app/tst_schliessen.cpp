@@ -33,6 +33,7 @@
 #include "common/ZelHinweis.h"
 #include "editors/EditorFenster.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutDatei.h"
 #include "lists/ListenFokus.h"
 #include "memberships/MglZeile.h"
 #include "platform/db/LockFile.h"
@@ -45,6 +46,7 @@
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/QtDialogs.h"
 #include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
 
 namespace {
@@ -535,7 +537,8 @@ class TestSchliessen : public QObject {
     // listens): the run stops between pages, its unfinished file goes, and
     // the program ends with 0 within about a second. A run killed outright
     // leaves the file to the start's clean-up, which removes the program's
-    // own and nothing else; the emergency exit removes it itself.
+    // own and nothing else; the emergency exit removes it itself. A pass run
+    // stops between sheets: no file, and no pass is marked as printed.
     void sigtermImDruck() {
         const QString gross = ordner.filePath(QStringLiteral("Gross.kol"));
         if (!QFileInfo::exists(gross)) {
@@ -547,6 +550,8 @@ class TestSchliessen : public QObject {
                 d.mitglied(s, a, QString::number(i));
                 d.mitglied(s, b, QString::number(i));
             }
+            // Bonn is everyone's home club: a pass for each.
+            d.c->execute("UPDATE Mitgliedschaft SET Mgl_Stamm = 1 WHERE Mgl_Verein_ID = ?", {a});
             d.c->commit();
         }
         QProcessEnvironment env;
@@ -605,6 +610,24 @@ class TestSchliessen : public QObject {
                  qPrintable(QString::number(e.nachSignalMs) + ": " + was));
         QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
         QVERIFY2(dateienIn(ziel.path()).isEmpty(), qPrintable(dateienIn(ziel.path()).join(u',')));
+
+        // A pass run to "PDF-Datei" stops between sheets: no file, no pass marked.
+        const QString pass = ordner.filePath(QStringLiteral("Pass.lay"));
+        LayoutFeld name = LayoutFixture::text(QStringLiteral("[x]"));
+        name.Bindung = 22;
+        QVERIFY(LayoutNeuSpeichern(pass, 4, {LayoutFixture::seite(), name}));
+        env.insert(QStringLiteral("KOL_LAYOUT"), pass);
+        auto paesse = starten(QStringLiteral("pass"), QStringLiteral("bereit"), env);
+        e = abwarten(*paesse);
+        was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        QCOMPARE(ordnerAus(e), ausdrucke);
+        QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
+        auto c = db::Connection::open(gross, db::FileKind::ClubDatabase);
+        QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Pass <> 0").toInt(), 0);
     }
 
     // The program in the child: the main window as main() makes it.
@@ -649,6 +672,10 @@ class TestSchliessen : public QObject {
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
         if (fall == QStringLiteral("auswahl"))
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
+        if (fall == QStringLiteral("pass")) {
+            dialoge->answerMessage(ui::Answer::Yes);  // all passes
+            dialoge->answerMessage(ui::Answer::No);   // straight, without confirmation
+        }
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
         k->setAttribute(Qt::WA_DeleteOnClose);
@@ -704,14 +731,20 @@ class TestSchliessen : public QObject {
                               ? QStringLiteral("MnuBearbSchAktuell")
                               : QStringLiteral("MnuDateiNeu"));
             });
-        } else if (fall == QStringLiteral("druck")) {
-            QTimer::singleShot(0, k, [k] {
+        } else if (fall == QStringLiteral("druck") || fall == QStringLiteral("pass")) {
+            QTimer::singleShot(0, k, [k, fall] {
                 const QString ausdrucke = print::outputFolder();
                 QDir().mkpath(ausdrucke);
                 melden(QStringLiteral("ordner: ") + ausdrucke);
                 bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
-                befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
-                befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+                if (fall == QStringLiteral("pass")) {
+                    ZelModul::LayoutWkPass = qEnvironmentVariable("KOL_LAYOUT");
+                    k->MenuesAktualisieren();
+                    befehl(k, QStringLiteral("MnuDruckWkPassAlle"));
+                } else {
+                    befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
+                    befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+                }
             });
         } else if (fall == QStringLiteral("auswahl")) {
             QTimer::singleShot(0, k, [k] {
