@@ -32,6 +32,7 @@
 #include "app/Kolvadin.h"
 #include "common/ZelHinweis.h"
 #include "editors/EditorFenster.h"
+#include "exchange/KolExport.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
 #include "lists/ListenFokus.h"
@@ -324,6 +325,15 @@ class TestSchliessen : public QObject {
                    {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
         return k;
     }
+    // SIGTERM met a run: the program ended by itself with 0 within 1.5 s and
+    // asked nothing unexpected.
+    static void endetZuegig(const Ergebnis& e) {
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+    }
     Ergebnis abwarten(Kind& k) {
         QProcess& p = k.p;
         Ergebnis e;
@@ -564,13 +574,10 @@ class TestSchliessen : public QObject {
 
         auto term = starten(QStringLiteral("druck"), QStringLiteral("bereit"), env);
         Ergebnis e = abwarten(*term);
-        QString was = e.zeilen.join(u'|');
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
-                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
-        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
         const QString ausdrucke = ordnerAus(e);
-        QVERIFY2(!ausdrucke.isEmpty(), qPrintable(was));
+        QVERIFY2(!ausdrucke.isEmpty(), qPrintable(e.zeilen.join(u'|')));
         QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
 
         // Killed: the file stays until the start's clean-up, which leaves a
@@ -604,11 +611,8 @@ class TestSchliessen : public QObject {
         env.insert(QStringLiteral("KOL_ZIEL"), ziel.filePath(QStringLiteral("Auswahl.kol")));
         auto auswahl = starten(QStringLiteral("auswahl"), QStringLiteral("bereit"), env);
         e = abwarten(*auswahl);
-        was = e.zeilen.join(u'|');
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
-                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
-        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(dateienIn(ziel.path()).isEmpty(), qPrintable(dateienIn(ziel.path()).join(u',')));
 
         // A pass run to "PDF-Datei" stops between sheets: no file, no pass marked.
@@ -619,15 +623,31 @@ class TestSchliessen : public QObject {
         env.insert(QStringLiteral("KOL_LAYOUT"), pass);
         auto paesse = starten(QStringLiteral("pass"), QStringLiteral("bereit"), env);
         e = abwarten(*paesse);
-        was = e.zeilen.join(u'|');
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
-                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
-        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
         QCOMPARE(ordnerAus(e), ausdrucke);
         QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
         auto c = db::Connection::open(gross, db::FileKind::ClubDatabase);
         QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Pass <> 0").toInt(), 0);
+
+        // The member report stops at a record: no report file, and the log
+        // of the run before stays as it was.
+        QTemporaryDir meldung;
+        const QByteArray altesLog = "alt\r\n";
+        {
+            QFile log(meldung.filePath(QStringLiteral("Export.log")));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(altesLog);
+        }
+        env.insert(QStringLiteral("KOL_EXPORT"), meldung.path());
+        auto export_ = starten(QStringLiteral("export"), QStringLiteral("bereit"), env);
+        e = abwarten(*export_);
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(dateienIn(meldung.path()), QStringList{QStringLiteral("Export.log")});
+        QFile log(meldung.filePath(QStringLiteral("Export.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), altesLog);
     }
 
     // The program in the child: the main window as main() makes it.
@@ -672,6 +692,8 @@ class TestSchliessen : public QObject {
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
         if (fall == QStringLiteral("auswahl"))
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
+        if (fall == QStringLiteral("export"))
+            dialoge->answerFolder(qEnvironmentVariable("KOL_EXPORT"));
         if (fall == QStringLiteral("pass")) {
             dialoge->answerMessage(ui::Answer::Yes);  // all passes
             dialoge->answerMessage(ui::Answer::No);   // straight, without confirmation
@@ -745,6 +767,20 @@ class TestSchliessen : public QObject {
                     befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
                     befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
                 }
+            });
+        } else if (fall == QStringLiteral("export")) {
+            QTimer::singleShot(0, k, [k] {
+                QFile einstellung(ZelModul::EinstellPfad + QStringLiteral("/ZelMDM.txt"));
+                if (einstellung.open(QIODevice::WriteOnly)) einstellung.write("1\r\nSND\r\n21\r\n");
+                einstellung.close();
+                ZelModul::ExportDateiVorhanden = true;
+                k->MenuesAktualisieren();
+                // Events after every record: the run is long, and SIGTERM meets it.
+                KolExport::EreignisAbstandMs = 0;
+                bereitBeiNeuer(qEnvironmentVariable("KOL_EXPORT"), QStringLiteral("*.unfertig"));
+                sobald([] { return fenster<KolExport>() != nullptr; },
+                       [] { klickenIm("CmdStart"); });
+                befehl(k, QStringLiteral("MnuEx"));
             });
         } else if (fall == QStringLiteral("auswahl")) {
             QTimer::singleShot(0, k, [k] {
