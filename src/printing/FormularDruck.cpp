@@ -11,6 +11,7 @@
 #include "platform/print/PrintErrors.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
+#include "platform/ui/Waits.h"
 #include "printing/Blattinhalt.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulDaten.h"
@@ -231,6 +232,9 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
             // no file), its marks go with their transaction, and nobody is
             // told. Sheets confirmed one by one stay marked.
             lauf.Verwerfen();
+            // The run's window kept the program from ending while the run
+            // held it; with the run over, the end goes on.
+            if (haupt) ui::askToClose(haupt->window()->windowHandle());
             return;
         }
         vollstaendig = lauf.Ende();

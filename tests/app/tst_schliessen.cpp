@@ -620,15 +620,20 @@ class TestSchliessen : public QObject {
         LayoutFeld name = LayoutFixture::text(QStringLiteral("[x]"));
         name.Bindung = 22;
         QVERIFY(LayoutNeuSpeichern(pass, 4, {LayoutFixture::seite(), name}));
+        // So does one whose first sheet waits to be confirmed.
         env.insert(QStringLiteral("KOL_LAYOUT"), pass);
-        auto paesse = starten(QStringLiteral("pass"), QStringLiteral("bereit"), env);
-        e = abwarten(*paesse);
-        endetZuegig(e);
-        if (QTest::currentTestFailed()) return;
-        QCOMPARE(ordnerAus(e), ausdrucke);
-        QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
-        auto c = db::Connection::open(gross, db::FileKind::ClubDatabase);
-        QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Pass <> 0").toInt(), 0);
+        for (const QString& fall : {QStringLiteral("pass"), QStringLiteral("pass-einzeln")}) {
+            auto paesse = starten(fall, QStringLiteral("bereit"), env);
+            e = abwarten(*paesse);
+            endetZuegig(e);
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(ordnerAus(e), ausdrucke);
+            QVERIFY2(dateienIn(ausdrucke).isEmpty(),
+                     qPrintable(fall + ": " + dateienIn(ausdrucke).join(u',')));
+            auto c = db::Connection::open(gross, db::FileKind::ClubDatabase);
+            QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Pass <> 0").toInt(),
+                     0);
+        }
 
         // The member report stops at a record: no report file, and the log
         // of the run before stays as it was.
@@ -694,9 +699,11 @@ class TestSchliessen : public QObject {
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
         if (fall == QStringLiteral("export"))
             dialoge->answerFolder(qEnvironmentVariable("KOL_EXPORT"));
-        if (fall == QStringLiteral("pass")) {
+        if (fall.startsWith(QStringLiteral("pass"))) {
             dialoge->answerMessage(ui::Answer::Yes);  // all passes
-            dialoge->answerMessage(ui::Answer::No);   // straight, without confirmation
+            // Straight, or each sheet confirmed.
+            dialoge->answerMessage(fall == QStringLiteral("pass") ? ui::Answer::No
+                                                                  : ui::Answer::Yes);
         }
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
@@ -753,13 +760,22 @@ class TestSchliessen : public QObject {
                               ? QStringLiteral("MnuBearbSchAktuell")
                               : QStringLiteral("MnuDateiNeu"));
             });
-        } else if (fall == QStringLiteral("druck") || fall == QStringLiteral("pass")) {
+        } else if (fall == QStringLiteral("druck") || fall.startsWith(QStringLiteral("pass"))) {
             QTimer::singleShot(0, k, [k, fall] {
                 const QString ausdrucke = print::outputFolder();
                 QDir().mkpath(ausdrucke);
                 melden(QStringLiteral("ordner: ") + ausdrucke);
-                bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
-                if (fall == QStringLiteral("pass")) {
+                if (fall == QStringLiteral("pass-einzeln"))
+                    // The run waits for the first sheet to be confirmed.
+                    sobald(
+                        [k] {
+                            const ZelUrkunde* w = ZelUrkunde::geladen();
+                            return w && w->isVisible() && ui::waitsFor(k);
+                        },
+                        [] { melden(QStringLiteral("bereit")); });
+                else
+                    bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
+                if (fall.startsWith(QStringLiteral("pass"))) {
                     ZelModul::LayoutWkPass = qEnvironmentVariable("KOL_LAYOUT");
                     k->MenuesAktualisieren();
                     befehl(k, QStringLiteral("MnuDruckWkPassAlle"));
