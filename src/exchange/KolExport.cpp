@@ -11,6 +11,7 @@
 
 #include "common/ZelHinweis.h"
 #include "common/ZelModulHilfe.h"
+#include "platform/Ending.h"
 #include "platform/db/Connection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/KeyCodes.h"
@@ -251,6 +252,8 @@ void KolExport::CmdStart_Click() {
         QString fehler;
         try {
             laufen(ordner);
+        } catch (const platform::RunStopped&) {
+            // The program ends: the run left nothing, and that needs no word.
         } catch (const vb::VbError& e) {
             fehler = kol::errorSuffix(e.number(), e.description());
         } catch (const db::DbError& e) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "exchange/Nummern.h"
+#include "platform/Ending.h"
 #include "platform/db/Connection.h"
 #include "platform/db/Statement.h"
 #include "platform/vb/Text.h"
@@ -85,6 +86,8 @@ Zaehler teil(Lauf& l, const TeilTexte& t, Oeffnen oeffnen, Arbeit arbeit) {
     log.mitZeit(QStringLiteral(" - Exportdatei: ") + pfad);
     Meldedatei datei(l.dateien->unfertig(pfad));
     do {
+        // The program ends: the run stops at this record, and its files go.
+        platform::stopWhenEnding();
         if (l.abgebrochen()) break;
         Datensatz d(l, datei, z);
         arbeit(*q, d);
@@ -434,11 +437,16 @@ int ExportLaufen(Lauf& l, const std::function<bool(int)>& gewaehlt,
     Zaehler (*const schreiber[])(Lauf&) = {VereineExportieren, MitgliederExportieren,
                                            StartrechteExportieren};
     int probleme = 0;
-    for (int i = 0; i < 3; ++i) {
-        if (l.abgebrochen() || !gewaehlt(i)) continue;
-        const Zaehler z = schreiber[i](l);
-        fertig(i, z);
-        probleme += z.probleme;
+    try {
+        for (int i = 0; i < 3; ++i) {
+            if (l.abgebrochen() || !gewaehlt(i)) continue;
+            const Zaehler z = schreiber[i](l);
+            fertig(i, z);
+            probleme += z.probleme;
+        }
+    } catch (const platform::RunStopped&) {
+        dateien.verwerfen();
+        throw;
     }
     log.ende();
     log.schliessen();

@@ -43,7 +43,8 @@ Zaehler StartrechteExportieren(Lauf& lauf);
 // when no abort is asked and `gewaehlt(i)` says so when its turn comes;
 // `fertig(i, counts)` hears its end), the end line; then the files take
 // their names. Gives the problems of all parts. A failure reaches the
-// caller after the run's report files are removed.
+// caller after the run's report files are removed. When the program ends
+// (platform::RunStopped, asked at every record) its log goes too.
 int ExportLaufen(Lauf& lauf, const std::function<bool(int teil)>& gewaehlt,
                  const std::function<void(int teil, const Zaehler&)>& fertig);
 

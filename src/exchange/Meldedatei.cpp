@@ -119,7 +119,7 @@ Laufdateien::~Laufdateien() {
         temp_->done(name);
     }
     const QString log = protokoll();
-    if (namen_.contains(log) && QFileInfo::exists(log + unfertigEndung)) {
+    if (!verworfen_ && namen_.contains(log) && QFileInfo::exists(log + unfertigEndung)) {
         try {
             db::replaceFile(log + unfertigEndung, log);
             temp_->done(log + unfertigEndung);

@@ -54,6 +54,9 @@ class Laufdateien {
     // Every file written takes its name: the report files (never replacing
     // one), then the log.
     void fertig();
+    // The run stops because the program ends: no file of it stays, its log
+    // neither; the log of the run before is left as a kill leaves it.
+    void verwerfen() { verworfen_ = true; }
 
   private:
     QString ordner_, absender_, datum_;
@@ -61,6 +64,7 @@ class Laufdateien {
     QStringList namen_;    // the final names of the files written
     QStringList benannt_;  // report files listed under their final names
     std::unique_ptr<db::TempFiles> temp_;
+    bool verworfen_ = false;
 };
 
 // Tests can kill a run at each rename of its end: called with each file's

@@ -6,10 +6,12 @@
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutFeld.h"
+#include "platform/Ending.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/PrintErrors.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
+#include "platform/ui/Waits.h"
 #include "printing/Blattinhalt.h"
 #include "state/ZelModulDateisystem.h"
 #include "state/ZelModulDaten.h"
@@ -197,6 +199,7 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
     QString fehler;
     bool vollstaendig = false;
     bool gestoppt = false;  // a straight run the user ended before its last sheet
+    bool endet = false;     // the program ends before the run's last sheet
     {
         // Straight on the printer, the marks wait for the printer's end of
         // the run: a "PDF-Datei" run's file comes out only then.
@@ -206,7 +209,10 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
                 qint32 n = saetze.waehlen();
                 if (drucken) marken.emplace(c);
                 Fortschritt fortschritt(drucken ? n : 0);
-                for (qint32 k = 1; n > 0 && lauf.laeuft() && saetze.da(); ++k, --n) {
+                // The program's end is asked between sheets, also when it
+                // closed the window.
+                for (qint32 k = 1;
+                     n > 0 && lauf.laeuft() && !platform::endRequested() && saetze.da(); ++k, --n) {
                     saetze.fuellen();
                     const FormularLauf::Ergebnis e = lauf.Blatt();
                     if (e == FormularLauf::Ergebnis::Fehler) fehler = print::printerErrorPart();
@@ -215,10 +221,22 @@ void laufen(QWidget* haupt, FormularLauf::Ausgabe ausgabe, QString& pfad, int ar
                     fortschritt.blatt(k);
                     saetze.weiter();
                 }
-                gestoppt = drucken && fehler.isEmpty() && n > 0 && saetze.da();
+                const bool uebrig = fehler.isEmpty() && n > 0 && saetze.da();
+                endet = uebrig && platform::endRequested();
+                gestoppt = drucken && uebrig && !endet;
             },
             fehler);
         saetze.zurueck();
+        if (endet) {
+            // Nothing of the run stays: its job is given up (on "PDF-Datei"
+            // no file), its marks go with their transaction, and nobody is
+            // told. Sheets confirmed one by one stay marked.
+            lauf.Verwerfen();
+            // The run's window kept the program from ending while the run
+            // held it; with the run over, the end goes on.
+            if (haupt) ui::askToClose(haupt->window()->windowHandle());
+            return;
+        }
         vollstaendig = lauf.Ende();
         ui::succeeds(
             [&] {

@@ -32,7 +32,9 @@
 #include "app/Kolvadin.h"
 #include "common/ZelHinweis.h"
 #include "editors/EditorFenster.h"
+#include "exchange/KolExport.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
+#include "layout/engine/LayoutDatei.h"
 #include "lists/ListenFokus.h"
 #include "memberships/MglZeile.h"
 #include "platform/db/LockFile.h"
@@ -45,6 +47,7 @@
 #include "platform/widgets/ProgramEnd.h"
 #include "platform/widgets/QtDialogs.h"
 #include "state/ZelModulPfade.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
 
 namespace {
@@ -322,6 +325,15 @@ class TestSchliessen : public QObject {
                    {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
         return k;
     }
+    // SIGTERM met a run: the program ended by itself with 0 within 1.5 s and
+    // asked nothing unexpected.
+    static void endetZuegig(const Ergebnis& e) {
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
+        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+    }
     Ergebnis abwarten(Kind& k) {
         QProcess& p = k.p;
         Ergebnis e;
@@ -535,7 +547,8 @@ class TestSchliessen : public QObject {
     // listens): the run stops between pages, its unfinished file goes, and
     // the program ends with 0 within about a second. A run killed outright
     // leaves the file to the start's clean-up, which removes the program's
-    // own and nothing else; the emergency exit removes it itself.
+    // own and nothing else; the emergency exit removes it itself. A pass run
+    // stops between sheets: no file, and no pass is marked as printed.
     void sigtermImDruck() {
         const QString gross = ordner.filePath(QStringLiteral("Gross.kol"));
         if (!QFileInfo::exists(gross)) {
@@ -547,6 +560,8 @@ class TestSchliessen : public QObject {
                 d.mitglied(s, a, QString::number(i));
                 d.mitglied(s, b, QString::number(i));
             }
+            // Bonn is everyone's home club: a pass for each.
+            d.c->execute("UPDATE Mitgliedschaft SET Mgl_Stamm = 1 WHERE Mgl_Verein_ID = ?", {a});
             d.c->commit();
         }
         QProcessEnvironment env;
@@ -559,13 +574,10 @@ class TestSchliessen : public QObject {
 
         auto term = starten(QStringLiteral("druck"), QStringLiteral("bereit"), env);
         Ergebnis e = abwarten(*term);
-        QString was = e.zeilen.join(u'|');
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
-                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
-        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
         const QString ausdrucke = ordnerAus(e);
-        QVERIFY2(!ausdrucke.isEmpty(), qPrintable(was));
+        QVERIFY2(!ausdrucke.isEmpty(), qPrintable(e.zeilen.join(u'|')));
         QVERIFY2(dateienIn(ausdrucke).isEmpty(), qPrintable(dateienIn(ausdrucke).join(u',')));
 
         // Killed: the file stays until the start's clean-up, which leaves a
@@ -599,12 +611,48 @@ class TestSchliessen : public QObject {
         env.insert(QStringLiteral("KOL_ZIEL"), ziel.filePath(QStringLiteral("Auswahl.kol")));
         auto auswahl = starten(QStringLiteral("auswahl"), QStringLiteral("bereit"), env);
         e = abwarten(*auswahl);
-        was = e.zeilen.join(u'|');
-        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
-                 qPrintable(QString::number(e.nachSignalMs) + ": " + was));
-        QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
         QVERIFY2(dateienIn(ziel.path()).isEmpty(), qPrintable(dateienIn(ziel.path()).join(u',')));
+
+        // A pass run to "PDF-Datei" stops between sheets: no file, no pass marked.
+        const QString pass = ordner.filePath(QStringLiteral("Pass.lay"));
+        LayoutFeld name = LayoutFixture::text(QStringLiteral("[x]"));
+        name.Bindung = 22;
+        QVERIFY(LayoutNeuSpeichern(pass, 4, {LayoutFixture::seite(), name}));
+        // So does one whose first sheet waits to be confirmed.
+        env.insert(QStringLiteral("KOL_LAYOUT"), pass);
+        for (const QString& fall : {QStringLiteral("pass"), QStringLiteral("pass-einzeln")}) {
+            auto paesse = starten(fall, QStringLiteral("bereit"), env);
+            e = abwarten(*paesse);
+            endetZuegig(e);
+            if (QTest::currentTestFailed()) return;
+            QCOMPARE(ordnerAus(e), ausdrucke);
+            QVERIFY2(dateienIn(ausdrucke).isEmpty(),
+                     qPrintable(fall + ": " + dateienIn(ausdrucke).join(u',')));
+            auto c = db::Connection::open(gross, db::FileKind::ClubDatabase);
+            QCOMPARE(c->scalar("SELECT count(*) FROM Mitgliedschaft WHERE Mgl_Pass <> 0").toInt(),
+                     0);
+        }
+
+        // The member report stops at a record: no report file, and the log
+        // of the run before stays as it was.
+        QTemporaryDir meldung;
+        const QByteArray altesLog = "alt\r\n";
+        {
+            QFile log(meldung.filePath(QStringLiteral("Export.log")));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+            log.write(altesLog);
+        }
+        env.insert(QStringLiteral("KOL_EXPORT"), meldung.path());
+        auto export_ = starten(QStringLiteral("export"), QStringLiteral("bereit"), env);
+        e = abwarten(*export_);
+        endetZuegig(e);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(dateienIn(meldung.path()), QStringList{QStringLiteral("Export.log")});
+        QFile log(meldung.filePath(QStringLiteral("Export.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), altesLog);
     }
 
     // The program in the child: the main window as main() makes it.
@@ -649,6 +697,14 @@ class TestSchliessen : public QObject {
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_NEU"));
         if (fall == QStringLiteral("auswahl"))
             dialoge->answerSaveFile(qEnvironmentVariable("KOL_ZIEL"));
+        if (fall == QStringLiteral("export"))
+            dialoge->answerFolder(qEnvironmentVariable("KOL_EXPORT"));
+        if (fall.startsWith(QStringLiteral("pass"))) {
+            dialoge->answerMessage(ui::Answer::Yes);  // all passes
+            // Straight, or each sheet confirmed.
+            dialoge->answerMessage(fall == QStringLiteral("pass") ? ui::Answer::No
+                                                                  : ui::Answer::Yes);
+        }
 
         auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
         k->setAttribute(Qt::WA_DeleteOnClose);
@@ -704,14 +760,43 @@ class TestSchliessen : public QObject {
                               ? QStringLiteral("MnuBearbSchAktuell")
                               : QStringLiteral("MnuDateiNeu"));
             });
-        } else if (fall == QStringLiteral("druck")) {
-            QTimer::singleShot(0, k, [k] {
+        } else if (fall == QStringLiteral("druck") || fall.startsWith(QStringLiteral("pass"))) {
+            QTimer::singleShot(0, k, [k, fall] {
                 const QString ausdrucke = print::outputFolder();
                 QDir().mkpath(ausdrucke);
                 melden(QStringLiteral("ordner: ") + ausdrucke);
-                bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
-                befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
-                befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+                if (fall == QStringLiteral("pass-einzeln"))
+                    // The run waits for the first sheet to be confirmed.
+                    sobald(
+                        [k] {
+                            const ZelUrkunde* w = ZelUrkunde::geladen();
+                            return w && w->isVisible() && ui::waitsFor(k);
+                        },
+                        [] { melden(QStringLiteral("bereit")); });
+                else
+                    bereitBeiNeuer(ausdrucke, QStringLiteral("*.pdf.part"));
+                if (fall.startsWith(QStringLiteral("pass"))) {
+                    ZelModul::LayoutWkPass = qEnvironmentVariable("KOL_LAYOUT");
+                    k->MenuesAktualisieren();
+                    befehl(k, QStringLiteral("MnuDruckWkPassAlle"));
+                } else {
+                    befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
+                    befehl(k, QStringLiteral("MnuDruckMehrMglAlle"));
+                }
+            });
+        } else if (fall == QStringLiteral("export")) {
+            QTimer::singleShot(0, k, [k] {
+                QFile einstellung(ZelModul::EinstellPfad + QStringLiteral("/ZelMDM.txt"));
+                if (einstellung.open(QIODevice::WriteOnly)) einstellung.write("1\r\nSND\r\n21\r\n");
+                einstellung.close();
+                ZelModul::ExportDateiVorhanden = true;
+                k->MenuesAktualisieren();
+                // Events after every record: the run is long, and SIGTERM meets it.
+                KolExport::EreignisAbstandMs = 0;
+                bereitBeiNeuer(qEnvironmentVariable("KOL_EXPORT"), QStringLiteral("*.unfertig"));
+                sobald([] { return fenster<KolExport>() != nullptr; },
+                       [] { klickenIm("CmdStart"); });
+                befehl(k, QStringLiteral("MnuEx"));
             });
         } else if (fall == QStringLiteral("auswahl")) {
             QTimer::singleShot(0, k, [k] {

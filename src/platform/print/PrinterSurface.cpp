@@ -166,11 +166,22 @@ void PrinterSurface::endRun() {
     EndDoc();
 }
 
+void PrinterSurface::abandonRun() {
+    inRun_ = false;
+    KillDoc();
+}
+
 PrintRun::~PrintRun() {
     try {
         finish();
     } catch (...) {
     }
+}
+
+void PrintRun::abandon() {
+    if (finished_) return;
+    finished_ = true;
+    printer_.abandonRun();
 }
 
 bool PrintRun::finish() {

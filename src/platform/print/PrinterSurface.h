@@ -71,6 +71,8 @@ class PrinterSurface : public Surface {
     // or a job lost between sheets cannot cut a run.
     void beginRun() { inRun_ = true; }
     void endRun();
+    // Ends the run without delivering it: nothing of its job is printed.
+    void abandonRun();
     bool inRun() const { return inRun_; }
 
     // Accepted and kept; drawing is always at 100 %, solid and with
@@ -140,6 +142,9 @@ class PrintRun {
     // Ends the run now; false when the printer could not deliver the job
     // (its lastOutcome says whether it was refused or nobody knows).
     bool finish();
+    // Ends the run now without delivering its job (on "PDF-Datei" no file
+    // is left).
+    void abandon();
     // How the run's job ended (after finish).
     JobOutcome outcome() const { return printer_.lastOutcome(); }
 

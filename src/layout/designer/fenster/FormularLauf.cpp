@@ -91,8 +91,13 @@ int FormularLauf::gedruckt() const {
 bool FormularLauf::Ende() {
     bool geliefert = true;
     if (druckLauf_) {
-        geliefert = druckLauf_->finish();
-        unbekannt_ = !geliefert && druckLauf_->outcome() == print::JobOutcome::Unknown;
+        if (verworfen_) {
+            druckLauf_->abandon();
+            geliefert = false;
+        } else {
+            geliefert = druckLauf_->finish();
+            unbekannt_ = !geliefert && druckLauf_->outcome() == print::JobOutcome::Unknown;
+        }
         druckLauf_.reset();
         geliefert_ = geliefert;
         // The sheets kept the job's paper; a later list print must not find it.
@@ -103,6 +108,11 @@ bool FormularLauf::Ende() {
     if (fenster_) fenster_->close();
     fenster_ = nullptr;
     return geliefert;
+}
+
+void FormularLauf::Verwerfen() {
+    verworfen_ = true;
+    Ende();
 }
 
 bool FormularLauf::EinzelBlatt(QString& pfad, int art, const std::function<void()>& fuellen) {

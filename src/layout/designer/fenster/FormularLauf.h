@@ -55,6 +55,10 @@ class FormularLauf {
     // file) is closed. False when the printer could not deliver what the
     // run gathered.
     bool Ende();
+    // As Ende, but a straight run's job is given up instead of delivered:
+    // nothing of it comes out (on "PDF-Datei" no file), gedruckt() is 0.
+    // For a run that stops because the program ends.
+    void Verwerfen();
     // The sheets that came out: with confirmation those "D&rucken" printed;
     // straight, the sheets of the run's job once it was delivered (Ende).
     // -1 when the print server took a job without answering: nobody knows.
@@ -81,6 +85,7 @@ class FormularLauf {
     bool offen_ = false;
     int gezeichnet_ = 0;      // sheets drawn into the straight run's job
     bool geliefert_ = false;  // and that job delivered
+    bool verworfen_ = false;  // the job is given up at Ende
     int gedruckt_ = 0;        // sheets "D&rucken" printed in a confirmed run
     bool unbekannt_ = false;  // whether the failed job printed is not known
     QString fehler_;
