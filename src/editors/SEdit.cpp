@@ -134,9 +134,8 @@ SEdit::SEdit(EditorAufruf* aufruf)
     for (QPushButton* k : {CmdDruckPass, CmdVereineStartber}) k->setAutoDefault(false);
     schrift(CmdDruckPass);
 
-    EinGebDat = new QLineEdit(this);
+    EinGebDat = new DatumEingabe(this);
     EinGebDat->setObjectName(QStringLiteral("EinGebDat"));
-    EinGebDat->setInputMask(QStringLiteral("99.99.9999;_"));
     farbe(EinGebDat, ZelModul::FarbeTabelle);
     EinGebDat->hide();
     EinGebDat->setEnabled(false);

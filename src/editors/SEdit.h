@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "editors/DatumEingabe.h"
 #include "editors/EditorFenster.h"
 #include "platform/widgets/MsgHook.h"
 
@@ -58,7 +59,7 @@ class SEdit : public EditorFenster {
     // The display cells by field number (5, the check box, has none).
     std::array<AnzeigeFeld*, FeldAnzahl + 1> Anz{};
     std::array<QLabel*, 15> BezFeld{};
-    QLineEdit* EinGebDat = nullptr;
+    DatumEingabe* EinGebDat = nullptr;
     QComboBox* HochListe = nullptr;
     QCheckBox* ChkWeiblich = nullptr;
     QCheckBox* ChkPass = nullptr;

@@ -180,11 +180,10 @@ void SEdit::datumOeffnen(QLabel* zelle, const QString& text, const QString& tipp
     EinGebDat->resize(zelle->width(), EinGebDat->height());
     EinGebDat->show();
     EinGebDat->raise();
-    EinGebDat->setText(text);
+    EinGebDat->öffnen(text);
     EinGebDat->setToolTip(tipp);
     EinGebDat->setEnabled(true);
     EinGebDat->setFocus();
-    EinGebDat->setCursorPosition(0);
 }
 
 void SEdit::FeldBearbeiten(qint16 Feld) {
@@ -216,9 +215,9 @@ void SEdit::FeldBearbeiten(qint16 Feld) {
             break;
         case 4:
         case 15: {
-            const QString datum = EinGebDat->displayText();
-            if (DatumPruefen(datum)) {
-                Anz[size_t(AktFeld)]->setText(datumText(ZelModul::DatumAusText(datum)));
+            const QDate datum = EinGebDat->datum();
+            if (datum.isValid()) {
+                Anz[size_t(AktFeld)]->setText(datumText(datum));
                 if (AktFeld == 4) klasseZeigen(Anz[4]->text());
             } else {
                 // A refused date is never committed: its field opens again.

@@ -333,13 +333,12 @@ void ZelMitgliedStart::EintrittSpeichern(bool) {
     const QString text = EinDatum->text();
     // A date not stored as typed is not stored: its box stays open, and the
     // caller names it.
-    if (!ZelModul::DatumPruefen(text)) return;
+    const QDate datum = ZelModul::GetipptesDatum(text);
+    if (!datum.isValid()) return;
     const int id = AktuelleMglID();
     const int zeile = mgl_->zeile;
     editorSchließen(EinDatum);
-    if (schreiben([&] {
-            daten::eintrittSpeichern(*ZelModul::Verbindung, id, ZelModul::DatumAusText(text));
-        }))
+    if (schreiben([&] { daten::eintrittSpeichern(*ZelModul::Verbindung, id, datum); }))
         MglZeile[zeile]->setEintritt(text);
 }
 

@@ -11,12 +11,14 @@ namespace ZelModul {
 // that cannot be formed is the zero date 30.12.1899. Never fails.
 QDate DatumAusText(const QString& text);
 
-// True when a typed date is stored as typed: day, month and year divided by
-// two "." (blanks and the date input's prompt "_" around them allowed), a
-// day and month of one or two digits that make a date of the calendar, and
-// a year of four digits or of two (read as 1930..2029). Every date a user
-// types passes this check before DatumAusText reads it.
-bool DatumPruefen(const QString& text);
+// The date a typed text stands for, or a null date when it is not stored as
+// typed: day, month and year divided by two "." (blanks around them
+// allowed; the date input's prompt "_" counts as nothing wherever it
+// stands), a day and month of one or two digits that make a date of the
+// calendar, and a year of four digits or of two (read as 1930..2029). Every
+// date a user types is read by this check and stored as it gives it.
+QDate GetipptesDatum(const QString& text);
+inline bool DatumPruefen(const QString& text) { return GetipptesDatum(text).isValid(); }
 
 // A text as the club database stores it: trimmed plus one blank, so that
 // an empty text is a single blank.

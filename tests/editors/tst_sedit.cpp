@@ -1,3 +1,5 @@
+#include <QClipboard>
+#include <QMenu>
 #include <QtTest>
 
 #include "SchuetzenFixture.h"
@@ -140,6 +142,8 @@ class TestSEdit : public QObject {
         QTest::newRow("nur Tag") << "12.__.____" << false;
         QTest::newRow("dreistelliges Jahr") << "12.03.198_" << false;
         QTest::newRow("zweistelliges Jahr") << "01.01.99__" << true;
+        QTest::newRow("Rücktaste im Monat") << "13._4.1980" << true;
+        QTest::newRow("Rücktaste im Jahr") << "13.04.19_0" << false;
         QTest::newRow("ohne Punkte") << "12032024" << false;
         QTest::newRow("leer") << "" << false;
         QTest::newRow("zu groß") << "99999.01.2024" << false;
@@ -190,6 +194,129 @@ class TestSEdit : public QObject {
         e->Anz[15]->clear();
         QTest::mouseClick(e->Anz[15], Qt::LeftButton);
         QCOMPARE(e->EinGebDat->text(), Heute().toString("dd.MM.yyyy"));
+    }
+
+    // The date input driven by keys from its opened state, over a shown
+    // date (vorher) or on a new shooter (null): what the keys give is
+    // stored, anything else reopens the field on its date and stores that.
+    // Keys: ⌫ Backspace, ⇤ Home, → Right; «…» is pasted.
+    void datumGetippt_data() {
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QDate>("vorher");
+        QTest::addColumn<QString>("tasten");
+        QTest::addColumn<QDate>("gespeichert");  // null: refused
+        const QDate neu, weg, d1954(1954, 6, 3), d1980(1980, 4, 13), d2010(2010, 12, 12);
+        QTest::newRow("neu, zweistelliges Jahr") << 4 << neu << "12.03.71" << QDate(1971, 3, 12);
+        QTest::newRow("neu, einstellige Teile") << 4 << neu << "1.5.2020" << QDate(2020, 5, 1);
+        QTest::newRow("neu, Buchstabe") << 4 << neu << "1.5.2O2O" << weg;
+        QTest::newRow("zweistelliges Jahr 20") << 4 << d1954 << "01.05.20" << QDate(2020, 5, 1);
+        QTest::newRow("zweistelliges Jahr 29 über 9999")
+            << 4 << QDate(9999, 5, 1) << "31.12.29" << QDate(2029, 12, 31);
+        QTest::newRow("einstellige Teile, zweistelliges Jahr")
+            << 4 << d1954 << "1.5.20" << QDate(2020, 5, 1);
+        QTest::newRow("nur Ziffern") << 4 << d1954 << "02032008" << QDate(2008, 3, 2);
+        QTest::newRow("Buchstabe O") << 4 << d1954 << "1.5.2O2O" << weg;
+        QTest::newRow("fünfte Jahresziffer") << 4 << d1954 << "01.05.20200" << weg;
+        QTest::newRow("zwei Punkte") << 4 << d1954 << "1..5.2020" << weg;
+        QTest::newRow("Punkt im Jahr") << 4 << d1954 << "12.03.19.80" << weg;
+        QTest::newRow("dreistelliges Jahr") << 4 << d1954 << "12.03.198" << weg;
+        QTest::newRow("31. Februar") << 4 << d1954 << "31.02.2024" << weg;
+        QTest::newRow("Buchstabe, Rücktaste, weiter") << 4 << d1954 << "12.03.19x⌫980" << weg;
+        QTest::newRow("Buchstabe, geleert, neu")
+            << 4 << d1954 << "1O⌫12.03.1980" << QDate(1980, 3, 12);
+        QTest::newRow("Rücktaste im Monat") << 4 << d1980 << "⇤→→→⌫" << d1980;
+        QTest::newRow("Rücktaste im Tag") << 4 << d1980 << "⇤→⌫" << QDate(1980, 4, 3);
+        QTest::newRow("Punkt mitten im Tag") << 4 << d1980 << "⇤1." << QDate(1980, 4, 1);
+        QTest::newRow("eingefügt") << 4 << d1954 << "«1.5.2020»" << QDate(2020, 5, 1);
+        QTest::newRow("eingefügt mit Buchstabe") << 4 << d1954 << "«1.5.2O2O»" << weg;
+        QTest::newRow("Eintritt, zweistelliges Jahr")
+            << 15 << d2010 << "01.05.20" << QDate(2020, 5, 1);
+        QTest::newRow("Eintritt, Buchstabe") << 15 << d2010 << "1.5.2O2O" << weg;
+        QTest::newRow("Eintritt, fünfte Jahresziffer") << 15 << d2010 << "01.05.20200" << weg;
+        QTest::newRow("Eintritt neu") << 15 << neu << "3.4.05" << QDate(2005, 4, 3);
+    }
+    void datumGetippt() {
+        QFETCH(int, feld);
+        QFETCH(QDate, vorher);
+        QFETCH(QString, tasten);
+        QFETCH(QDate, gespeichert);
+        SchuetzenDatei d(dir, n);
+        const QString name = vorher.isValid() ? "Alt" : "Neu";
+        if (vorher.isValid()) {
+            const int mgl = d.mitglied(name, "Hans", feld == 4 ? vorher : QDate(1954, 6, 3));
+            d.datei->c->execute("UPDATE Mitgliedschaft SET Mgl_Eintritt = ? WHERE Mgl_ID = ?",
+                                {feld == 15 ? vorher : QDate(2010, 1, 1), mgl});
+        }
+        SEdit* e = d.editor(!vorher.isValid());
+        if (!vorher.isValid()) {
+            feldTippen(e, 2, name);
+            feldTippen(e, 3, "Anna");
+        }
+        QTest::mouseClick(e->Anz[size_t(feld)], Qt::LeftButton);
+        DatumEingabe* f = e->EinGebDat;
+        const QString alt = f->text();
+        QCOMPARE(alt, vorher.isValid() ? vorher.toString("dd.MM.yyyy")
+                      : feld == 4      ? QString("01.01.1900")
+                                       : Heute().toString("dd.MM.yyyy"));
+        QCOMPARE(f->selectedText(), alt);
+        for (qsizetype i = 0; i < tasten.size(); ++i) {
+            const QChar c = tasten[i];
+            if (c == u'⌫')
+                QTest::keyClick(f, Qt::Key_Backspace);
+            else if (c == u'⇤')
+                QTest::keyClick(f, Qt::Key_Home);
+            else if (c == u'→')
+                QTest::keyClick(f, Qt::Key_Right);
+            else if (c == u'«') {
+                const qsizetype ende = tasten.indexOf(u'»', i);
+                QGuiApplication::clipboard()->setText(tasten.mid(i + 1, ende - i - 1));
+                QTest::keySequence(f, QKeySequence::Paste);
+                i = ende;
+            } else
+                QTest::keyClick(f, c.toLatin1());
+        }
+        QTest::keyClick(f, Qt::Key_Return);
+        if (gespeichert.isValid()) {
+            QCOMPARE(e->AktFeld, qint16(feld == 4 ? 5 : 1));
+            QCOMPARE(e->Anz[size_t(feld)]->text(), gespeichert.toString("dd.MM.yyyy"));
+        } else {
+            QCOMPARE(e->AktFeld, qint16(feld));
+            QVERIFY(f->isVisible());
+            QCOMPARE(f->text(), alt);
+            QCOMPARE(f->selectedText(), alt);
+        }
+        QVERIFY(e->CmdÜbernehmen->isEnabled());
+        QTest::mouseClick(e->CmdÜbernehmen, Qt::LeftButton);
+        const QString spalte = feld == 4 ? "M_GebDat" : "Mgl_Eintritt";
+        const QString sql = "SELECT " + spalte +
+                            " FROM Schuetzendaten JOIN Mitgliedschaft ON Mgl_Schütze_ID = M_ID "
+                            "WHERE M_Name = ?";
+        QCOMPARE(Verbindung->scalar(sql, {name + ' '}).toDate(),
+                 gespeichert.isValid() ? gespeichert : QDate::fromString(alt, "dd.MM.yyyy"));
+    }
+
+    // Pasting through the field's menu passes the same check as typing.
+    void datumEinfuegenMenue() {
+        SchuetzenDatei d(dir, n);
+        d.mitglied("Alt", "Hans", QDate(1954, 6, 3));
+        SEdit* e = d.editor();
+        QTest::mouseClick(e->Anz[4], Qt::LeftButton);
+        QGuiApplication::clipboard()->setText("1.5.2O2O");
+        QContextMenuEvent menue(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                e->EinGebDat->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(e->EinGebDat, &menue);
+        QMenu* m = nullptr;
+        QTRY_VERIFY((m = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* einfuegen = nullptr;
+        for (QAction* a : m->actions())
+            if (a->text().startsWith(QLineEdit::tr("&Paste"))) einfuegen = a;
+        QVERIFY(einfuegen);
+        einfuegen->trigger();
+        m->close();
+        QCOMPARE(e->EinGebDat->displayText(), QString("1_.5_.22__"));
+        QTest::keyClick(e->EinGebDat, Qt::Key_Return);
+        QCOMPARE(e->AktFeld, qint16(4));
+        QCOMPARE(e->Anz[4]->text(), QString("03.06.1954"));
     }
 
     void enterFolge() {

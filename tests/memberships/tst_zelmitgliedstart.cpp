@@ -376,6 +376,10 @@ class TstZelMitgliedStart : public QObject {
                                                             << "Enter"
                                                             << "1999-01-01"
                                                             << "1.1.99" << false;
+        QTest::newRow("prompt inside a part") << 4 << "13._4.1980"
+                                              << "Enter"
+                                              << "1980-04-13"
+                                              << "13._4.1980" << false;
         for (const char* weg : {"Enter", "Tab", "Klick", "Scroll", "Fokus"})
             for (const char* getippt :
                  {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198", "3.4.5", ""})

@@ -40,7 +40,7 @@ class TstTextHelfer : public QObject {
     }
 
     // The one check of every typed date: it passes only what DatumAusText
-    // stores as typed; the date itself is DatumAusText's.
+    // reads as typed, and gives that date.
     void datumPruefen_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("gilt");
@@ -52,6 +52,10 @@ class TstTextHelfer : public QObject {
         QTest::newRow("two-digit year 99") << "01.01.99" << true << QDate(1999, 1, 1);
         QTest::newRow("two-digit year 05") << "3.4.05" << true << QDate(2005, 4, 3);
         QTest::newRow("two-digit year in the mask") << "01.01.99__" << true << QDate(1999, 1, 1);
+        QTest::newRow("prompt inside the month") << "13._4.1980" << true << QDate(1980, 4, 13);
+        QTest::newRow("prompt before the day") << "_3.04.1980" << true << QDate(1980, 4, 3);
+        QTest::newRow("one-digit parts in the mask") << "1_.5_.2020" << true << QDate(2020, 5, 1);
+        QTest::newRow("prompt inside the year") << "13.04.19_0" << false << QDate();
         QTest::newRow("last date") << "31.12.9999" << true << QDate(9999, 12, 31);
         QTest::newRow("five-digit year") << "01.05.20200" << false << QDate();
         QTest::newRow("year past 9999") << "1.1.10000" << false << QDate();
@@ -79,7 +83,7 @@ class TstTextHelfer : public QObject {
         QFETCH(bool, gilt);
         QFETCH(QDate, gespeichert);
         QCOMPARE(DatumPruefen(text), gilt);
-        if (gilt) QCOMPARE(DatumAusText(text), gespeichert);
+        QCOMPARE(GetipptesDatum(text), gespeichert);
     }
 
     void hochkommaErsetzen_data() {
