@@ -319,11 +319,10 @@ void TestLayoutDatei::schreibenVerliertNichts() {
     if (fehler == "text") neu[2].Text = QString(255, u'x');
     if (fehler == "oben") neu[0].Bindung = 40000;
     if (fehler == "bindung") neu[1].Bindung = -40000;
-    int kopien = 0;
     if (fehler == "umbenennen")
         db::faultHook = [&](const char* stufe) {
-            // The second copy is the compacted one that would replace the file.
-            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
+            // The new copy is written and about to replace the file.
+            if (QByteArray(stufe) == "replace-logs-removed")
                 throw db::DbError(5, "simulierter Fehler");
         };
     fx.dialoge.answerMessage(ui::Answer::Ok);
@@ -529,12 +528,10 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
                           ? alteDatei(fx.pfad("A.lay"), {"Einzelurkunde", "Vereinsurkunde"})
                           : alteDatei(fx.pfad("A.lay"));
     const QByteArray vorher = fx.inhalt(p);
-    int kopien = 0;
     if (fall == "umbenennen")
         db::faultHook = [&](const char* stufe) {
-            // The second copy is the new file, after the backup was written.
-            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
-                throw db::DbError(5, "simulierter Fehler");
+            // The new file, after the old one was kept as the backup.
+            if (QByteArray(stufe) == "replace-kept") throw db::DbError(5, "simulierter Fehler");
         };
     fx.dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
     LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("vorher")};

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <cstring>
 #include <optional>
@@ -117,6 +118,14 @@ class TestGeteilt : public QObject {
         struct stat st {};
         ::stat(p8(p).constData(), &st);
         return st;
+    }
+
+    // The unfinished mark in a database's header (its user version).
+    static quint32 markeVon(const QString& p) {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(60)) return 0;
+        const QByteArray b = f.read(4);
+        return b.size() == 4 ? qFromBigEndian<quint32>(b.constData()) : 0;
     }
 
     static int zeilen(const QString& p, const QString& ort) {
@@ -635,12 +644,16 @@ class TestGeteilt : public QObject {
         } else if (was == "FIFO") {
             QVERIFY(fifo.emplace(neu).angelegt());
         } else if (was == "Rest" || was == "fremd") {
-            // Made under a run's temporary name, the run gone before its end.
-            db::TempFiles lauf("Probe");
-            lauf.add(neu);
-            DatenbankErstellen(neu);
-            lauf.done(neu);
-            QVERIFY(db::unfinishedFile(neu));
+            // Made under a run's temporary name, the run killed before its end.
+            const pid_t lauf = fork();
+            if (lauf == 0) {
+                db::TempFiles temp("Probe");
+                temp.add(neu);
+                DatenbankErstellen(neu);
+                _exit(0);
+            }
+            QCOMPARE(waitpid(lauf, nullptr, 0), lauf);
+            QVERIFY(markeVon(neu) != 0);
             if (was == "fremd") QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
         } else if (was == "fertig") {
             QVERIFY(QFile::copy(vereinsdatei(o), neu));
@@ -809,7 +822,7 @@ class TestGeteilt : public QObject {
             };
             kol::neueDatenbank(p);
         }));
-        QVERIFY(db::unfinishedFile(neu));
+        QVERIFY(markeVon(neu) != 0);
         // "Datei anhängen" killed with its copy in its own folder.
         int rohr[2];
         QVERIFY(pipe(rohr) == 0);

@@ -24,6 +24,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
@@ -691,6 +692,10 @@ class TestJetUmwandeln : public QObject {
             };
             kol::umwandelnFaultHook = [m](const QString& schritt) {
                 if (schritt == QString::fromUtf8(m)) ::raise(SIGKILL);
+            };
+            // The original kept under its second name, not yet replaced.
+            db::faultHook = [m](const char* stufe) {
+                if (m == "kept" && std::strcmp(stufe, "replace-kept") == 0) ::raise(SIGKILL);
             };
             QString name = pfad;
             DateiUmwandeln(name);
