@@ -136,9 +136,16 @@ class TestGeteilt : public QObject {
         return waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    // "Datei → Neu" on `p`, killed with its new file complete beside it.
-    static bool neuGetötet(const QString& p) {
+    // "Datei → Neu" on `p`, killed with its new file complete beside it,
+    // or `anfang` while it wrote the file's first bytes.
+    static bool neuGetötet(const QString& p, bool anfang = false) {
         return getötet([&] {
+            if (anfang) {
+                db::TempFiles lauf("Neu");
+                const int fd = lauf.create(lauf.add(p + ".neu"));
+                (void)!::write(fd, "SQLite format 3", 16);
+                _exit(0);
+            }
             db::faultHook = [](const char* stufe) {
                 if (std::strcmp(stufe, "replace-logs-removed") == 0) _exit(0);
             };
@@ -1184,18 +1191,7 @@ class TestGeteilt : public QObject {
             f.inode = 4711;
         };
         const auto zurück = qScopeGuard([] { db::fileFactsHook = nullptr; });
-        if (was == "Anfang") {
-            // Killed while it wrote the first bytes of its new file.
-            QVERIFY(getötet([&] {
-                db::TempFiles lauf("Neu");
-                lauf.add(neu);
-                const int fd = lauf.create(neu);
-                (void)!::write(fd, "SQLite format 3", 16);
-                _exit(0);
-            }));
-        } else {
-            QVERIFY(neuGetötet(p));
-        }
+        QVERIFY(neuGetötet(p, was == "Anfang"));
         if (was == "Benutzer") {
             QVERIFY(QFile::remove(neu));
             QVERIFY(QFile::rename(vereinsdatei(o), neu));
@@ -1233,17 +1229,7 @@ class TestGeteilt : public QObject {
         const QString o = ordner(QString("gehalten%1").arg(n));
         const QString p = vereinsdatei(o);
         const QString neu = p + ".neu";
-        if (was == "Anfang") {
-            QVERIFY(getötet([&] {
-                db::TempFiles lauf("Neu");
-                lauf.add(neu);
-                const int fd = lauf.create(neu);
-                (void)!::write(fd, "SQLite format 3", 16);
-                _exit(0);
-            }));
-        } else {
-            QVERIFY(neuGetötet(p));
-        }
+        QVERIFY(neuGetötet(p, was == "Anfang"));
         Zweitanmeldung anderes({0, 0, {}}, 022, [&](Zweitanmeldung& k) {
             const db::HeldLock hält(neu);
             k.melden();
