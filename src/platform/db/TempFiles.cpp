@@ -307,12 +307,14 @@ Left removeLeftover(const Listed& l) {
         }
         return Left::Settled;
     }
+    // Open in this process: looked at later, as a descriptor of the file
+    // opened and closed here would drop the engine's locks on it. A copy
+    // that shares the lock file of its guard is held alone by this clean-up
+    // (removeHeld).
+    if (!sameLockFile(l.path, l.guard) && heldHere(l.path)) return Left::Waiting;
     const Whose w = whose(l);
     if (w != Whose::Run) return w == Whose::Other ? Left::Settled : Left::Waiting;
-    // A copy that shares the lock file of its guard is held alone by this
-    // clean-up (removeHeld).
-    if ((!sameLockFile(l.path, l.guard) && heldHere(l.path)) || !idleFile(l.path))
-        return Left::Waiting;
+    if (!idleFile(l.path)) return Left::Waiting;
     if (!removeWithSideFiles(l.path)) return Left::Waiting;
     removeLockFileOf(l.path, l.guard);
     return Left::Settled;
