@@ -594,6 +594,8 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
     QVERIFY(fx.dialoge.messages()[1].startsWith("Fehler beim Lesen der Datei:\r\n"));
     QCOMPARE(fx.inhalt(p), vorher);
     QVERIFY(!QFile::exists(fx.pfad("A.lay.neu")));
+    // The backup name the failed run gave the old file is gone with it.
+    if (fall == "umbenennen") QVERIFY(!QFile::exists(fx.pfad("A.alt")));
     QCOMPARE(FeldAnzahlVon(felder), qint16(0));
     QCOMPARE(felder[0].Typ, qint16(9));
     QVERIFY(name.isEmpty());
