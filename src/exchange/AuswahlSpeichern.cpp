@@ -225,12 +225,14 @@ qint32 AuswahlSpeichern(db::Recordset& Vereine, db::Connection& Quelle, const QS
     // Through a link the file it points to is replaced, the new file built
     // beside it; the link stays.
     const QString Ziel = db::fileItself(gewählt);
+    // What killed runs left goes first: a second name one gave the target
+    // is none of the user's.
+    db::removeLeftovers();
     nichtGesperrt(Ziel);
     // The notice is up and painted before any of the work begins.
     std::optional<austausch::HinweisLauf> hinweis(std::in_place, Anzeige, QString());
     // The new file is built beside the target; it, its journal and its lock
     // file go at the end, or after a kill with the next run or start.
-    db::removeLeftovers();
     db::TempFiles temp(QStringLiteral("Auswahl"));
     const QString neu = temporärerName(Ziel, temp);
 

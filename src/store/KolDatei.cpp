@@ -68,8 +68,11 @@ Sicherung::Sicherung(const QString& given, db::Flush flush)
     : path_(db::fileItself(given)), flush_(flush) {
     sicherungAbwarten();
     const QString path = path_;
-    // Nothing here can change a write-protected file: the old backup stays.
-    if (db::lockedByOther(path) || db::writeProtected(path)) return;
+    // Nothing here can change a write-protected file, nor a backup this
+    // login may only read: the old backup stays.
+    if (db::lockedByOther(path) || db::writeProtected(path) ||
+        db::writeProtected(backupPath(path)))
+        return;
     const QString neu = db::fittedName(backupPath(path), QStringLiteral(".neu"));
     if (flush == db::Flush::Now)
         db::copyDatabase(path, neu, flush);
@@ -249,14 +252,16 @@ void neueDatenbank(const QString& given) {
     // Through a link the file it points to is replaced, the new one made
     // beside it.
     const QString path = db::fileItself(given);
+    // What killed runs left goes first: a second name one gave the file is
+    // none of the user's.
+    db::removeLeftovers();
     db::requireWritable(path);
     const db::SoleLock allein(path);
     allein.require();
     db::requireReplaceable(path);
-    db::removeLeftovers();
     const QString neu = db::fittedName(path, QStringLiteral(".neu"));
     // Only a leftover of this program's goes; anything else there stays.
-    db::clearForTempFile(neu);
+    db::requireFreeName(neu);
     db::TempFiles temp(QStringLiteral("Neu"));
     temp.add(neu);
     DatenbankErstellen(neu);

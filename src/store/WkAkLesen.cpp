@@ -12,6 +12,8 @@
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/TempFiles.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
@@ -331,9 +333,11 @@ bool WkAkUngelesen(const QString& datei) {
 
 bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask& fragen) {
     if (QFileInfo(datei).isFile()) {
+        // Through a link the file it points to is replaced, kept beside it.
+        const QString selbst = db::fileItself(datei);
         // The old file may only be unreadable for now (locked, no rights):
         // it is kept under a name the user is told, never deleted.
-        const QString aufbewahrt = aufbewahrungsName(datei);
+        const QString aufbewahrt = aufbewahrungsName(selbst);
         if (fragen(QStringLiteral("Achtung! Soll die vorhandene Datei ") + datei +
                        QStringLiteral(" überschrieben werden?\r\nSie wird vorher als ") +
                        aufbewahrt + QStringLiteral(" aufbewahrt."),
@@ -341,49 +345,29 @@ bool WkAkErsetzen(const QString& datei, const QString& datenPfad, const ui::Ask&
                    QStringLiteral("Zelvon - Sicherheitsabfrage"),
                    ui::Answer::Cancel) != ui::Answer::Ok)
             return false;
-        // Replaced only while no other program has it open, as every file
-        // this program replaces.
-        const db::SoleLock allein(datei);
-        if (!allein.held()) {
-            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
-                       ui::errorSuffix(allein.error()),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
-                   std::nullopt);
-            return false;
-        }
-        // Nor where a new file of this user's could not keep everyone's
-        // rights to it.
-        if (const std::optional<db::DbError> verweigert = db::replacementRefused(datei)) {
-            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
-                       ui::errorSuffix(*verweigert),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
-                   std::nullopt);
-            return false;
-        }
-        if (!QFile::rename(datei, aufbewahrt)) {
-            fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" konnte nicht in ") +
-                       aufbewahrt +
-                       QStringLiteral(" umbenannt werden.\r\nEs wurde keine leere Datei angelegt."),
-                   ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
-                   std::nullopt);
-            return false;
-        }
-        if (ungelesen == absolut(datei)) ungelesen.reset();
-        QString kopie = datei;
-        if (!WkAkAnlegen(kopie, datenPfad, fragen)) return false;
-        // As shared as the file it replaces; where it cannot be, the old
-        // file takes its name back.
         try {
-            db::keepModeOf(kopie, aufbewahrt);
-        } catch (const db::DbError& e) {
-            QFile::remove(kopie);
-            QFile::rename(aufbewahrt, datei);
+            // Refused before anything is made: a file this login may only
+            // read, one another program has open, one whose rights a new
+            // file of this login's could not keep.
+            db::requireWritable(selbst);
+            const db::SoleLock allein(selbst);
+            allein.require();
+            const QString neu = selbst + QStringLiteral(".neu");
+            db::requireFreeName(neu);
+            db::TempFiles temp(QStringLiteral("Ersetzen"));
+            temp.add(neu);
+            QString kopie = neu;
+            if (!WkAkAnlegen(kopie, datenPfad, fragen)) return false;
+            db::replaceDatabase(neu, selbst, aufbewahrt);
+            temp.done(neu);
+        } catch (const DbError& e) {
             fragen(QStringLiteral("Die Datei ") + datei + QStringLiteral(" wurde nicht ersetzt.") +
                        ui::errorSuffix(e),
                    ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Zelvon - Fehler"),
                    std::nullopt);
             return false;
         }
+        if (ungelesen == absolut(datei)) ungelesen.reset();
         return true;
     }
     QString kopie = datei;

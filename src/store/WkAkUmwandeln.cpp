@@ -1,17 +1,13 @@
 #include "store/WkAkUmwandeln.h"
 
-#include <unistd.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 
 #include "platform/db/DbError.h"
-#include "platform/db/FileMode.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
-#include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/vb/Conversion.h"
 #include "store/Klassen.h"
 #include "store/WkAkDatei.h"
@@ -85,11 +81,6 @@ Ersatz ersatzFür(int schlüssel) {
     }
 }
 
-bool umbenennen(const QString& von, const QString& nach) {
-    return std::rename(QFile::encodeName(von).constData(), QFile::encodeName(nach).constData()) ==
-           0;
-}
-
 }  // namespace
 
 std::int16_t SpoNrSchlüssel(const QString& spoNr) {
@@ -104,73 +95,33 @@ void ScheibenErsatz(std::int16_t schlüssel, DisziplinSatz& d) {
 }
 
 void WkAkUmwandeln(const QString& dateiWkAk) {
-    const QString sicherung = db::sidePath(dateiWkAk, QStringLiteral("alt"));
+    // Through a link the file it points to is converted, its backup beside it.
+    const QString datei = db::fileItself(dateiWkAk);
+    const QString sicherung = db::sidePath(datei, QStringLiteral("alt"));
     // A file named "*.alt" would be its own backup.
-    if (QFileInfo(sicherung).absoluteFilePath() == QFileInfo(dateiWkAk).absoluteFilePath()) return;
-    // Replaced only while no other program has it open and this one could
-    // tell; else it stays in its older form, read as it is, until a later
-    // start converts it.
-    const db::SoleLock allein(dateiWkAk);
-    if (!allein.held()) return;
-
-    // The new file is written completely under a side name first, so that a
-    // failure never leaves the office without its disciplines file.
-    QString neu = dateiWkAk + QStringLiteral(".neu");
-    // Only an unfinished file of this program's there goes; anything else
-    // keeps the file in its older form.
+    if (sicherung == datei) return;
+    // Whatever keeps the file from being replaced leaves it in its older
+    // form, read as it is, until a later start converts it: a login that may
+    // only read it, another program that has it open, a name of the user's
+    // where the new file is to be written.
     try {
-        db::clearForTempFile(neu);
-    } catch (const db::DbError&) {
-        return;
-    }
-    db::TempFiles temp(QStringLiteral("Umwandeln"));
-    temp.add(neu);
-    if (!WkAkAnlegen(neu, QString())) return;
-    try {
+        db::requireWritable(datei, sicherung);
+        const db::SoleLock allein(datei);
+        allein.require();
+        // The new file is written completely under a side name first, so
+        // that a failure never leaves the office without its disciplines
+        // file.
+        QString neu = datei + QStringLiteral(".neu");
+        db::requireFreeName(neu);
+        db::TempFiles temp(QStringLiteral("Umwandeln"));
+        temp.add(neu);
+        if (!WkAkAnlegen(neu, QString())) return;
         auto c = db::Connection::open(neu, db::FileKind::Disciplines);
         WkAkTabellenSchreiben(*c);
         c->close();
+        db::replaceDatabase(neu, datei, sicherung);
+        temp.done(neu);
     } catch (const db::DbError&) {
-        QFile::remove(neu);
-        return;
-    }
-
-    // As shared as the file it replaces.
-    if (db::takeModeOf(neu, dateiWkAk, db::ModeFor::Replacement) != 0) {
-        QFile::remove(neu);
-        return;
-    }
-    try {
-        db::finishFile(neu);
-    } catch (const db::DbError&) {
-        QFile::remove(neu);
-        return;
-    }
-    if (QFile::exists(sicherung) && !QFile::remove(sicherung)) {
-        QFile::remove(neu);
-        return;
-    }
-    // Nor one of two names (the old backup may have been the other): each
-    // has a lock of its own.
-    if (db::moreThanOneName(dateiWkAk)) {
-        QFile::remove(neu);
-        return;
-    }
-    const QByteArray alt = QFile::encodeName(dateiWkAk);
-    if (::link(alt.constData(), QFile::encodeName(sicherung).constData()) == 0) {
-        // The backup is a second name of the old file; the rename replaces
-        // the file in one step.
-        if (!umbenennen(neu, dateiWkAk)) QFile::remove(neu);
-        return;
-    }
-    // Where the file system has no hard links: move, then put the new one in.
-    if (!umbenennen(dateiWkAk, sicherung)) {
-        QFile::remove(neu);
-        return;
-    }
-    if (!umbenennen(neu, dateiWkAk)) {
-        umbenennen(sicherung, dateiWkAk);
-        QFile::remove(neu);
     }
 }
 

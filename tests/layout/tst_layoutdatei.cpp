@@ -71,6 +71,7 @@ class TestLayoutDatei : public QObject {
     void kompdateiBelegt_data();
     void kompdateiBelegt();
     void fremdeDateiOhneAcl();
+    void nurLesendeAnmeldung();
     void konvertieren();
     void langerName_data();
     void langerName();
@@ -319,11 +320,10 @@ void TestLayoutDatei::schreibenVerliertNichts() {
     if (fehler == "text") neu[2].Text = QString(255, u'x');
     if (fehler == "oben") neu[0].Bindung = 40000;
     if (fehler == "bindung") neu[1].Bindung = -40000;
-    int kopien = 0;
     if (fehler == "umbenennen")
         db::faultHook = [&](const char* stufe) {
-            // The second copy is the compacted one that would replace the file.
-            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
+            // The new copy is written and about to replace the file.
+            if (QByteArray(stufe) == "replace-logs-removed")
                 throw db::DbError(5, "simulierter Fehler");
         };
     fx.dialoge.answerMessage(ui::Answer::Ok);
@@ -446,6 +446,54 @@ void TestLayoutDatei::fremdeDateiOhneAcl() {
     QCOMPARE(st.st_uid, uid_t(2001));
 }
 
+// A login that may only read layout files, in a folder it may write: its
+// saves are refused, and an old-format file it opens is not converted (the
+// conversion fails as any other); every file stays as it was, its owner's.
+void TestLayoutDatei::nurLesendeAnmeldung() {
+    if (::geteuid() != 0) QSKIP("two logins need root");
+    LayoutFixture fx;
+    QVERIFY(::chmod(QFile::encodeName(fx.ordner.path()).constData(), 0777) == 0);
+    const QString g = dateiMit(fx, "G.lay", 4, dreiTexte());
+    const QString a = alteDatei(fx.pfad("A.lay"));
+    QVERIFY(!g.isEmpty());
+    for (const QString& p : {g, a})
+        QVERIFY(::chown(QFile::encodeName(p).constData(), 2001, 2001) == 0 &&
+                ::chmod(QFile::encodeName(p).constData(), 0644) == 0);
+    const QByteArray vorherG = fx.inhalt(g), vorherA = fx.inhalt(a);
+    const QStringList dateien = QDir(fx.ordner.path()).entryList(QDir::Files);
+    const pid_t kind = fork();
+    if (kind == 0) {
+        if (!alsBenutzer(2002, 100, {100})) _exit(2);
+        for (int i = 0; i < 6; ++i) fx.dialoge.answerMessage(ui::Answer::Ok);
+        LayoutFeldListe neu = dreiTexte();
+        neu[1].Text = "neu";
+        if (LayoutSpeichern(g, 4, neu) || LayoutNeuSpeichern(g, 4, neu)) _exit(3);
+        LayoutFeldListe felder;
+        QString name = a;
+        if (DateiLesen(name, 1, false, felder)) _exit(4);
+        const QStringList texte = fx.dialoge.messages();
+        std::fprintf(stderr, "%s\n", qPrintable(texte.join('|')));
+        _exit(texte.filter("schreibgeschützt").size() == 2 && texte.contains("Fehler im Layout!")
+                  ? 0
+                  : 5);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(kind, &status, 0), kind);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(fx.inhalt(g), vorherG);
+    QCOMPARE(fx.inhalt(a), vorherA);
+    for (const QString& p : {g, a}) {
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(p).constData(), &st) == 0);
+        QCOMPARE(st.st_uid, uid_t(2001));
+    }
+    QStringList danach = QDir(fx.ordner.path()).entryList(QDir::Files);
+    danach.removeAll("G.ldb");
+    danach.removeAll("A.ldb");
+    QCOMPARE(danach, dateien);
+}
+
 void TestLayoutDatei::konvertieren() {
     LayoutFixture fx;
     const QString p = alteDatei(fx.pfad("A.lay"));
@@ -529,12 +577,10 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
                           ? alteDatei(fx.pfad("A.lay"), {"Einzelurkunde", "Vereinsurkunde"})
                           : alteDatei(fx.pfad("A.lay"));
     const QByteArray vorher = fx.inhalt(p);
-    int kopien = 0;
     if (fall == "umbenennen")
         db::faultHook = [&](const char* stufe) {
-            // The second copy is the new file, after the backup was written.
-            if (QByteArray(stufe) == "copy-written" && ++kopien == 2)
-                throw db::DbError(5, "simulierter Fehler");
+            // The new file, after the old one was kept as the backup.
+            if (QByteArray(stufe) == "replace-kept") throw db::DbError(5, "simulierter Fehler");
         };
     fx.dialoge.answerMessage(ui::Answer::Ok).answerMessage(ui::Answer::Ok);
     LayoutFeldListe felder{LayoutFixture::seite(), LayoutFixture::text("vorher")};
@@ -548,6 +594,8 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
     QVERIFY(fx.dialoge.messages()[1].startsWith("Fehler beim Lesen der Datei:\r\n"));
     QCOMPARE(fx.inhalt(p), vorher);
     QVERIFY(!QFile::exists(fx.pfad("A.lay.neu")));
+    // The backup name the failed run gave the old file is gone with it.
+    if (fall == "umbenennen") QVERIFY(!QFile::exists(fx.pfad("A.alt")));
     QCOMPARE(FeldAnzahlVon(felder), qint16(0));
     QCOMPARE(felder[0].Typ, qint16(9));
     QVERIFY(name.isEmpty());

@@ -12,6 +12,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 #include <cstring>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "store/DatenbankOrdnerAufraeumen.h"
 #include "store/KolDatei.h"
 #include "store/KolSchema.h"
+#include "store/Klassen.h"
 #include "store/WkAkLesen.h"
 
 // A conversion's notice that keeps the messages it was to show.
@@ -117,6 +119,61 @@ class TestGeteilt : public QObject {
         struct stat st {};
         ::stat(p8(p).constData(), &st);
         return st;
+    }
+
+    // Runs `lauf` in a forked child, as a run of the program that is killed
+    // (it ends with _exit(0) at its fault); true when it was.
+    static bool getötet(const std::function<void()>& lauf) {
+        const pid_t kind = fork();
+        if (kind == 0) {
+            try {
+                lauf();
+            } catch (...) {
+            }
+            _exit(1);
+        }
+        int status = 0;
+        return waitpid(kind, &status, 0) == kind && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    // "Datei → Neu" on `p`, killed with its new file complete beside it,
+    // or `anfang` while it wrote the file's first bytes.
+    static bool neuGetötet(const QString& p, bool anfang = false) {
+        return getötet([&] {
+            if (anfang) {
+                db::TempFiles lauf("Neu");
+                const int fd = lauf.create(lauf.add(p + ".neu"));
+                (void)!::write(fd, "SQLite format 3", 16);
+                _exit(0);
+            }
+            db::faultHook = [](const char* stufe) {
+                if (std::strcmp(stufe, "replace-logs-removed") == 0) _exit(0);
+            };
+            kol::neueDatenbank(p);
+        });
+    }
+
+    // The notes of the program's runs that are still there.
+    static QStringList notizen() {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                    "/Kolvadinwerk/laufend")
+            .entryList(QDir::Files);
+    }
+
+    // A finished club database of the user's that bears the number the
+    // program once took for its unfinished mark.
+    QString mitAlterMarke(const QString& o) {
+        const QString p = vereinsdatei(o);
+        db::Connection::open(p)->execute("PRAGMA user_version = 1263420757");  // "KNEU"
+        return p;
+    }
+
+    // The unfinished mark in a database's header (its user version).
+    static quint32 markeVon(const QString& p) {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(60)) return 0;
+        const QByteArray b = f.read(4);
+        return b.size() == 4 ? qFromBigEndian<quint32>(b.constData()) : 0;
     }
 
     static int zeilen(const QString& p, const QString& ort) {
@@ -616,6 +673,7 @@ class TestGeteilt : public QObject {
         QTest::newRow("a file of the user's") << "Datei" << false;
         QTest::newRow("an empty file") << "leer" << false;
         QTest::newRow("a finished club database") << "fertig" << false;
+        QTest::newRow("a finished database bearing the old mark") << "KNEU" << false;
         QTest::newRow("a club database's first 4 KB") << "Kopf" << false;
         QTest::newRow("another login's leftover") << "fremd" << false;
         QTest::newRow("a leftover of the program") << "Rest" << true;
@@ -635,15 +693,21 @@ class TestGeteilt : public QObject {
         } else if (was == "FIFO") {
             QVERIFY(fifo.emplace(neu).angelegt());
         } else if (was == "Rest" || was == "fremd") {
-            // Made under a run's temporary name, the run gone before its end.
-            db::TempFiles lauf("Probe");
-            lauf.add(neu);
-            DatenbankErstellen(neu);
-            lauf.done(neu);
-            QVERIFY(db::unfinishedFile(neu));
+            // Made under a run's temporary name, the run killed before its end.
+            const pid_t lauf = fork();
+            if (lauf == 0) {
+                db::TempFiles temp("Probe");
+                temp.add(neu);
+                DatenbankErstellen(neu);
+                _exit(0);
+            }
+            QCOMPARE(waitpid(lauf, nullptr, 0), lauf);
+            QVERIFY(markeVon(neu) != 0);
             if (was == "fremd") QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
         } else if (was == "fertig") {
             QVERIFY(QFile::copy(vereinsdatei(o), neu));
+        } else if (was == "KNEU") {
+            QVERIFY(QFile::rename(mitAlterMarke(o), neu));
         } else if (was == "Kopf") {
             QFile quelle(vereinsdatei(o)), f(neu);
             QVERIFY(quelle.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly));
@@ -676,7 +740,7 @@ class TestGeteilt : public QObject {
         if (was == "Ordner") QVERIFY(QFile::exists(neu + "/Brief.txt"));
         if (was == "FIFO") QVERIFY(S_ISFIFO(st.st_mode) && fifo->geöffnet() == 0);
         if (was == "Datei") QCOMPARE(st.st_size, off_t(7));
-        if (was == "fertig") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        if (was == "fertig" || was == "KNEU") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
         if (was == "Kopf") QCOMPARE(st.st_size, off_t(4096));
         if (was == "fremd") QCOMPARE(st.st_uid, kZweiter);
     }
@@ -782,6 +846,7 @@ class TestGeteilt : public QObject {
         QTest::newRow("a folder with a letter") << "Ordner";
         QTest::newRow("a text file") << "Text";
         QTest::newRow("another login's unfinished file") << "fremd";
+        QTest::newRow("a finished database bearing the old mark") << "KNEU";
         QTest::newRow("the killed run's own file") << "eigen";
     }
     void abgebrochenLaesstFremdes() {
@@ -790,26 +855,8 @@ class TestGeteilt : public QObject {
         const QString p = vereinsdatei(o);
         const QString neu = p + ".neu";
         QString anhängen;
-        const auto getötet = [&](const std::function<void()>& lauf) {
-            const pid_t kind = fork();
-            if (kind == 0) {
-                try {
-                    lauf();
-                } catch (...) {
-                }
-                _exit(1);
-            }
-            int status = 0;
-            return waitpid(kind, &status, 0) == kind && WIFEXITED(status) &&
-                   WEXITSTATUS(status) == 0;
-        };
-        QVERIFY(getötet([&] {
-            db::faultHook = [](const char* stufe) {
-                if (std::strcmp(stufe, "replace-logs-removed") == 0) _exit(0);
-            };
-            kol::neueDatenbank(p);
-        }));
-        QVERIFY(db::unfinishedFile(neu));
+        QVERIFY(neuGetötet(p));
+        QVERIFY(markeVon(neu) != 0);
         // "Datei anhängen" killed with its copy in its own folder.
         int rohr[2];
         QVERIFY(pipe(rohr) == 0);
@@ -841,19 +888,19 @@ class TestGeteilt : public QObject {
             QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Notizen") == 7);
         } else if (was == "fremd") {
             QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
+        } else if (was == "KNEU") {
+            QVERIFY(QFile::rename(mitAlterMarke(o), neu));
         }
         db::removeLeftovers();
         QCOMPARE(QFileInfo::exists(neu), was != "eigen");
+        if (was == "KNEU") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
         if (was == "Ordner") QVERIFY(QFileInfo::exists(neu + "/Brief.txt"));
         if (was == "Text") QCOMPARE(QFileInfo(neu).size(), 7);
         // The killed append's copy went, the letter and so its folder stay.
         QCOMPARE(QDir(anhängen).entryList(QDir::Files), QStringList{"Brief.txt"});
         QCOMPARE(zeilen(p, "Ort 0 "), 1);
         // Nothing is left to wait for a later clean-up.
-        QCOMPARE(QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-                      "/Kolvadinwerk/laufend")
-                     .entryList(QDir::Files),
-                 QStringList());
+        QCOMPARE(notizen(), QStringList());
     }
 
     // Two names of one file (a hard link) have a lock each: while the
@@ -1011,6 +1058,202 @@ class TestGeteilt : public QObject {
         QVERIFY(QDir(o).entryList({"*_defekt*"}).isEmpty());
         offen.los();
         QCOMPARE(offen.ende(), 0);
+    }
+
+    // A login that may only read a file never puts a new one in its place,
+    // though the folder would let it: its start reads an older disciplines
+    // file as it is, and the first login that may write converts it; a
+    // damaged one it is asked to overwrite stays. The club file's commands
+    // refuse, the compaction leaves it silently. The file's owner, mode and
+    // every login's access stay; nothing is left beside it.
+    void nurLesendErsetztNie_data() {
+        QTest::addColumn<int>("wie");  // as ersetzen; 5 the start's load of an
+                                       // older disciplines file, 6 overwriting a
+                                       // damaged one
+        for (int wie : {0, 1, 2, 3}) QTest::addRow("%s", wegName(wie)) << wie;
+        QTest::addRow("an older disciplines file at the start") << 5;
+        QTest::addRow("a damaged disciplines file overwritten") << 6;
+    }
+    void nurLesendErsetztNie() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("nurlesen%1").arg(n));
+        QVERIFY(!o.isEmpty());
+        QString p;
+        int disziplinen = 0;
+        if (wie == 5) {
+            // Without the tenths column: read with tenths off, then rewritten.
+            p = o + "/wkakAllgem.pro";
+            QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", p));
+            auto c = db::Connection::open(p);
+            c->execute("ALTER TABLE Disziplinen DROP COLUMN Zehntel");
+            disziplinen = c->scalar("SELECT count(*) FROM Disziplinen").toInt();
+        } else if (wie == 6) {
+            p = o + "/wkak.pro";
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("beschädigt") > 0);
+        } else {
+            p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        }
+        QVERIFY(disziplinen > 0 || wie != 5);
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
+        QVERIFY(gehört(p, kErster, kErster, 0644));
+        const QStringList dateienVorher = QDir(o).entryList(QDir::Files);
+        const std::vector<Zweitanmeldung::Anmeldung> wer{
+            {kErster, kErster, {kErster}},
+            {kDritter, kDritter, {kDritter, Zweitanmeldung::kBuero}},
+            {kVierter, kNutzer, {kNutzer}}};
+        const QList<int> vorher = zugriffe(p, wer);
+        const struct stat davor = werte(p);
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 002, [&](Zweitanmeldung&) {
+            QStringList texte;
+            const ui::Ask fragen = [&](const QString& text, ui::Buttons, ui::Icon,
+                                       const QString&, std::optional<ui::Answer>) {
+                texte << text;
+                return ui::Answer::Ok;
+            };
+            if (wie == 5) {
+                QString datei;  // the start takes the data folder's file
+                ZelModul::WkAkLesen(datei, o, fragen);
+                bool zehntel = false;
+                for (int i = 0; i < ZelModul::DisziplinenAnzahl; ++i)
+                    zehntel = zehntel || ZelModul::Disziplinen[size_t(i)].Zehntel;
+                return datei == p && texte.isEmpty() &&
+                               ZelModul::DisziplinenAnzahl == disziplinen && !zehntel
+                           ? 0
+                           : 1;
+            }
+            if (wie == 6) {
+                const bool ersetzt = ZelModul::WkAkErsetzen(p, o, fragen);
+                std::fprintf(stderr, "%s\n", qPrintable(texte.join('|')));
+                return !ersetzt && texte.size() == 2 && texte[1].contains("wurde nicht ersetzt") &&
+                               texte[1].contains("schreibgeschützt")
+                           ? 0
+                           : 1;
+            }
+            const QString fehler = ersetzen(wie, p, quelle);
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            return (wie == 0 ? fehler.isEmpty() : fehler.contains("schreibgeschützt")) ? 0 : 1;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        const struct stat danach = werte(p);
+        QCOMPARE(danach.st_ino, davor.st_ino);
+        QCOMPARE(danach.st_uid, kErster);
+        QCOMPARE(danach.st_gid, gid_t(kErster));
+        QCOMPARE(danach.st_mode, davor.st_mode);
+        QCOMPARE(zugriffe(p, wer), vorher);
+        QStringList dateien = QDir(o).entryList(QDir::Files);
+        dateien.removeAll(QFileInfo(db::lockPath(p)).fileName());
+        QCOMPARE(dateien, dateienVorher);
+        if (wie != 5) return;
+        // The owner, who may write, converts it at her start.
+        Zweitanmeldung erster({kErster, kErster, {kErster}}, 022, [&](Zweitanmeldung&) {
+            QString datei;
+            ZelModul::WkAkLesen(datei, o, {});
+            return 0;
+        });
+        QCOMPARE(erster.ende(), 0);
+        QVERIFY(werte(p).st_ino != davor.st_ino);
+        QCOMPARE(werte(p).st_uid, kErster);
+        QCOMPARE(werte(p).st_mode, davor.st_mode);
+        QVERIFY(db::Connection::open(p)->columns("Disziplinen").contains("Zehntel"));
+        QCOMPARE(werte(o + "/wkakAllgem.alt").st_ino, davor.st_ino);
+    }
+
+    // On a file system that keeps no birth time a file made anew can get
+    // the inode of one that was removed: the inode a killed run noted does
+    // not tell its file. Its own database still goes by the run's mark, and
+    // the inode's generation tells a later file where the file system keeps
+    // one; where nothing can tell, the file stays with its note, and
+    // "Datei → Neu" refuses naming it.
+    void ohneGeburtszeit_data() {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<bool>("generation");  // the file system keeps one
+        QTest::addColumn<bool>("bleibt");
+        QTest::newRow("the killed run's database") << "eigen" << false << false;
+        QTest::newRow("the killed run's first bytes") << "Anfang" << false << true;
+        QTest::newRow("the killed run's first bytes, by generation") << "Anfang" << true << false;
+        QTest::newRow("the user's database on the inode") << "Benutzer" << false << true;
+        QTest::newRow("the user's database, by generation") << "Benutzer" << true << true;
+    }
+    void ohneGeburtszeit() {
+        QFETCH(QString, was);
+        QFETCH(bool, generation);
+        QFETCH(bool, bleibt);
+        const QString o = ordner(QString("ohneGeburt%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        // Every file on one inode, as a file system that gives a freed inode
+        // to the next file.
+        db::fileFactsHook = [generation](db::FileFacts& f) {
+            f.birth.reset();
+            if (!generation) f.generation.reset();
+            f.inode = 4711;
+        };
+        const auto zurück = qScopeGuard([] { db::fileFactsHook = nullptr; });
+        QVERIFY(neuGetötet(p, was == "Anfang"));
+        if (was == "Benutzer") {
+            QVERIFY(QFile::remove(neu));
+            QVERIFY(QFile::rename(vereinsdatei(o), neu));
+        }
+        db::removeLeftovers();
+        QCOMPARE(QFileInfo::exists(neu), bleibt);
+        if (was == "Benutzer") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        // The note stays where nothing could tell whose the file is.
+        const bool ungewiss = bleibt && !generation;
+        QCOMPARE(notizen().size(), ungewiss ? 1 : 0);
+        if (!bleibt) return;
+        try {
+            kol::neueDatenbank(p);
+            QFAIL("not refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::err::FileExists);
+            QVERIFY2(e.description().contains(neu), qPrintable(e.description()));
+        }
+        QCOMPARE(zeilen(p, "Ort 0 "), 1);
+        QVERIFY(QFile::remove(neu));
+        db::removeLeftovers();
+        QCOMPARE(notizen(), QStringList());
+    }
+
+    // A leftover another program holds at the start stays, and so does its
+    // note: once that program lets it go, the next clean-up removes it, and
+    // "Datei → Neu" finds its name free again.
+    void gehaltenerRestBleibtVermerkt_data() {
+        QTest::addColumn<QString>("was");
+        QTest::newRow("the killed run's database") << "ganz";
+        QTest::newRow("its first bytes") << "Anfang";
+    }
+    void gehaltenerRestBleibtVermerkt() {
+        QFETCH(QString, was);
+        const QString o = ordner(QString("gehalten%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        QVERIFY(neuGetötet(p, was == "Anfang"));
+        Zweitanmeldung anderes({0, 0, {}}, 022, [&](Zweitanmeldung& k) {
+            const db::HeldLock hält(neu);
+            k.melden();
+            k.warten();
+            return 0;
+        });
+        QVERIFY(anderes.abwarten());
+        db::removeLeftovers();
+        QVERIFY(QFileInfo::exists(neu));
+        QCOMPARE(notizen().size(), 1);
+        try {
+            kol::neueDatenbank(p);
+            QFAIL("not refused");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains("ein anderes Programm geöffnet"),
+                     qPrintable(e.description()));
+        }
+        anderes.los();
+        QCOMPARE(anderes.ende(), 0);
+        db::removeLeftovers();
+        QVERIFY(!QFileInfo::exists(neu));
+        QCOMPARE(notizen(), QStringList());
+        kol::neueDatenbank(p);
+        QCOMPARE(zeilen(p, "Ort 0 "), 0);
     }
 
     // The start's clean-up keeps an empty file under a leftover's name: it

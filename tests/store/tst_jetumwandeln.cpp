@@ -19,12 +19,15 @@
 #include <QtTest>
 #include <cstring>
 
+#include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Recordset.h"
 #include "platform/db/TempFiles.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
@@ -32,6 +35,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "store/DateiUmwandeln.h"
 #include "store/Klassen.h"
+#include "store/KolDatei.h"
 #include "store/KolSchema.h"
 #include "store/WkAkDatei.h"
 #include "store/WkAkLesen.h"
@@ -692,6 +696,10 @@ class TestJetUmwandeln : public QObject {
             kol::umwandelnFaultHook = [m](const QString& schritt) {
                 if (schritt == QString::fromUtf8(m)) ::raise(SIGKILL);
             };
+            // The original kept under its second name, not yet replaced.
+            db::faultHook = [m](const char* stufe) {
+                if (m == "kept" && std::strcmp(stufe, "replace-kept") == 0) ::raise(SIGKILL);
+            };
             QString name = pfad;
             DateiUmwandeln(name);
             ::_exit(0);
@@ -750,6 +758,82 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
         QVERIFY(!db::lockedByOther(pfad));
         QCOMPARE(jetInhalt(pfad), original);
+    }
+
+    // A run killed after keeping the original as the file's second name,
+    // before its rename: the next start takes that name away again, so that
+    // "Datei → Neu" or "Auswahl speichern" over the file is not refused for
+    // a link the clerk never made.
+    void zweiterNameAbgebrochen_data() {
+        QTest::addColumn<bool>("auswahl");
+        QTest::newRow("Datei → Neu") << false;
+        QTest::newRow("Auswahl speichern") << true;
+    }
+    void zweiterNameAbgebrochen() {
+        QFETCH(bool, auswahl);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        QVERIFY2(umwandelnGetoetet("kept"), "not killed");
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(pfad).constData(), &st) == 0 && st.st_nlink == 2);
+        db::removeLeftovers();
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        QCOMPARE(jetInhalt(pfad), original);
+        if (auswahl) {
+            const QString quelle = ordner->filePath("quelle.kol");
+            DatenbankErstellen(quelle);
+            auto q = db::Connection::open(quelle, db::FileKind::ClubDatabase);
+            q->execute("INSERT INTO Vereinsliste (Ort, VereinsName) VALUES ('Cdorf ', 'SV ')");
+            auto vereine = db::Recordset::table(*q, "Vereinsliste");
+            kol::UmwandelnAnzeige anzeige;
+            QCOMPARE(kol::AuswahlSpeichern(vereine, *q, pfad, anzeige), 1);
+        } else {
+            kol::neueDatenbank(pfad);
+        }
+        QCOMPARE(anzahl("Vereinsliste"), auswahl ? 1 : 0);
+    }
+
+    // A second name "<name>.jet" of the original that no note explains (a
+    // run of an earlier version left it) is taken as kept by the next
+    // conversion. Beside a third name of the user's the conversion is
+    // refused, saying why, and no name is removed.
+    void zweiterNameOhneNotiz_data() {
+        QTest::addColumn<bool>("dritter");
+        QTest::newRow("the kept name alone") << false;
+        QTest::newRow("and a third name") << true;
+    }
+    void zweiterNameOhneNotiz() {
+        QFETCH(bool, dritter);
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8));
+        const QByteArray p = QFile::encodeName(pfad);
+        QVERIFY(::link(p.constData(), (p + ".jet").constData()) == 0);
+        if (dritter)
+            QVERIFY(::link(p.constData(), QFile::encodeName(ordner->filePath("dritter.kol"))) ==
+                    0);
+        ui::ScriptedDialogs dialoge;
+        if (dritter) dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        const kol::Umwandlung u = DateiUmwandeln(name);
+        struct stat st {};
+        QVERIFY(::stat(p.constData(), &st) == 0);
+        QCOMPARE(jetInhalt(pfad + ".jet"), original);
+        if (!dritter) {
+            QCOMPARE(u, kol::Umwandlung::Bereit);
+            QCOMPARE(st.st_nlink, nlink_t(1));
+            QCOMPARE(anzahl("Vereinsliste"), 2);
+            QCOMPARE(jetDateien(ordner->path()), (QStringList{"vereine.kol", "vereine.kol.jet"}));
+            return;
+        }
+        QCOMPARE(u, kol::Umwandlung::Fehlgeschlagen);
+        QVERIFY2(dialoge.messages().value(0).contains(
+                     "hat mehr als einen Namen (harte Verknüpfung). Die neue Datei erhielte "
+                     "nur diesen Namen"),
+                 qPrintable(dialoge.messages().value(0)));
+        QCOMPARE(st.st_nlink, nlink_t(3));
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()),
+                 (QStringList{"dritter.kol", "vereine.kol", "vereine.kol.jet"}));
     }
 
     // The note of a killed run outlives the next conversion of the file

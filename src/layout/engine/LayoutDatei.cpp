@@ -15,6 +15,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WriteProtection.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/ui/DialogService.h"
@@ -264,7 +265,8 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     if (neu != pfad && QFile::exists(neu))
         throw DbError(db::err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(neu));
-    db::requireReplaceable(pfad);
+    // A login that may only read the file never replaces it.
+    db::requireWritable(pfad);
     auto alt = db::Connection::open(pfad, db::FileKind::Layout);
     // Every table of the group moves over, certificates and target labels alike.
     const QStringList& tabellen = art.gruppe;
@@ -304,13 +306,16 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
         }
         c->close();
         alt->close();
-        // The old file stays as it was under the backup name; only then the
-        // new one takes its place, as shared as the old one.
-        db::copyDatabase(pfad, sicherung);
-        db::keepModeOf(zwischen, pfad);
-        db::copyDatabase(zwischen, neu);
-        QFile::remove(zwischen);
-        if (neu != pfad) QFile::remove(pfad);
+        // The old file stays as it was under the backup name, and the new
+        // one takes its place, as shared as the old one.
+        if (neu == pfad) {
+            db::replaceDatabase(zwischen, pfad, sicherung);
+        } else {
+            db::keepModeOf(zwischen, pfad);
+            db::replaceDatabase(zwischen, neu);
+            // Under its backup name the old file keeps its own rights.
+            db::replaceFile(pfad, sicherung);
+        }
         pfad = neu;
     } catch (...) {
         QFile::remove(zwischen);
@@ -357,8 +362,9 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
     try {
         const LayoutArt& art = artOderFehler(Art);
         werteFuerSpaltenPruefen(felder);
-        // The new copy takes the file's place: not that of one name of two.
-        db::requireReplaceable(Pfad);
+        // The new copy takes the file's place: not that of one name of two,
+        // nor of a file this login may only read.
+        db::requireWritable(Pfad);
         db::Connection::open(Pfad, db::FileKind::Layout)->close();
         // The message comes after the lock is given back.
         KopieGesperrt gesperrt(kopie);
@@ -371,8 +377,7 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
             auto c = db::Connection::open(kopie, db::FileKind::Layout);
             tabelleSchreiben(*c, art, felder);
             c->close();
-            db::copyDatabase(kopie, Pfad);
-            QFile::remove(kopie);
+            db::replaceDatabase(kopie, Pfad);
         } catch (...) {
             QFile::remove(kopie);
             throw;
@@ -423,13 +428,12 @@ bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe&
     const LayoutArt* art = layoutArt(Art);
     // Through a link the file it points to is replaced; the link stays.
     const QString Pfad = db::fileItself(gewählt);
-    // A killed save's note goes with its file, before this save's own.
-    db::removeLeftovers();
     const QString zwischen = db::fittedName(Pfad, QStringLiteral(".neu"));
     try {
-        db::requireReplaceable(Pfad);
-        // Only a leftover of this program's goes; anything else there stays.
-        db::clearForTempFile(zwischen);
+        // A login that may only read the file leaves it as it is.
+        db::requireWritable(Pfad);
+        // A killed save's leftover goes; anything else there stays.
+        db::requireFreeName(zwischen);
     } catch (const std::exception& e) {
         schreibFehler(e);
         return false;
@@ -444,10 +448,8 @@ bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe&
         tabelleSchreiben(*c, *art, felder);
         for (const WeitereArt& w : weitere) tabelleSchreiben(*c, artOderFehler(w.art), w.felder);
         c->close();
-        // As shared as the file it replaces.
-        if (QFileInfo::exists(Pfad)) db::keepModeOf(zwischen, Pfad);
         // Every kind is in the new file before it takes the name at once.
-        db::replaceFile(zwischen, Pfad);
+        db::replaceDatabase(zwischen, Pfad);
         temp.done(zwischen);
     } catch (const std::exception& e) {
         schreibFehler(e);

@@ -132,7 +132,8 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     auto unlock = qScopeGuard([&self] { releaseLock(self); });
     // Made under a run's temporary name: the run notes the file it made
     // (at once, as a kill may leave it empty), and the engine takes it.
-    const bool unfinished = temporaryName(path);
+    const quint32 mark = markFor(path);
+    const bool unfinished = mark != 0;
     if (unfinished) {
         const int fd = createUnder(path);
         if (fd < 0) throw DbError(SQLITE_CANTOPEN, errorDescription(SQLITE_CANTOPEN, path));
@@ -142,12 +143,12 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     unlock.dismiss();
     auto c = std::shared_ptr<Connection>(new Connection(h, path, self));
     for (const QString& s : settings) c->execute(s);
-    // Such a file says it is unfinished from its first written page on,
+    // Such a file carries its run's mark from its first written page on,
     // until it takes its final name.
     if (unfinished) c->execute(QStringLiteral("BEGIN"));
     c->execute(QStringLiteral("PRAGMA application_id = %1").arg(int(kind)));
     if (unfinished) {
-        c->execute(QStringLiteral("PRAGMA user_version = %1").arg(kUnfinishedMark));
+        c->execute(QStringLiteral("PRAGMA user_version = %1").arg(qint32(mark)));
         c->execute(QStringLiteral("COMMIT"));
     }
     return c;

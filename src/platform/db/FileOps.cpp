@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 #include "platform/db/Connection.h"
@@ -291,8 +292,8 @@ QString userName(uid_t uid) {
 
 }  // namespace
 
-std::optional<DbError> replacementRefused(const QString& path) {
-    if (std::optional<DbError> refused = nameRefused(path)) return refused;
+std::optional<DbError> replacementRefused(const QString& path, const QString& besides) {
+    if (std::optional<DbError> refused = nameRefused(path, besides)) return refused;
     const ModeLoss loss = replacementLoss(path);
     if (loss == ModeLoss::None) return std::nullopt;
     struct stat st {};
@@ -312,8 +313,8 @@ std::optional<DbError> replacementRefused(const QString& path) {
                                                     : QStringLiteral("ihrem Besitzer")));
 }
 
-void requireReplaceable(const QString& path) {
-    if (auto refused = replacementRefused(path)) throw *refused;
+void requireReplaceable(const QString& path, const QString& besides) {
+    if (auto refused = replacementRefused(path, besides)) throw *refused;
 }
 
 namespace {
@@ -355,16 +356,15 @@ quint32 bigEndian(const QByteArray& b, qsizetype at) {
            (quint32(quint8(b[at + 2])) << 8) | quint32(quint8(b[at + 3]));
 }
 
-// Whether the 72 bytes of a header are an unfinished file of this program.
-bool unfinishedHead(const QByteArray& head) {
+// The user version of a header of this program's kinds (72 bytes), or
+// nullopt for any other file.
+std::optional<quint32> markOf(const QByteArray& head) {
     static const QByteArray magic("SQLite format 3\0", 16);
-    if (head.size() < 72 || !head.startsWith(magic) ||
-        bigEndian(head, kMarkAt) != quint32(kUnfinishedMark))
-        return false;
+    if (head.size() < 72 || !head.startsWith(magic)) return std::nullopt;
     const quint32 id = bigEndian(head, 68);
     for (FileKind k : {FileKind::ClubDatabase, FileKind::Disciplines, FileKind::Layout})
-        if (id == quint32(k)) return true;
-    return false;
+        if (id == quint32(k)) return bigEndian(head, kMarkAt);
+    return std::nullopt;
 }
 
 QByteArray headOf(int fd) {
@@ -374,17 +374,25 @@ QByteArray headOf(int fd) {
     return head;
 }
 
-}  // namespace
-
-bool unfinishedFile(const QString& path) {
+// The mark of the regular file at `path` (not followed), as markOf.
+std::optional<quint32> markOfFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return std::nullopt;
     struct stat st {};
-    const bool yes = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && unfinishedHead(headOf(fd));
+    std::optional<quint32> mark;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) mark = markOf(headOf(fd));
     ::close(fd);
-    return yes;
+    return mark;
 }
+
+}  // namespace
+
+bool unfinishedFile(const QString& path, quint32 mark) {
+    return mark != 0 && markOfFile(path) == mark;
+}
+
+bool finishedFile(const QString& path) { return markOfFile(path) == 0u; }
 
 void finishFile(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(),
@@ -394,9 +402,11 @@ void finishFile(const QString& path) {
     int error = 0;
     // The header's user version alone: no page of the file depends on it,
     // and no program has the file open under its temporary name.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && unfinishedHead(headOf(fd))) {
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const std::optional<quint32> mark = markOf(headOf(fd));
         static const char zero[4] = {};
-        if (::pwrite(fd, zero, sizeof zero, kMarkAt) != ssize_t(sizeof zero) || ::fsync(fd) != 0)
+        if (mark && *mark != 0 && liveMark(*mark) &&
+            (::pwrite(fd, zero, sizeof zero, kMarkAt) != ssize_t(sizeof zero) || ::fsync(fd) != 0))
             error = errno ? errno : EIO;
     }
     ::close(fd);
@@ -501,6 +511,8 @@ bool compactFile(const QString& given, const QString& givenSide) {
     // Never where the new file could not keep everyone's rights: a
     // compaction can wait.
     if (replacementRefused(path)) return false;
+    // Refused before the copy is made.
+    if (writeProtected(path)) throw writeProtectedError(path);
     QFile::remove(sideFile);
     try {
         int appId = vacuumInto(path, sideFile);
@@ -790,17 +802,53 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
         copyWithLogs(source, target);
 }
 
-void replaceDatabase(const QString& from, const QString& given) {
+namespace {
+
+DbError notKept(const QString& path, const QString& kept, int error) {
+    return DbError(err::NotUpdatable,
+                   QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden (%3).")
+                       .arg(path, kept, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// Gives the file at `path` the second name `kept`, in the place of what was
+// kept there before; where the file system has no hard links, a copy that
+// takes the name when complete. Each step is listed with `run` first.
+void keepUnder(const QString& path, const QString& kept, TempFiles& run) {
+    // Given by a run that was killed before its rename.
+    if (sameNode(path, kept)) return;
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
+    if (::unlink(to.constData()) != 0 && errno != ENOENT) throw notKept(path, kept, errno);
+    run.addSecondName(kept, path);
+    if (::link(from.constData(), to.constData()) == 0) {
+        syncFile(QFileInfo(kept).absolutePath());
+        return;
+    }
+    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != ENOSYS &&
+        errno != EMLINK)
+        throw notKept(path, kept, errno);
+    run.done(kept);
+    const QString tmp = run.add(fittedName(kept, QStringLiteral(".tmp")));
+    QFile::remove(tmp);
+    if (!QFile::copy(path, tmp)) throw notKept(path, kept, EIO);
+    run.made(tmp);
+    replaceFile(tmp, kept);
+    run.done(tmp);
+}
+
+}  // namespace
+
+void replaceDatabase(const QString& from, const QString& given, const QString& keptAs) {
     // A link stays a link: the file it points to is the one replaced.
     const QString to = fileItself(given);
     // A rename would replace a file this user may not write without a word.
-    requireWritable(to);
+    requireWritable(to, keptAs);
     // Alone from here to the rename: a program that opens `to` meanwhile
     // waits for the lock and then finds the new file.
     const SoleLock alone(to);
     alone.require();
     // The new file is as protected and as shared as the old one.
-    if (QFileInfo::exists(to)) keepModeOf(from, to);
+    const bool there = QFileInfo::exists(to);
+    if (there) keepModeOf(from, to);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the
@@ -814,7 +862,15 @@ void replaceDatabase(const QString& from, const QString& given) {
                           QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
     }
     stage("replace-logs-removed");
+    std::optional<TempFiles> kept;
+    if (there && !keptAs.isEmpty()) {
+        kept.emplace(QStringLiteral("Aufbewahren"));
+        keepUnder(to, keptAs, *kept);
+        stage("replace-kept");
+    }
     replaceFile(from, to);
+    // The old file's second name is its own now: it stays.
+    if (kept) kept->done(keptAs);
 }
 
 }  // namespace db

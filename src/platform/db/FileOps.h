@@ -16,7 +16,8 @@ namespace db {
 // left as it is, when it cannot (another program has it open, or this user
 // may not write its lock file). A caller that decides on the file first
 // takes the lock before. Also false where a new file of this login's could
-// not keep everyone's rights to it (replacementRefused). Through a link
+// not keep everyone's rights to it (replacementRefused); DbError, before
+// anything is copied, for one this login may not write. Through a link
 // the file it points to is compacted, and its side file (of `sideFile`'s
 // name) lies beside that file.
 bool compactFile(const QString& path, const QString& sideFile);
@@ -53,8 +54,16 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 // Through a link the file it points to is replaced and the link stays;
 // `from` must lie in that file's folder. DbError, naming the file and the
 // reason, while it cannot hold `to` alone (see SoleLock) or when this user
-// may not write `to` or its folder.
-void replaceDatabase(const QString& from, const QString& to);
+// may not write `to` or its folder: a login that may only read a file
+// never replaces it. Every command that puts a new file in the place of a
+// club, disciplines or layout file does it through here.
+// With `keptAs` the old file stays under that name beside it, a second name
+// of it given just before the rename (a copy where the file system has no
+// hard links), which takes the place of what was there; a run killed
+// before the rename leaves that name to the clean-up (removeLeftovers),
+// which takes it away again. A second name `keptAs` of `to` that such a
+// run left counts as kept already, not as another name.
+void replaceDatabase(const QString& from, const QString& to, const QString& keptAs = {});
 
 // Gives the file at `path` the mode, group and ACL of `original` (see
 // takeModeOf) before it takes that file's place; DbError when it cannot,
@@ -66,9 +75,10 @@ void keepModeOf(const QString& path, const QString& original);
 // file of this login's could not keep; nullopt when it may (or `path` does
 // not exist). A compaction then is not made; anything else that would replace
 // the file refuses with it before its work begins.
-std::optional<DbError> replacementRefused(const QString& path);
+// `besides` as for moreThanOneName.
+std::optional<DbError> replacementRefused(const QString& path, const QString& besides = {});
 // Throws replacementRefused's error, if any.
-void requireReplaceable(const QString& path);
+void requireReplaceable(const QString& path, const QString& besides = {});
 
 enum class Check { Full, Quick };
 
@@ -126,18 +136,22 @@ void syncFile(const QString& path);
 // same name stays. An empty file is none: it stays.
 bool programFile(const QString& path);
 
-// The mark in the header of a database made under a run's temporary name
-// (see TempFiles): set when the file is made (Connection::create), taken
-// away by replaceFile just before the file takes its final name. A
-// finished file never has it.
-constexpr int kUnfinishedMark = 0x4B4E4555;  // "KNEU"
+// A database made under a run's temporary name (see TempFiles) carries the
+// run's own random mark in its header's user version from its first page
+// on (Connection::create); replaceFile takes it away just before the file
+// takes its final name. A finished file never has it, and a file of the
+// user's or of another run carries that mark only by chance.
 
 // True when the file at `path` is a database of this program's kinds that
-// still carries the unfinished mark.
-bool unfinishedFile(const QString& path);
+// still carries the mark `mark` (not 0).
+bool unfinishedFile(const QString& path, quint32 mark);
 
-// Takes the unfinished mark away from the file at `path`, if it has it,
-// and writes that to disk; DbError when it cannot.
+// True when the file at `path` is a database of this program's kinds with
+// a whole header and no mark: one that took its final name.
+bool finishedFile(const QString& path);
+
+// Takes the mark of a live run of this process away from the file at
+// `path`, if it has one, and writes that to disk; DbError when it cannot.
 void finishFile(const QString& path);
 
 // True when no other program has the database at `path` open: no lock on
@@ -153,7 +167,8 @@ bool sameFile(const QString& first, const QString& second);
 // "copy-start" before a copy's first byte, "copy-half" half way through
 // and "copy-written" after the copy is written and flushed;
 // "replace-logs-removed" when replaceDatabase has removed the logs and not
-// yet renamed; "lock-remove" when a last holder is about to remove a lock
+// yet renamed, "replace-kept" when it has given the old file its second
+// name; "lock-remove" when a last holder is about to remove a lock
 // file; "copy-look" when the copy of an unopened database with its logs has
 // looked at its files and not yet read them.
 extern std::function<void(const char* stage)> faultHook;

@@ -15,13 +15,19 @@ DbError notFoundError(const QString& path);
 
 // True when the file at `path` has more than one name (hard links): a file
 // put in the place of one name would leave the others on the old file, and
-// what is written through them would be lost to this one.
-bool moreThanOneName(const QString& path);
+// what is written through them would be lost to this one. `besides`, where
+// it is a name of that file, is not counted: a second name that the
+// replacement itself gives the old file (it is kept under it).
+bool moreThanOneName(const QString& path, const QString& besides = {});
+
+// True when `second` (not followed) is a name of the regular file at `first`.
+bool sameNode(const QString& first, const QString& second);
 
 // The error of a file that must not be replaced by a new one for what its
 // name is: one with more than one name, or a link that leads to no file
 // (the new file would take the link's place). The refusal for the file's
 // rights is replacementRefused's (FileOps.h), which asks this first.
-std::optional<DbError> nameRefused(const QString& path);
+// `besides` as for moreThanOneName.
+std::optional<DbError> nameRefused(const QString& path, const QString& besides = {});
 
 }  // namespace db

@@ -1,6 +1,8 @@
 #include "platform/db/TempFiles.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,6 +23,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/Replaceable.h"
 
 namespace db {
 namespace {
@@ -48,23 +51,34 @@ struct Listed {
     QString guard;
     QByteArray identity;  // of the file the run made under the name, if noted
     QString folderFiles;  // a folder of the run's: the start of its files' names
+    bool secondName = false;  // a second name of the file `guard`
+    quint32 mark = 0;         // the run's (see TempFiles::mark)
 };
 
 // Records "+path" and "-path", each ended by a zero byte, and "?marker",
-// "=guard", "/start of the names of a folder's files" or "#identity" before
-// the "+path" it applies to ("#identity" may come for a path listed
-// before); what belongs together is written by one call, so that a run
-// killed while writing leaves at most one unended record. What the note
-// still lists, each with what applies to it.
+// "=guard", "&file" (the path is a second name of that file, its guard),
+// "/start of the names of a folder's files" or "#identity" before the
+// "+path" it applies to ("#identity" may come for a path listed before);
+// "*mark" (hexadecimal) once for the run. What belongs together is written
+// by one call, so that a run killed while writing leaves at most one
+// unended record. What the note still lists, each with what applies to it.
 QList<Listed> listed(const QByteArray& note) {
     QList<Listed> paths;
     const QList<QByteArray> records = note.split('\0');
     Listed next;
+    quint32 mark = 0;
     for (qsizetype i = 0; i + 1 < records.size(); ++i) {
         const QByteArray& r = records[i];
         if (r.size() < 2) continue;
         const QString path = QFile::decodeName(r.mid(1));
         switch (r[0]) {
+            case '*':
+                mark = r.mid(1).toUInt(nullptr, 16);
+                continue;
+            case '&':
+                next.guard = path;
+                next.secondName = true;
+                continue;
             case '?':
                 next.marker = path;
                 continue;
@@ -94,6 +108,7 @@ QList<Listed> listed(const QByteArray& note) {
         }
         next = Listed();
     }
+    for (Listed& l : paths) l.mark = mark;
     return paths;
 }
 
@@ -119,21 +134,61 @@ TempFiles* listing(const QString& path) {
     return listedHere().value(key(path));
 }
 
-// Device, inode and birth of the file at `path` (not followed), or empty:
-// a file made anew under the name, even on the same inode, differs.
+// The marks of this process's live runs; a run may live in another thread.
+std::mutex marksLock;
+QSet<quint32>& liveMarks() {
+    static auto* s = new QSet<quint32>;
+    return *s;
+}
+
+// Device, inode and what sets the file at `path` (not followed) apart from
+// a later one on its inode (FileFacts), or empty when it is no regular
+// file: "device:inode:seconds:nanoseconds" of its birth,
+// "device:inode:g<generation>", or "device:inode:0:0" where the file
+// system keeps neither.
 QByteArray identityOf(const QString& path) {
     struct statx st {};
+    const QByteArray p = QFile::encodeName(path);
     // A descriptor's own name (/proc/self/fd/N) leads to its file.
-    const int follow = path.startsWith(QLatin1String("/proc/self/fd/")) ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (::statx(AT_FDCWD, QFile::encodeName(path).constData(), follow,
+    const bool own = path.startsWith(QLatin1String("/proc/self/fd/"));
+    if (::statx(AT_FDCWD, p.constData(), own ? 0 : AT_SYMLINK_NOFOLLOW,
                 STATX_INO | STATX_BTIME | STATX_TYPE, &st) != 0 ||
         !S_ISREG(st.stx_mode))
         return {};
-    const bool born = st.stx_mask & STATX_BTIME;
-    return QByteArray::number(quint64(::makedev(st.stx_dev_major, st.stx_dev_minor))) + ':' +
-           QByteArray::number(quint64(st.stx_ino)) + ':' +
-           QByteArray::number(born ? qint64(st.stx_btime.tv_sec) : 0) + ':' +
-           QByteArray::number(born ? quint32(st.stx_btime.tv_nsec) : 0);
+    FileFacts f;
+    f.device = quint64(::makedev(st.stx_dev_major, st.stx_dev_minor));
+    f.inode = quint64(st.stx_ino);
+    if (st.stx_mask & STATX_BTIME)
+        f.birth = std::pair{qint64(st.stx_btime.tv_sec), quint32(st.stx_btime.tv_nsec)};
+    const int fd =
+        ::open(p.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (own ? 0 : O_NOFOLLOW));
+    if (fd >= 0) {
+        struct stat at {};
+        long generation = 0;
+        if (::fstat(fd, &at) == 0 && quint64(at.st_ino) == f.inode &&
+            ::ioctl(fd, FS_IOC_GETVERSION, &generation) == 0)
+            f.generation = quint64(quint32(generation));
+        ::close(fd);
+    }
+    if (fileFactsHook) fileFactsHook(f);
+    const QByteArray inode =
+        QByteArray::number(f.device) + ':' + QByteArray::number(f.inode) + ':';
+    if (f.birth)
+        return inode + QByteArray::number(f.birth->first) + ':' +
+               QByteArray::number(f.birth->second);
+    if (f.generation) return inode + 'g' + QByteArray::number(*f.generation);
+    return inode + "0:0";
+}
+
+// Whether a noted identity tells its file from any later one.
+bool certain(const QByteArray& identity) {
+    return !identity.isEmpty() && !identity.endsWith(":0:0");
+}
+
+// Its device and inode.
+QByteArray inodeOf(const QByteArray& identity) {
+    const qsizetype second = identity.indexOf(':', identity.indexOf(':') + 1);
+    return identity.left(second);
 }
 
 // The regular file at `path` (not a link), of this login.
@@ -155,17 +210,20 @@ bool sameLockFile(const QString& path, const QString& guard) {
     return !guard.isEmpty() && lockPath(path) == lockPath(guard);
 }
 
-void removeLeftover(const Listed& l);
+// What became of a listed leftover: gone, or never the run's (nothing to
+// do), or still to be looked at by a later clean-up.
+enum class Left { Settled, Waiting };
 
-// Removes a listed leftover under the lock of its guard, taken alone; false
-// when another run holds it, this one holds it alone (its own run may use
-// the file), or the lock cannot be tested.
-bool removeHeld(const Listed& l) {
-    if (soleHeldHere(l.guard)) return false;
+Left removeLeftover(const Listed& l);
+
+// Removes a listed leftover under the lock of its guard, taken alone; it
+// waits when another run holds it, this one holds it alone (its own run
+// may use the file), or the lock cannot be tested.
+Left removeHeld(const Listed& l) {
+    if (soleHeldHere(l.guard)) return Left::Waiting;
     const SoleLock alone(l.guard);
-    if (!alone.held()) return false;
-    removeLeftover(l);
-    return true;
+    if (!alone.held()) return Left::Waiting;
+    return removeLeftover(l);
 }
 
 }  // namespace
@@ -209,31 +267,57 @@ void removeLockFileOf(const QString& path, const QString& guard) {
         QFile::remove(lockPath(path));
 }
 
+// Whether the file at a listed name is the one the killed run made there:
+// it carries the run's mark, or it is the very file the run noted, told
+// from any later one; Unknown where the file system cannot tell that file
+// from a later one on the same inode.
+enum class Whose { Run, Other, Unknown };
+
+Whose whose(const Listed& l) {
+    if (unfinishedFile(l.path, l.mark)) return Whose::Run;
+    if (l.identity.isEmpty()) return Whose::Other;
+    const QByteArray now = identityOf(l.path);
+    if (certain(l.identity) && certain(now)) return now == l.identity ? Whose::Run : Whose::Other;
+    return inodeOf(now) == inodeOf(l.identity) ? Whose::Unknown : Whose::Other;
+}
+
+// A second name the run gave a file goes while it still names that file;
+// the file keeps its other names.
+Left removeSecondName(const QString& name, const QString& of) {
+    if (!sameNode(of, name)) return Left::Settled;
+    return ::unlink(QFile::encodeName(name).constData()) == 0 ? Left::Settled : Left::Waiting;
+}
+
 // What a killed run left under a listed name goes only while it is still
-// the run's own unfinished file: the very file it made there (its identity
-// noted), or else a database this program marked as unfinished; a regular
-// file of this login that no program holds. A folder, a link, a text or a
-// finished file, another login's file: all stay.
-void removeLeftover(const Listed& l) {
+// the run's own unfinished file (whose); a regular file of this login that
+// no program holds. A folder, a link, a text or a finished file, another
+// login's file: all stay. One that another program holds, or that cannot
+// be told for the run's own, stays for a later look.
+Left removeLeftover(const Listed& l) {
     if (!l.folderFiles.isEmpty()) {
         removeOwnFolder(l.path, l.folderFiles);
-        return;
+        return Left::Settled;
     }
+    if (l.secondName) return removeSecondName(l.path, l.guard);
     if (!ownRegular(l.path)) {
         // Gone already: the side files the run made beside it may be left.
         if (!QFileInfo::exists(l.path) && !QFileInfo(l.path).isSymLink()) {
             removeWithSideFiles(l.path);
             removeLockFileOf(l.path, l.guard);
         }
-        return;
+        return Left::Settled;
     }
-    const bool same = !l.identity.isEmpty() && identityOf(l.path) == l.identity;
-    if (!same && !unfinishedFile(l.path)) return;
-    // A copy that shares the lock file of its guard is held alone by this
-    // clean-up (removeHeld).
-    if ((!sameLockFile(l.path, l.guard) && heldHere(l.path)) || !idleFile(l.path)) return;
-    removeWithSideFiles(l.path);
+    // Open in this process: looked at later, as a descriptor of the file
+    // opened and closed here would drop the engine's locks on it. A copy
+    // that shares the lock file of its guard is held alone by this clean-up
+    // (removeHeld).
+    if (!sameLockFile(l.path, l.guard) && heldHere(l.path)) return Left::Waiting;
+    const Whose w = whose(l);
+    if (w != Whose::Run) return w == Whose::Other ? Left::Settled : Left::Waiting;
+    if (!idleFile(l.path)) return Left::Waiting;
+    if (!removeWithSideFiles(l.path)) return Left::Waiting;
     removeLockFileOf(l.path, l.guard);
+    return Left::Settled;
 }
 
 }  // namespace
@@ -249,7 +333,8 @@ void removeTempFile(const QString& path, const QString& guard) {
     removeLockFileOf(path, guard);
 }
 
-void clearForTempFile(const QString& path) {
+void requireFreeName(const QString& path) {
+    removeLeftovers();
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return;
     QString was;
@@ -259,21 +344,30 @@ void clearForTempFile(const QString& path) {
         was = QStringLiteral("etwas, das keine gewöhnliche Datei ist");
     else if (st.st_uid != ::geteuid())
         was = QStringLiteral("eine Datei eines anderen Benutzers");
-    else if (!unfinishedFile(path))
-        was = programFile(path)
-                  ? QStringLiteral("eine fertige Datei dieses Programms")
-                  : QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
     else if (heldHere(path) || !idleFile(path))
         was = QStringLiteral("eine Datei, die ein anderes Programm geöffnet hat");
-    if (was.isEmpty() && removeWithSideFiles(path)) return;
-    if (was.isEmpty()) was = QStringLiteral("eine Datei, die nicht entfernt werden kann");
+    else if (finishedFile(path))
+        was = QStringLiteral("eine fertige Datei dieses Programms");
+    else if (programFile(path))
+        was = QStringLiteral("eine Datei dieses Programms");
+    else
+        was = QStringLiteral("eine Datei, die nicht von diesem Programm stammt");
     throw DbError(err::FileExists,
                   QStringLiteral("Der Name '%1' wird für eine neue Datei gebraucht, doch dort "
                                  "liegt %2. Bitte räumen Sie diesen Namen frei.")
                       .arg(path, was));
 }
 
+std::function<void(FileFacts&)> fileFactsHook;
+
 TempFiles::TempFiles(const QString& owner) {
+    {
+        const std::lock_guard<std::mutex> l(marksLock);
+        // Positive, as the header's user version is read as a signed number.
+        while (mark_ == 0 || liveMarks().contains(mark_))
+            mark_ = QRandomGenerator::system()->bounded(1u, 0x80000000u);
+        liveMarks().insert(mark_);
+    }
     const QString folder = notesFolder();
     if (!QDir().mkpath(folder)) return;
     for (int n = 0; n < 1000 && fd_ < 0; ++n) {
@@ -287,15 +381,24 @@ TempFiles::TempFiles(const QString& owner) {
         QFile::remove(note_);
     }
     if (fd_ < 0) return;
+    record('*' + QByteArray::number(mark_, 16) + '\0');
     const std::lock_guard<std::mutex> l(liveNotesLock);
     liveNotes() << fd_;
 }
 
 TempFiles::~TempFiles() {
     for (const QString& p : std::as_const(paths_)) {
+        if (secondNames_.contains(p)) {
+            removeSecondName(p, secondNames_.value(p));
+            continue;
+        }
         if (folders_.contains(p)) removeOwnFolder(p, folders_.value(p));
         removeTempFile(p, guards_.value(p));
         unlist(p);
+    }
+    {
+        const std::lock_guard<std::mutex> l(marksLock);
+        liveMarks().remove(mark_);
     }
     if (fd_ < 0) return;
     {
@@ -323,6 +426,12 @@ QString TempFiles::addHeld(const QString& path, const QString& guard) {
     list(path);
     guards_.insert(path, guard);
     return path;
+}
+
+void TempFiles::addSecondName(const QString& name, const QString& of) {
+    record(entry('&', of) + entry('+', name));
+    paths_ << name;
+    secondNames_.insert(name, of);
 }
 
 void TempFiles::made(const QString& path, const QString& now) {
@@ -412,10 +521,22 @@ void TempFiles::done(const QString& path) {
     paths_.removeAll(path);
     guards_.remove(path);
     folders_.remove(path);
+    if (secondNames_.remove(path)) return;
     unlist(path);
 }
 
 bool temporaryName(const QString& path) { return listing(path) != nullptr; }
+
+quint32 markFor(const QString& path) {
+    const std::lock_guard<std::mutex> l(listedMutex());
+    const TempFiles* run = listedHere().value(key(path));
+    return run ? run->mark() : 0;
+}
+
+bool liveMark(quint32 mark) {
+    const std::lock_guard<std::mutex> l(marksLock);
+    return liveMarks().contains(mark);
+}
 
 void noteMadeUnder(const QString& path) {
     if (TempFiles* run = listing(path)) run->made(path);
@@ -470,12 +591,9 @@ void removeLeftovers() {
         for (const Listed& l : listed(content))
             if (l.marker.isEmpty() || QFileInfo::exists(l.marker)) remove << l;
         bool waiting = false;
-        for (const Listed& l : std::as_const(remove)) {
-            if (l.guard.isEmpty())
-                removeLeftover(l);
-            else if (!removeHeld(l))
+        for (const Listed& l : std::as_const(remove))
+            if ((l.guard.isEmpty() ? removeLeftover(l) : removeHeld(l)) == Left::Waiting)
                 waiting = true;
-        }
         if (!waiting) ::unlink(name.constData());
         ::close(fd);
     }

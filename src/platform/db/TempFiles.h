@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace db {
 
@@ -20,6 +22,10 @@ class TempFiles {
     TempFiles(const TempFiles&) = delete;
     TempFiles& operator=(const TempFiles&) = delete;
 
+    // The run's own mark: a random number, kept in its note, that a database
+    // made under one of its names carries until it takes its final one.
+    quint32 mark() const { return mark_; }
+
     // Lists `path` before the caller creates it; returns it.
     QString add(const QString& path);
     // Lists `path`, a file about to take its final name, for as long as the
@@ -31,6 +37,11 @@ class TempFiles {
     // clean-up removes it only under that lock, never while another run
     // holds it.
     QString addHeld(const QString& path, const QString& guard);
+    // Lists `name` before the run gives the file at `of` (a database whose
+    // lock it holds alone) that second name: while the run lives, and after a
+    // kill under the lock of `of`, the name is taken away again as long as it
+    // still names that file; done once the file is kept under it for good.
+    void addSecondName(const QString& name, const QString& of);
     // A name `stem` + six random characters + `suffix` that no file has
     // (fitted where too long, fittedName), listed like add.
     QString addFree(const QString& stem, const QString& suffix);
@@ -40,8 +51,9 @@ class TempFiles {
     QString addFolder(const QString& stem, const QString& files);
     // Notes the file the run has made under the listed `path` (now at `now`
     // when given, which then takes that name): after a kill the clean-up
-    // removes that very file, and nothing else under the name. Without
-    // this, only a database this program marked as unfinished goes.
+    // removes that very file, and nothing else under the name, where the
+    // file system tells that file from any later one (see FileFacts).
+    // Without this, only a database that carries the run's mark goes.
     void made(const QString& path, const QString& now = {});
     // Makes the listed `path` as a new empty file, noted as made before it
     // has the name; its descriptor, or -1 (errno EEXIST when something is
@@ -55,11 +67,32 @@ class TempFiles {
     void list(const QString& path);
     static QString freeName(const QString& stem, const QString& suffix);
     int fd_ = -1;
+    quint32 mark_ = 0;
     QString note_;
     QStringList paths_;
     QHash<QString, QString> guards_;
     QHash<QString, QString> folders_;
+    QHash<QString, QString> secondNames_;  // the name, and the file it names
 };
+
+// The mark of the live run of this process that lists `path` (see
+// TempFiles::mark); 0 when none does.
+quint32 markFor(const QString& path);
+// True when `mark` is that of a live run of this process.
+bool liveMark(quint32 mark);
+
+// What the file system tells of a regular file that sets it apart from any
+// later file on the same inode: its birth time, else its inode's
+// generation, each where it keeps one. Where it keeps neither, a file the
+// clean-up finds on a noted inode may be the run's or a later one: it stays.
+struct FileFacts {
+    quint64 device = 0, inode = 0;
+    std::optional<std::pair<qint64, quint32>> birth;  // seconds, nanoseconds
+    std::optional<quint64> generation;
+};
+// Tests stand in for a file system that keeps less: called with what was
+// read, it may take away or change it.
+extern std::function<void(FileFacts&)> fileFactsHook;
 
 // True while a live run of this process lists `path`: a database made under
 // that name is marked as unfinished until it takes its final one.
@@ -72,10 +105,13 @@ void noteMadeUnder(const QString& path);
 
 // Removes the files listed in notes no live run holds, then the notes. Of
 // a listed name only what is still the killed run's own unfinished file
-// goes: the very file it noted (made), or a database marked as unfinished
-// (unfinishedFile); a regular file of this login that no program holds.
-// Of a listed folder, only the files it made there. A note whose files
-// wait for a lock that another run holds stays for a later clean-up.
+// goes: the very file it noted (made), or a database that carries its
+// mark; a regular file of this login that no program holds. Of a listed
+// folder, only the files it made there; a second name, while it still
+// names the file it was given. A note stays for a later clean-up while
+// any of its files waits: for a lock that another run holds, for another
+// program that has it open, or because the file system cannot tell the
+// run's file from a later one on its inode.
 void removeLeftovers();
 
 // The program ends before its runs do (its emergency exit): each live run
@@ -94,12 +130,13 @@ void abandonRuns();
 void removeStaleFiles(const QString& guard, const QStringList& files, int minAgeSeconds = 0,
                       const std::function<bool(const QString&)>& ours = {});
 
-// Makes way for a temporary file of this program at `path`: an unfinished
-// database of this login's there (see unfinishedFile) that no program
-// holds, which a killed run may have left, is removed. Anything else there
-// (a folder, a FIFO or device, a link, a file of the user's, a finished
-// database, another login's file) stays, and DbError names it.
-void clearForTempFile(const QString& path);
+// Refuses a name that a temporary file of this program needs, while
+// anything is there: a folder, a FIFO or device, a link, a file of the
+// user's, a finished database, another login's file, or a leftover that
+// another program holds or that cannot be told for the killed run's own.
+// DbError names it. What runs killed before their end left there goes
+// first (removeLeftovers), and nothing else is ever removed.
+void requireFreeName(const QString& path);
 
 // A database file with the journal and lock files beside it (the lock file
 // unless `guard`, a database whose lock this run holds, shares it); a

@@ -39,8 +39,8 @@ DbError folderWriteProtectedError(const QString& path) {
                        .arg(path));
 }
 
-void requireWritable(const QString& path) {
-    requireReplaceable(path);
+void requireWritable(const QString& path, const QString& besides) {
+    requireReplaceable(path, besides);
     if (QFileInfo::exists(path)) {
         if (writeProtected(path)) throw writeProtectedError(path);
     } else if (folderWriteProtected(path)) {

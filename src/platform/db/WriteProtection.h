@@ -22,8 +22,9 @@ bool folderWriteProtected(const QString& path);
 DbError folderWriteProtectedError(const QString& path);
 
 // Raises the error of a file this user may not replace, or may not make,
-// and of one that is not to be replaced at all (requireReplaceable).
-void requireWritable(const QString& path);
+// and of one that is not to be replaced at all (requireReplaceable, with
+// `besides`).
+void requireWritable(const QString& path, const QString& besides = {});
 
 // True when the connection cannot write its file: every write through it
 // fails with the engine's read-only error.

@@ -153,34 +153,6 @@ bool sameBytes(const QString& a, const QString& b) {
     return true;
 }
 
-[[noreturn]] void notKept(const QString& path, const QString& kept, int error) {
-    throw db::DbError(kNotConvertible,
-                      QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden (%3).")
-                          .arg(path, kept, QString::fromLocal8Bit(strerror(error))));
-}
-
-// A second name of the original where the file system has hard links,
-// else a copy that takes the name when complete.
-void keep(const QString& path, const QString& kept) {
-    if (QFileInfo::exists(kept)) return;  // the original, kept by a killed run
-    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
-    if (::link(from.constData(), to.constData()) == 0) {
-        db::syncFile(QFileInfo(kept).absolutePath());
-        return;
-    }
-    if (errno != EPERM && errno != EXDEV && errno != EOPNOTSUPP && errno != ENOSYS)
-        notKept(path, kept, errno);
-    const QString tmp = db::fittedName(kept, QStringLiteral(".tmp"));
-    QFile::remove(tmp);
-    if (!QFile::copy(path, tmp)) notKept(path, kept, EIO);
-    try {
-        db::replaceFile(tmp, kept);
-    } catch (...) {
-        QFile::remove(tmp);
-        throw;
-    }
-}
-
 void removeCopy(const QString& target) {
     QFile::remove(target);
     // The lock file of a child that died with the copy open.
@@ -332,12 +304,12 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
         return Conversion::NotJet;
     alone.require();
     if (!isJetFile(path)) return Conversion::NotJet;
-    // A run killed after keeping the original left the kept copy as the
-    // file's second name; it is made again below. Any other second name
-    // refuses the replacement.
+    // A run killed after keeping the original may have left the kept copy
+    // as the file's second name (when its note was not cleaned up): that
+    // name is kept already. Any other second name refuses the replacement,
+    // before anything is made or removed.
     const QString kept = keptPath(path);
-    if (sameInode(path, kept)) ::unlink(QFile::encodeName(kept).constData());
-    db::requireReplaceable(path);
+    db::requireReplaceable(path, kept);
     // Listed with the run's temporary files: what a killed run left goes
     // at the next start, or at the next conversion of the file, and only
     // while no run holds the file's lock.
@@ -353,11 +325,9 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
             return Conversion::Refused;
         }
         step("converted");
-        // As shared as the file it replaces.
-        db::keepModeOf(neu, path);
-        keep(path, kept);
-        step("kept");
-        db::replaceFile(neu, path);
+        // The original stays under its kept name; the copy takes its place,
+        // as shared as it.
+        db::replaceDatabase(neu, path, kept);
         temp.done(neu);
     } catch (...) {
         QFile::remove(neu);

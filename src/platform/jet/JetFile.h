@@ -72,8 +72,9 @@ Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert&
                           const ui::Ask& ask = {}, const Progress& progress = {});
 
 // Tests can stop a conversion at its steps: called with "copying" before
-// the copy, "copied", "converted", "kept" and "replaced" after each step,
-// and in the reading child with "rows" every few hundred rows.
+// the copy, "copied", "converted" and "replaced" after each step, and in
+// the reading child with "rows" every few hundred rows. (The original is
+// kept within the replacement: db::faultHook's "replace-kept".)
 extern std::function<void(const char* step)> stepHook;
 
 }  // namespace jet
