@@ -185,6 +185,11 @@ ZelDrucker::ZelDrucker()
                     "Es läuft kein Druckdienst. Die anderen Drucker stehen erst "
                     "wieder zur Wahl, wenn er läuft.");
                 break;
+            case print::cups::Reach::Broken:
+                warum = QStringLiteral(
+                    "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst "
+                    "wieder zur Wahl, wenn er antwortet.");
+                break;
             case print::cups::Reach::Login:
                 warum = QStringLiteral(
                             "Der Druckdienst „%1“ verlangt eine Anmeldung, die dieses "
