@@ -1924,7 +1924,9 @@ class TestCupsDruck : public QObject {
         qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
         QVERIFY(dienst.anfragen() > vorher);
         QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
-        QCOMPARE(print::cups::exchangesRunning(), 0);
+        // After the hand-over, the job the server may have made all the same
+        // is looked for (and refused the login too).
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
     }
 
     // A hand-over that ends without a clear answer. The document cut off
@@ -2471,6 +2473,46 @@ class TestCupsDruck : public QObject {
             QCOMPARE(dienste[size_t(i)]->abgebrochen(),
                      QByteArray(faelle[i].name) == "Druckerliste übergroß");
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1000);
+    }
+
+    // A print server that resets every connection: the printer choice and a
+    // print on the printer in use say at once that the connection broke,
+    // not that the server does not answer.
+    void zurueckgesetzt_data() {
+        QTest::addColumn<bool>("wahl");  // the printer choice; else a print
+        QTest::newRow("Druckerwahl") << true;
+        QTest::newRow("Druck") << false;
+    }
+    void zurueckgesetzt() {
+        QFETCH(bool, wahl);
+        drucker(Randlos);
+        {
+            Kleindienst dienst([](const QByteArray&, ipp_t*) { return Zuruecksetzen; });
+            AndererDienst anderer(dienst.adresse());
+            dialoge->answerMessage(ui::Answer::Ok);
+            QElapsedTimer uhr;
+            uhr.start();
+            if (wahl) {
+                QString gewaehlt;
+                const QStringList namen = druckerwahl(&gewaehlt);
+                QCOMPARE(namen, (QStringList{Randlos, print::PdfPrinterName}));
+                QCOMPARE(gewaehlt, Randlos);
+                QCOMPARE(dialoge->messages(),
+                         QStringList{"Die Verbindung zum Druckdienst brach ab. Die anderen "
+                                     "Drucker stehen erst wieder zur Wahl, wenn er antwortet."});
+            } else {
+                waehlen(k->MnuDruckStatZielPrinter);
+                waehlen(eintrag("MnuDruckStatAlle"));
+                QCOMPARE(dialoge->messages(),
+                         QStringList{"Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
+                                     "Druckerfehler: Die Verbindung zum Druckdienst brach "
+                                     "während der Übergabe ab; der Auftrag wird nicht gedruckt."});
+            }
+            const qint64 dauer = uhr.elapsed();
+            QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+            QVERIFY(dienst.anfragen() > 0);
+        }
+        drucker(Randlos);
     }
 
     // A queue that wants a login, on a server that answers: the print ends
