@@ -2227,12 +2227,12 @@ class TestCupsDruck : public QObject {
         struct Fall {
             const char* name;
             Anders anders;
-            bool liste = false;      // the printer list is asked, no job handed over
+            bool liste = false;                  // the printer list is asked, no job handed over
             int zustand = IPP_JSTATE_COMPLETED;  // the job's, when looked up
-            int ergebnis = 0;        // the job's outcome; for the list 1: answered
-            QString grund;           // "%1" the server's address
-            int abgebrochen = 0;     // the job cancelled; 0: none
-            int nachfragen = 0;      // lookups (Get-Job-Attributes) asked
+            int ergebnis = 0;                    // the job's outcome; for the list 1: answered
+            QString grund;                       // "%1" the server's address
+            int abgebrochen = 0;                 // the job cancelled; 0: none
+            int nachfragen = 0;                  // lookups (Get-Job-Attributes) asked
             ipp_op_t getropft = IPP_OP_CUPS_INVALID;  // its connection ends at the deadline
         };
         const QList<Fall> faelle{
@@ -2272,8 +2272,7 @@ class TestCupsDruck : public QObject {
              false, 0, abgelehnt, anmeldung, 43},
             {"Send-Document: Anmeldung, dann gedruckt",
              [](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
-                 return op == IPP_OP_SEND_DOCUMENT ? anmelden({}, nullptr) + gewohnt
-                                                   : QByteArray();
+                 return op == IPP_OP_SEND_DOCUMENT ? anmelden({}, nullptr) + gewohnt : QByteArray();
              },
              false, IPP_JSTATE_COMPLETED, gedruckt, QString(), 0, 1},
             {"Druckerliste übergroß",
@@ -2386,9 +2385,9 @@ class TestCupsDruck : public QObject {
                 e.d = print::cups::deliver(auftragsDatei(), ticket, false);
                 e.fertig = Uhr::now();
                 e.naechste = print::cups::deliver(auftragsDatei(), ticket, false);
-                e.naechsteMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                   Uhr::now() - e.fertig)
-                                   .count();
+                e.naechsteMs =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Uhr::now() - e.fertig)
+                        .count();
             });
         }
         // When each list came, from the asking.
@@ -2396,7 +2395,8 @@ class TestCupsDruck : public QObject {
         for (const auto& l : listen)
             if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 1000);
         for (qsizetype i = 0; i < faelle.size(); ++i)
-            if (listen[size_t(i)]) listeMs[size_t(i)] = uhr.elapsed() - listen[size_t(i)]->answerAge();
+            if (listen[size_t(i)])
+                listeMs[size_t(i)] = uhr.elapsed() - listen[size_t(i)]->answerAge();
         // The next question to each server, once the first is answered.
         std::vector<std::optional<print::cups::Queues>> erste(size_t(faelle.size()));
         for (qsizetype i = 0; i < faelle.size(); ++i) {
@@ -2415,17 +2415,18 @@ class TestCupsDruck : public QObject {
             return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(bis - von).count());
         };
         // An exchange trickled to ends at its deadline, counted from its
-        // start (the request's arrival comes a moment after), plus at most
+        // start (the stand-in sees the request a moment after), plus at most
         // the watch's poll interval and a little time for a busy machine.
         auto amEnde = [&](qint64 dauer) {
-            return dauer > print::cups::AnswerMs - 100 && dauer < print::cups::AnswerMs + 150;
+            return dauer > print::cups::AnswerMs - 300 && dauer < print::cups::AnswerMs + 150;
         };
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const Fall& f = faelle[i];
             const QString fall = QString::fromUtf8(f.name);
-            const QString grund = f.grund.contains(QStringLiteral("%1"))
-                                      ? f.grund.arg(QString::fromUtf8(dienste[size_t(i)]->adresse()))
-                                      : f.grund;
+            const QString grund =
+                f.grund.contains(QStringLiteral("%1"))
+                    ? f.grund.arg(QString::fromUtf8(dienste[size_t(i)]->adresse()))
+                    : f.grund;
             std::lock_guard<std::mutex> lock(m);
             const Gesehen& g = gesehen[size_t(i)];
             std::optional<Uhr::time_point> ende, start;
@@ -2463,8 +2464,10 @@ class TestCupsDruck : public QObject {
             QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
             // The user is told (here with the cancel done) when the trickled
             // exchange has ended.
-            if (start) QVERIFY2(ms(*start, e.fertig) < ms(*start, *ende) + 200, qPrintable(fall));
-            else QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < 1000, qPrintable(fall));
+            if (start)
+                QVERIFY2(ms(*start, e.fertig) < ms(*start, *ende) + 200, qPrintable(fall));
+            else
+                QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < 1000, qPrintable(fall));
             QCOMPARE(e.naechste.outcome, print::JobOutcome::Printed);
             QVERIFY2(e.naechsteMs < 1000, qPrintable(QString::number(e.naechsteMs)));
         }

@@ -69,7 +69,8 @@ Link::Link(const Address& a, const std::atomic<bool>* cancelled)
     watcher_ = std::thread([this] {
         std::unique_lock<std::mutex> lock(m_);
         while (!ending_) {
-            const Clock::time_point now = Clock::now(), due = started_ + std::chrono::milliseconds(AnswerMs);
+            const Clock::time_point now = Clock::now(),
+                                    due = started_ + std::chrono::milliseconds(AnswerMs);
             const bool cancelled = cancelled_ && cancelled_->load();
             if (armed_ && !gaveUp_ && (now >= due || cancelled)) {
                 // Marked first: the read that fails now is taken for no answer.

@@ -61,9 +61,7 @@ class Link {
     // The last answer came as an IPP message.
     bool ippAnswer() const { return ippAnswer_; }
     // Connected, and no wait ran out nor broke the connection.
-    bool answered() const {
-        return http_ && !gaveUp_ && !cutOff_ && httpError(http_) == 0;
-    }
+    bool answered() const { return http_ && !gaveUp_ && !cutOff_ && httpError(http_) == 0; }
     // A wait ran out, or was given up (a refused answer too).
     bool gaveUp() const { return gaveUp_; }
     // The connection broke off (the server reset or closed it, or an answer
@@ -104,9 +102,9 @@ class Link {
     bool notRunning_ = false;  // nothing listened at the address
     bool cutOff_ = false;      // an answer ended before its end, or no new connection came
     bool ippAnswer_ = false;
-    size_t answerBytes_ = 0;   // of the answer being read
+    size_t answerBytes_ = 0;  // of the answer being read
     ipp_status_t status_ = IPP_STATUS_OK;
-    QString message_;          // the server's word on status_
+    QString message_;  // the server's word on status_
 
     // The watch: it shuts the socket down through a descriptor of its own,
     // which no other file can come to have while it is held.
