@@ -45,8 +45,8 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
 // through it: `stumm`, it did not answer (it is not there, silent, its
 // connection broke off or it wants a login: `antwort` says which), and the
 // printer in use is all there is to offer of its printers. "PDF-Datei" is
-// always offered, last: every message
-// that names it as the way to print without the server can be followed.
+// always offered, last: every message that names it as the way to print
+// without the server can be followed.
 QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
                                   const print::PrinterInfo& aktuell, bool& stumm,
                                   print::cups::Reply& antwort) {
