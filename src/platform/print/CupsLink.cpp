@@ -116,6 +116,8 @@ void Link::watch() {
     std::lock_guard<std::mutex> lock(m_);
     if (watched_ >= 0) ::close(watched_);
     watched_ = ::fcntl(httpGetFd(http_), F_DUPFD_CLOEXEC, 0);
+    // A connection made as the deadline passed is not used.
+    if (gaveUp_ && watched_ >= 0) ::shutdown(watched_, SHUT_RDWR);
 }
 
 int Link::goOn(http_t* http, void* self) {
