@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "../layout/LayoutFixture.h"
@@ -544,6 +546,9 @@ const QByteArray GanzLesen = QByteArrayLiteral("<ganz lesen>");
 const QByteArray Schweigen = QByteArrayLiteral("<schweigen>");
 // The connection is reset (the peer's TCP reset, not its orderly close).
 const QByteArray Zuruecksetzen = QByteArrayLiteral("<zurücksetzen>");
+// Put before an answer: it goes out one byte every TropfenMs.
+const QByteArray Tropfen = QByteArrayLiteral("<tropfen>");
+constexpr int TropfenMs = 25;
 
 // Answers to these operations come apart: the status line and head at
 // once, the body `ms` later.
@@ -557,7 +562,8 @@ struct Teilung {
 // document sent in pieces, of which only the head is read unless the answer
 // asks for the rest: GanzLesen); what it returns goes back, and an empty
 // reply hangs up. It counts the requests, and the answers it sent apart
-// as `teilung` asks.
+// as `teilung` asks; it notes when the connection of each operation's
+// first request ended, and whether an answer could not go out whole.
 class Kleindienst : public Lauscher {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
@@ -568,20 +574,30 @@ class Kleindienst : public Lauscher {
     ~Kleindienst() { halt(); }
     int anfragen() const { return anfragen_; }
     int geteilt() const { return geteilt_; }
+    bool abgebrochen() const { return abgebrochen_; }
+    using Uhr = std::chrono::steady_clock;
+    // When the connection that carried the first request `op` ended.
+    std::optional<Uhr::time_point> ende(ipp_op_t op) const {
+        std::lock_guard<std::mutex> lock(m_);
+        const auto it = enden_.find(op);
+        return it == enden_.end() ? std::nullopt : std::optional(it->second);
+    }
 
   private:
-    using Uhr = std::chrono::steady_clock;
     struct Verbindung {
         int fd;
         QByteArray gelesen;
         bool weiter = false;  // "100 Continue" sent for the request under way
         bool ganz = false;    // the document under way is read to its end
+        QList<ipp_op_t> ops;  // the requests it carried
     };
-    // The rest of an answer sent apart, due then.
+    // The rest of an answer sent apart, due then; trickled one byte at a
+    // time when `tropfen`.
     struct Rest {
         int fd;
         QByteArray daten;
         Uhr::time_point wann;
+        bool tropfen = false;
     };
     void laufen() {
         std::vector<Verbindung> offen;
@@ -596,10 +612,16 @@ class Kleindienst : public Lauscher {
                                             .count()),
                                     0, warten);
             const int bereit = ::poll(p.data(), p.size(), warten);
-            std::erase_if(reste_, [](const Rest& r) {
-                if (r.wann > Uhr::now()) return false;
-                ::send(r.fd, r.daten.constData(), size_t(r.daten.size()), MSG_NOSIGNAL);
-                return true;
+            std::erase_if(reste_, [](Rest& r) {
+                while (r.wann <= Uhr::now()) {
+                    const qsizetype n = r.tropfen ? 1 : r.daten.size();
+                    if (::send(r.fd, r.daten.constData(), size_t(n), MSG_NOSIGNAL) != n)
+                        return true;
+                    r.daten.remove(0, n);
+                    if (r.daten.isEmpty()) return true;
+                    r.wann += std::chrono::milliseconds(TropfenMs);
+                }
+                return false;
             });
             if (bereit <= 0) continue;
             std::vector<Verbindung> bleiben;
@@ -615,11 +637,16 @@ class Kleindienst : public Lauscher {
                 } else {
                     std::erase_if(reste_, [&](const Rest& r) { return r.fd == v.fd; });
                     ::close(v.fd);
+                    std::lock_guard<std::mutex> lock(m_);
+                    for (ipp_op_t op : v.ops) enden_.try_emplace(op, Uhr::now());
                 }
             }
             offen = std::move(bleiben);
-            if (p[0].revents & POLLIN)
-                offen.push_back({::accept(fd_, nullptr, nullptr), QByteArray(), false});
+            if (p[0].revents & POLLIN) {
+                Verbindung v{};
+                v.fd = ::accept(fd_, nullptr, nullptr);
+                offen.push_back(v);
+            }
         }
         for (const Verbindung& v : offen) ::close(v.fd);
     }
@@ -685,6 +712,7 @@ class Kleindienst : public Lauscher {
                 ipp_t* anfrage = ippAus(*koerper);
                 const QByteArray antwort = antwort_(kopf, anfrage);
                 const ipp_op_t op = ippGetOperation(anfrage);
+                v.ops << op;
                 ippDelete(anfrage);
                 if (antwort != Schweigen && !senden(v, antwort, op)) return false;
                 continue;
@@ -706,6 +734,7 @@ class Kleindienst : public Lauscher {
             ++anfragen_;
             const QByteArray antwort = antwort_(kopf, anfrage);
             const ipp_op_t op = ippGetOperation(anfrage);
+            v.ops << op;
             ippDelete(anfrage);
             if (antwort != Schweigen && !senden(v, antwort, op)) return false;
         }
@@ -724,18 +753,27 @@ class Kleindienst : public Lauscher {
                 r.daten += was;
                 return true;
             }
+        if (was.startsWith(Tropfen)) {
+            reste_.push_back({v.fd, was.mid(Tropfen.size()), Uhr::now(), true});
+            return true;
+        }
         qsizetype jetzt = was.size();
         if (teilung_.ops.contains(op) && was.indexOf("\r\n\r\n") >= 0) {
             jetzt = was.indexOf("\r\n\r\n") + 4;
             reste_.push_back({v.fd, was.mid(jetzt), Uhr::now() + std::chrono::milliseconds(teilung_.ms)});
             ++geteilt_;
         }
-        return ::send(v.fd, was.constData(), size_t(jetzt), MSG_NOSIGNAL) == jetzt;
+        if (::send(v.fd, was.constData(), size_t(jetzt), MSG_NOSIGNAL) == jetzt) return true;
+        abgebrochen_ = true;
+        return false;
     }
     Antwort antwort_;
     const Teilung teilung_;
     std::vector<Rest> reste_;  // of the serving thread
     std::atomic<int> anfragen_{0}, geteilt_{0};
+    std::atomic<bool> abgebrochen_{false};
+    mutable std::mutex m_;
+    std::map<ipp_op_t, Uhr::time_point> enden_;
 };
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
@@ -1886,7 +1924,9 @@ class TestCupsDruck : public QObject {
         qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
         QVERIFY(dienst.anfragen() > vorher);
         QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
-        QCOMPARE(print::cups::exchangesRunning(), 0);
+        // After the hand-over, the job the server may have made all the same
+        // is looked for (and refused the login too).
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
     }
 
     // A hand-over that ends without a clear answer. The document cut off
@@ -2153,6 +2193,329 @@ class TestCupsDruck : public QObject {
             }
         }
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+    }
+
+    // Answers that trickle, pad or mislead. An answer that comes one byte
+    // every TropfenMs is read until its exchange's deadline and no longer:
+    // the connection ends then, and the user is told then, whether it is
+    // the printer list, Create-Job's answer, Send-Document's or the
+    // lookup's. An HTTP body longer than its IPP message leaves nothing in
+    // the way of the next request; a success without the job's id, a login
+    // wanted before the answer and a list larger than any real one are no
+    // proof: the job made is looked up and cancelled, one that printed
+    // counts as printed, the list counts as none (sent on, the oversized
+    // one could not go out whole). A list whose connection is reset says
+    // that the connection broke. Every next print and question is answered
+    // at once. The cases run side by side, each with a stand-in of its own.
+    void tropfendeAntworten() {
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        using Uhr = std::chrono::steady_clock;
+        const int gedruckt = int(print::JobOutcome::Printed),
+                  abgelehnt = int(print::JobOutcome::Refused),
+                  unbekannt = int(print::JobOutcome::Unknown);
+        const QString anmeldung =
+            print::cups::loginWanted(QStringLiteral("%1"), QStringLiteral("Randlos"));
+        // What a stand-in answers the first request of an operation with
+        // instead of its usual answer (`gewohnt`); empty: the usual one.
+        using Anders = std::function<QByteArray(ipp_op_t, ipp_t*, const QByteArray& gewohnt)>;
+        auto tropfen = [](ipp_op_t ziel) -> Anders {
+            return [ziel](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
+                return op == ziel ? Tropfen + gewohnt : QByteArray();
+            };
+        };
+        const int Polster = 400;  // bytes after the printer list's name: 10 s of trickling
+        struct Fall {
+            const char* name;
+            Anders anders;
+            bool liste = false;                  // the printer list is asked, no job handed over
+            int zustand = IPP_JSTATE_COMPLETED;  // the job's, when looked up
+            int ergebnis = 0;                    // the job's outcome; for the list 1: answered
+            QString grund;                       // "%1" the server's address
+            int abgebrochen = 0;                 // the job cancelled; 0: none
+            int nachfragen = 0;                  // lookups (Get-Job-Attributes) asked
+            ipp_op_t getropft = IPP_OP_CUPS_INVALID;  // its connection ends at the deadline
+        };
+        const QList<Fall> faelle{
+            {"Druckerliste tropft", tropfen(IPP_OP_CUPS_GET_PRINTERS), true, 0, 0, Stumm, 0, 0,
+             IPP_OP_CUPS_GET_PRINTERS},
+            {"Create-Job tropft", tropfen(IPP_OP_CREATE_JOB), false, 0, abgelehnt, Stumm, 43, 0,
+             IPP_OP_CREATE_JOB},
+            {"Send-Document tropft", tropfen(IPP_OP_SEND_DOCUMENT), false, IPP_JSTATE_HELD,
+             abgelehnt, Stumm, 42, 1, IPP_OP_SEND_DOCUMENT},
+            {"Nachfrage tropft",
+             [](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
+                 if (op == IPP_OP_SEND_DOCUMENT) return Zuruecksetzen;
+                 return op == IPP_OP_GET_JOB_ATTRIBUTES ? Tropfen + gewohnt : QByteArray();
+             },
+             false, IPP_JSTATE_COMPLETED, unbekannt,
+             print::cups::brokenOff() +
+                 QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt."),
+             0, 1, IPP_OP_GET_JOB_ATTRIBUTES},
+            {"Körper länger als die Nachricht",
+             [](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
+                 if (op != IPP_OP_CREATE_JOB) return QByteArray();
+                 const qsizetype kopf = gewohnt.indexOf("\r\n\r\n") + 4;
+                 const QByteArray koerper = gewohnt.mid(kopf) + QByteArray(300, 'x');
+                 return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                        QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
+             },
+             false, 0, gedruckt, QString()},
+            {"Create-Job ohne Auftragsnummer",
+             [](ipp_op_t op, ipp_t* a, const QByteArray&) {
+                 return op == IPP_OP_CREATE_JOB ? ippAntwort(a, IPP_STATUS_OK) : QByteArray();
+             },
+             false, 0, abgelehnt, Stumm, 43},
+            {"Create-Job: Anmeldung, dann angelegt",
+             [](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
+                 return op == IPP_OP_CREATE_JOB ? anmelden({}, nullptr) + gewohnt : QByteArray();
+             },
+             false, 0, abgelehnt, anmeldung, 43},
+            {"Send-Document: Anmeldung, dann gedruckt",
+             [](ipp_op_t op, ipp_t*, const QByteArray& gewohnt) {
+                 return op == IPP_OP_SEND_DOCUMENT ? anmelden({}, nullptr) + gewohnt : QByteArray();
+             },
+             false, IPP_JSTATE_COMPLETED, gedruckt, QString(), 0, 1},
+            {"Druckerliste übergroß",
+             [](ipp_op_t op, ipp_t* a, const QByteArray&) {
+                 if (op != IPP_OP_CUPS_GET_PRINTERS) return QByteArray();
+                 // 20 MB of valid attributes.
+                 return ippAntwort(a, IPP_STATUS_OK, 0, [](ipp_t* r) {
+                     const QByteArray info(30000, 'i');
+                     for (int i = 0; i < 700; ++i) {
+                         ippAddSeparator(r);
+                         ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info", nullptr,
+                                      info.constData());
+                     }
+                 });
+             },
+             true, 0, 0, Stumm},
+            {"Druckerliste zurückgesetzt",
+             [](ipp_op_t op, ipp_t*, const QByteArray&) {
+                 return op == IPP_OP_CUPS_GET_PRINTERS ? Zuruecksetzen : QByteArray();
+             },
+             true, 0, 0, print::cups::brokenServer()},
+        };
+        // What each stand-in saw, under one lock.
+        struct Gesehen {
+            QByteArray name;  // of the job made last
+            QList<int> abbrueche;
+            int nachfragen = 0;
+            std::map<ipp_op_t, Uhr::time_point> erste;  // each operation's first request
+        };
+        std::mutex m;
+        std::vector<Gesehen> gesehen(size_t(faelle.size()));
+        std::vector<std::unique_ptr<Kleindienst>> dienste;
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            const Fall& f = faelle[i];
+            Gesehen& g = gesehen[size_t(i)];
+            dienste.push_back(std::make_unique<Kleindienst>(
+                [&m, &f, &g, Polster](const QByteArray&, ipp_t* a) -> QByteArray {
+                    if (!a) return GanzLesen;
+                    std::lock_guard<std::mutex> lock(m);
+                    const ipp_op_t op = ippGetOperation(a);
+                    const bool erste = g.erste.try_emplace(op, Uhr::now()).second;
+                    QByteArray gewohnt;
+                    switch (op) {
+                        case IPP_OP_CREATE_JOB:
+                            g.name = auftragsName(a);
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 42);
+                            break;
+                        case IPP_OP_GET_JOB_ATTRIBUTES:
+                            ++g.nachfragen;
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                                auftragAngaben(r, 42, g.name, f.zustand,
+                                               f.zustand == IPP_JSTATE_HELD ? 0 : 1);
+                            });
+                            break;
+                        case IPP_OP_GET_JOBS:
+                            // The job made without telling, waiting for its document.
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                                auftragAngaben(r, 43, g.name, IPP_JSTATE_HELD, 0);
+                            });
+                            break;
+                        case IPP_OP_CANCEL_JOB:
+                            if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER))
+                                g.abbrueche << ippGetInteger(j, 0);
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK);
+                            break;
+                        case IPP_OP_CUPS_GET_PRINTERS:
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 0, [Polster](ipp_t* r) {
+                                ippAddSeparator(r);
+                                ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name",
+                                             nullptr, "Randlos");
+                                ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_TEXT, "printer-info",
+                                             nullptr, QByteArray(Polster, 'i').constData());
+                            });
+                            break;
+                        default:
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK);
+                    }
+                    const QByteArray anders = erste ? f.anders(op, a, gewohnt) : QByteArray();
+                    return anders.isEmpty() ? gewohnt : anders;
+                }));
+        }
+        // Each hand-over, and its next one, on a thread of its own which
+        // names its server to libcups; the lists are asked from here, each
+        // of its server, and then once more.
+        struct Ergebnis {
+            print::cups::Delivery d, naechste;
+            Uhr::time_point fertig;
+            qint64 naechsteMs = 0;
+        };
+        std::vector<Ergebnis> ergebnisse(size_t(faelle.size()));
+        std::vector<std::thread> uebergaben;
+        std::vector<std::unique_ptr<print::cups::QueuesQuestion>> listen(size_t(faelle.size()));
+        auto fragen = [&](qsizetype i) {
+            cupsSetServer(dienste[size_t(i)]->adresse().constData());
+            listen[size_t(i)] = std::make_unique<print::cups::QueuesQuestion>(nullptr);
+            cupsSetServer(qgetenv("CUPS_SERVER").constData());
+        };
+        QElapsedTimer uhr;
+        uhr.start();
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            if (faelle[i].liste) {
+                fragen(i);
+                continue;
+            }
+            uebergaben.emplace_back([&, i, adresse = dienste[size_t(i)]->adresse()] {
+                cupsSetServer(adresse.constData());
+                Ergebnis& e = ergebnisse[size_t(i)];
+                const print::cups::JobTicket ticket{Randlos, "iso_a4_210x297mm", false,
+                                                    QStringLiteral("Zelvon")};
+                e.d = print::cups::deliver(auftragsDatei(), ticket, false);
+                e.fertig = Uhr::now();
+                e.naechste = print::cups::deliver(auftragsDatei(), ticket, false);
+                e.naechsteMs =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(Uhr::now() - e.fertig)
+                        .count();
+            });
+        }
+        // When each list came, from the asking.
+        std::vector<qint64> listeMs(size_t(faelle.size()));
+        for (const auto& l : listen)
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 1000);
+        for (qsizetype i = 0; i < faelle.size(); ++i)
+            if (listen[size_t(i)])
+                listeMs[size_t(i)] = uhr.elapsed() - listen[size_t(i)]->answerAge();
+        // The next question to each server, once the first is answered.
+        std::vector<std::optional<print::cups::Queues>> erste(size_t(faelle.size()));
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            if (!listen[size_t(i)]) continue;
+            erste[size_t(i)] = listen[size_t(i)]->done();
+            fragen(i);
+        }
+        QElapsedTimer naechsteUhr;
+        naechsteUhr.start();
+        for (const auto& l : listen)
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), 1000);
+        const qint64 naechsteListenMs = naechsteUhr.elapsed();
+        for (std::thread& t : uebergaben) t.join();
+        qInfo("TROPFEN | alle Fälle nebeneinander | %lld ms", uhr.elapsed());
+        auto ms = [](Uhr::time_point von, Uhr::time_point bis) {
+            return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(bis - von).count());
+        };
+        // An exchange trickled to ends at its deadline, counted from its
+        // start (the stand-in sees the request a moment after), plus at most
+        // the watch's poll interval and a little time for a busy machine.
+        auto amEnde = [&](qint64 dauer) {
+            return dauer > print::cups::AnswerMs - 300 && dauer < print::cups::AnswerMs + 150;
+        };
+        for (qsizetype i = 0; i < faelle.size(); ++i) {
+            const Fall& f = faelle[i];
+            const QString fall = QString::fromUtf8(f.name);
+            const QString grund =
+                f.grund.contains(QStringLiteral("%1"))
+                    ? f.grund.arg(QString::fromUtf8(dienste[size_t(i)]->adresse()))
+                    : f.grund;
+            std::lock_guard<std::mutex> lock(m);
+            const Gesehen& g = gesehen[size_t(i)];
+            std::optional<Uhr::time_point> ende, start;
+            if (f.getropft != IPP_OP_CUPS_INVALID) {
+                ende = dienste[size_t(i)]->ende(f.getropft);
+                const auto it = g.erste.find(f.getropft);
+                if (it != g.erste.end()) start = it->second;
+                QVERIFY2(ende && start, f.name);
+                qInfo("TROPFEN | %s | Verbindung endet %lld ms nach der Anfrage", f.name,
+                      ms(*start, *ende));
+                QVERIFY2(amEnde(ms(*start, *ende)), qPrintable(fall));
+            }
+            if (f.liste) {
+                const print::cups::Queues q = *erste[size_t(i)];
+                qInfo("TROPFEN | %s | %lld ms | %s", f.name, listeMs[size_t(i)],
+                      qPrintable(q.reply.reason));
+                QCOMPARE(q.answered(), f.ergebnis == 1);
+                QCOMPARE(q.reply.reason, grund);
+                if (start)
+                    QVERIFY2(listeMs[size_t(i)] < ms(*start, *ende) + 200, qPrintable(fall));
+                else
+                    QVERIFY2(listeMs[size_t(i)] < 1000, qPrintable(fall));
+                // The next question is answered at once.
+                QCOMPARE(listen[size_t(i)]->done()->names, QStringList{Randlos});
+                QVERIFY2(naechsteListenMs < 1000, qPrintable(QString::number(naechsteListenMs)));
+                continue;
+            }
+            const Ergebnis& e = ergebnisse[size_t(i)];
+            qInfo("TROPFEN | %s | %d | %s | nächster Druck %lld ms", f.name, int(e.d.outcome),
+                  qPrintable(e.d.reason), e.naechsteMs);
+            QVERIFY2(int(e.d.outcome) == f.ergebnis, qPrintable(fall + u' ' + e.d.reason));
+            QCOMPARE(e.d.reason, grund);
+            QCOMPARE(e.d.jobId, f.ergebnis == abgelehnt ? 0 : 42);
+            QCOMPARE(g.nachfragen, f.nachfragen);
+            QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
+            // The user is told (here with the cancel done) when the trickled
+            // exchange has ended.
+            if (start)
+                QVERIFY2(ms(*start, e.fertig) < ms(*start, *ende) + 200, qPrintable(fall));
+            else
+                QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < 1000, qPrintable(fall));
+            QCOMPARE(e.naechste.outcome, print::JobOutcome::Printed);
+            QVERIFY2(e.naechsteMs < 1000, qPrintable(QString::number(e.naechsteMs)));
+        }
+        // The oversized list was not read whole.
+        for (qsizetype i = 0; i < faelle.size(); ++i)
+            QCOMPARE(dienste[size_t(i)]->abgebrochen(),
+                     QByteArray(faelle[i].name) == "Druckerliste übergroß");
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1000);
+    }
+
+    // A print server that resets every connection: the printer choice and a
+    // print on the printer in use say at once that the connection broke,
+    // not that the server does not answer.
+    void zurueckgesetzt_data() {
+        QTest::addColumn<bool>("wahl");  // the printer choice; else a print
+        QTest::newRow("Druckerwahl") << true;
+        QTest::newRow("Druck") << false;
+    }
+    void zurueckgesetzt() {
+        QFETCH(bool, wahl);
+        drucker(Randlos);
+        {
+            Kleindienst dienst([](const QByteArray&, ipp_t*) { return Zuruecksetzen; });
+            AndererDienst anderer(dienst.adresse());
+            dialoge->answerMessage(ui::Answer::Ok);
+            QElapsedTimer uhr;
+            uhr.start();
+            if (wahl) {
+                QString gewaehlt;
+                const QStringList namen = druckerwahl(&gewaehlt);
+                QCOMPARE(namen, (QStringList{Randlos, print::PdfPrinterName}));
+                QCOMPARE(gewaehlt, Randlos);
+                QCOMPARE(dialoge->messages(),
+                         QStringList{"Die Verbindung zum Druckdienst brach ab. Die anderen "
+                                     "Drucker stehen erst wieder zur Wahl, wenn er antwortet."});
+            } else {
+                waehlen(k->MnuDruckStatZielPrinter);
+                waehlen(eintrag("MnuDruckStatAlle"));
+                QCOMPARE(dialoge->messages(),
+                         QStringList{"Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
+                                     "Druckerfehler: Die Verbindung zum Druckdienst brach "
+                                     "während der Übergabe ab; der Auftrag wird nicht gedruckt."});
+            }
+            const qint64 dauer = uhr.elapsed();
+            QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+            QVERIFY(dienst.anfragen() > 0);
+        }
+        drucker(Randlos);
     }
 
     // A queue that wants a login, on a server that answers: the print ends

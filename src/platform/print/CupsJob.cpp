@@ -46,7 +46,8 @@ ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
 }
 
 // Create-Job on the connection itself: libcups's own asks the server for
-// the destination first, on a connection without a deadline.
+// the destination first, on a connection without a deadline. The job's id,
+// 0 for none.
 int createJob(Link& link, const QByteArray& queue, const JobTicket& t) {
     cups_option_t* options = nullptr;
     int n = 0;
@@ -74,9 +75,10 @@ int createJob(Link& link, const QByteArray& queue, const JobTicket& t) {
 // drops it.
 void cancelJob(const Address& address, const QByteArray& queue, int id) {
     Link link(address);
-    if (!link.http()) return;
-    link.restart();
-    cupsCancelJob2(link.http(), queue.constData(), id, 0);
+    if (!link.connected()) return;
+    ipp_t* request = queueRequest(IPP_OP_CANCEL_JOB, queue);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippDelete(link.exchange(request, "/jobs/"));
 }
 
 // What the server says of a job after a hand-over that ended without a
@@ -123,7 +125,7 @@ ipp_t* jobRequest(ipp_op_t op, const QByteArray& queue) {
 // `broken` is set when that connection broke off.
 JobFate askFate(const Address& address, const QByteArray& queue, int id, bool& broken) {
     Link link(address);
-    if (!link.http()) return JobFate::Unknown;
+    if (!link.connected()) return JobFate::Unknown;
     ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
     ipp_t* response = link.exchange(request, ("/printers/" + queue).constData());
@@ -142,7 +144,7 @@ void cancelByName(const Address& address, const QByteArray& queue, const QByteAr
     QList<int> empty;
     {
         Link link(address);
-        if (!link.http()) return;
+        if (!link.connected()) return;
         ipp_t* request = jobRequest(IPP_OP_GET_JOBS, queue);
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
@@ -185,16 +187,9 @@ struct Leftover {
     bool find = false;  // Create-Job had no answer: the job is looked for
 };
 
-QString brokenOff() {
-    return QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
-}
-
 // Why the job does not print: the connection broke off (`broken`), or the
 // server fell silent.
-QString notPrinted(bool broken) {
-    return broken ? brokenOff() + QStringLiteral("der Auftrag wird nicht gedruckt.")
-                  : silentServer();
-}
+QString notPrinted(bool broken) { return broken ? brokenServer() : silentServer(); }
 
 // Nobody knows whether the job prints.
 QString unknown(bool broken) {
@@ -207,9 +202,9 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     const QByteArray queue = queueName(t.printer).toUtf8();
     const QByteArray title = t.title.toUtf8();
     Link link(address, &s.cancelled);
-    if (!link.http()) return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
-    // Each exchange has a deadline of its own; none begins once the
-    // waiting thread has given up.
+    if (!link.connected()) return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
+    // Each exchange has a deadline of its own (Create-Job's counts from the
+    // connection's set-up); none begins once the waiting thread has given up.
     auto step = [&] {
         link.restart();
         s.stepStarted = Clock::now().time_since_epoch().count();
@@ -223,15 +218,19 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         return link.reason(t.printer);
     };
 
-    if (!step()) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
+    if (s.cancelled) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
     const int id = createJob(link, queue, t);
     if (id <= 0) {
-        // A job the server made without telling has no document and never
-        // prints; it is looked for once the user knows.
-        if (link.reach() == Reach::Answered || link.reach() == Reach::Login)
-            return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
+        // Only a refusal in the server's own words is sure to have made no
+        // job. Any other end may have made one without telling, which has
+        // no document and never prints: it is looked for once the user
+        // knows. A success without the job's id is no proof of anything.
+        const Reach r = link.reach();
+        const bool said = r == Reach::Answered && link.ippAnswer();
+        if (said && link.status() >= IPP_STATUS_REDIRECTION_OTHER_SITE)
+            return {JobOutcome::Refused, 0, link.reason(t.printer), r};
         left.find = true;
-        return {JobOutcome::Refused, 0, failed(HTTP_STATUS_ERROR), link.reach()};
+        return {JobOutcome::Refused, 0, said ? silentServer() : link.reason(t.printer), r};
     }
 
     auto notSent = [&](const QString& why) {
@@ -260,20 +259,24 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     }
     step();
     ipp_t* response = link.endDocument(("/printers/" + queue).constData());
-    const ipp_status_t status = link.status();
-    const bool said =
-        response != nullptr || httpGetStatus(link.http()) >= HTTP_STATUS_MULTIPLE_CHOICES;
+    const bool taken = response && link.answered();
     ippDelete(response);
-    if (link.reach() == Reach::Login)
-        return {JobOutcome::Refused, 0, link.reason(t.printer), Reach::Login};
-    if (said && link.answered()) {
-        if (status >= IPP_STATUS_REDIRECTION_OTHER_SITE)
-            return {JobOutcome::Refused, 0, link.reason(t.printer)};
-        return {JobOutcome::Printed, id, QString()};
+    if (taken) {
+        if (link.status() < IPP_STATUS_REDIRECTION_OTHER_SITE)
+            return {JobOutcome::Printed, id, QString()};
+        // The document refused in the server's own words: the job never
+        // gets one.
+        left.cancel = id;
+        return {JobOutcome::Refused, 0, link.reason(t.printer), link.reach()};
     }
-    // The whole document went out and no answer came: the server is asked
-    // on a new connection what became of the job.
-    const bool broken = !link.gaveUp() && !s.cancelled;
+    // The whole document went out and no IPP answer came: the server is
+    // asked on a new connection what became of the job. An HTTP status
+    // alone (a login wanted, say) may yet come with the job taken; the job
+    // that does not print is then cancelled, whatever the lookup says.
+    const Reach r = link.reach();
+    const bool said = r == Reach::Answered || r == Reach::Login;
+    const bool broken = !said && !link.gaveUp() && !s.cancelled;
+    const QString why = said ? link.reason(t.printer) : notPrinted(broken);
     if (!step()) return {JobOutcome::Unknown, id, unknown(broken)};
     bool lookupBroken = false;
     switch (askFate(address, queue, id, lookupBroken)) {
@@ -283,9 +286,13 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
             left.cancel = id;
             [[fallthrough]];
         case JobFate::Ended:
-            return {JobOutcome::Refused, 0, notPrinted(broken)};
+            return {JobOutcome::Refused, 0, why, r};
         case JobFate::Unknown:
             break;
+    }
+    if (said) {
+        left.cancel = id;
+        return {JobOutcome::Refused, 0, why, r};
     }
     return {JobOutcome::Unknown, id, unknown(broken || lookupBroken)};
 }

@@ -39,9 +39,13 @@ QString unknownOutcome();
 // new connection, each question within the deadline of one exchange: after
 // the whole document, what became of the job (it prints when it has its
 // document, the job without one is cancelled); after a Create-Job without
-// an answer, whether the job was made all the same, which is then
-// cancelled. A job created and not sent whole is cancelled. The cancelling
-// is done after the hand-over has ended, without the caller waiting.
+// an answer that proves or refuses it (none, a success without the job's
+// id, an HTTP status alone), whether the job was made all the same, which
+// is then cancelled. The document's answer is clear only as an IPP message:
+// a refusal in it cancels the job, an HTTP status alone is followed by the
+// question, and a job that does not print is cancelled. A job created and
+// not sent whole is cancelled. The cancelling is done after the hand-over
+// has ended, without the caller waiting.
 Delivery deliver(int fd, const JobTicket& ticket, bool wait = true);
 
 }  // namespace print::cups

@@ -1,6 +1,9 @@
 #include "platform/print/CupsLink.h"
 
+#include <fcntl.h>
+#include <strings.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -8,29 +11,23 @@
 namespace print::cups {
 
 namespace {
-// How long libcups waits before it asks whether to go on: the most a wait
-// overruns its deadline.
+
+using Clock = std::chrono::steady_clock;
+
+// How long libcups waits before it asks whether to go on; the watch looks
+// at a cancelled hand-over as often.
 constexpr double PollSeconds = 0.05;
+constexpr auto Poll = std::chrono::milliseconds(50);
+
+// More than any real answer: the printer list of 30 queues with all their
+// paper sizes is well below a megabyte.
+constexpr size_t MaxAnswerBytes = size_t(8) << 20;
 
 std::atomic<int> linksOpen{0};
 
 // libcups's own answer reads a password on the program's terminal, and the
 // asking thread waits there. The program has no login to give.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-// Reads `length` bytes of an answer's body. libcups's own reads wait for
-// each piece asking the connection's callback; its IPP reader waits once,
-// one poll interval, and takes a body that comes later for a broken one.
-ssize_t readBody(void* http, ipp_uchar_t* buffer, size_t length) {
-    auto* h = static_cast<http_t*>(http);
-    size_t got = 0;
-    while (got < length && httpGetState(h) != HTTP_STATE_WAITING) {
-        const ssize_t n = httpRead2(h, reinterpret_cast<char*>(buffer) + got, length - got);
-        if (n <= 0) break;
-        got += size_t(n);
-    }
-    return got > 0 ? ssize_t(got) : -1;
-}
 
 // What an HTTP status without an IPP answer means, as libcups tells it.
 ipp_status_t statusOf(http_status_t h) {
@@ -68,35 +65,70 @@ Link::Link(const Address& a, const std::atomic<bool>* cancelled)
     ++linksOpen;
     // libcups keeps the answer per thread.
     cupsSetPasswordCB2(&noPassword, nullptr);
-    http_ =
-        httpConnect2(a.host.constData(), a.port, nullptr, AF_UNSPEC, a.encryption, 1, 0, nullptr);
-    if (!http_) return;
-    if (httpReconnect2(http_, AnswerMs, nullptr) != 0) {
-        // libcups says "host down" when every address refused the
-        // connection (a local socket that does not exist too); a connection
-        // that timed out may have a server behind it.
-        const int e = httpError(http_);
-        notRunning_ = e == EHOSTDOWN || e == ECONNREFUSED || e == ENOENT;
-        httpClose(http_);
-        http_ = nullptr;
-        return;
-    }
-    httpSetTimeout(http_, PollSeconds, &Link::goOn, this);
+    if (!open()) return;
+    watcher_ = std::thread([this] {
+        std::unique_lock<std::mutex> lock(m_);
+        while (!ending_) {
+            const Clock::time_point now = Clock::now(),
+                                    due = started_ + std::chrono::milliseconds(AnswerMs);
+            const bool cancelled = cancelled_ && cancelled_->load();
+            if (armed_ && !gaveUp_ && (now >= due || cancelled)) {
+                // Marked first: the read that fails now is taken for no answer.
+                gaveUp_ = true;
+                if (watched_ >= 0) ::shutdown(watched_, SHUT_RDWR);
+            }
+            if (!armed_ || gaveUp_)
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock, cancelled_ ? std::min(due, now + Poll) : due);
+        }
+    });
 }
 
 Link::~Link() {
-    if (http_) httpClose(http_);
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        ending_ = true;
+    }
+    wake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+    drop();
     --linksOpen;
+}
+
+void Link::restart() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        started_ = Clock::now();
+    }
+    wake_.notify_all();
+}
+
+void Link::arm(bool on) {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        armed_ = on;
+    }
+    wake_.notify_all();
+}
+
+void Link::watch() {
+    std::lock_guard<std::mutex> lock(m_);
+    if (watched_ >= 0) ::close(watched_);
+    watched_ = ::fcntl(httpGetFd(http_), F_DUPFD_CLOEXEC, 0);
+    // A connection made as the deadline passed is not used.
+    if (gaveUp_ && watched_ >= 0) ::shutdown(watched_, SHUT_RDWR);
 }
 
 int Link::goOn(http_t* http, void* self) {
     auto* link = static_cast<Link*>(self);
     const bool cancelled = link->cancelled_ && link->cancelled_->load();
-    if (!link->gaveUp_ && !cancelled &&
-        std::chrono::steady_clock::now() - link->started_ < std::chrono::milliseconds(AnswerMs))
-        return 1;
-    // libcups tries again after a failed request (another request, a new
-    // connection): every further read and write ends at once.
+    bool late = false;
+    {
+        std::lock_guard<std::mutex> lock(link->m_);
+        late = Clock::now() - link->started_ >= std::chrono::milliseconds(AnswerMs);
+    }
+    if (!link->gaveUp_ && !cancelled && !late) return 1;
     link->gaveUp_ = true;
     ::shutdown(httpGetFd(http), SHUT_RDWR);
     return 0;
@@ -104,8 +136,59 @@ int Link::goOn(http_t* http, void* self) {
 
 int Link::msLeft() const {
     using namespace std::chrono;
-    const auto left = started_ + milliseconds(AnswerMs) - steady_clock::now();
+    std::lock_guard<std::mutex> lock(m_);
+    const auto left = started_ + milliseconds(AnswerMs) - Clock::now();
     return int(std::max<milliseconds::rep>(1, duration_cast<milliseconds>(left).count()));
+}
+
+bool Link::open() {
+    const bool first = !http_;
+    QByteArray login;
+    if (http_ && httpGetAuthString(http_)) login = httpGetAuthString(http_);
+    drop();
+    http_ = httpConnect2(address_.host.constData(), address_.port, nullptr, AF_UNSPEC,
+                         address_.encryption, 1, 0, nullptr);
+    if (http_ && httpReconnect2(http_, msLeft(), nullptr) != 0) {
+        // libcups says "host down" when every address refused the
+        // connection (a local socket that does not exist too); a connection
+        // that timed out may have a server behind it.
+        const int e = httpError(http_);
+        notRunning_ = first && (e == EHOSTDOWN || e == ECONNREFUSED || e == ENOENT);
+        httpClose(http_);
+        http_ = nullptr;
+    }
+    if (!http_) {
+        // A server that was there a moment ago: the connection broke off.
+        cutOff_ = !first;
+        return false;
+    }
+    httpSetTimeout(http_, PollSeconds, &Link::goOn, this);
+    if (!login.isEmpty()) httpSetAuthString(http_, login.constData(), nullptr);
+    watch();
+    return true;
+}
+
+void Link::drop() {
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (watched_ >= 0) ::close(watched_);
+        watched_ = -1;
+    }
+    if (http_) httpClose(http_);
+    http_ = nullptr;
+}
+
+bool Link::ready() {
+    if (!http_) return false;
+    // Whatever is still to be read on it belongs to no request of ours;
+    // libcups would send again on a connection it found broken, past the
+    // deadline.
+    const http_status_t last = httpGetStatus(http_);
+    const char* connection = httpGetField(http_, HTTP_FIELD_CONNECTION);
+    const bool clean = httpGetFd(http_) >= 0 && httpGetState(http_) == HTTP_STATE_WAITING &&
+                       last != HTTP_STATUS_ERROR && last < HTTP_STATUS_BAD_REQUEST &&
+                       !(connection && !strcasecmp(connection, "close")) && !httpWait(http_, 0);
+    return clean || open();
 }
 
 http_status_t Link::note(http_status_t h) {
@@ -116,28 +199,68 @@ http_status_t Link::note(http_status_t h) {
     return h;
 }
 
+bool Link::post(ipp_t* request, const char* resource, size_t length) {
+    ippAnswer_ = false;
+    answerBytes_ = 0;
+    bool sent = !gaveUp_ && ready();
+    if (sent) {
+        // As libcups's own request, without waiting for "100 Continue".
+        httpClearFields(http_);
+        httpSetExpect(http_, http_status_t(0));
+        httpSetField(http_, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
+        httpSetLength(http_, length);
+        if (const char* login = httpGetAuthString(http_); login && *login)
+            httpSetField(http_, HTTP_FIELD_AUTHORIZATION, login);
+        sent = httpPost(http_, resource) == 0;
+        ippSetState(request, IPP_STATE_IDLE);
+        for (ipp_state_t s = IPP_STATE_IDLE; sent && s != IPP_STATE_DATA;) {
+            s = ippWrite(http_, request);
+            sent = s != IPP_STATE_ERROR;
+        }
+    }
+    if (!sent) {
+        if (!gaveUp_) cutOff_ = true;
+        note(HTTP_STATUS_ERROR);
+    }
+    return sent;
+}
+
 ipp_t* Link::exchange(ipp_t* request, const char* resource) {
     ipp_t* response = nullptr;
+    arm(true);
     // Sent again only after a login libcups gave on its own (the local
     // server's proof of this user), at most once.
     for (int round = 0; http_ && !response && round < 2; ++round) {
-        const http_status_t h = cupsSendRequest(http_, request, resource, ippLength(request));
-        if (h != HTTP_STATUS_CONTINUE && h != HTTP_STATUS_OK) {
-            note(h);
-            break;
-        }
+        if (!post(request, resource, ippLength(request))) break;
         bool again = false;
         response = receive(resource, again);
         if (!again) break;
     }
+    arm(false);
     ippDelete(request);
     return response;
 }
 
 http_status_t Link::startDocument(const QByteArray& queue, int id, const QByteArray& title) {
     if (!http_) return HTTP_STATUS_ERROR;
-    return note(cupsStartDocument(http_, queue.constData(), id, title.constData(),
-                                  CUPS_FORMAT_PDF, 1));
+    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
+                 title.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 CUPS_FORMAT_PDF);
+    ippAddBoolean(request, IPP_TAG_OPERATION, "last-document", 1);
+    // The exchange lasts until the answer to the document's end is read.
+    arm(true);
+    const bool sent = post(request, ("/printers/" + queue).constData(), 0);
+    ippDelete(request);
+    return sent ? HTTP_STATUS_CONTINUE : HTTP_STATUS_ERROR;
 }
 
 http_status_t Link::writeDocument(const char* data, size_t length) {
@@ -145,13 +268,38 @@ http_status_t Link::writeDocument(const char* data, size_t length) {
 }
 
 ipp_t* Link::endDocument(const char* resource) {
+    ipp_t* response = nullptr;
     // The piece of length 0 that ends it.
     if (httpWrite2(http_, "", 0) < 0) {
+        if (!gaveUp_) cutOff_ = true;
         note(HTTP_STATUS_ERROR);
-        return nullptr;
+    } else {
+        bool again = false;
+        response = receive(resource, again);
     }
-    bool again = false;
-    return receive(resource, again);
+    arm(false);
+    return response;
+}
+
+ssize_t Link::readBody(void* self, ipp_uchar_t* buffer, size_t length) {
+    auto* link = static_cast<Link*>(self);
+    // An answer larger than any real one is given up, not read on.
+    if (link->answerBytes_ + length > MaxAnswerBytes) {
+        link->gaveUp_ = true;
+        return -1;
+    }
+    // libcups's own reads wait for each piece asking the connection's
+    // callback; its IPP reader waits once, one poll interval, and takes a
+    // body that comes later for a broken one.
+    http_t* h = link->http_;
+    size_t got = 0;
+    while (got < length && httpGetState(h) != HTTP_STATE_WAITING) {
+        const ssize_t n = httpRead2(h, reinterpret_cast<char*>(buffer) + got, length - got);
+        if (n <= 0) break;
+        got += size_t(n);
+    }
+    link->answerBytes_ += got;
+    return got > 0 ? ssize_t(got) : -1;
 }
 
 ipp_t* Link::receive(const char* resource, bool& again) {
@@ -168,30 +316,33 @@ ipp_t* Link::receive(const char* resource, bool& again) {
     if (h == HTTP_STATUS_OK) {
         ipp_t* response = ippNew();
         ipp_state_t state;
-        while ((state = ippReadIO(http_, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
+        while ((state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
             if (state == IPP_STATE_ERROR) break;
         if (state == IPP_STATE_DATA) {
+            ippAnswer_ = true;
             status_ = ippGetStatusCode(response);
             ipp_attribute_t* m = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
             message_ = QString::fromUtf8(m ? ippGetString(m, 0, nullptr) : ippErrorString(status_));
             return response;
         }
         ippDelete(response);
-        cutOff_ = true;
+        if (!gaveUp_) cutOff_ = true;
         note(HTTP_STATUS_ERROR);
         // Nothing more is read on it.
         ::shutdown(httpGetFd(http_), SHUT_RDWR);
         return nullptr;
     }
     note(h);
-    if (h == HTTP_STATUS_ERROR) return nullptr;
-    // The rest of a refusal, before the connection is used again.
-    httpFlush(http_);
+    if (h == HTTP_STATUS_ERROR) {
+        if (!gaveUp_ && httpError(http_) == 0) cutOff_ = true;
+        return nullptr;
+    }
+    // The rest of a refusal is left unread: the next request goes out on a
+    // new connection.
     if (h == HTTP_STATUS_UNAUTHORIZED) {
         // libcups gives the local server's proof of the user on its own;
         // a password is never asked for (noPassword).
-        if (cupsDoAuthentication(http_, "POST", resource) == 0 &&
-            httpReconnect2(http_, msLeft(), nullptr) == 0)
+        if (cupsDoAuthentication(http_, "POST", resource) == 0 && open())
             again = true;
         else
             note(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED);
@@ -200,13 +351,14 @@ ipp_t* Link::receive(const char* resource, bool& again) {
 }
 
 Reach Link::reach() const {
-    if (!http_) return notRunning_ ? Reach::NotRunning : Reach::Silent;
-    const http_status_t h = httpGetStatus(http_);
+    if (!http_ && !cutOff_) return notRunning_ ? Reach::NotRunning : Reach::Silent;
+    const http_status_t h = http_ ? httpGetStatus(http_) : HTTP_STATUS_ERROR;
     if (h == HTTP_STATUS_UNAUTHORIZED || h == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED ||
         status_ == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
         status_ == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED)
         return Reach::Login;
-    return answered() ? Reach::Answered : Reach::Silent;
+    if (gaveUp_) return Reach::Silent;
+    return broken() ? Reach::Broken : Reach::Answered;
 }
 
 QString Link::reason(const QString& printer) const {
@@ -215,6 +367,8 @@ QString Link::reason(const QString& printer) const {
             return noServer();
         case Reach::Silent:
             return silentServer();
+        case Reach::Broken:
+            return brokenServer();
         case Reach::Login:
             return loginWanted(address_.name(), printer);
         case Reach::Answered:

@@ -5,6 +5,9 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "platform/print/CupsQueue.h"
 
@@ -25,10 +28,15 @@ struct Address {
     QString name() const;
 };
 
-// A connection whose every wait gives up once the current exchange is
-// AnswerMs old (or when `cancelled` is set); from then on each further
-// exchange on it fails at once. A server that asks for a login is told at
-// once that there is none: nothing is ever asked on a terminal.
+// A connection whose every exchange ends once it is AnswerMs old (or when
+// `cancelled` is set), however the server paces its bytes: a watch of its
+// own shuts the socket down then, and from then on each further exchange
+// on it fails at once. The first exchange counts from the connection's
+// set-up. Each request goes out on a clean connection: one an answer left
+// unread bytes on, or that the server closed, is replaced before it. An
+// answer larger than any real one is refused unread. A server that asks
+// for a login is told at once that there is none: nothing is ever asked on
+// a terminal.
 class Link {
   public:
     explicit Link(const Address& a, const std::atomic<bool>* cancelled = nullptr);
@@ -36,14 +44,11 @@ class Link {
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    http_t* http() const { return http_; }
+    bool connected() const { return http_ != nullptr; }
     // A new exchange begins: it has AnswerMs of its own.
-    void restart() { started_ = std::chrono::steady_clock::now(); }
-    // Sends the request (which it frees) and reads the answer, as
-    // cupsDoRequest does; nullptr when no answer came whole. Every wait for
-    // an answer, its body's included, lasts until the deadline: libcups's
-    // own reader gives up on a body that is not there within one poll
-    // interval.
+    void restart();
+    // Sends the request (which it frees) and reads the answer; nullptr when
+    // no answer came whole.
     ipp_t* exchange(ipp_t* request, const char* resource);
     // The PDF document of job `id` on the queue, sent in pieces: each step
     // gives HTTP_STATUS_CONTINUE while all goes well; the end reads the
@@ -53,13 +58,15 @@ class Link {
     ipp_t* endDocument(const char* resource);
     // The status of the last answer; for none, what its failure means.
     ipp_status_t status() const { return status_; }
+    // The last answer came as an IPP message.
+    bool ippAnswer() const { return ippAnswer_; }
     // Connected, and no wait ran out nor broke the connection.
     bool answered() const { return http_ && !gaveUp_ && !cutOff_ && httpError(http_) == 0; }
-    // A wait ran out, or was given up.
+    // A wait ran out, or was given up (a refused answer too).
     bool gaveUp() const { return gaveUp_; }
     // The connection broke off (the server reset or closed it, or an answer
     // ended before its end) while no wait had run out.
-    bool broken() const { return http_ && !gaveUp_ && (cutOff_ || httpError(http_) != 0); }
+    bool broken() const { return !gaveUp_ && (cutOff_ || (http_ && httpError(http_) != 0)); }
     // How the server met the last exchange.
     Reach reach() const;
     // Why the last exchange on the printer failed, by how the server met
@@ -68,6 +75,16 @@ class Link {
 
   private:
     static int goOn(http_t* http, void* self);
+    static ssize_t readBody(void* self, ipp_uchar_t* buffer, size_t length);
+    // A connection of its own, made within what is left of the exchange;
+    // the login libcups gave on the last one is kept.
+    bool open();
+    void drop();
+    // The connection, made anew unless it is clean.
+    bool ready();
+    // Sends the request's head and message; `length` 0: its data follows
+    // in pieces.
+    bool post(ipp_t* request, const char* resource, size_t length);
     // The answer, or nullptr; `again`: a login was given, the request is
     // to be sent once more.
     ipp_t* receive(const char* resource, bool& again);
@@ -75,16 +92,29 @@ class Link {
     // failed without an answer.
     http_status_t note(http_status_t h);
     int msLeft() const;
+    void arm(bool on);
+    void watch();
 
     Address address_;
-    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     const std::atomic<bool>* cancelled_;
     http_t* http_ = nullptr;
-    bool gaveUp_ = false;
+    std::atomic<bool> gaveUp_{false};
     bool notRunning_ = false;  // nothing listened at the address
-    bool cutOff_ = false;      // an answer's body ended before its end
+    bool cutOff_ = false;      // an answer ended before its end, or no new connection came
+    bool ippAnswer_ = false;
+    size_t answerBytes_ = 0;  // of the answer being read
     ipp_status_t status_ = IPP_STATUS_OK;
-    QString message_;          // the server's word on status_
+    QString message_;  // the server's word on status_
+
+    // The watch: it shuts the socket down through a descriptor of its own,
+    // which no other file can come to have while it is held.
+    mutable std::mutex m_;
+    std::condition_variable wake_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
+    bool armed_ = false;  // an exchange runs
+    bool ending_ = false;
+    int watched_ = -1;
+    std::thread watcher_;
 };
 
 // Why the server refused a request on the printer, as a German sentence;

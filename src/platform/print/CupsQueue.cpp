@@ -161,7 +161,7 @@ Queues ask(const Address& address) {
     Queues q;
     q.reply.server = address.name();
     Link link(address);
-    if (!link.http()) {
+    if (!link.connected()) {
         q.reply.reach = link.reach();
         q.reply.reason = link.reason(QString());
         return q;
@@ -189,8 +189,8 @@ Queues ask(const Address& address) {
     if (q.answered()) {
         if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
     } else {
-        q.reply.reason =
-            q.reply.reach == Reach::Login ? loginWanted(q.reply.server) : silentServer();
+        // An answer without a list counts as none.
+        q.reply.reason = link.reach() == Reach::Answered ? silentServer() : link.reason(QString());
     }
     ippDelete(response);
     const QString own = userDefault();
@@ -202,7 +202,7 @@ Reply askRefusal(const Address& address, const QString& printer) {
     Reply r;
     r.server = address.name();
     Link link(address);
-    if (!link.http()) {
+    if (!link.connected()) {
         r.reach = link.reach();
         r.reason = link.reason(printer);
         return r;
@@ -385,6 +385,12 @@ QString wayOut() {
 QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht. ") + wayOut(); }
 
 QString noServer() { return QStringLiteral("Es läuft kein Druckdienst"); }
+
+QString brokenOff() {
+    return QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
+}
+
+QString brokenServer() { return brokenOff() + QStringLiteral("der Auftrag wird nicht gedruckt."); }
 
 QString loginWanted(const QString& server, const QString& printer) {
     const QString fuer =

@@ -25,6 +25,7 @@ enum class Reach {
     Answered,
     NotRunning,  // nothing listens at its address: no print server runs
     Silent,      // it gave no answer in time, or could not be reached
+    Broken,      // the connection broke off before the answer was whole
     Login,       // it asks for a login, which the program cannot give
 };
 
@@ -113,6 +114,11 @@ QString queueName(const QString& printer);
 QString silentServer();
 // "Es läuft kein Druckdienst": nothing listens at the server's address.
 QString noServer();
+// "Die Verbindung zum Druckdienst brach während der Übergabe ab; ": the
+// start of what is said of a print whose connection broke off.
+QString brokenOff();
+// The connection broke off, and the print does not happen.
+QString brokenServer();
 // The server at `server` wants a login the program cannot give; `printer`
 // the printer concerned, if any.
 QString loginWanted(const QString& server, const QString& printer = QString());

@@ -42,10 +42,11 @@ W* an(W* w, QWidget* in, const char* name, const QRect& twips) {
 
 // The printers to offer besides the printer in use, `aktuell`. The print
 // server is asked once, within its deadline. Only the system printer prints
-// through it: `stumm`, it did not answer (it is not there, silent or wants
-// a login: `antwort` says which), and the printer in use is all there is to
-// offer of its printers. "PDF-Datei" is always offered, last: every message
-// that names it as the way to print without the server can be followed.
+// through it: `stumm`, it did not answer (it is not there, silent, its
+// connection broke off or it wants a login: `antwort` says which), and the
+// printer in use is all there is to offer of its printers. "PDF-Datei" is
+// always offered, last: every message that names it as the way to print
+// without the server can be followed.
 QList<print::PrinterInfo> angebot(const print::PrinterSurface& drucker,
                                   const print::PrinterInfo& aktuell, bool& stumm,
                                   print::cups::Reply& antwort) {
@@ -184,6 +185,11 @@ ZelDrucker::ZelDrucker()
                 warum = QStringLiteral(
                     "Es läuft kein Druckdienst. Die anderen Drucker stehen erst "
                     "wieder zur Wahl, wenn er läuft.");
+                break;
+            case print::cups::Reach::Broken:
+                warum = QStringLiteral(
+                    "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst "
+                    "wieder zur Wahl, wenn er antwortet.");
                 break;
             case print::cups::Reach::Login:
                 warum = QStringLiteral(
