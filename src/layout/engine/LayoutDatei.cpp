@@ -275,6 +275,10 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     // lock: the start's clean-up tells a killed run's from a live one's by it.
     KopieGesperrt gesperrt(kompdatei(pfad));
     QFile::remove(zwischen);
+    // Listed as the run's own: made closed to others, as it gets the old
+    // file's rows before it gets its rights.
+    db::TempFiles temp(QStringLiteral("Layout"));
+    temp.add(zwischen);
     try {
         anlegen(zwischen, art);
         auto c = db::Connection::open(zwischen, db::FileKind::Layout);
@@ -444,8 +448,8 @@ bool LayoutNeuSpeichern(const QString& gewählt, int Art, const LayoutFeldListe&
         tabelleSchreiben(*c, *art, felder);
         for (const WeitereArt& w : weitere) tabelleSchreiben(*c, artOderFehler(w.art), w.felder);
         c->close();
-        // As shared as the file it replaces.
-        if (QFileInfo::exists(Pfad)) db::keepModeOf(zwischen, Pfad);
+        // As shared as the file it replaces (or as any new file there).
+        db::keepModeOf(zwischen, Pfad);
         // Every kind is in the new file before it takes the name at once.
         db::replaceFile(zwischen, Pfad);
         temp.done(zwischen);

@@ -172,7 +172,12 @@ void keep(const QString& path, const QString& kept) {
         notKept(path, kept, errno);
     const QString tmp = db::fittedName(kept, QStringLiteral(".tmp"));
     QFile::remove(tmp);
-    if (!QFile::copy(path, tmp)) notKept(path, kept, EIO);
+    try {
+        db::copyFile(path, tmp);
+    } catch (const db::DbError&) {
+        QFile::remove(tmp);
+        notKept(path, kept, EIO);
+    }
     try {
         db::replaceFile(tmp, kept);
     } catch (...) {
