@@ -281,8 +281,8 @@ class TestGeteilt : public QObject {
             // mask, which the first clerk's (the owner's rwx) must pass;
             // everyone else reads.
             QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0764));
-            QVERIFY(setfacl(
-                {"-m", QString("u:%1:rw,u:%2:rwx,m::rw").arg(kZweiter).arg(kDritter), p}));
+            QVERIFY(
+                setfacl({"-m", QString("u:%1:rw,u:%2:rwx,m::rw").arg(kZweiter).arg(kDritter), p}));
         } else {
             QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
             QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
@@ -327,7 +327,8 @@ class TestGeteilt : public QObject {
         QTest::addColumn<int>("modus");
         QTest::addColumn<bool>("maske");
         QTest::addColumn<int>("wie");
-        for (int wie : {0, 1, 2, 3, 4}) QTest::addRow("0604, %s", wegName(wie)) << 0604 << false << wie;
+        for (int wie : {0, 1, 2, 3, 4})
+            QTest::addRow("0604, %s", wegName(wie)) << 0604 << false << wie;
         for (int wie : {0, 2, 4}) QTest::addRow("0606, %s", wegName(wie)) << 0606 << false << wie;
         for (int wie : {0, 1})
             QTest::addRow("held out by the mask, %s", wegName(wie)) << 0606 << true << wie;
@@ -344,10 +345,9 @@ class TestGeteilt : public QObject {
         // The group held out: the office's, or the first clerk's own.
         const gid_t draussen = maske ? gid_t(kErster) : Zweitanmeldung::kBuero;
         QVERIFY(gehört(p, kErster, draussen, mode_t(modus)));
-        QVERIFY(setfacl({"-m",
-                         maske ? QString("u:%1:rw,m::r").arg(kDritter)
-                               : QString("u:%1:rw").arg(kZweiter),
-                         p}));
+        QVERIFY(setfacl(
+            {"-m", maske ? QString("u:%1:rw,m::r").arg(kDritter) : QString("u:%1:rw").arg(kZweiter),
+             p}));
         const std::vector<Zweitanmeldung::Anmeldung> wer{
             {kErster, kErster, {kErster, Zweitanmeldung::kBuero}},
             {kDritter, kDritter, {kDritter}},
@@ -921,10 +921,9 @@ class TestGeteilt : public QObject {
             QString name = alt;
             if (DateiUmwandeln(name, &anzeige) != kol::Umwandlung::Bereit) return 7;
             kol::neueDatenbank(neu);
-            if (QFile::exists(jet) &&
-                jet::convertInPlace(jet, db::FileKind::Disciplines,
-                                    [](const QString&) { return true; }) !=
-                    jet::Conversion::Converted)
+            if (QFile::exists(jet) && jet::convertInPlace(jet, db::FileKind::Disciplines,
+                                                          [](const QString&) { return true; }) !=
+                                          jet::Conversion::Converted)
                 return 8;
             return 0;
         });
@@ -941,7 +940,8 @@ class TestGeteilt : public QObject {
         QVERIFY(journale > 0);
         QVERIFY2(stufen >= 10, qPrintable(QString::number(stufen)));
         // Every file was replaced, and is as closed as before.
-        for (const QString& p : dateien) QVERIFY2(db::fileStamp(p)->inode != inodes[p], qPrintable(p));
+        for (const QString& p : dateien)
+            QVERIFY2(db::fileStamp(p)->inode != inodes[p], qPrintable(p));
         QCOMPARE(dritterSieht(o), 0);
     }
 

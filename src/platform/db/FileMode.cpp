@@ -126,7 +126,7 @@ std::optional<quint16> makerAccess(const QByteArray& original, uid_t oldOwner) {
 }
 
 // With `narrow`, a new group of a copy gets no more than any group of the
-// old file had (see noGain).
+// old file had (see withoutGain).
 std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAcl, uid_t uid,
                          gid_t gid, ModeFor kind, std::optional<quint16> maker,
                          bool narrow = false) {
@@ -309,9 +309,11 @@ std::optional<Witness> difference(const Rights& before, const Rights& now, bool 
     for (const uid_t uid : uids) {
         if (uid == 0 || std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
         seen.push_back(uid);
-        for (const std::vector<gid_t>& groups : maker && uid == now.owner ? makers : sets) {
+        const bool itself = maker && uid == now.owner;
+        for (const std::vector<gid_t>& groups : itself ? makers : sets) {
             const quint8 was = granted(before, uid, groups), is = granted(now, uid, groups);
-            if ((is & ~was) || (!gainsOnly && (was & ~is))) return Witness{uid, groups, bool(is & ~was)};
+            if ((is & ~was) || (!gainsOnly && (was & ~is)))
+                return Witness{uid, groups, bool(is & ~was)};
         }
     }
     return std::nullopt;
@@ -395,7 +397,8 @@ ReplacementLoss replacementLoss(const QString& original) {
     const std::optional<Witness> w =
         difference({st.st_uid, st.st_gid, before}, {uid, gid, p->acl}, false);
     if (!w) return {};
-    return {ModeLoss::Groups, w->groups, gid, w->uid == uid_t(kNoId) ? uid_t(-1) : w->uid, w->gains};
+    return {ModeLoss::Groups, w->groups, gid, w->uid == uid_t(kNoId) ? uid_t(-1) : w->uid,
+            w->gains};
 }
 
 int takeModeOf(int fd, const QString& original, ModeFor kind) {

@@ -23,7 +23,7 @@ enum class ModeFor {
 // are narrowed to what they had. The new file's maker, as its owner, gets
 // what it may do with `original`. 0, or the errno of the step that failed:
 // ENOTSUP for a replacement whose rights cannot be kept for every login
-// (see replacementLoss), before anything is changed; nothing is done (0)
+// (see replacementLoss), before its mode is changed; nothing is done (0)
 // when `original` cannot be reached.
 int takeModeOf(int fd, const QString& original, ModeFor kind);
 

@@ -311,18 +311,20 @@ QString refusedForGroups(const QString& path, const ReplacementLoss& l) {
     if (l.gains && l.user == uid_t(-1) && l.groups.size() == 2 &&
         (l.groups[0] == l.group || l.groups[1] == l.group)) {
         const gid_t held = l.groups[0] == l.group ? l.groups[1] : l.groups[0];
-        return QStringLiteral("Die Datei '%1' gibt der Gruppe '%2' weniger Rechte als allen "
-                              "übrigen Benutzern. Eine neue Datei dieses Benutzers an ihrer "
-                              "Stelle gehörte der Gruppe '%3'; wer zu beiden Gruppen gehört, "
-                              "erhielte an ihr Rechte, die ihm die Datei bisher verwehrt. Sie "
-                              "wird darum nicht ersetzt.")
+        return QStringLiteral(
+                   "Die Datei '%1' gibt der Gruppe '%2' weniger Rechte als allen "
+                   "übrigen Benutzern. Eine neue Datei dieses Benutzers an ihrer "
+                   "Stelle gehörte der Gruppe '%3'; wer zu beiden Gruppen gehört, "
+                   "erhielte an ihr Rechte, die ihm die Datei bisher verwehrt. Sie "
+                   "wird darum nicht ersetzt.")
             .arg(path, groupName(held), groupName(l.group));
     }
     QString who = whoseRights(l);
     who[0] = who[0].toUpper();
-    return QStringLiteral("Die Datei '%1' gibt Benutzern und Gruppen Rechte, die eine neue Datei "
-                          "dieses Benutzers an ihrer Stelle nicht jedem genau so geben könnte: "
-                          "%2 hätte an ihr %3 Rechte als bisher. Sie wird darum nicht ersetzt.")
+    return QStringLiteral(
+               "Die Datei '%1' gibt Benutzern und Gruppen Rechte, die eine neue Datei "
+               "dieses Benutzers an ihrer Stelle nicht jedem genau so geben könnte: "
+               "%2 hätte an ihr %3 Rechte als bisher. Sie wird darum nicht ersetzt.")
         .arg(path, who, l.gains ? QStringLiteral("mehr") : QStringLiteral("weniger"));
 }
 
@@ -337,17 +339,19 @@ std::optional<DbError> replacementRefused(const QString& path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     const bool group = loss.loss == ModeLoss::Group;
-    const QString whose = group ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
-                                      .arg(groupName(st.st_gid))
-                                : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
-    return DbError(err::NoPermission,
-                   QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
-                                  "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
-                                  "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
-                                  "genau die bisherigen Rechte geben. Sie wird darum nicht "
-                                  "ersetzt.")
-                       .arg(path, whose,
-                            group ? QStringLiteral("der Gruppe") : QStringLiteral("ihrem Besitzer")));
+    const QString whose = group
+                              ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
+                                    .arg(groupName(st.st_gid))
+                              : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
+    return DbError(
+        err::NoPermission,
+        QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
+                       "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
+                       "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
+                       "genau die bisherigen Rechte geben. Sie wird darum nicht "
+                       "ersetzt.")
+            .arg(path, whose,
+                 group ? QStringLiteral("der Gruppe") : QStringLiteral("ihrem Besitzer")));
 }
 
 void requireReplaceable(const QString& path) {
