@@ -13,6 +13,8 @@ namespace db {
 
 namespace {
 
+// The file has just taken its name: the first moment another program could
+// open it.
 int named(int fd) {
     if (faultHook) faultHook("file-made");
     return fd;
