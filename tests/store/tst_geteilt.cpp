@@ -324,37 +324,46 @@ class TestGeteilt : public QObject {
     // commands refuse naming both groups; a backup gets narrower rights. A
     // login in both groups stays out before and after.
     void ausgeschlosseneGruppe_data() {
+        // The group held out: 0 the file's own (the office's), 1 the file's
+        // own by the mask (the first clerk's group), 2 one by an entry of
+        // its own (the third clerk's group).
+        QTest::addColumn<int>("fall");
         QTest::addColumn<int>("modus");
-        QTest::addColumn<bool>("maske");
         QTest::addColumn<int>("wie");
-        for (int wie : {0, 1, 2, 3, 4})
-            QTest::addRow("0604, %s", wegName(wie)) << 0604 << false << wie;
-        for (int wie : {0, 2, 4}) QTest::addRow("0606, %s", wegName(wie)) << 0606 << false << wie;
+        for (int wie : {0, 1, 2, 3, 4}) QTest::addRow("0604, %s", wegName(wie)) << 0 << 0604 << wie;
+        for (int wie : {0, 2, 4}) QTest::addRow("0606, %s", wegName(wie)) << 0 << 0606 << wie;
         for (int wie : {0, 1})
-            QTest::addRow("held out by the mask, %s", wegName(wie)) << 0606 << true << wie;
+            QTest::addRow("held out by the mask, %s", wegName(wie)) << 1 << 0606 << wie;
+        for (int wie : {0, 2})
+            QTest::addRow("held out by an entry, %s", wegName(wie)) << 2 << 0664 << wie;
     }
     void ausgeschlosseneGruppe() {
+        QFETCH(int, fall);
         QFETCH(int, modus);
-        QFETCH(bool, maske);
         QFETCH(int, wie);
         const QString o = ordner(QString("ausgeschlossen%1").arg(n));
         QVERIFY(!o.isEmpty());
         const QString p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
         const QString quelle = vereinsdatei(o);
         QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
-        // The group held out: the office's, or the first clerk's own.
-        const gid_t draussen = maske ? gid_t(kErster) : Zweitanmeldung::kBuero;
-        QVERIFY(gehört(p, kErster, draussen, mode_t(modus)));
-        QVERIFY(setfacl(
-            {"-m", maske ? QString("u:%1:rw,m::r").arg(kDritter) : QString("u:%1:rw").arg(kZweiter),
-             p}));
+        const gid_t draussen = fall == 0   ? Zweitanmeldung::kBuero
+                               : fall == 1 ? gid_t(kErster)
+                                           : gid_t(kDritter);
+        QVERIFY(gehört(p, kErster, fall == 1 ? draussen : Zweitanmeldung::kBuero, mode_t(modus)));
+        const QString eintrag = fall == 1 ? QString("u:%1:rw,m::r").arg(kDritter)
+                                : fall == 2
+                                    ? QString("u:%1:rw,g:%2:---").arg(kZweiter).arg(draussen)
+                                    : QString("u:%1:rw").arg(kZweiter);
+        QVERIFY(setfacl({"-m", eintrag, p}));
         const std::vector<Zweitanmeldung::Anmeldung> wer{
             {kErster, kErster, {kErster, Zweitanmeldung::kBuero}},
             {kDritter, kDritter, {kDritter}},
             {kVierter, kNutzer, {kNutzer, draussen}},  // in both groups
+            {2005, kNutzer, {kNutzer}},
             {65534, 65534, {}}};
         const QList<int> vorher = zugriffe(p, wer);
         QCOMPARE(vorher[2], 0);
+        QVERIFY(vorher[4] != 0);
         const quint64 inode = db::fileStamp(p)->inode;
         const auto name = [](gid_t g) {
             const struct group* gr = ::getgrgid(g);
