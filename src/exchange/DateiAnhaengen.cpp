@@ -386,7 +386,8 @@ AnhaengenZähler DateiAnhaengen(QString& Pfad, db::Connection& Ziel, UmwandelnAn
     // Every file the run makes in it bears the copy's name.
     const QString ordner = temp.addFolder(
         QDir::tempPath() + QStringLiteral("/Kolvadinwerk-Anhängen-"), QStringLiteral("Quelle."));
-    if (!QDir().mkdir(ordner))
+    // Its copy of the source is for this login alone.
+    if (!QDir().mkdir(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Der temporäre Ordner kann nicht angelegt werden."));
     const QString kopie = ordner + QStringLiteral("/Quelle.kol");

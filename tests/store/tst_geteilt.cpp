@@ -15,6 +15,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 
 #include "../Fifo.h"
@@ -25,6 +27,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TempFiles.h"
+#include "platform/jet/JetFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulPfade.h"
@@ -331,10 +334,12 @@ class TestGeteilt : public QObject {
         const QString quelle = vereinsdatei(o);
         QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
         if (maske) {
-            // The third clerk may only read, by the mask; everyone else
-            // reads and writes.
-            QVERIFY(gehört(p, kErster, kErster, 0606));
-            QVERIFY(setfacl({"-m", QString("u:%1:rw,m::r").arg(kDritter), p}));
+            // The third clerk's entry is held to reading and writing by the
+            // mask, which the first clerk's (the owner's rwx) must pass;
+            // everyone else reads.
+            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0764));
+            QVERIFY(
+                setfacl({"-m", QString("u:%1:rw,u:%2:rwx,m::rw").arg(kZweiter).arg(kDritter), p}));
         } else {
             QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
             QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
@@ -345,7 +350,7 @@ class TestGeteilt : public QObject {
             {kVierter, kNutzer, {kNutzer}},
             {65534, 65534, {}}};
         const QList<int> vorher = zugriffe(p, wer);
-        QCOMPARE(vorher, maske ? QList<int>({6, 4, 6, 6}) : QList<int>({6, 6, 0, 0}));
+        QCOMPARE(vorher, maske ? QList<int>({6, 6, 4, 4}) : QList<int>({6, 6, 0, 0}));
         const quint64 inode = db::fileStamp(p)->inode;
         // The second clerk's own group is the users' group only.
         Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
@@ -359,12 +364,89 @@ class TestGeteilt : public QObject {
         QCOMPARE(werte(neu).st_gid, kNutzer);
         QCOMPARE(zugriffe(neu, wer), vorher);
         if (maske) {
-            QVERIFY(acl(neu).contains(QString("user:%1:r--").arg(kDritter)));
+            QVERIFY(acl(neu).contains(QString("user:%1:rw-").arg(kDritter)));
+            QVERIFY(acl(neu).contains("mask::rwx"));
         } else {
             QVERIFY(acl(neu).contains("group::---"));
             QVERIFY(acl(neu).contains(QString("group:%1:rw-").arg(Zweitanmeldung::kBuero)));
         }
         if (wie != 4) QCOMPARE(schreibt(kErster, p, "Erster danach "), 0);
+    }
+
+    // A file that gives a group less than everyone else: 0604 or 0606 with
+    // the office's group held out (the second clerk by an entry), or a
+    // group held out by the mask. A new file of the second clerk's would
+    // belong to the users' group, whose rights would reach whoever is in
+    // both. Nothing replaces it: the compaction is skipped, the other
+    // commands refuse naming both groups; a backup gets narrower rights. A
+    // login in both groups stays out before and after.
+    void ausgeschlosseneGruppe_data() {
+        // The group held out: 0 the file's own (the office's), 1 the file's
+        // own by the mask (the first clerk's group), 2 one by an entry of
+        // its own (the third clerk's group).
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<int>("modus");
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 3, 4}) QTest::addRow("0604, %s", wegName(wie)) << 0 << 0604 << wie;
+        for (int wie : {0, 2, 4}) QTest::addRow("0606, %s", wegName(wie)) << 0 << 0606 << wie;
+        for (int wie : {0, 1})
+            QTest::addRow("held out by the mask, %s", wegName(wie)) << 1 << 0606 << wie;
+        for (int wie : {0, 2})
+            QTest::addRow("held out by an entry, %s", wegName(wie)) << 2 << 0664 << wie;
+    }
+    void ausgeschlosseneGruppe() {
+        QFETCH(int, fall);
+        QFETCH(int, modus);
+        QFETCH(int, wie);
+        const QString o = ordner(QString("ausgeschlossen%1").arg(n));
+        QVERIFY(!o.isEmpty());
+        const QString p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
+        const gid_t draussen = fall == 0   ? Zweitanmeldung::kBuero
+                               : fall == 1 ? gid_t(kErster)
+                                           : gid_t(kDritter);
+        QVERIFY(gehört(p, kErster, fall == 1 ? draussen : Zweitanmeldung::kBuero, mode_t(modus)));
+        const QString eintrag = fall == 1 ? QString("u:%1:rw,m::r").arg(kDritter)
+                                : fall == 2
+                                    ? QString("u:%1:rw,g:%2:---").arg(kZweiter).arg(draussen)
+                                    : QString("u:%1:rw").arg(kZweiter);
+        QVERIFY(setfacl({"-m", eintrag, p}));
+        const std::vector<Zweitanmeldung::Anmeldung> wer{
+            {kErster, kErster, {kErster, Zweitanmeldung::kBuero}},
+            {kDritter, kDritter, {kDritter}},
+            {kVierter, kNutzer, {kNutzer, draussen}},  // in both groups
+            {2005, kNutzer, {kNutzer}},
+            {65534, 65534, {}}};
+        const QList<int> vorher = zugriffe(p, wer);
+        QCOMPARE(vorher[2], 0);
+        QVERIFY(vorher[4] != 0);
+        const quint64 inode = db::fileStamp(p)->inode;
+        const auto name = [](gid_t g) {
+            const struct group* gr = ::getgrgid(g);
+            return gr ? QString::fromLocal8Bit(gr->gr_name) : QString::number(g);
+        };
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const QString fehler = ersetzen(wie, p, quelle);
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            if (wie == 0 || wie == 4) return fehler.isEmpty() ? 0 : 1;
+            return fehler.contains(QString("Die Datei '%1' gibt der Gruppe '%2' weniger Rechte "
+                                           "als allen übrigen Benutzern")
+                                       .arg(p, name(draussen))) &&
+                           fehler.contains(QString("gehörte der Gruppe '%1'").arg(name(kNutzer)))
+                       ? 0
+                       : 2;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(db::fileStamp(p)->inode, inode);
+        QCOMPARE(zugriffe(p, wer), vorher);
+        if (wie == 4) {
+            // A backup never more open than the file.
+            const QList<int> sicherung = zugriffe(kol::backupPath(p), wer);
+            for (int i = 0; i < vorher.size(); ++i)
+                QVERIFY2((sicherung[i] & ~vorher[i]) == 0, qPrintable(QString::number(i)));
+        }
+        QVERIFY(QDir(o).entryList({"*.neu", "*.tmp", "*.KOM", "*-journal"}).isEmpty());
     }
 
     // A file system without ACLs: a replacement that would take the owner's
@@ -835,6 +917,105 @@ class TestGeteilt : public QObject {
             return f.open(QIODevice::ReadOnly) ? 1 : 0;
         });
         QCOMPARE(dritter.ende(), 0);
+    }
+
+    // What a third login of the users' group can open in the folder: 1 when
+    // anything but an empty lock file (which never holds data), 2 when it
+    // saw a journal there.
+    static int dritterSieht(const QString& o) {
+        Zweitanmeldung dritter({kVierter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            int r = 0;
+            for (const QString& name :
+                 QDir(o).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+                if (name.endsWith("-journal")) r |= 2;
+                const int fd =
+                    ::open(p8(o + '/' + name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd < 0) continue;
+                char x = 0;
+                const bool sperre = name.endsWith(".ldb") && ::read(fd, &x, 1) == 0;
+                ::close(fd);
+                if (sperre) continue;
+                std::fprintf(stderr, "geöffnet: %s\n", qPrintable(name));
+                r |= 1;
+            }
+            return r;
+        });
+        return dritter.ende();
+    }
+
+    // The files of the office, closed to the users' group, and the second
+    // clerk of that group (umask 022, sharing them by an entry) opens one,
+    // writes, closes it with its compaction, saves a selection over another,
+    // converts one of an older layout and one of the old program, and makes
+    // one anew. Whenever a file of the program's takes its name, a copy
+    // moves on or a write is under way, a third login of the users' group
+    // tries to open every file in the folder: it never gets one.
+    void kopieNieOffener() {
+        const QString o = ordner("nieOffener");
+        QVERIFY(!o.isEmpty());
+        const QString x = vereinsdatei(o), y = vereinsdatei(o), alt = alteDatei(o),
+                      neu = vereinsdatei(o);
+        QStringList dateien{x, y, alt, neu};
+        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
+        const QString jet = o + "/jet.pro";
+        if (!ordnerJet.isEmpty()) {
+            QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), jet));
+            dateien << jet;
+        }
+        for (const QString& p : dateien) {
+            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
+            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
+        }
+        QCOMPARE(dritterSieht(o), 0);
+        std::map<QString, quint64> inodes;
+        for (const QString& p : dateien) inodes[p] = db::fileStamp(p)->inode;
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung& k) {
+            std::mutex einer;
+            db::faultHook = [&](const char*) {
+                const std::lock_guard<std::mutex> l(einer);
+                if (!k.melden() || !k.warten()) _exit(3);
+            };
+            MeldungenMerken anzeige;
+            if (!kol::backupDatabase(x)) return 4;
+            {
+                auto c = db::Connection::open(x, db::FileKind::ClubDatabase);
+                db::Transaction t(*c);
+                c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Zweiter ')");
+                db::faultHook("journal");
+                t.commit();
+                c->close();
+            }
+            if (kol::compactDatabase(x)) return 5;
+            {
+                auto q = db::Connection::open(x, db::FileKind::ClubDatabase);
+                auto vereine = db::Recordset::table(*q, "Vereinsliste");
+                if (kol::AuswahlSpeichern(vereine, *q, y, anzeige) != 4) return 6;
+            }
+            QString name = alt;
+            if (DateiUmwandeln(name, &anzeige) != kol::Umwandlung::Bereit) return 7;
+            kol::neueDatenbank(neu);
+            if (QFile::exists(jet) && jet::convertInPlace(jet, db::FileKind::Disciplines,
+                                                          [](const QString&) { return true; }) !=
+                                          jet::Conversion::Converted)
+                return 8;
+            return 0;
+        });
+        int stufen = 0, offen = 0, journale = 0;
+        while (zweiter.abwarten()) {
+            const int r = dritterSieht(o);
+            ++stufen;
+            if (r < 0 || r > 3 || (r & 1)) ++offen;
+            if (r == 2) ++journale;
+            zweiter.los();
+        }
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(offen, 0);
+        QVERIFY(journale > 0);
+        QVERIFY2(stufen >= 10, qPrintable(QString::number(stufen)));
+        // Every file was replaced, and is as closed as before.
+        for (const QString& p : dateien)
+            QVERIFY2(db::fileStamp(p)->inode != inodes[p], qPrintable(p));
+        QCOMPARE(dritterSieht(o), 0);
     }
 
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another

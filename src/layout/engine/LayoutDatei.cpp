@@ -277,6 +277,10 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     // lock: the start's clean-up tells a killed run's from a live one's by it.
     KopieGesperrt gesperrt(kompdatei(pfad));
     QFile::remove(zwischen);
+    // Listed as the run's own: made closed to others, as it gets the old
+    // file's rows before it gets its rights.
+    db::TempFiles temp(QStringLiteral("Layout"));
+    temp.add(zwischen);
     try {
         anlegen(zwischen, art);
         auto c = db::Connection::open(zwischen, db::FileKind::Layout);

@@ -32,7 +32,7 @@ Connection::Connection(sqlite3* db, const QString& path, const QString& self)
 Connection::~Connection() { close(); }
 
 sqlite3* Connection::openHandle(const QString& path, int flags) {
-    useFittedLogNames();
+    useEngineFileLayer();
     sqlite3* db = nullptr;
     // One user-interface thread uses the database: no engine mutexes.
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,

@@ -20,6 +20,7 @@ namespace {
 // then entries of tag, permissions and id, little-endian, sorted by tag and
 // id. No library needed.
 const char* const kAclName = "system.posix_acl_access";
+const char* const kDefaultAclName = "system.posix_acl_default";
 constexpr quint32 kAclVersion = 2;
 constexpr quint32 kNoId = 0xffffffffu;
 enum Tag : quint16 {
@@ -39,18 +40,18 @@ using Acl = std::vector<Entry>;
 
 bool unsupported(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS; }
 
-// The file's own ACL, or nothing when it has none beyond its mode (or the
-// file system keeps none).
-std::optional<Acl> readAcl(const QByteArray& path) {
+// The file's own ACL (or a folder's default one), or nothing when it has
+// none beyond its mode (or the file system keeps none).
+std::optional<Acl> readAcl(const QByteArray& path, const char* name = kAclName) {
     std::vector<char> raw(256);
     for (;;) {
-        const ssize_t n = ::getxattr(path.constData(), kAclName, raw.data(), raw.size());
+        const ssize_t n = ::getxattr(path.constData(), name, raw.data(), raw.size());
         if (n >= 0) {
             raw.resize(size_t(n));
             break;
         }
         if (errno != ERANGE) return std::nullopt;
-        const ssize_t need = ::getxattr(path.constData(), kAclName, nullptr, 0);
+        const ssize_t need = ::getxattr(path.constData(), name, nullptr, 0);
         if (need < 0) return std::nullopt;
         raw.resize(size_t(need) + 64);
     }
@@ -111,8 +112,24 @@ struct Plan {
     ModeLoss loss = ModeLoss::None;  // whose rights are lost without the ACL
 };
 
+// What the new file's maker may do with the old file, where it is not its
+// owner: that is what it gets as the new file's owner, no more (a login
+// that may only read never writes a copy of its own into the engine's log)
+// and no less (it writes what it makes). Root keeps the old owner.
+std::optional<quint16> makerAccess(const QByteArray& original, uid_t oldOwner) {
+    const uid_t me = ::geteuid();
+    if (me == 0 || me == oldOwner) return std::nullopt;
+    quint16 perm = 0;
+    for (const auto& [how, bit] : {std::pair{R_OK, 4}, std::pair{W_OK, 2}, std::pair{X_OK, 1}})
+        if (::faccessat(AT_FDCWD, original.constData(), how, AT_EACCESS) == 0) perm |= quint16(bit);
+    return perm;
+}
+
+// With `narrow`, a new group of a copy gets no more than any group of the
+// old file had (see withoutGain).
 std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAcl, uid_t uid,
-                         gid_t gid, ModeFor kind) {
+                         gid_t gid, ModeFor kind, std::optional<quint16> maker,
+                         bool narrow = false) {
     Plan p;
     p.acl = oldAcl ? *oldAcl : fromMode(old.st_mode);
     Acl& acl = p.acl;
@@ -136,14 +153,20 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
     };
 
     const quint16 ownerPerm = user->perm;
-    if (kind == ModeFor::LockFile) user->perm |= 6;
+    if (kind == ModeFor::LockFile)
+        user->perm |= 6;
+    else if (maker && uid != old.st_uid)
+        user->perm = *maker;
     if (gid != old.st_gid) {
         // Its members keep what they had by an entry; the new group's had
         // what everyone else had, or their own entry's rights.
         const Entry* named = find(acl, Group, quint32(old.st_gid));
         const quint16 kept = quint16((group->perm | (named ? named->perm : 0)) & mask);
         const Entry* own = find(acl, Group, quint32(gid));
-        const quint16 newGroup = own ? quint16(own->perm & mask) : other->perm;
+        quint16 newGroup = own ? quint16(own->perm & mask) : other->perm;
+        if (narrow && !own)
+            for (const Entry& e : acl)
+                if (e.tag == GroupObj || e.tag == Group) newGroup &= e.perm & mask;
         if (kept != other->perm || hasNamed(Group)) {
             set(Group, quint32(old.st_gid), kept);
             p.loss = ModeLoss::Group;
@@ -202,6 +225,100 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
     return p;
 }
 
+// A file's rights as the kernel weighs them.
+struct Rights {
+    uid_t owner;
+    gid_t group;
+    const Acl& acl;
+};
+
+// The accesses (each a set of the bits rwx, as one bit of eight) that the
+// kernel grants a login of user `uid` in `groups`: its owner's entry, its
+// own, else what any one entry of its groups gives, and "other" only where
+// none of its groups has one.
+quint8 granted(const Rights& r, uid_t uid, const std::vector<gid_t>& groups) {
+    const auto upTo = [](quint16 perm) {
+        quint8 bits = 0;
+        for (int want = 0; want < 8; ++want)
+            if ((want & ~perm) == 0) bits |= quint8(1u << want);
+        return bits;
+    };
+    quint16 mask = 7, other = 0;
+    for (const Entry& e : r.acl) {
+        if (e.tag == Mask) mask = e.perm;
+        if (e.tag == Other) other = e.perm;
+    }
+    for (const Entry& e : r.acl) {
+        if (e.tag == UserObj && uid == r.owner) return upTo(e.perm);
+        if (e.tag == User && uid != r.owner && e.id == uid) return upTo(e.perm & mask);
+    }
+    const auto in = [&groups](gid_t g) {
+        return std::find(groups.begin(), groups.end(), g) != groups.end();
+    };
+    bool matched = false;
+    quint8 bits = 0;
+    for (const Entry& e : r.acl)
+        if ((e.tag == GroupObj && in(r.group)) || (e.tag == Group && in(gid_t(e.id)))) {
+            matched = true;
+            bits |= upTo(e.perm & mask);
+        }
+    return matched ? bits : upTo(other);
+}
+
+// A login whose access differs between two rights: a user named in them
+// (or anyone else, kNoId) in the groups given.
+struct Witness {
+    uid_t uid = uid_t(kNoId);
+    std::vector<gid_t> groups;
+    bool gains = false;
+};
+
+// The groups of this login.
+std::vector<gid_t> ownGroups() {
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)) + 1);
+    const int n = ::getgroups(int(groups.size()), groups.data());
+    groups.resize(size_t(std::max(n, 0)));
+    groups.push_back(::getegid());
+    return groups;
+}
+
+// The first login that `now` gives more than `before` did (or, unless
+// `gainsOnly`, less). Root is never asked: it keeps its access; nor is
+// this login in other groups than its own, where it owns the new file
+// (it gets what it may do now). A login's groups count by the entries
+// they match: where any set of them makes a difference, one or two of
+// them do, so only those are tried.
+std::optional<Witness> difference(const Rights& before, const Rights& now, bool gainsOnly) {
+    std::vector<uid_t> uids{uid_t(kNoId), before.owner, now.owner};
+    std::vector<gid_t> gids{before.group, now.group};
+    for (const Acl* acl : {&before.acl, &now.acl})
+        for (const Entry& e : *acl) {
+            if (e.tag == User) uids.push_back(uid_t(e.id));
+            if (e.tag == Group) gids.push_back(gid_t(e.id));
+        }
+    std::sort(gids.begin(), gids.end());
+    gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
+    std::vector<std::vector<gid_t>> sets{{}};
+    for (size_t a = 0; a < gids.size(); ++a) {
+        sets.push_back({gids[a]});
+        for (size_t b = a + 1; b < gids.size(); ++b) sets.push_back({gids[a], gids[b]});
+    }
+    const bool maker = now.owner == ::geteuid() && before.owner != now.owner;
+    const std::vector<std::vector<gid_t>> makers{ownGroups()};
+    std::vector<uid_t> seen;
+    for (const uid_t uid : uids) {
+        if (uid == 0 || std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
+        seen.push_back(uid);
+        const bool itself = maker && uid == now.owner;
+        for (const std::vector<gid_t>& groups : itself ? makers : sets) {
+            const quint8 was = granted(before, uid, groups), is = granted(now, uid, groups);
+            if ((is & ~was) || (!gainsOnly && (was & ~is)))
+                return Witness{uid, groups, bool(is & ~was)};
+        }
+    }
+    return std::nullopt;
+}
+
 bool member(gid_t gid) {
     if (::getegid() == gid) return true;
     const int n = ::getgroups(0, nullptr);
@@ -216,12 +333,51 @@ bool aclsKept(const QByteArray& path) {
     return ::getxattr(path.constData(), kAclName, nullptr, 0) >= 0 || !unsupported(errno);
 }
 
+// The plan for a copy, narrowed where it would give a login more than the
+// old file did (it gave a group less than everyone else, and the copy's
+// new group would give its members that): the new group gets no more than
+// any of the old groups had, or, where even that is not enough, the copy
+// is closed to all but its maker.
+Plan withoutGain(const struct stat& old, const std::optional<Acl>& oldAcl, uid_t uid, gid_t gid,
+                 const std::optional<quint16>& maker, Plan p) {
+    const Acl before = oldAcl ? *oldAcl : fromMode(old.st_mode);
+    const auto gains = [&](const Plan& q) {
+        return difference({old.st_uid, old.st_gid, before}, {uid, gid, q.acl}, true).has_value();
+    };
+    if (!gains(p)) return p;
+    if (std::optional<Plan> narrower = plan(old, oldAcl, uid, gid, ModeFor::Copy, maker, true);
+        narrower && !gains(*narrower))
+        return *narrower;
+    const Entry* owner = find(p.acl, UserObj);
+    const quint16 own = owner ? owner->perm : 6;
+    Plan closed;
+    closed.plainMode = mode_t(own) << 6;
+    closed.acl = fromMode(closed.plainMode);
+    return closed;
+}
+
+// The file's mode as the umask leaves it, for a file made with 0666.
+mode_t umaskedMode() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok) return 0666 & ~mode_t(mask);
+            }
+    // Without /proc: read by setting it, and set back at once.
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
 }  // namespace
 
-ModeLoss replacementLoss(const QString& original) {
+ReplacementLoss replacementLoss(const QString& original) {
     const QByteArray orig = QFile::encodeName(original);
     struct stat st {};
-    if (::stat(orig.constData(), &st) != 0) return ModeLoss::None;
+    if (::stat(orig.constData(), &st) != 0) return {};
     // Who a new file of this login's beside it would belong to.
     const uid_t me = ::geteuid();
     const uid_t uid = me == 0 ? st.st_uid : me;
@@ -232,9 +388,17 @@ ModeLoss replacementLoss(const QString& original) {
         gid = ::stat(dir.constData(), &folder) == 0 && (folder.st_mode & S_ISGID) ? folder.st_gid
                                                                                   : ::getegid();
     }
-    const std::optional<Plan> p = plan(st, readAcl(orig), uid, gid, ModeFor::Replacement);
-    if (!p || !p->needsAcl || aclsKept(orig)) return ModeLoss::None;
-    return p->loss;
+    const std::optional<Acl> acl = readAcl(orig);
+    const std::optional<Plan> p =
+        plan(st, acl, uid, gid, ModeFor::Replacement, makerAccess(orig, st.st_uid));
+    if (!p) return {};
+    if (p->needsAcl && !aclsKept(orig)) return {p->loss, {}, gid};
+    const Acl before = acl ? *acl : fromMode(st.st_mode);
+    const std::optional<Witness> w =
+        difference({st.st_uid, st.st_gid, before}, {uid, gid, p->acl}, false);
+    if (!w) return {};
+    return {ModeLoss::Groups, w->groups, gid, w->uid == uid_t(kNoId) ? uid_t(-1) : w->uid,
+            w->gains};
 }
 
 int takeModeOf(int fd, const QString& original, ModeFor kind) {
@@ -247,8 +411,16 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     struct stat now {};
     if (::fstat(fd, &now) != 0) return errno;
     const std::optional<Acl> acl = readAcl(orig);
-    const std::optional<Plan> p = plan(st, acl, now.st_uid, now.st_gid, kind);
+    const std::optional<quint16> maker =
+        kind == ModeFor::LockFile ? std::nullopt : makerAccess(orig, st.st_uid);
+    std::optional<Plan> p = plan(st, acl, now.st_uid, now.st_gid, kind, maker);
     if (!p) return EINVAL;
+    if (kind == ModeFor::Copy) p = withoutGain(st, acl, now.st_uid, now.st_gid, maker, *p);
+    // A replacement that would give anyone other rights is not made.
+    if (kind == ModeFor::Replacement &&
+        difference({st.st_uid, st.st_gid, acl ? *acl : fromMode(st.st_mode)},
+                   {now.st_uid, now.st_gid, p->acl}, false))
+        return ENOTSUP;
     // The narrower mode first; writing the ACL sets the mode from it.
     if (::fchmod(fd, p->plainMode) != 0) return errno;
     if (!p->needsAcl) {
@@ -267,13 +439,58 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     return 0;
 }
 
-int takeModeOf(const QString& path, const QString& original, ModeFor kind) {
+namespace {
+
+// A descriptor of the regular file at `path` (not followed), or -1 with errno.
+int openRegular(const QString& path) {
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return -1;
     struct stat st {};
-    int result = ::fstat(fd, &st) != 0 ? errno : !S_ISREG(st.st_mode) ? EINVAL : 0;
-    if (result == 0) result = takeModeOf(fd, original, kind);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+int takeModeOf(const QString& path, const QString& original, ModeFor kind) {
+    const int fd = openRegular(path);
+    if (fd < 0) return errno;
+    const int result = takeModeOf(fd, original, kind);
+    ::close(fd);
+    return result;
+}
+
+int giveNewFileMode(const QString& path) {
+    const int fd = openRegular(path);
+    if (fd < 0) return errno;
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    // The folder's default ACL, as the kernel gives it to a file made with
+    // 0666; else the umask decides.
+    const std::optional<Acl> def = readAcl(folder, kDefaultAclName);
+    Acl acl = def ? *def : fromMode(umaskedMode());
+    const bool masked = find(acl, Mask) != nullptr;
+    for (Entry& e : acl)
+        if (e.tag == UserObj || e.tag == Other || e.tag == (masked ? Mask : GroupObj)) e.perm &= 6;
+    const Entry* user = find(acl, UserObj);
+    const Entry* group = find(acl, masked ? Mask : GroupObj);
+    const Entry* other = find(acl, Other);
+    int result = 0;
+    if (!user || !group || !other)
+        result = EINVAL;
+    else if (::fchmod(fd, mode_t(user->perm) << 6 | mode_t(group->perm) << 3 | other->perm) != 0)
+        result = errno;
+    else if (acl.size() > 3) {
+        const QByteArray raw = written(acl);
+        if (::fsetxattr(fd, kAclName, raw.constData(), size_t(raw.size()), 0) != 0) result = errno;
+    } else if (::fremovexattr(fd, kAclName) != 0 && errno != ENODATA && !unsupported(errno)) {
+        result = errno;
+    }
     ::close(fd);
     return result;
 }

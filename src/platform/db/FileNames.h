@@ -15,7 +15,9 @@ QString fittedName(const QString& stem, const QString& ending);
 QString engineSideName(const QString& database, const char* ending);
 
 // Makes the engine use fitted names for its logs of a database whose name
-// leaves no room for the usual ones. Called before every opening.
-void useFittedLogNames();
+// leaves no room for the usual ones, and make each file it keeps beside a
+// database with the database's rights before the file has its name.
+// Called before every opening.
+void useEngineFileLayer();
 
 }  // namespace db

@@ -26,6 +26,7 @@
 #include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
@@ -108,7 +109,7 @@ namespace {
 class RawHandle {
   public:
     RawHandle(const QString& path, int flags) {
-        useFittedLogNames();
+        useEngineFileLayer();
         QByteArray p = QFile::encodeName(path);
         rc_ = sqlite3_open_v2(p.constData(), &h_, flags, nullptr);
         if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, 3000);
@@ -292,25 +293,66 @@ QString userName(uid_t uid) {
 
 }  // namespace
 
+namespace {
+
+// Who a login is whose rights a new file would change, as the message says
+// it: "wer zur Gruppe 'a' gehört", "der Benutzer 'b'", ...
+QString whoseRights(const ReplacementLoss& l) {
+    if (l.user != uid_t(-1)) return QStringLiteral("der Benutzer '%1'").arg(userName(l.user));
+    if (l.groups.empty()) return QStringLiteral("wer zu keiner ihrer Gruppen gehört");
+    if (l.groups.size() == 1)
+        return QStringLiteral("wer zur Gruppe '%1' gehört").arg(groupName(l.groups[0]));
+    return QStringLiteral("wer zu den Gruppen '%1' und '%2' gehört")
+        .arg(groupName(l.groups[0]), groupName(l.groups[1]));
+}
+
+QString refusedForGroups(const QString& path, const ReplacementLoss& l) {
+    // The usual case: a group held out, whose members are also in the new
+    // file's group.
+    if (l.gains && l.user == uid_t(-1) && l.groups.size() == 2 &&
+        (l.groups[0] == l.group || l.groups[1] == l.group)) {
+        const gid_t held = l.groups[0] == l.group ? l.groups[1] : l.groups[0];
+        return QStringLiteral(
+                   "Die Datei '%1' gibt der Gruppe '%2' weniger Rechte als allen "
+                   "übrigen Benutzern. Eine neue Datei dieses Benutzers an ihrer "
+                   "Stelle gehörte der Gruppe '%3'; wer zu beiden Gruppen gehört, "
+                   "erhielte an ihr Rechte, die ihm die Datei bisher verwehrt. Sie "
+                   "wird darum nicht ersetzt.")
+            .arg(path, groupName(held), groupName(l.group));
+    }
+    QString who = whoseRights(l);
+    who[0] = who[0].toUpper();
+    return QStringLiteral(
+               "Die Datei '%1' gibt Benutzern und Gruppen Rechte, die eine neue Datei "
+               "dieses Benutzers an ihrer Stelle nicht jedem genau so geben könnte: "
+               "%2 hätte an ihr %3 Rechte als bisher. Sie wird darum nicht ersetzt.")
+        .arg(path, who, l.gains ? QStringLiteral("mehr") : QStringLiteral("weniger"));
+}
+
+}  // namespace
+
 std::optional<DbError> replacementRefused(const QString& path, const QString& besides) {
     if (std::optional<DbError> refused = nameRefused(path, besides)) return refused;
-    const ModeLoss loss = replacementLoss(path);
-    if (loss == ModeLoss::None) return std::nullopt;
+    const ReplacementLoss loss = replacementLoss(path);
+    if (loss.loss == ModeLoss::None) return std::nullopt;
+    if (loss.loss == ModeLoss::Groups)
+        return DbError(err::NoPermission, refusedForGroups(path, loss));
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
-    const QString whose = loss == ModeLoss::Group
+    const bool group = loss.loss == ModeLoss::Group;
+    const QString whose = group
                               ? QStringLiteral("gehört zur Gruppe '%1' eines anderen Benutzers")
                                     .arg(groupName(st.st_gid))
                               : QStringLiteral("gehört dem Benutzer '%1'").arg(userName(st.st_uid));
-    return DbError(err::NoPermission,
-                   QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
-                                  "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
-                                  "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
-                                  "genau die bisherigen Rechte geben. Sie wird darum nicht "
-                                  "ersetzt.")
-                       .arg(path, whose,
-                            loss == ModeLoss::Group ? QStringLiteral("der Gruppe")
-                                                    : QStringLiteral("ihrem Besitzer")));
+    return DbError(
+        err::NoPermission,
+        QStringLiteral("Die Datei '%1' %2. Ihr Dateisystem kennt keine "
+                       "Zugriffsrechte für einzelne Benutzer und Gruppen (ACL): Eine "
+                       "neue Datei dieses Benutzers an ihrer Stelle könnte %3 nicht "
+                       "genau die bisherigen Rechte geben. Sie wird darum nicht "
+                       "ersetzt.")
+            .arg(path, whose,
+                 group ? QStringLiteral("der Gruppe") : QStringLiteral("ihrem Besitzer")));
 }
 
 void requireReplaceable(const QString& path, const QString& besides) {
@@ -329,7 +371,11 @@ void keepMode(int fd, const QString& original, const QString& path) {
 }  // namespace
 
 void keepModeOf(const QString& path, const QString& original) {
-    modeSet(takeModeOf(path, original, ModeFor::Replacement), path, original);
+    struct stat st {};
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0 && errno == ENOENT)
+        modeSet(giveNewFileMode(path), path, original);
+    else
+        modeSet(takeModeOf(path, original, ModeFor::Replacement), path, original);
 }
 
 bool programFile(const QString& path) {
@@ -515,6 +561,13 @@ bool compactFile(const QString& given, const QString& givenSide) {
     if (writeProtected(path)) throw writeProtectedError(path);
     QFile::remove(sideFile);
     try {
+        // The engine would make the copy with the umask's mode: it writes
+        // into an empty file closed to others instead.
+        const int made = makeFile(sideFile, 0600);
+        if (made < 0)
+            throw diskError(
+                QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(sideFile), errno);
+        ::close(made);
         int appId = vacuumInto(path, sideFile);
         if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
         int fd = ::open(QFile::encodeName(sideFile).constData(), O_RDONLY | O_CLOEXEC);
@@ -573,7 +626,9 @@ bool copyThroughEngine(const QString& source, const QString& target, Flush flush
     QString tmp = fittedName(target, QStringLiteral(".tmp"));
     QByteArray t = QFile::encodeName(tmp);
     ::unlink(t.constData());
-    int out = ::open(t.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Closed to all but this login until it is complete: only then it gets
+    // the source's rights.
+    int out = makeFile(tmp, 0600);
     if (out < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(tmp),
                         errno);
@@ -668,8 +723,7 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
     if (in < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
                         errno);
-    const int out =
-        ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int out = makeFile(to, 0600);
     if (out < 0) {
         const int e = errno;
         ::close(in);
@@ -796,6 +850,21 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
     copyThroughEngine(source, target, flush, Source::Ours);
 }
 
+void copyFile(const QString& from, const QString& to) {
+    if (!copyPlain(from, to, true, from)) throw notFoundError(from);
+    try {
+        const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden").arg(to),
+                            errno);
+        const auto closer = qScopeGuard([fd] { ::close(fd); });
+        keepMode(fd, from, to);
+    } catch (...) {
+        QFile::remove(to);
+        throw;
+    }
+}
+
 void copyUnopenedDatabase(const QString& source, const QString& target) {
     if (!QFileInfo(source).isFile()) throw notFoundError(source);
     if (needsLogs(source) || !copyThroughEngine(source, target, Flush::Now, Source::Unopened))
@@ -829,7 +898,12 @@ void keepUnder(const QString& path, const QString& kept, TempFiles& run) {
     run.done(kept);
     const QString tmp = run.add(fittedName(kept, QStringLiteral(".tmp")));
     QFile::remove(tmp);
-    if (!QFile::copy(path, tmp)) throw notKept(path, kept, EIO);
+    try {
+        copyFile(path, tmp);  // closed to others until it has the original's rights
+    } catch (const DbError&) {
+        QFile::remove(tmp);
+        throw notKept(path, kept, EIO);
+    }
     run.made(tmp);
     replaceFile(tmp, kept);
     run.done(tmp);
@@ -846,9 +920,10 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     // waits for the lock and then finds the new file.
     const SoleLock alone(to);
     alone.require();
-    // The new file is as protected and as shared as the old one.
+    // The new file is as protected and as shared as the old one (or as any
+    // new file there).
     const bool there = QFileInfo::exists(to);
-    if (there) keepModeOf(from, to);
+    keepModeOf(from, to);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the

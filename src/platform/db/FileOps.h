@@ -25,8 +25,10 @@ bool compactFile(const QString& path, const QString& sideFile);
 enum class Flush { Now, Later };
 
 // Copies the bytes of the database file at `source` to `target`: into a
-// temporary file beside `target`, flushed, then renamed over it, so that
-// `target` is always either the old or the complete new copy. A read
+// temporary file beside `target`, closed to all but this login until it is
+// complete and has the source's rights as a copy keeps them (takeModeOf),
+// flushed, then renamed over it, so that `target` is always either the old
+// or the complete new copy. A read
 // transaction on the source keeps writers out while the bytes are read.
 // With Flush::Later the copy is renamed without waiting for the disk: only
 // for a `target` that is itself a temporary name, which the caller puts in
@@ -35,7 +37,7 @@ void copyDatabase(const QString& source, const QString& target, Flush flush = Fl
 
 // Copies a database file that this program did not open (another may have
 // left it with a rollback journal or write-ahead log) as the engine sees it,
-// into a new file `target` of the process's default mode and without a log,
+// into a new file `target` closed to all but this login and without a log,
 // which takes its name when complete. Nothing is written to the source or
 // its logs: where the file needs them, it and its logs are copied as they
 // are and the engine completes the copy. The program must hold no
@@ -44,6 +46,11 @@ void copyDatabase(const QString& source, const QString& target, Flush flush = Fl
 // (err::NotADatabase), before anything is read or written. A source that
 // keeps changing while it is copied fails as in use (inUseError).
 void copyUnopenedDatabase(const QString& source, const QString& target);
+
+// Copies the file at `from` byte for byte into a new file `to`, closed to
+// all but this login until it is complete and has `from`'s rights as a
+// copy keeps them (takeModeOf). DbError when it cannot.
+void copyFile(const QString& from, const QString& to);
 
 // Puts the new database `from` in the place of the file `to` as replaceFile
 // does, holding `to`'s lock alone throughout, and removes the logs the
@@ -66,8 +73,10 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 void replaceDatabase(const QString& from, const QString& to, const QString& keptAs = {});
 
 // Gives the file at `path` the mode, group and ACL of `original` (see
-// takeModeOf) before it takes that file's place; DbError when it cannot,
-// the refusal's (replacementRefused) where the rights cannot be kept.
+// takeModeOf) before it takes that file's place, or, where `original`
+// does not exist, what any new file there gets (giveNewFileMode); DbError
+// when it cannot, the refusal's (replacementRefused) where the rights
+// cannot be kept.
 void keepModeOf(const QString& path, const QString& original);
 
 // Why this login may not put a new file in the place of the file at `path`,
@@ -170,7 +179,9 @@ bool sameFile(const QString& first, const QString& second);
 // yet renamed, "replace-kept" when it has given the old file its second
 // name; "lock-remove" when a last holder is about to remove a lock
 // file; "copy-look" when the copy of an unopened database with its logs has
-// looked at its files and not yet read them.
+// looked at its files and not yet read them; "file-made" when a file the
+// program makes (makeFile) has just taken its name, which may be inside
+// the engine: a hook must not throw there.
 extern std::function<void(const char* stage)> faultHook;
 
 }  // namespace db

@@ -18,6 +18,7 @@
 #include "platform/db/FileMode.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -92,29 +93,16 @@ void giveModeOf(int fd, const QString& guarded) {
 
 constexpr int kOpenFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
 
-// Creates the lock file `k` with its mode already given where it can: made
-// unnamed in its folder and linked under its name, so that no other program
-// finds it with the umask's narrower mode. Where that link is refused (no
-// /proc, or a system that does not allow it), it is made under its name and
-// given its mode at once after; readOnlyRefusal covers that moment. -1 with
-// errno EEXIST when another program made it first.
+// Creates the lock file `k` with its mode already given, so that no other
+// program finds it with the umask's narrower mode; where it must be made
+// under its name first, it is closed to others until then, and another
+// program that meets it so waits for it (young). -1 with errno EEXIST when
+// another program made it first.
 int createLockFile(const QString& k, const QString& guarded) {
-    const QByteArray p = QFile::encodeName(k);
-    const QByteArray ordner = QFile::encodeName(QFileInfo(k).absolutePath());
-    int fd = ::open(ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) {
+    return makeFile(k, 0600, [&guarded](int fd, const QString&) {
         giveModeOf(fd, guarded);
-        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
-        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return fd;
-        const int fehler = errno;
-        ::close(fd);
-        errno = fehler;
-        if (fehler == EEXIST) return -1;
-    }
-    fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    if (fd >= 0) giveModeOf(fd, guarded);
-    return fd;
+        return 0;
+    });
 }
 
 struct Opened {

@@ -23,6 +23,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 
 namespace db {
@@ -439,26 +440,13 @@ void TempFiles::made(const QString& path, const QString& now) {
     if (!identity.isEmpty()) record('#' + identity + '\0' + entry('+', path));
 }
 
-int TempFiles::create(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
-    // Made without a name and noted before it takes one: a kill at any
-    // step leaves no file under the name that the note does not know.
-    int fd = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                    O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        const QByteArray eigen = "/proc/self/fd/" + QByteArray::number(fd);
-        made(path, QString::fromLatin1(eigen));
-        if (::linkat(AT_FDCWD, eigen.constData(), AT_FDCWD, p.constData(), AT_SYMLINK_FOLLOW) == 0)
-            return fd;
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        if (error == EEXIST) return -1;
-    }
-    // Where a file cannot be made without a name: noted at once after.
-    fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) made(path);
-    return fd;
+int TempFiles::create(const QString& path, mode_t mode) {
+    // Noted before it takes its name: a kill at any step leaves no file
+    // under the name that the note does not know.
+    return makeFile(path, mode, [&](int, const QString& self) {
+        made(path, self);
+        return 0;
+    });
 }
 
 QString TempFiles::addFolder(const QString& stem, const QString& files) {

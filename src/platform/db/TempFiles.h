@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -55,10 +57,11 @@ class TempFiles {
     // file system tells that file from any later one (see FileFacts).
     // Without this, only a database that carries the run's mark goes.
     void made(const QString& path, const QString& now = {});
-    // Makes the listed `path` as a new empty file, noted as made before it
-    // has the name; its descriptor, or -1 (errno EEXIST when something is
-    // there).
-    int create(const QString& path);
+    // Makes the listed `path` as a new empty file of `mode` (closed to all
+    // but this login unless given), noted as made before it has the name;
+    // its descriptor, or -1 (errno EEXIST when something is there). A copy
+    // of a file made there gets that file's rights only when complete.
+    int create(const QString& path, mode_t mode = 0600);
     // The file took its final name (or is gone): no longer listed.
     void done(const QString& path);
 

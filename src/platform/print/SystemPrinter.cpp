@@ -234,8 +234,9 @@ void SystemPrinter::beginJob() {
         outputFile_ = newOutputFile();
         partNote_ = std::make_unique<db::TempFiles>(QStringLiteral("Druck"));
         partFile_ = partNote_->add(outputFile_ + QStringLiteral(".part"));
-        // Made through the note, so that a kill's clean-up knows the file.
-        const int fd = partNote_->create(partFile_);
+        // Made through the note, so that a kill's clean-up knows the file;
+        // a print file is the user's, of the umask's mode.
+        const int fd = partNote_->create(partFile_, 0666);
         jobFile_ = std::make_unique<QFile>();
         if (fd < 0 || !jobFile_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
             if (fd >= 0) ::close(fd);
@@ -352,7 +353,7 @@ void SystemPrinter::keepAsFile(int fd) {
     db::TempFiles note(QStringLiteral("Druck"));
     const QString part = note.add(file + QStringLiteral(".part"));
     QFile out;
-    const int partFd = QDir().mkpath(outputFolder()) ? note.create(part) : -1;
+    const int partFd = QDir().mkpath(outputFolder()) ? note.create(part, 0666) : -1;
     bool written =
         partFd >= 0 && out.open(partFd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle);
     if (partFd >= 0 && !written) ::close(partFd);
