@@ -1018,6 +1018,68 @@ class TestGeteilt : public QObject {
         QCOMPARE(dritterSieht(o), 0);
     }
 
+    // A clerk's write killed half way, with pages of it in the file and its
+    // journal beside it: the third login opens neither, and the other clerk's
+    // next opening rolls the write back, reads what was committed, and finds
+    // the file sound and the journal gone.
+    void getoeteterSchreiber_data() {
+        QTest::addColumn<uint>("schreiber");
+        QTest::newRow("the second clerk writes, the owner opens") << uint(kZweiter);
+        QTest::newRow("the owner writes, the second clerk opens") << uint(kErster);
+    }
+    void getoeteterSchreiber() {
+        QFETCH(uint, schreiber);
+        const QString o = ordner(QString("getoetet%1").arg(schreiber));
+        QVERIFY(!o.isEmpty());
+        const QString x = vereinsdatei(o);
+        const auto stand = [&x] {
+            auto c = db::Connection::open(x, db::FileKind::ClubDatabase);
+            const QString s =
+                c->scalar("SELECT count(*) || '/' || group_concat(Ort, '|') FROM Vereinsliste")
+                    .toString();
+            const QString geprüft = c->scalar("PRAGMA integrity_check").toString();
+            c->close();
+            return geprüft == "ok" ? s : QString();
+        };
+        const QString vorher = stand();
+        QVERIFY(!vorher.isEmpty());
+        QVERIFY(gehört(x, kErster, Zweitanmeldung::kBuero, 0660));
+        QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), x}));
+        const auto anmeldung = [](uid_t wer) {
+            return wer == kErster ? Zweitanmeldung::Anmeldung{kErster, kErster,
+                                                               {kErster, Zweitanmeldung::kBuero}}
+                                  : Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
+        };
+        QFile f(x);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        Zweitanmeldung w(anmeldung(schreiber), 022, [&](Zweitanmeldung&) {
+            auto c = db::Connection::open(x, db::FileKind::ClubDatabase);
+            // A small cache: the write spills its pages into the file.
+            c->execute("PRAGMA cache_size = 2");
+            c->execute("BEGIN");
+            c->execute(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO Vereinsliste (Ort, VereinsName, VNummer) "
+                "SELECT 'Neuort ' || i || ' ', 'Neuverein ' || i || ' ', 5000 + i FROM n");
+            c->execute("UPDATE Vereinsliste SET Ort = 'Umbenannt ' WHERE VereinsID <= 3");
+            ::raise(SIGKILL);
+            return 1;
+        });
+        QCOMPARE(w.ende(), 128);
+        QVERIFY(QFileInfo(x + "-journal").size() > 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() != bytes);  // the file alone is not what was committed
+        f.close();
+        QCOMPARE(dritterSieht(o), 2);
+        Zweitanmeldung leser(anmeldung(schreiber == kErster ? kZweiter : kErster), 022,
+                             [&](Zweitanmeldung&) { return stand() == vorher ? 0 : 1; });
+        QCOMPARE(leser.ende(), 0);
+        QVERIFY(!QFileInfo::exists(x + "-journal"));
+        QCOMPARE(stand(), vorher);
+    }
+
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another
     // login) puts under that name later stays at the next start, and so do
     // the files of the user's in "Datei anhängen"'s own folder of a killed
