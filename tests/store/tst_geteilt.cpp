@@ -1,10 +1,10 @@
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
-#include <sqlite3.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <pwd.h>
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -1089,9 +1089,10 @@ class TestGeteilt : public QObject {
         QVERIFY(gehört(x, kErster, Zweitanmeldung::kBuero, 0660));
         QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), x}));
         const auto anmeldung = [](uid_t wer) {
-            return wer == kErster ? Zweitanmeldung::Anmeldung{kErster, kErster,
-                                                               {kErster, Zweitanmeldung::kBuero}}
-                                  : Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
+            if (wer == kErster)
+                return Zweitanmeldung::Anmeldung{
+                    kErster, kErster, {kErster, Zweitanmeldung::kBuero}};
+            return Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
         };
         QFile f(x);
         QVERIFY(f.open(QIODevice::ReadOnly));
