@@ -138,8 +138,9 @@ QString Laufdateien::unfertig(const QString& name) {
     const QString pfad = temp_->add(name + unfertigEndung);
     QFile::remove(pfad);
     // Made here, so that a clean-up after a kill takes this very file and
-    // nothing else that may lie under the name by then.
-    const int fd = temp_->create(pfad);
+    // nothing else that may lie under the name by then; a report is the
+    // user's, of the umask's mode.
+    const int fd = temp_->create(pfad, 0666);
     if (fd < 0) {
         QFile datei(pfad);
         zugriffsFehler(datei);

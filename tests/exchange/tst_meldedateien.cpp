@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QHash>
 #include <QRegularExpression>
@@ -262,6 +264,28 @@ class TestMeldedateien : public QObject {
         for (const char* teil : {"V", "M", "Z"})
             QVERIFY(QFile::exists(o + QString("SND.%1.2024.03.09.2.txt").arg(teil)));
         QVERIFY(!QFile::exists(o + "SND.V.2024.03.09.0.txt"));
+    }
+
+    // The report files and the log are the user's, as any file a program
+    // makes in the chosen folder: of the umask's mode, for a colleague who
+    // sends them on.
+    void reportFilesOfTheUmasksMode_data() {
+        QTest::addColumn<int>("maske");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 002") << 002;
+    }
+    void reportFilesOfTheUmasksMode() {
+        QFETCH(int, maske);
+        const mode_t vorher = ::umask(mode_t(maske));
+        const QString o = lauf(beispiel(), ordner());
+        ::umask(vorher);
+        const QStringList dateien = QDir(o).entryList(QDir::Files);
+        QCOMPARE(dateien.size(), 4);
+        for (const QString& d : dateien) {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(o + d).constData(), &st) == 0);
+            QCOMPARE(int(st.st_mode & 0777), 0666 & ~maske);
+        }
     }
 
     // A run that fails keeps its log, the record of how far it came, and

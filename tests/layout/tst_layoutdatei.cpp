@@ -73,6 +73,8 @@ class TestLayoutDatei : public QObject {
     void fremdeDateiOhneAcl();
     void nurLesendeAnmeldung();
     void konvertieren();
+    void konvertierenUnterNeuemNamen_data();
+    void konvertierenUnterNeuemNamen();
     void langerName_data();
     void langerName();
     void konvertierenLaesstQuelleBeiFehler_data();
@@ -525,6 +527,35 @@ void TestLayoutDatei::konvertieren() {
     auto c = db::Connection::open(p, db::FileKind::Layout);
     for (const char* t : {"Einzelurkunde", "Vereinsurkunde"})
         QCOMPARE(c->scalar(QString("SELECT count(*) FROM %1 WHERE Typ = 0").arg(t)).toInt(), 2);
+}
+
+// An old-format file of another ending becomes "<name>.lay" beside it: the
+// new file has the old one's rights, not those any new file in the folder
+// would get, and the old file keeps its own under the backup name.
+void TestLayoutDatei::konvertierenUnterNeuemNamen_data() {
+    QTest::addColumn<int>("rechte");
+    QTest::newRow("private") << 0600;
+    QTest::newRow("group may write") << 0660;
+}
+
+void TestLayoutDatei::konvertierenUnterNeuemNamen() {
+    QFETCH(int, rechte);
+    LayoutFixture fx;
+    const QString p = alteDatei(fx.pfad("A.urk"));
+    QVERIFY(::chmod(QFile::encodeName(p).constData(), mode_t(rechte)) == 0);
+    const mode_t maske = ::umask(022);
+    const auto zurück = qScopeGuard([maske] { ::umask(maske); });
+    LayoutFeldListe felder;
+    QString name = p;
+    QVERIFY(DateiLesen(name, 1, false, felder));
+    QCOMPARE(name, fx.pfad("A.lay"));
+    QCOMPARE(felder[1].Text, QString("Einzelurkunde Text"));
+    for (const QString& f : {fx.pfad("A.lay"), fx.pfad("A.alt")}) {
+        struct stat st {};
+        QVERIFY(::stat(QFile::encodeName(f).constData(), &st) == 0);
+        QCOMPARE(int(st.st_mode & 07777), rechte);
+    }
+    QVERIFY(!QFile::exists(p));
 }
 
 // Names at the file system's limit of 255 bytes: "Speichern unter" and the

@@ -1,9 +1,14 @@
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -14,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -919,6 +925,36 @@ class TestGeteilt : public QObject {
         QCOMPARE(dritter.ende(), 0);
     }
 
+    // From here on this process, and the children it forks, make no file
+    // without a name, as on a file system that cannot (vfat, a network
+    // share): each such opening fails as there. True when `ordner` refuses
+    // one then.
+    static bool ohneNamenloseDateien(const QString& ordner) {
+        constexpr __u32 ohneNamen = 020000000;  // O_TMPFILE without O_DIRECTORY
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 0, 7),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 2),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[2])),
+            BPF_STMT(BPF_JMP | BPF_JA | BPF_K, 2),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_open, 0, 2),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, args[1])),
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, ohneNamen, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EOPNOTSUPP & SECCOMP_RET_DATA)),
+        };
+        struct sock_fprog programm {
+            sizeof filter / sizeof filter[0], filter
+        };
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
+            return false;
+        const int fd = ::open(p8(ordner).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (fd >= 0) ::close(fd);
+        return fd < 0 && errno == EOPNOTSUPP;
+    }
+
     // What a third login of the users' group can open in the folder: 1 when
     // anything but an empty lock file (which never holds data), 2 when it
     // saw a journal there.
@@ -950,8 +986,14 @@ class TestGeteilt : public QObject {
     // one anew. Whenever a file of the program's takes its name, a copy
     // moves on or a write is under way, a third login of the users' group
     // tries to open every file in the folder: it never gets one.
+    void kopieNieOffener_data() {
+        QTest::addColumn<bool>("namenlos");
+        QTest::newRow("files made without a name first") << true;
+        QTest::newRow("a file system that makes none without a name") << false;
+    }
     void kopieNieOffener() {
-        const QString o = ordner("nieOffener");
+        QFETCH(bool, namenlos);
+        const QString o = ordner(namenlos ? "nieOffener" : "nieOffenerOhneNamenlos");
         QVERIFY(!o.isEmpty());
         const QString x = vereinsdatei(o), y = vereinsdatei(o), alt = alteDatei(o),
                       neu = vereinsdatei(o);
@@ -970,6 +1012,7 @@ class TestGeteilt : public QObject {
         std::map<QString, quint64> inodes;
         for (const QString& p : dateien) inodes[p] = db::fileStamp(p)->inode;
         Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung& k) {
+            if (!namenlos && !ohneNamenloseDateien(o)) return 9;
             std::mutex einer;
             db::faultHook = [&](const char*) {
                 const std::lock_guard<std::mutex> l(einer);
@@ -1016,6 +1059,69 @@ class TestGeteilt : public QObject {
         for (const QString& p : dateien)
             QVERIFY2(db::fileStamp(p)->inode != inodes[p], qPrintable(p));
         QCOMPARE(dritterSieht(o), 0);
+    }
+
+    // A clerk's write killed half way, with pages of it in the file and its
+    // journal beside it: the third login opens neither, and the other clerk's
+    // next opening rolls the write back, reads what was committed, and finds
+    // the file sound and the journal gone.
+    void getoeteterSchreiber_data() {
+        QTest::addColumn<uint>("schreiber");
+        QTest::newRow("the second clerk writes, the owner opens") << uint(kZweiter);
+        QTest::newRow("the owner writes, the second clerk opens") << uint(kErster);
+    }
+    void getoeteterSchreiber() {
+        QFETCH(uint, schreiber);
+        const QString o = ordner(QString("getoetet%1").arg(schreiber));
+        QVERIFY(!o.isEmpty());
+        const QString x = vereinsdatei(o);
+        const auto stand = [&x] {
+            auto c = db::Connection::open(x, db::FileKind::ClubDatabase);
+            const QString s =
+                c->scalar("SELECT count(*) || '/' || group_concat(Ort, '|') FROM Vereinsliste")
+                    .toString();
+            const QString geprüft = c->scalar("PRAGMA integrity_check").toString();
+            c->close();
+            return geprüft == "ok" ? s : QString();
+        };
+        const QString vorher = stand();
+        QVERIFY(!vorher.isEmpty());
+        QVERIFY(gehört(x, kErster, Zweitanmeldung::kBuero, 0660));
+        QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), x}));
+        const auto anmeldung = [](uid_t wer) {
+            if (wer == kErster)
+                return Zweitanmeldung::Anmeldung{
+                    kErster, kErster, {kErster, Zweitanmeldung::kBuero}};
+            return Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
+        };
+        QFile f(x);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        f.close();
+        Zweitanmeldung w(anmeldung(schreiber), 022, [&](Zweitanmeldung&) {
+            auto c = db::Connection::open(x, db::FileKind::ClubDatabase);
+            // A small cache: the write spills its pages into the file.
+            c->execute("PRAGMA cache_size = 2");
+            c->execute("BEGIN");
+            c->execute(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                "INSERT INTO Vereinsliste (Ort, VereinsName, VNummer) "
+                "SELECT 'Neuort ' || i || ' ', 'Neuverein ' || i || ' ', 5000 + i FROM n");
+            c->execute("UPDATE Vereinsliste SET Ort = 'Umbenannt ' WHERE VereinsID <= 3");
+            ::raise(SIGKILL);
+            return 1;
+        });
+        QCOMPARE(w.ende(), 128);
+        QVERIFY(QFileInfo(x + "-journal").size() > 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll() != bytes);  // the file alone is not what was committed
+        f.close();
+        QCOMPARE(dritterSieht(o), 2);
+        Zweitanmeldung leser(anmeldung(schreiber == kErster ? kZweiter : kErster), 022,
+                             [&](Zweitanmeldung&) { return stand() == vorher ? 0 : 1; });
+        QCOMPARE(leser.ende(), 0);
+        QVERIFY(!QFileInfo::exists(x + "-journal"));
+        QCOMPARE(stand(), vorher);
     }
 
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another

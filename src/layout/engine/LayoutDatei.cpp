@@ -315,8 +315,7 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
         if (neu == pfad) {
             db::replaceDatabase(zwischen, pfad, sicherung);
         } else {
-            db::keepModeOf(zwischen, pfad);
-            db::replaceDatabase(zwischen, neu);
+            db::replaceDatabase(zwischen, neu, {}, pfad);
             // Under its backup name the old file keeps its own rights.
             db::replaceFile(pfad, sicherung);
         }

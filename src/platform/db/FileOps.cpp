@@ -911,7 +911,8 @@ void keepUnder(const QString& path, const QString& kept, TempFiles& run) {
 
 }  // namespace
 
-void replaceDatabase(const QString& from, const QString& given, const QString& keptAs) {
+void replaceDatabase(const QString& from, const QString& given, const QString& keptAs,
+                     const QString& rightsOf) {
     // A link stays a link: the file it points to is the one replaced.
     const QString to = fileItself(given);
     // A rename would replace a file this user may not write without a word.
@@ -923,7 +924,7 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     // The new file is as protected and as shared as the old one (or as any
     // new file there).
     const bool there = QFileInfo::exists(to);
-    keepModeOf(from, to);
+    keepModeOf(from, rightsOf.isEmpty() ? to : rightsOf);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the

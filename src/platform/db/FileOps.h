@@ -69,8 +69,11 @@ void copyFile(const QString& from, const QString& to);
 // hard links), which takes the place of what was there; a run killed
 // before the rename leaves that name to the clean-up (removeLeftovers),
 // which takes it away again. A second name `keptAs` of `to` that such a
-// run left counts as kept already, not as another name.
-void replaceDatabase(const QString& from, const QString& to, const QString& keptAs = {});
+// run left counts as kept already, not as another name. With `rightsOf`
+// the new file takes that file's rights instead of `to`'s: a file that
+// takes a new name in the place of another.
+void replaceDatabase(const QString& from, const QString& to, const QString& keptAs = {},
+                     const QString& rightsOf = {});
 
 // Gives the file at `path` the mode, group and ACL of `original` (see
 // takeModeOf) before it takes that file's place, or, where `original`
