@@ -542,6 +542,9 @@ class Schweiger : public Lauscher {
 // To a document's head: read the document to its end, then ask again with
 // its IPP message.
 const QByteArray GanzLesen = QByteArrayLiteral("<ganz lesen>");
+// The same, by a server that ignores the request's Expect: it never says
+// "100 Continue".
+const QByteArray GanzLesenTaub = QByteArrayLiteral("<ganz lesen, taub>");
 // Nothing is answered, and the connection stays open.
 const QByteArray Schweigen = QByteArrayLiteral("<schweigen>");
 // The connection is reset (the peer's TCP reset, not its orderly close).
@@ -560,10 +563,11 @@ struct Teilung {
 // A print server of a few lines on a port of localhost. Each request is
 // handed to `antwort` with its head and its IPP message (nullptr for a
 // document sent in pieces, of which only the head is read unless the answer
-// asks for the rest: GanzLesen); what it returns goes back, and an empty
-// reply hangs up. It counts the requests, and the answers it sent apart
-// as `teilung` asks; it notes when the connection of each operation's
-// first request ended, and whether an answer could not go out whole.
+// asks for the rest: GanzLesen, with "100 Continue" where the head expects
+// it); what it returns goes back, and an empty reply hangs up. It counts
+// the requests, and the answers it sent apart as `teilung` asks; it notes
+// when the connection of each operation's first request ended, and whether
+// an answer could not go out whole.
 class Kleindienst : public Lauscher {
   public:
     using Antwort = std::function<QByteArray(const QByteArray& kopf, ipp_t* anfrage)>;
@@ -696,12 +700,12 @@ class Kleindienst : public Lauscher {
                 if (!v.ganz) {
                     ++anfragen_;
                     const QByteArray antwort = antwort_(kopf, nullptr);
-                    if (antwort != GanzLesen) {
+                    if (antwort != GanzLesen && antwort != GanzLesenTaub) {
                         senden(v, antwort);
                         return false;  // the document itself is not read
                     }
                     v.ganz = true;
-                    if (klein.contains("expect: 100-continue"))
+                    if (antwort == GanzLesen && klein.contains("expect: 100-continue"))
                         senden(v, "HTTP/1.1 100 Continue\r\n\r\n");
                 }
                 qsizetype bis = 0;
@@ -777,10 +781,11 @@ class Kleindienst : public Lauscher {
 };
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
-// when it is not 0, and what `mehr` adds.
+// when it is not 0, and what `mehr` adds. Without the request (a document's
+// head) it answers none in particular.
 QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0,
                       const std::function<void(ipp_t*)>& mehr = {}) {
-    ipp_t* r = ippNewResponse(anfrage);
+    ipp_t* r = anfrage ? ippNewResponse(anfrage) : ippNew();
     ippSetStatusCode(r, status);
     if (auftrag > 0) ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", auftrag);
     if (mehr) mehr(r);
@@ -1930,20 +1935,26 @@ class TestCupsDruck : public QObject {
     }
 
     // A hand-over that ends without a clear answer. The document cut off
-    // (the server hangs up on it) never prints: the job is cancelled, and
-    // the message says that the connection broke off. After the whole
+    // (the server hangs up on its head) never prints: the job is cancelled,
+    // and the message says that the connection broke off. So it is when the
+    // server answers the head before "100 Continue" (a refusal, a login
+    // wanted): no byte of the document goes out, the job is cancelled and
+    // the answer told. A server deaf to the Expect gets the document all the
+    // same, a moment later. After the whole
     // document, the server is asked on a new connection what became of the
     // job: with its document it prints, without it is cancelled, and with
     // no answer nobody knows. A Create-Job without an answer is looked for
     // by its name among the user's jobs and cancelled. Each cancelling
     // comes after the user has been told.
     void ungewisseUebergabe_data() {
-        QTest::addColumn<bool>("angelegt");     // Create-Job is answered with job 42
-        QTest::addColumn<QString>("dokument");  // "Kopf", "Ende": hung up on there; "still"
-        QTest::addColumn<int>("zustand");       // the job's state when asked; 0: no answer
-        QTest::addColumn<int>("dokumente");     // its documents then
+        QTest::addColumn<bool>("angelegt");  // Create-Job is answered with job 42
+        // "Kopf", "Ende": hung up on there; "still"; "taub": no "100 Continue";
+        // an HTTP status, or "IPP": the head answered with that at once
+        QTest::addColumn<QString>("dokument");
+        QTest::addColumn<int>("zustand");    // the job's state when asked; 0: no answer
+        QTest::addColumn<int>("dokumente");  // its documents then
         QTest::addColumn<int>("ergebnis");
-        QTest::addColumn<QString>("grund");
+        QTest::addColumn<QString>("grund");    // "%1" the server's address
         QTest::addColumn<int>("abgebrochen");  // the job cancelled; 0: none
         const int gedruckt = int(print::JobOutcome::Printed),
                   abgelehnt = int(print::JobOutcome::Refused),
@@ -1953,6 +1964,19 @@ class TestCupsDruck : public QObject {
         const QString nicht = ab + QStringLiteral("der Auftrag wird nicht gedruckt.");
         QTest::newRow("Abbruch im Dokument")
             << true << "Kopf" << 0 << 0 << abgelehnt << nicht << 42;
+        const QString randlos = QStringLiteral("Der Drucker „Randlos“");
+        QTest::newRow("Anmeldung vor dem Dokument")
+            << true << "401" << 0 << 0 << abgelehnt
+            << print::cups::loginWanted(QStringLiteral("%1"), Randlos) << 42;
+        QTest::newRow("zu groß vor dem Dokument")
+            << true << "413" << 0 << 0 << abgelehnt
+            << randlos + " hat den Druckauftrag abgelehnt (Request Entity Too Large)" << 42;
+        QTest::newRow("nicht verfügbar vor dem Dokument")
+            << true << "503" << 0 << 0 << abgelehnt << randlos + " ist nicht erreichbar" << 42;
+        QTest::newRow("IPP-Ablehnung vor dem Dokument")
+            << true << "IPP" << 0 << 0 << abgelehnt
+            << randlos + " hat den Druckauftrag abgelehnt (Format unbekannt)" << 42;
+        QTest::newRow("taub für Expect") << true << "taub" << 0 << 0 << gedruckt << QString() << 0;
         QTest::newRow("Antwort bleibt aus, Auftrag fertig")
             << true << "still" << int(IPP_JSTATE_COMPLETED) << 1 << gedruckt << QString() << 0;
         QTest::newRow("Antwort bleibt aus, Auftrag wartet")
@@ -1979,8 +2003,23 @@ class TestCupsDruck : public QObject {
         std::mutex m;
         QList<int> abbrueche;
         QByteArray name;
+        const int status = dokument.toInt();
         Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
-            if (!a) return dokument == QStringLiteral("Kopf") ? QByteArray() : GanzLesen;
+            if (!a) {
+                if (dokument == QStringLiteral("Kopf")) return QByteArray();
+                if (dokument == QStringLiteral("taub")) return GanzLesenTaub;
+                if (status == HTTP_STATUS_UNAUTHORIZED) return anmelden({}, nullptr);
+                if (status > 0)
+                    return "HTTP/1.1 " + QByteArray::number(status) + ' ' +
+                           httpStatus(http_status_t(status)) + "\r\nContent-Length: 0\r\n\r\n";
+                if (dokument == QStringLiteral("IPP"))
+                    return ippAntwort(
+                        nullptr, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, 0, [](ipp_t* r) {
+                            ippAddString(r, IPP_TAG_OPERATION, IPP_TAG_TEXT, "status-message",
+                                         nullptr, "Format unbekannt");
+                        });
+                return GanzLesen;
+            }
             switch (ippGetOperation(a)) {
                 case IPP_OP_CREATE_JOB: {
                     std::lock_guard<std::mutex> lock(m);
@@ -1988,6 +2027,7 @@ class TestCupsDruck : public QObject {
                     return angelegt ? ippAntwort(a, IPP_STATUS_OK, 42) : Schweigen;
                 }
                 case IPP_OP_SEND_DOCUMENT:
+                    if (dokument == QStringLiteral("taub")) return ippAntwort(a, IPP_STATUS_OK, 42);
                     return dokument == QStringLiteral("still") ? Schweigen : QByteArray();
                 case IPP_OP_GET_JOB_ATTRIBUTES:
                     if (zustand == 0) return QByteArray();
@@ -2020,7 +2060,9 @@ class TestCupsDruck : public QObject {
         const qint64 dauer = uhr.elapsed();
         qInfo("UNGEWISS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(d.reason));
         QCOMPARE(int(d.outcome), ergebnis);
-        QCOMPARE(d.reason, grund);
+        QCOMPARE(d.reason, grund.contains(QStringLiteral("%1"))
+                               ? grund.arg(QString::fromUtf8(dienst.adresse()))
+                               : grund);
         QCOMPARE(d.jobId, ergebnis == int(print::JobOutcome::Refused) ? 0 : 42);
         QVERIFY2(dauer < print::cups::AnswerMs + 1000, qPrintable(QString::number(dauer)));
         // The name is the program's own, and no other job has it.

@@ -19,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 constexpr double PollSeconds = 0.05;
 constexpr auto Poll = std::chrono::milliseconds(50);
 
+// How long data sent in pieces waits for the server's "100 Continue", as
+// libcups and curl wait: a server that ignores the Expect gets it then.
+constexpr int ContinueMs = 1000;
+
 // More than any real answer: the printer list of 30 queues with all their
 // paper sizes is well below a megabyte.
 constexpr size_t MaxAnswerBytes = size_t(8) << 20;
@@ -42,6 +46,8 @@ ipp_status_t statusOf(http_status_t h) {
             return IPP_STATUS_ERROR_FORBIDDEN;
         case HTTP_STATUS_BAD_REQUEST:
             return IPP_STATUS_ERROR_BAD_REQUEST;
+        case HTTP_STATUS_REQUEST_TOO_LARGE:
+            return IPP_STATUS_ERROR_REQUEST_VALUE;
         case HTTP_STATUS_NOT_IMPLEMENTED:
             return IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED;
         case HTTP_STATUS_ERROR:
@@ -204,9 +210,10 @@ bool Link::post(ipp_t* request, const char* resource, size_t length) {
     answerBytes_ = 0;
     bool sent = !gaveUp_ && ready();
     if (sent) {
-        // As libcups's own request, without waiting for "100 Continue".
+        // As libcups's own request. Only data that follows in pieces waits
+        // for "100 Continue": a message sent whole is read by then.
         httpClearFields(http_);
-        httpSetExpect(http_, http_status_t(0));
+        httpSetExpect(http_, length ? http_status_t(0) : HTTP_STATUS_CONTINUE);
         httpSetField(http_, HTTP_FIELD_CONTENT_TYPE, "application/ipp");
         httpSetLength(http_, length);
         if (const char* login = httpGetAuthString(http_); login && *login)
@@ -260,7 +267,26 @@ http_status_t Link::startDocument(const QByteArray& queue, int id, const QByteAr
     arm(true);
     const bool sent = post(request, ("/printers/" + queue).constData(), 0);
     ippDelete(request);
-    return sent ? HTTP_STATUS_CONTINUE : HTTP_STATUS_ERROR;
+    return sent ? firstWord() : HTTP_STATUS_ERROR;
+}
+
+http_status_t Link::firstWord() {
+    // The request's message goes out now. Should that fail, the server may
+    // have answered and hung up: its answer is read all the same.
+    httpFlushWrite(http_);
+    if (!httpWait(http_, std::min(ContinueMs, msLeft())))
+        // Silence: the data goes out, unless the deadline passed meanwhile.
+        return goOn(http_, this) ? HTTP_STATUS_CONTINUE : note(HTTP_STATUS_ERROR);
+    const http_status_t h = httpUpdate(http_);
+    if (h == HTTP_STATUS_CONTINUE) return h;
+    // An answer before the data: none of it is sent, whatever the answer.
+    if (h == HTTP_STATUS_OK) {
+        ippDelete(message());
+        return h;
+    }
+    note(h);
+    if (h == HTTP_STATUS_ERROR && !gaveUp_ && httpError(http_) == 0) cutOff_ = true;
+    return h;
 }
 
 http_status_t Link::writeDocument(const char* data, size_t length) {
@@ -313,25 +339,7 @@ ipp_t* Link::receive(const char* resource, bool& again) {
         }
         h = httpUpdate(http_);
     }
-    if (h == HTTP_STATUS_OK) {
-        ipp_t* response = ippNew();
-        ipp_state_t state;
-        while ((state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
-            if (state == IPP_STATE_ERROR) break;
-        if (state == IPP_STATE_DATA) {
-            ippAnswer_ = true;
-            status_ = ippGetStatusCode(response);
-            ipp_attribute_t* m = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
-            message_ = QString::fromUtf8(m ? ippGetString(m, 0, nullptr) : ippErrorString(status_));
-            return response;
-        }
-        ippDelete(response);
-        if (!gaveUp_) cutOff_ = true;
-        note(HTTP_STATUS_ERROR);
-        // Nothing more is read on it.
-        ::shutdown(httpGetFd(http_), SHUT_RDWR);
-        return nullptr;
-    }
+    if (h == HTTP_STATUS_OK) return message();
     note(h);
     if (h == HTTP_STATUS_ERROR) {
         if (!gaveUp_ && httpError(http_) == 0) cutOff_ = true;
@@ -347,6 +355,26 @@ ipp_t* Link::receive(const char* resource, bool& again) {
         else
             note(HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED);
     }
+    return nullptr;
+}
+
+ipp_t* Link::message() {
+    ipp_t* response = ippNew();
+    ipp_state_t state;
+    while ((state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
+        if (state == IPP_STATE_ERROR) break;
+    if (state == IPP_STATE_DATA) {
+        ippAnswer_ = true;
+        status_ = ippGetStatusCode(response);
+        ipp_attribute_t* m = ippFindAttribute(response, "status-message", IPP_TAG_TEXT);
+        message_ = QString::fromUtf8(m ? ippGetString(m, 0, nullptr) : ippErrorString(status_));
+        return response;
+    }
+    ippDelete(response);
+    if (!gaveUp_) cutOff_ = true;
+    note(HTTP_STATUS_ERROR);
+    // Nothing more is read on it.
+    ::shutdown(httpGetFd(http_), SHUT_RDWR);
     return nullptr;
 }
 

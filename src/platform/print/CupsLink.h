@@ -52,7 +52,9 @@ class Link {
     ipp_t* exchange(ipp_t* request, const char* resource);
     // The PDF document of job `id` on the queue, sent in pieces: each step
     // gives HTTP_STATUS_CONTINUE while all goes well; the end reads the
-    // answer to it, nullptr when none came whole.
+    // answer to it, nullptr when none came whole. No byte of it goes out
+    // before the server has had its word on the request (or kept silent a
+    // moment): an answer or a hang-up then means it was not sent.
     http_status_t startDocument(const QByteArray& queue, int id, const QByteArray& title);
     http_status_t writeDocument(const char* data, size_t length);
     ipp_t* endDocument(const char* resource);
@@ -83,11 +85,16 @@ class Link {
     // The connection, made anew unless it is clean.
     bool ready();
     // Sends the request's head and message; `length` 0: its data follows
-    // in pieces.
+    // in pieces, once the server agrees (firstWord).
     bool post(ipp_t* request, const char* resource, size_t length);
+    // The server's first word on a request whose data is still to come:
+    // HTTP_STATUS_CONTINUE to send it; else the data is not to be sent.
+    http_status_t firstWord();
     // The answer, or nullptr; `again`: a login was given, the request is
     // to be sent once more.
     ipp_t* receive(const char* resource, bool& again);
+    // The IPP message of an answer whose head said 200, or nullptr.
+    ipp_t* message();
     // A step that gave `h`; other than HTTP_STATUS_CONTINUE, the request
     // failed without an answer.
     http_status_t note(http_status_t h);
