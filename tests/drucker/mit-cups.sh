@@ -128,12 +128,17 @@ queue() {
   local name=$1 ppd=$2
   mkdir -p "$dir/$name"
   chmod 0777 "$dir/$name"
-  lpadmin -p "$name" -E -v "kolpdf:/$name" -P "$ppd" 2>>"$dir/log/lpadmin.out" || skip "lpadmin -p $name schlägt fehl"
+  # A daemon busy on a loaded machine may miss a request: asked again.
+  for _ in 1 2 3 4 5; do
+    lpadmin -p "$name" -E -v "kolpdf:/$name" -P "$ppd" 2>>"$dir/log/lpadmin.out" && return 0
+    sleep 0.5
+  done
+  skip "lpadmin -p $name schlägt fehl: $(tail -1 "$dir/log/lpadmin.out")"
 }
 queue Randlos "$pdfppd"
 queue Buerolaser "$here/buero-laser.ppd"
 # For a test that deletes it.
 queue Weg "$pdfppd"
-lpadmin -d Randlos
+for _ in 1 2 3 4 5; do lpadmin -d Randlos 2>>"$dir/log/lpadmin.out" && break; sleep 0.5; done
 
 "$@"
