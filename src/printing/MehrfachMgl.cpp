@@ -187,8 +187,8 @@ void KopfMehrfachMgl(Seitenlauf& s) {
 }
 
 void mehrfachRumpf(Seitenlauf& s, bool alle) {
-    const std::optional<qint32> verein =
-        alle ? std::nullopt : std::optional<qint32>(AktuellerVerein());
+    std::optional<qint32> verein;  // set apart: gcc 12 misreads the ternary's optional
+    if (!alle) verein = AktuellerVerein();
     const Mehrfache mehrfache(*Verbindung, verein);
     const auto& schuetzen = mehrfache.schuetzen();
     const qint64 n = qint64(schuetzen.size());
