@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -715,8 +714,10 @@ bool needsLogs(const QString& path) {
 
 // A plain copy of one file into a new one; false, and nothing made, when
 // `from` is gone. A log (not `follow`) must be a regular file itself; the
-// source of `source` is named when it is not.
-bool copyPlain(const QString& from, const QString& to, bool follow, const QString& source) {
+// source of `source` is named when it is not. `complete`, when given, gets
+// the new file's descriptor once all is written, before it is closed.
+bool copyPlain(const QString& from, const QString& to, bool follow, const QString& source,
+               const std::function<void(int fd)>& complete = {}) {
     const int in = openRegular(from, follow);
     if (in < 0 && errno == ENOENT) return false;
     if (in < 0 && errno == EINVAL) throw notRegular(source);
@@ -745,6 +746,14 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
         }
     }
     ::close(in);
+    if (!error && complete) {
+        try {
+            complete(out);
+        } catch (...) {
+            ::close(out);
+            throw;
+        }
+    }
     if (::close(out) != 0 && !error) error = errno;
     if (error)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht kopiert werden").arg(from),
@@ -851,18 +860,16 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
 }
 
 void copyFile(const QString& from, const QString& to) {
-    if (!copyPlain(from, to, true, from)) throw notFoundError(from);
-    try {
-        const int fd = ::open(QFile::encodeName(to).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geöffnet werden").arg(to),
-                            errno);
-        const auto closer = qScopeGuard([fd] { ::close(fd); });
-        keepMode(fd, from, to);
-    } catch (...) {
-        QFile::remove(to);
-        throw;
-    }
+    // The rights go on the descriptor the copy was written through.
+    const auto rights = [&](int fd) {
+        try {
+            keepMode(fd, from, to);
+        } catch (...) {
+            QFile::remove(to);
+            throw;
+        }
+    };
+    if (!copyPlain(from, to, true, from, rights)) throw notFoundError(from);
 }
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
