@@ -124,21 +124,26 @@ done
 # KOL_CUPS_PID lets a test freeze the daemon (SIGSTOP) and wake it again.
 export CUPS_SERVER="127.0.0.1:$port" KOL_CUPS_DIR="$dir" KOL_CUPS_PID="$pid"
 
+# A daemon busy on a loaded machine may miss a request: asked again.
+admin() {
+  for _ in 1 2 3 4 5; do
+    lpadmin "$@" 2>>"$dir/log/lpadmin.out" && return 0
+    sleep 0.5
+  done
+  return 1
+}
+
 queue() {
   local name=$1 ppd=$2
   mkdir -p "$dir/$name"
   chmod 0777 "$dir/$name"
-  # A daemon busy on a loaded machine may miss a request: asked again.
-  for _ in 1 2 3 4 5; do
-    lpadmin -p "$name" -E -v "kolpdf:/$name" -P "$ppd" 2>>"$dir/log/lpadmin.out" && return 0
-    sleep 0.5
-  done
-  skip "lpadmin -p $name schlägt fehl: $(tail -1 "$dir/log/lpadmin.out")"
+  admin -p "$name" -E -v "kolpdf:/$name" -P "$ppd" ||
+    skip "lpadmin -p $name schlägt fehl: $(tail -1 "$dir/log/lpadmin.out")"
 }
 queue Randlos "$pdfppd"
 queue Buerolaser "$here/buero-laser.ppd"
 # For a test that deletes it.
 queue Weg "$pdfppd"
-for _ in 1 2 3 4 5; do lpadmin -d Randlos 2>>"$dir/log/lpadmin.out" && break; sleep 0.5; done
+admin -d Randlos
 
 "$@"

@@ -33,18 +33,6 @@ struct Shared {
 // long: it gives up itself a little after AnswerMs.
 constexpr int StalledMs = AnswerMs + 1000;
 
-// A request on the queue, by this user.
-ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
-    ipp_t* request = ippNewRequest(op);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    return request;
-}
-
 // Create-Job on the connection itself: libcups's own asks the server for
 // the destination first, on a connection without a deadline. The job's id,
 // 0 for none.

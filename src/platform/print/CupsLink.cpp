@@ -58,6 +58,17 @@ ipp_status_t statusOf(http_status_t h) {
 }
 }  // namespace
 
+ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
+    ipp_t* request = ippNewRequest(op);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
+                     "/printers/%s", queue.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    return request;
+}
+
 Address Address::here() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
 
 QString Address::name() const {
@@ -250,14 +261,8 @@ ipp_t* Link::exchange(ipp_t* request, const char* resource) {
 
 http_status_t Link::startDocument(const QByteArray& queue, int id, const QByteArray& title) {
     if (!http_) return HTTP_STATUS_ERROR;
-    ipp_t* request = ippNewRequest(IPP_OP_SEND_DOCUMENT);
-    char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", 0,
-                     "/printers/%s", queue.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ipp_t* request = queueRequest(IPP_OP_SEND_DOCUMENT, queue);
     ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "document-name", nullptr,
                  title.constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,

@@ -28,6 +28,9 @@ struct Address {
     QString name() const;
 };
 
+// A request on the queue, by this user.
+ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue);
+
 // A connection whose every exchange ends once it is AnswerMs old (or when
 // `cancelled` is set), however the server paces its bytes: a watch of its
 // own shuts the socket down then, and from then on each further exchange
