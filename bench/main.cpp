@@ -46,6 +46,18 @@
 
 namespace {
 
+const char* const kUsage =
+    "usage:\n"
+    "  kolbench generate [--scale n] <file.kol>   writes the region database (n times as large)\n"
+    "  kolbench [--scale n] [file.kol] [op]       prints the table (a temporary database without\n"
+    "                                             a file; op: only that operation)\n"
+    "  kolbench layout [card.pdf]                 the layout engine's table\n"
+    "  kolbench designer                          the layout designer's page build\n"
+    "  kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone\n"
+    "  kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables\n"
+    "  kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file\n"
+    "A file name that begins with \"-\" goes after \"--\".\n";
+
 struct Line {
     const char* what;
     double ours, raw;
@@ -112,11 +124,29 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     platform::eventDispatcherMade();
     ui::installWidgetWaits();  // as the program does
-    QStringList args = app.arguments();
+    // Options before "--"; after it every word is taken as it stands (a
+    // file name may begin with "-"). A word the benchmark does not know
+    // must not become the name of a database it writes.
+    QStringList args{app.arguments().value(0)};
     int scale = 1;
-    if (int i = int(args.indexOf("--scale")); i > 0 && i + 1 < args.size()) {
-        scale = std::max(1, args[i + 1].toInt());
-        args.remove(i, 2);
+    const QStringList given = app.arguments().mid(1);
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        const QString& a = given[i];
+        if (a == "--") {
+            args += given.mid(i + 1);
+            break;
+        }
+        if (a == "--scale" && i + 1 < given.size()) {
+            scale = std::max(1, given[++i].toInt());
+        } else if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (a.startsWith(u'-')) {
+            std::fprintf(stderr, "kolbench: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        } else {
+            args += a;
+        }
     }
     // "kolbench layout [card.pdf]" times the layout engine alone.
     if (args.size() >= 2 && args[1] == "layout") return layoutBenchmark(args.value(2));

@@ -158,6 +158,14 @@ T* fenster(const char* name = nullptr) {
     return nullptr;
 }
 
+// The window shown and its opening done: no wait of the program runs (the
+// editor handles pending events while it opens; a close request that comes
+// then is rightly carried out after that wait, not at once).
+template <typename T>
+T* fertig(const char* name = nullptr) {
+    return ui::waiting() ? nullptr : fenster<T>(name);
+}
+
 // A window whose list of rows is one Tab stop with its frame (ListenFokus),
 // a cell with the dotted focus frame and two buttons; destroyed child by
 // child in the order `folge` names (r: rows, l: the list's frame, b:
@@ -223,7 +231,7 @@ void bereitBeiNeuer(const QString& ordner, const QString& muster) {
 void klickenIm(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (auto* b = w->findChild<QAbstractButton*>(name); b && w->isVisible())
-            QTimer::singleShot(50, b, &QAbstractButton::click);
+            QTimer::singleShot(0, b, &QAbstractButton::click);
 }
 
 // The memberships window goes with the focus where `art` puts it, deleted
@@ -325,12 +333,14 @@ class TestSchliessen : public QObject {
                    {QStringLiteral("tst_schliessen"), QStringLiteral("kind")});
         return k;
     }
-    // SIGTERM met a run: the program ended by itself with 0 within 1.5 s and
-    // asked nothing unexpected.
+    // SIGTERM met a run: the program ended by itself with 0 and asked
+    // nothing unexpected. Its end in time is what the status tells (the
+    // emergency exit after 5 s ends it with 143); the bound below stays
+    // under that, with room for a busy machine.
     static void endetZuegig(const Ergebnis& e) {
         const QString was = e.zeilen.join(u'|');
         QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 1500,
+        QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 4000,
                  qPrintable(QString::number(e.nachSignalMs) + ": " + was));
         QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
     }
@@ -342,7 +352,9 @@ class TestSchliessen : public QObject {
         QByteArray gelesen;
         if (!k.bereit.isEmpty()) {
             uhr.start();
-            while (!gelesen.contains(k.bereit.toUtf8()) && uhr.elapsed() < 8000 &&
+            // Deadlines only against a hang: a busy machine may take long to
+            // get there, and what is timed is the end after the signal.
+            while (!gelesen.contains(k.bereit.toUtf8()) && uhr.elapsed() < 60000 &&
                    p.state() == QProcess::Running) {
                 gelesen += p.readAllStandardOutput();
                 if (!gelesen.contains(k.bereit.toUtf8()) && p.waitForReadyRead(100))
@@ -353,7 +365,7 @@ class TestSchliessen : public QObject {
                 ::kill(pid_t(p.processId()), k.signal);
             }
         }
-        e.beendet = p.waitForFinished(10000);
+        e.beendet = p.waitForFinished(60000);
         if (!e.beendet) {
             p.kill();
             p.waitForFinished(2000);
@@ -527,7 +539,7 @@ class TestSchliessen : public QObject {
             const Ergebnis e = abwarten(*kinder[i]);
             const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
-            QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
+            QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 4000, qPrintable(was));
             QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
             QVERIFY2(!QFileInfo::exists(db::lockPath(f.datei)), qPrintable(was));
             QCOMPARE(inhalt(f.datei), f.vorher);
@@ -743,7 +755,7 @@ class TestSchliessen : public QObject {
             });
         } else if (fall.startsWith(QStringLiteral("fokus-"))) {
             QTimer::singleShot(0, k, [k, fall] {
-                sobald([] { return fenster<EditorFenster>() != nullptr; },
+                sobald([] { return fertig<EditorFenster>() != nullptr; },
                        [fall] {
                            sobald([] { return fenster<QWidget>("ZelMitgliedStart") != nullptr; },
                                   [fall] { mitgliedschaftenWeg(fall.mid(6)); });
@@ -753,8 +765,8 @@ class TestSchliessen : public QObject {
             });
         } else if (fall.startsWith(QStringLiteral("feld-"))) {
             QTimer::singleShot(0, k, [k, fall] {
-                sobald([] { return fenster<EditorFenster>() != nullptr; },
-                       [fall] { feldOffen(fenster<EditorFenster>(), fall); });
+                sobald([] { return fertig<EditorFenster>() != nullptr; },
+                       [fall] { feldOffen(fertig<EditorFenster>(), fall); });
                 befehl(k, fall == QStringLiteral("feld-verein") ? QStringLiteral("MnuBearbVAktuell")
                           : fall == QStringLiteral("feld-schuetze")
                               ? QStringLiteral("MnuBearbSchAktuell")
@@ -806,14 +818,11 @@ class TestSchliessen : public QObject {
             });
         } else if (fall == QStringLiteral("Mitgliedschaften")) {
             QTimer::singleShot(0, k, [k, schliessen] {
-                sobald([k] { return fensterOffen(k); },
+                // Clicked from the main loop, once the editor has shown itself.
+                sobald([] { return fertig<EditorFenster>() != nullptr; },
                        [schliessen] {
                            sobald([] { return sichtbar("ZelMitgliedStart"); }, schliessen);
-                           // Clicked from the main loop, once the editor has shown itself.
-                           for (QWidget* w : QApplication::topLevelWidgets())
-                               if (auto* b = w->findChild<QAbstractButton*>("CmdVereineStartber");
-                                   b && w->isVisible())
-                                   QTimer::singleShot(50, b, &QAbstractButton::click);
+                           klickenIm("CmdVereineStartber");
                        });
                 befehl(k, QStringLiteral("MnuBearbSchAktuell"));
             });

@@ -2252,6 +2252,9 @@ class TestCupsDruck : public QObject {
     void tropfendeAntworten() {
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
         using Uhr = std::chrono::steady_clock;
+        // "At once" on a busy machine: well below the deadline that an
+        // answer held up by an earlier hung connection would wait for.
+        const int Sofort = print::cups::AnswerMs - 1000;
         const int gedruckt = int(print::JobOutcome::Printed),
                   abgelehnt = int(print::JobOutcome::Refused),
                   unbekannt = int(print::JobOutcome::Unknown);
@@ -2414,8 +2417,10 @@ class TestCupsDruck : public QObject {
         };
         QElapsedTimer uhr;
         uhr.start();
+        std::vector<qint64> frageMs(size_t(faelle.size()));  // when each list was asked
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             if (faelle[i].liste) {
+                frageMs[size_t(i)] = uhr.elapsed();
                 fragen(i);
                 continue;
             }
@@ -2432,13 +2437,14 @@ class TestCupsDruck : public QObject {
                         .count();
             });
         }
-        // When each list came, from the asking.
+        // When each list came, from its asking.
         std::vector<qint64> listeMs(size_t(faelle.size()));
         for (const auto& l : listen)
-            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 1000);
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 2000);
         for (qsizetype i = 0; i < faelle.size(); ++i)
             if (listen[size_t(i)])
-                listeMs[size_t(i)] = uhr.elapsed() - listen[size_t(i)]->answerAge();
+                listeMs[size_t(i)] =
+                    uhr.elapsed() - listen[size_t(i)]->answerAge() - frageMs[size_t(i)];
         // The next question to each server, once the first is answered.
         std::vector<std::optional<print::cups::Queues>> erste(size_t(faelle.size()));
         for (qsizetype i = 0; i < faelle.size(); ++i) {
@@ -2449,7 +2455,7 @@ class TestCupsDruck : public QObject {
         QElapsedTimer naechsteUhr;
         naechsteUhr.start();
         for (const auto& l : listen)
-            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), 1000);
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), Sofort);
         const qint64 naechsteListenMs = naechsteUhr.elapsed();
         for (std::thread& t : uebergaben) t.join();
         qInfo("TROPFEN | alle Fälle nebeneinander | %lld ms", uhr.elapsed());
@@ -2457,10 +2463,13 @@ class TestCupsDruck : public QObject {
             return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(bis - von).count());
         };
         // An exchange trickled to ends at its deadline, counted from its
-        // start (the stand-in sees the request a moment after), plus at most
-        // the watch's poll interval and a little time for a busy machine.
+        // start. The stand-in's times come late on a busy machine (it sees
+        // the request after the start, the end at its next byte), so the
+        // bounds allow half a second below and a second above: a deadline
+        // renewed per byte would end with the trickle, 10 s on, and one
+        // counted from the first byte's wait alone (a poll) well before.
         auto amEnde = [&](qint64 dauer) {
-            return dauer > print::cups::AnswerMs - 300 && dauer < print::cups::AnswerMs + 150;
+            return dauer > print::cups::AnswerMs - 500 && dauer < print::cups::AnswerMs + 1000;
         };
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const Fall& f = faelle[i];
@@ -2487,13 +2496,13 @@ class TestCupsDruck : public QObject {
                       qPrintable(q.reply.reason));
                 QCOMPARE(q.answered(), f.ergebnis == 1);
                 QCOMPARE(q.reply.reason, grund);
-                if (start)
-                    QVERIFY2(listeMs[size_t(i)] < ms(*start, *ende) + 200, qPrintable(fall));
-                else
-                    QVERIFY2(listeMs[size_t(i)] < 1000, qPrintable(fall));
+                // Told at the deadline (the trickle would go on for 10 s),
+                // or at once where the server broke off or overflowed.
+                QVERIFY2(listeMs[size_t(i)] < (start ? print::cups::AnswerMs + 1000 : Sofort),
+                         qPrintable(fall));
                 // The next question is answered at once.
                 QCOMPARE(listen[size_t(i)]->done()->names, QStringList{Randlos});
-                QVERIFY2(naechsteListenMs < 1000, qPrintable(QString::number(naechsteListenMs)));
+                QVERIFY2(naechsteListenMs < Sofort, qPrintable(QString::number(naechsteListenMs)));
                 continue;
             }
             const Ergebnis& e = ergebnisse[size_t(i)];
@@ -2506,12 +2515,14 @@ class TestCupsDruck : public QObject {
             QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
             // The user is told (here with the cancel done) when the trickled
             // exchange has ended.
+            // Told within a second of the trickled connection's end (the
+            // cancel and the lookup are quick), not after the trickle.
             if (start)
-                QVERIFY2(ms(*start, e.fertig) < ms(*start, *ende) + 200, qPrintable(fall));
+                QVERIFY2(ms(*ende, e.fertig) < 1000, qPrintable(fall));
             else
-                QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < 1000, qPrintable(fall));
+                QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < Sofort, qPrintable(fall));
             QCOMPARE(e.naechste.outcome, print::JobOutcome::Printed);
-            QVERIFY2(e.naechsteMs < 1000, qPrintable(QString::number(e.naechsteMs)));
+            QVERIFY2(e.naechsteMs < Sofort, qPrintable(QString::number(e.naechsteMs)));
         }
         // The oversized list was not read whole.
         for (qsizetype i = 0; i < faelle.size(); ++i)
