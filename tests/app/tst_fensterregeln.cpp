@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QWindow>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "../EscapeTaste.h"
 #include "../lists/ListenFixture.h"
@@ -126,6 +128,10 @@ QColor schriftfarbe(QWidget* knopf) {
         }
     return beste;
 }
+
+// The window of the running case has been looked at (a window that lives
+// only while its opening runs stays until then).
+bool befundFertig = false;
 
 // What the check of one window found.
 struct Befund {
@@ -551,7 +557,8 @@ class TestFensterregeln : public QObject {
         QTest::newRow("busy notice") << neu("ZelHinweis", "Kolvadin", false, [](Kolvadin& k) {
             kol::UmwandelnHinweis hinweis(&k);
             hinweis.hinweisBeginnen(QStringLiteral("Bitte warten"));
-            QTest::qWait(200);
+            // Up until the window has been looked at, however slow the machine.
+            QVERIFY(QTest::qWaitFor([] { return befundFertig; }, 20000));
         });
         QTest::newRow("message") << neu("Frage", "Kolvadin", true, [](Kolvadin&) {
             QTimer::singleShot(0, [] {
@@ -574,6 +581,7 @@ class TestFensterregeln : public QObject {
         dialoge.answerMessage(fall.antwort);
 
         Befund b;
+        befundFertig = false;
         QObject wache;
         sobald(
             fall.fenster,
@@ -609,7 +617,7 @@ class TestFensterregeln : public QObject {
                     const bool geoeffnet = escapeInOffenerListe(liste);
                     if (!w || !w->isVisible()) {
                         b.listen << liste->objectName() + " closed the window";
-                        b.fertig = true;
+                        b.fertig = befundFertig = true;
                         return;
                     }
                     if (!geoeffnet || liste->view()->isVisible() || liste->currentIndex() != vorher)
@@ -619,12 +627,22 @@ class TestFensterregeln : public QObject {
                 QWidget* ziel =
                     QApplication::focusWidget() ? QApplication::focusWidget() : w.data();
                 QTest::keyClick(ziel, Qt::Key_Escape);
-                // A caller that waits for the window closes it when it runs again.
-                QTimer::singleShot(150, &wache, [&b, w] {
+                // A caller that waits for the window closes it when it runs
+                // again: looked at until it has gone (5 s at most on a busy
+                // machine); one that Escape must leave open, for a while.
+                auto* blick = new QTimer(&wache);
+                auto uhr = std::make_shared<QElapsedTimer>();
+                uhr->start();
+                const int frist = fall.escapeSchliesst ? 5000 : 300;
+                QObject::connect(blick, &QTimer::timeout, [&b, w, blick, uhr, frist] {
+                    if (w && w->isVisible() && uhr->elapsed() < frist) return;
+                    blick->stop();
+                    blick->deleteLater();
                     b.offenNachEscape = w && w->isVisible();
                     if (w && w->isVisible()) schliessen(w);
-                    b.fertig = true;
+                    b.fertig = befundFertig = true;
                 });
+                blick->start(10);
             },
             &wache);
         fall.oeffnen(*k);

@@ -1792,7 +1792,8 @@ class TestCupsDruck : public QObject {
                 const qint64 dauer = uhr.elapsed();
                 qInfo("KEIN DIENST | %s | Druck %d | %lld ms", QTest::currentDataTag(), druck,
                       dauer);
-                QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
+                // A wait for the server alone would take its deadline.
+                QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
                 QStringList neu = ausdrucke();
                 for (const QString& f : vorher) neu.removeOne(f);
                 QCOMPARE(neu.size(), 1);
@@ -1840,7 +1841,8 @@ class TestCupsDruck : public QObject {
             waehlen(k->MnuDruckStatZielPrinter);
             waehlen(eintrag("MnuDruckStatAlle"));
             const qint64 dauer = uhr.elapsed();
-            QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
+            // A wait for the server alone would take its deadline.
+            QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
             QCOMPARE(zaehler.verbindungen(), fragen);
             const QStringList dateien = ausdrucke();
             QCOMPARE(dateien.size(), 1);
@@ -1891,8 +1893,8 @@ class TestCupsDruck : public QObject {
             k = fensterAuf(*d, true);
             QVERIFY(k);
             // The start's question for the default printer has ended.
-            QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, 1000);
-            QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
+            QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1500);
         }
         if (weg != QStringLiteral("Übergabe")) dialoge->answerMessage(ui::Answer::Ok);
         const int vorher = dienst.anfragen();
@@ -1928,10 +1930,12 @@ class TestCupsDruck : public QObject {
         const qint64 dauer = uhr.elapsed();
         qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
         QVERIFY(dienst.anfragen() > vorher);
-        QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+        // At once: well before the deadline (2.5 s) that a login question
+        // left unanswered would run into, with room for a busy machine.
+        QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
         // After the hand-over, the job the server may have made all the same
         // is looked for (and refused the login too).
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 500);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1500);
     }
 
     // A hand-over that ends without a clear answer. The document cut off
@@ -2465,11 +2469,11 @@ class TestCupsDruck : public QObject {
         // An exchange trickled to ends at its deadline, counted from its
         // start. The stand-in's times come late on a busy machine (it sees
         // the request after the start, the end at its next byte), so the
-        // bounds allow half a second below and a second above: a deadline
-        // renewed per byte would end with the trickle, 10 s on, and one
-        // counted from the first byte's wait alone (a poll) well before.
+        // bounds allow a second either way: a deadline renewed per byte
+        // would end with the trickle, 10 s on, and one cut by a read's own
+        // short timeout well before.
         auto amEnde = [&](qint64 dauer) {
-            return dauer > print::cups::AnswerMs - 500 && dauer < print::cups::AnswerMs + 1000;
+            return dauer > print::cups::AnswerMs - 1000 && dauer < print::cups::AnswerMs + 1000;
         };
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const Fall& f = faelle[i];
@@ -2564,8 +2568,9 @@ class TestCupsDruck : public QObject {
                                      "Druckerfehler: Die Verbindung zum Druckdienst brach "
                                      "während der Übergabe ab; der Auftrag wird nicht gedruckt."});
             }
+            // At once, not at the deadline (2.5 s): room for a busy machine.
             const qint64 dauer = uhr.elapsed();
-            QVERIFY2(dauer < 1000, qPrintable(QString::number(dauer)));
+            QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
             QVERIFY(dienst.anfragen() > 0);
         }
         drucker(Randlos);

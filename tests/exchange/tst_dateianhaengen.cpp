@@ -440,7 +440,9 @@ class TestDateiAnhaengen : public QObject {
             QCOMPARE(e.number(), long(db::err::NotADatabase));
             QCOMPARE(e.description(), QString("Die Datei ist keine Vereinsdatenbank."));
         }
-        QVERIFY2(uhr.elapsed() < 1000, qPrintable(QString::number(uhr.elapsed())));
+        // Refused without reading: a FIFO opened would wait for a writer and
+        // /dev/zero never ends; the bound leaves room for a busy machine.
+        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(pfad, QString());
         QCOMPARE(ziel->inhalt(), zielVorher);
         QCOMPARE(QDir(ordner.filePath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

@@ -613,8 +613,9 @@ class TestDb : public QObject {
         int status = -1;
         QElapsedTimer t;
         t.start();
-        while (waitpid(kind, &status, WNOHANG) == 0 && t.elapsed() < 3000) QTest::qWait(20);
-        if (t.elapsed() >= 3000) {
+        // A deadline only against the hang it guards: a busy machine may be slow.
+        while (waitpid(kind, &status, WNOHANG) == 0 && t.elapsed() < 30000) QTest::qWait(20);
+        if (t.elapsed() >= 30000) {
             ::kill(kind, SIGKILL);
             waitpid(kind, nullptr, 0);
             QFAIL("the replacement waits on the FIFO");

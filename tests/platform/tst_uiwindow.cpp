@@ -187,14 +187,15 @@ void TestUiWindow::inputDuringAPrintServerWaitIsDropped() {
     QTimer tick;
     connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(10);
-    QTimer::singleShot(50, &knopf, [&] {
+    // Made in the wait's first round of events, however slow the machine.
+    QTimer::singleShot(0, &knopf, [&] {
         QTest::mouseClick(&knopf, Qt::LeftButton);
         QTest::keyClick(&knopf, Qt::Key_Space);
         QTest::keyClick(&knopf, Qt::Key_Return);
     });
     QElapsedTimer uhr;
     uhr.start();
-    QVERIFY(!print::cups::waitUntil([&] { return uhr.elapsed() > 5000; }, 300));
+    QVERIFY(!print::cups::waitUntil([&] { return uhr.elapsed() > 5000; }, 1000));
     QTest::qWait(50);
     QCOMPARE(klicks, 0);
     QCOMPARE(tasten, 0);
@@ -227,7 +228,7 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     alt.name = QStringLiteral("alt");
     alt.show();
     QVERIFY(QTest::qWaitForWindowExposed(&alt));
-    QTimer::singleShot(50, &alt, [&] {
+    QTimer::singleShot(0, &alt, [&] {
         closeAsWindowManager(alt.windowHandle());
         log << QStringLiteral("gebeten");
         auto* neu = new Notierend;
@@ -239,10 +240,12 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     });
     QElapsedTimer uhr;
     uhr.start();
-    QVERIFY(print::cups::waitUntil([&] { return uhr.elapsed() > 300; }, 2000));
+    // The wait goes on a while after the requests, so that they meet it.
+    QVERIFY(print::cups::waitUntil(
+        [&] { return log.contains(QStringLiteral("neu")) && uhr.elapsed() > 300; }, 5000));
     log << QStringLiteral("Ende");
     QVERIFY(alt.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 5000);
     QCOMPARE(log, QStringList({"gebeten", "neu", "Ende", "alt"}));
 
     // A modal question refuses the close of the window behind it.
@@ -251,7 +254,8 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     log.clear();
     QtDialogs qt;
     setStandardDialogs(&qt);
-    QTimer::singleShot(50, &alt, [&] {
+    // Once the question is up (its own loop runs), whenever that is.
+    QTimer::singleShot(0, &alt, [&] {
         closeAsWindowManager(alt.windowHandle());
         if (QWidget* box = QApplication::activeModalWidget()) box->close();
     });
@@ -279,8 +283,8 @@ void TestUiWindow::aQuestionDuringAWaitTakesKeys() {
     QtDialogs qt;
     setStandardDialogs(&qt);
     std::optional<Answer> antwort;
-    QTimer::singleShot(50, &alt, [&] {
-        QTimer::singleShot(100, &alt, [&] {
+    QTimer::singleShot(0, &alt, [&] {
+        QTimer::singleShot(0, &alt, [&] {
             QTest::keyClick(&alt, Qt::Key_Space);
             if (QWidget* box = QApplication::activeModalWidget())
                 QCoreApplication::postEvent(

@@ -2,11 +2,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "../layout/LayoutFixture.h"
 #include "common/ZelHinweis.h"
@@ -39,25 +42,67 @@ void spaeterSchliessen(std::function<void(ZelUrkunde*)> vorher = {}) {
     t->start();
 }
 
-// Another program holds the folder's "Kompdatei.lay" for 400 ms from now:
-// a child process, whose id is returned once it holds it (-1: it could not).
-pid_t kompdateiHalten(const LayoutFixture& f) {
-    int bereit[2];
-    if (pipe(bereit) != 0) return -1;
-    const pid_t kind = fork();
-    if (kind == 0) {
-        const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
-        if (!allein.held()) _exit(1);
-        (void)!write(bereit[1], "x", 1);
-        usleep(400000);
-        _exit(0);
+// Another program holds the folder's "Kompdatei.lay" (a child process)
+// until the test lets it go.
+struct KompdateiGehalten {
+    pid_t kind = -1;  // -1: it could not take the file
+    int los = -1;
+    explicit KompdateiGehalten(const LayoutFixture& f) {
+        int bereit[2], loslassen[2];
+        if (pipe(bereit) != 0) return;
+        if (pipe(loslassen) != 0) {
+            close(bereit[0]);
+            close(bereit[1]);
+            return;
+        }
+        kind = fork();
+        if (kind == 0) {
+            close(bereit[0]);
+            close(loslassen[1]);
+            const db::SoleLock allein(f.pfad(QStringLiteral("Kompdatei.lay")));
+            if (!allein.held()) _exit(1);
+            (void)!write(bereit[1], "x", 1);
+            char x = 0;
+            (void)!read(loslassen[0], &x, 1);
+            _exit(0);
+        }
+        close(bereit[1]);
+        close(loslassen[0]);
+        los = loslassen[1];
+        char x = 0;
+        const bool gehalten = read(bereit[0], &x, 1) == 1;
+        close(bereit[0]);
+        if (!gehalten) {
+            loslassen_();
+            waitpid(kind, nullptr, 0);
+            kind = -1;
+        }
     }
-    close(bereit[1]);
-    char x = 0;
-    const bool gehalten = read(bereit[0], &x, 1) == 1;
-    close(bereit[0]);
-    if (!gehalten) waitpid(kind, nullptr, 0);
-    return gehalten ? kind : -1;
+    void loslassen_() {
+        if (los < 0) return;
+        close(los);  // the child's read ends
+        los = -1;
+    }
+    ~KompdateiGehalten() {
+        loslassen_();
+        if (kind > 0) waitpid(kind, nullptr, 0);
+    }
+};
+
+// Runs `schritt` once `bedingung` holds (looked at every 10 ms), or after
+// 10 s, so that a wait it should meet ends either way.
+void sobaldOderSpaet(QObject* wache, std::function<bool()> bedingung,
+                     std::function<void()> schritt) {
+    auto* t = new QTimer(wache);
+    auto uhr = std::make_shared<QElapsedTimer>();
+    uhr->start();
+    QObject::connect(t, &QTimer::timeout, [t, uhr, bedingung, schritt] {
+        if (!bedingung() && uhr->elapsed() < 10000) return;
+        t->stop();
+        t->deleteLater();
+        schritt();
+    });
+    t->start(10);
 }
 
 }  // namespace
@@ -374,20 +419,22 @@ class TestZelUrkunde : public QObject {
         w->modell.LayoutName = pfad;
         felder[1].Text = QStringLiteral("B");
         ZelModul::LayoutFelder = felder;
-        const pid_t kind = kompdateiHalten(f);
-        QVERIFY(kind > 0);
+        KompdateiGehalten anderes(f);
+        QVERIFY(anderes.kind > 0);
         const auto hinweisSichtbar = [] {
             for (QWidget* t : QApplication::topLevelWidgets())
                 if (qobject_cast<ZelHinweis*>(t) && t->isVisible()) return true;
             return false;
         };
         bool hinweis = false, gesperrt = false;
-        QTimer::singleShot(150, [&] {
+        // Looked at once the save waits under its notice; then the other
+        // program lets the file go.
+        sobaldOderSpaet(w, hinweisSichtbar, [&] {
             hinweis = hinweisSichtbar();
             gesperrt = !w->isEnabled();
+            anderes.loslassen_();
         });
         QCOMPARE(MenüUrkundeSpeichern_Click(w->modell), Gespeichert::Ja);
-        waitpid(kind, nullptr, 0);
         QVERIFY(hinweis);
         QVERIFY(gesperrt);
         QVERIFY(!hinweisSichtbar());
@@ -414,17 +461,20 @@ class TestZelUrkunde : public QObject {
         felder[1].Text = QStringLiteral("B");
         ZelModul::LayoutFelder = felder;
         w->modell.Geaendert = true;
-        const pid_t kind = kompdateiHalten(f);
-        QVERIFY(kind > 0);
+        KompdateiGehalten anderes(f);
+        QVERIFY(anderes.kind > 0);
         bool offen = false;
-        QTimer::singleShot(150, w, [&] {
-            ui::closeAsWindowManager(w->windowHandle());
-            offen = w && w->isVisible();
-        });
+        // The close box while the save waits; then the other program lets go.
+        sobaldOderSpaet(
+            w, [&] { return ui::waiting(); },
+            [&] {
+                ui::closeAsWindowManager(w->windowHandle());
+                offen = w && w->isVisible();
+                anderes.loslassen_();
+            });
         QCOMPARE(MenüUrkundeSpeichern_Click(w->modell), Gespeichert::Ja);
-        waitpid(kind, nullptr, 0);
         QVERIFY(offen);
-        QTRY_VERIFY_WITH_TIMEOUT(!w, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w, 10000);
         QVERIFY(f.dialoge.messages().isEmpty());
         LayoutFeldListe gelesen;
         QString name = pfad;
