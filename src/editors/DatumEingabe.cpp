@@ -69,19 +69,16 @@ QDate DatumEingabe::datum() const {
     return verworfen_ ? QDate() : ZelModul::GetipptesDatum(displayText());
 }
 
-void DatumEingabe::einfügen(const QString& text) {
-    const QString ohneRand = text.trimmed();
-    if (!ohneRand.isEmpty()) tippen(ohneRand);
-}
+void DatumEingabe::einfügen(const QString& text) { tippen(text.trimmed()); }
 
 void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Paste)) {
-        if (!isReadOnly()) einfügen(QGuiApplication::clipboard()->text());
+        einfügen(QGuiApplication::clipboard()->text());
         e->accept();
         return;
     }
     if (const QString t = getippt(*e); !t.isEmpty()) {
-        if (!isReadOnly()) tippen(t);
+        tippen(t);
         e->accept();
         return;
     }
@@ -96,17 +93,14 @@ void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     e->setAccepted(ohneText.isAccepted());
     // Backspace and Delete lift a refusal even where nothing is left to
     // remove, as in an emptied field.
-    if (!isReadOnly() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete))
-        freigeben();
+    if (!isReadOnly() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) freigeben();
 }
 
 void DatumEingabe::mouseReleaseEvent(QMouseEvent* e) {
     // The X primary selection, pasted where the middle button was pressed.
     if (e->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
-        if (!isReadOnly()) {
-            deselect();
-            einfügen(QGuiApplication::clipboard()->text(QClipboard::Selection));
-        }
+        deselect();
+        einfügen(QGuiApplication::clipboard()->text(QClipboard::Selection));
         e->accept();
         return;
     }
@@ -141,11 +135,12 @@ void DatumEingabe::dropEvent(QDropEvent* e) {
 }
 
 void DatumEingabe::inputMethodEvent(QInputMethodEvent* e) {
-    if (!isReadOnly() && !e->commitString().isEmpty()) tippen(e->commitString());
+    tippen(e->commitString());
     e->accept();
 }
 
 void DatumEingabe::tippen(const QString& text) {
+    if (isReadOnly() || text.isEmpty()) return;
     imTippen_ = true;
     // Typing over a selection removes it first, and with it a refusal.
     if (hasSelectedText()) {
