@@ -8,6 +8,7 @@
 #include "lists/Sl_Zeile.h"
 #include "memberships/ZelMitgliedStart.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/VbColor.h"
 
 using namespace ZelModul;
 using namespace kol::schuetze;
@@ -197,126 +198,310 @@ class TestSEdit : public QObject {
     }
 
     // The date input driven by keys from its opened state, over a shown
-    // date (vorher) or on a new shooter (null): what the keys give is
-    // stored, anything else reopens the field on its date and stores that.
-    // Keys: ⌫ Backspace, ⇤ Home, → Right; «…» is pasted.
+    // date (vorher) or on a new shooter (null): what the field shows, whether
+    // it is marked refused, and what is stored when it is left by Enter
+    // (null: refused, the field opens again on its date and that is stored).
+    // Keys: ⌫ Backspace, ⌦ Delete, ⇤ Home, ⇥ End, ← Left, → Right; ⎖ the
+    // numpad's separator typing ","; ⌗ digits from the numpad from here on;
+    // ⎇ and ⌃ hold Alt or Ctrl for the next key; «…» is pasted by Ctrl+V,
+    // ⟨…⟩ comes from an input method.
     void datumGetippt_data() {
         QTest::addColumn<int>("feld");
         QTest::addColumn<QDate>("vorher");
         QTest::addColumn<QString>("tasten");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<bool>("markiert");
         QTest::addColumn<QDate>("gespeichert");  // null: refused
         const QDate neu, weg, d1954(1954, 6, 3), d1980(1980, 4, 13), d2010(2010, 12, 12);
-        QTest::newRow("neu, zweistelliges Jahr") << 4 << neu << "12.03.71" << QDate(1971, 3, 12);
-        QTest::newRow("neu, einstellige Teile") << 4 << neu << "1.5.2020" << QDate(2020, 5, 1);
-        QTest::newRow("neu, Buchstabe") << 4 << neu << "1.5.2O2O" << weg;
-        QTest::newRow("zweistelliges Jahr 20") << 4 << d1954 << "01.05.20" << QDate(2020, 5, 1);
-        QTest::newRow("zweistelliges Jahr 29 über 9999")
-            << 4 << QDate(9999, 5, 1) << "31.12.29" << QDate(2029, 12, 31);
-        QTest::newRow("einstellige Teile, zweistelliges Jahr")
-            << 4 << d1954 << "1.5.20" << QDate(2020, 5, 1);
-        QTest::newRow("nur Ziffern") << 4 << d1954 << "02032008" << QDate(2008, 3, 2);
-        QTest::newRow("Buchstabe O") << 4 << d1954 << "1.5.2O2O" << weg;
-        QTest::newRow("fünfte Jahresziffer") << 4 << d1954 << "01.05.20200" << weg;
-        QTest::newRow("zwei Punkte") << 4 << d1954 << "1..5.2020" << weg;
-        QTest::newRow("Punkt im Jahr") << 4 << d1954 << "12.03.19.80" << weg;
-        QTest::newRow("dreistelliges Jahr") << 4 << d1954 << "12.03.198" << weg;
-        QTest::newRow("31. Februar") << 4 << d1954 << "31.02.2024" << weg;
-        QTest::newRow("Buchstabe, Rücktaste, weiter") << 4 << d1954 << "12.03.19x⌫980" << weg;
-        QTest::newRow("Buchstabe, geleert, neu")
-            << 4 << d1954 << "1O⌫12.03.1980" << QDate(1980, 3, 12);
-        QTest::newRow("Rücktaste im Monat") << 4 << d1980 << "⇤→→→⌫" << d1980;
-        QTest::newRow("Rücktaste im Tag") << 4 << d1980 << "⇤→⌫" << QDate(1980, 4, 3);
-        QTest::newRow("Punkt mitten im Tag") << 4 << d1980 << "⇤1." << QDate(1980, 4, 1);
-        QTest::newRow("eingefügt") << 4 << d1954 << "«1.5.2020»" << QDate(2020, 5, 1);
-        QTest::newRow("eingefügt mit Buchstabe") << 4 << d1954 << "«1.5.2O2O»" << weg;
-        QTest::newRow("Eintritt, zweistelliges Jahr")
-            << 15 << d2010 << "01.05.20" << QDate(2020, 5, 1);
-        QTest::newRow("Eintritt, Buchstabe") << 15 << d2010 << "1.5.2O2O" << weg;
-        QTest::newRow("Eintritt, fünfte Jahresziffer") << 15 << d2010 << "01.05.20200" << weg;
-        QTest::newRow("Eintritt neu") << 15 << neu << "3.4.05" << QDate(2005, 4, 3);
+        const auto zeile = [](const char* name, int feld, QDate vorher, const char* tasten,
+                              const char* gezeigt, bool markiert, QDate gespeichert) {
+            QTest::newRow(name) << feld << vorher << QString::fromUtf8(tasten)
+                                << QString::fromUtf8(gezeigt) << markiert << gespeichert;
+        };
+        zeile("neu, zweistelliges Jahr", 4, neu, "12.03.71", "12.03.71__", false, {1971, 3, 12});
+        zeile("neu, einstellige Teile", 4, neu, "1.5.2020", "1_.5_.2020", false, {2020, 5, 1});
+        zeile("neu, Buchstabe", 4, neu, "1.5.2O2O", "1_.5_.2___", true, weg);
+        zeile("zweistelliges Jahr 20", 4, d1954, "01.05.20", "01.05.20__", false, {2020, 5, 1});
+        zeile("zweistelliges Jahr 29 über 9999", 4, QDate(9999, 5, 1), "31.12.29", "31.12.29__",
+              false, {2029, 12, 31});
+        zeile("zweistelliges Jahr 30", 4, d1954, "01.01.30", "01.01.30__", false, {1930, 1, 1});
+        zeile("einstellige Teile, zweistelliges Jahr", 4, d1954, "1.5.20", "1_.5_.20__", false,
+              {2020, 5, 1});
+        zeile("nur Ziffern", 4, d1954, "02032008", "02.03.2008", false, {2008, 3, 2});
+        zeile("Buchstabe O", 4, d1954, "1.5.2O2O", "1_.5_.2___", true, weg);
+        zeile("fünfte Jahresziffer", 4, d1954, "01.05.20200", "01.05.2020", true, weg);
+        zeile("zwei Punkte", 4, d1954, "1..5.2020", "1_.__.____", true, weg);
+        zeile("zwei Punkte nach ganzem Tag", 4, d1954, "12..05.2020", "12.__.____", true, weg);
+        zeile("Punkt im Jahr", 4, d1954, "12.03.19.80", "12.03.19__", true, weg);
+        zeile("Buchstabe vorn", 4, d1954, "x1.5.2020", "__.__.____", true, weg);
+        zeile("Plus vorn", 4, d1954, "+1.5.2020", "__.__.____", true, weg);
+        zeile("Leerzeichen", 4, d1954, "12 05 1980", "12.__.____", true, weg);
+        zeile("dreistelliges Jahr", 4, d1954, "12.03.198", "12.03.198_", false, weg);
+        zeile("31. Februar", 4, d1954, "31.02.2024", "31.02.2024", false, weg);
+        zeile("29. Februar 2023", 4, d1954, "29.02.2023", "29.02.2023", false, weg);
+        zeile("31. April", 4, d1954, "31.04.2020", "31.04.2020", false, weg);
+        // A refusal holds until characters are removed; then what is shown
+        // counts.
+        zeile("Buchstabe, Rücktaste, weiter", 4, d1954, "12.03.19x⌫980", "12.03.1980", false,
+              {1980, 3, 12});
+        zeile("Buchstabe am Ende, Rücktaste, Ziffer", 4, d1954, "12.05.1980x⌫0", "12.05.1980",
+              false, {1980, 5, 12});
+        zeile("Buchstabe, zweimal Rücktaste, Jahr zu lang", 4, d1954, "1.5.2020x⌫⌫2020",
+              "1_.5_.2020", true, weg);
+        zeile("Buchstabe, zweimal Rücktaste, Jahr", 4, d1954, "1.5.2020x⌫⌫20", "1_.5_.2020", false,
+              {2020, 5, 1});
+        zeile("Buchstabe hält spätere Tasten ab", 4, d1954, "12.0x5.1980", "12.0_.____", true, weg);
+        zeile("Buchstabe, Entf, weiter", 4, d1954, "12.0x⌦5.1980", "12.05.1980", false,
+              {1980, 5, 12});
+        zeile("Buchstabe, alles markiert, neu", 4, d1954, "12x⌃a12.05.1980", "12.05.1980", false,
+              {1980, 5, 12});
+        zeile("Buchstabe, geleert, neu", 4, d1954, "1O⌫12.03.1980", "12.03.1980", false,
+              {1980, 3, 12});
+        zeile("Buchstabe im leeren Feld, Rücktaste", 4, d1954, "x⌫1.5.2020", "1_.5_.2020", false,
+              {2020, 5, 1});
+        // "," and the numpad's separator are ".".
+        zeile("Komma", 4, d1954, "12,05,1980", "12.05.1980", false, {1980, 5, 12});
+        zeile("Ziffernblock-Trenner", 4, d1954, "12⎖05⎖1980", "12.05.1980", false, {1980, 5, 12});
+        zeile("Ziffernblock ganz", 4, d1954, "⌗1⎖5⎖2020", "1_.5_.2020", false, {2020, 5, 1});
+        zeile("Ziffernblock, zwei Trenner", 4, d1954, "⌗1⎖⎖5⎖2020", "1_.__.____", true, weg);
+        // A part typed into holds only what was typed into it.
+        zeile("Pos1, Datum", 4, d1954, "⇤01.05.20", "01.05.20__", false, {2020, 5, 1});
+        zeile("Pos1, Tag", 4, d1954, "⇤2", "2_.06.1954", false, {1954, 6, 2});
+        // Left from the selection goes to its start on X11, from the cursor
+        // on offscreen's Windows key scheme: here it comes back to the start.
+        zeile("Links, Datum", 4, d1954, "⇤→←12.03.71", "12.03.71__", false, {1971, 3, 12});
+        zeile("Pos1, Rechts, Ziffer", 4, d1954, "⇤→5", "05.06.1954", false, {1954, 6, 5});
+        zeile("mitten im Jahr", 4, d1954, "⇥←←80", "03.06.1980", false, {1980, 6, 3});
+        zeile("mitten im Jahr, zwei Ziffern", 4, d1954, "⇥←←2", "03.06.192_", false, weg);
+        zeile("Ende, Ziffer", 4, d1954, "⇥1", "03.06.1954", true, weg);
+        zeile("Rücktaste im Monat", 4, d1980, "⇤→→→⌫", "13._4.1980", false, d1980);
+        zeile("Rücktaste im Tag", 4, d1980, "⇤→⌫", "_3.04.1980", false, {1980, 4, 3});
+        zeile("Punkt mitten im Tag", 4, d1980, "⇤1.", "1_.04.1980", false, {1980, 4, 1});
+        zeile("Punkt am Anfang", 4, d1980, "⇤.", "13.04.1980", true, weg);
+        // Keys with Alt or Ctrl never type.
+        zeile("Alt+Ziffer", 4, d1954, "⎇1", "03.06.1954", false, d1954);
+        zeile("Strg+Ziffer", 4, d1954, "⌃1", "03.06.1954", false, d1954);
+        zeile("eingefügt", 4, d1954, "«1.5.2020»", "1_.5_.2020", false, {2020, 5, 1});
+        zeile("eingefügt mit Buchstabe", 4, d1954, "«1.5.2O2O»", "1_.5_.2___", true, weg);
+        zeile("Eingabemethode", 4, d1954, "⟨1.5.2020⟩", "1_.5_.2020", false, {2020, 5, 1});
+        zeile("Eingabemethode mit Buchstabe", 4, d1954, "⟨1.5.2O2O⟩", "1_.5_.2___", true, weg);
+        zeile("Eintritt, zweistelliges Jahr", 15, d2010, "01.05.20", "01.05.20__", false,
+              {2020, 5, 1});
+        zeile("Eintritt, Buchstabe", 15, d2010, "1.5.2O2O", "1_.5_.2___", true, weg);
+        zeile("Eintritt, fünfte Jahresziffer", 15, d2010, "01.05.20200", "01.05.2020", true, weg);
+        zeile("Eintritt neu", 15, neu, "3.4.05", "3_.4_.05__", false, {2005, 4, 3});
+        zeile("Eintritt, Pos1", 15, QDate(2026, 12, 16), "⇤01.05.20", "01.05.20__", false,
+              {2020, 5, 1});
+        zeile("Eintritt, Ziffernblock", 15, d2010, "⌗1⎖5⎖2020", "1_.5_.2020", false, {2020, 5, 1});
     }
     void datumGetippt() {
         QFETCH(int, feld);
         QFETCH(QDate, vorher);
         QFETCH(QString, tasten);
+        QFETCH(QString, gezeigt);
+        QFETCH(bool, markiert);
         QFETCH(QDate, gespeichert);
         SchuetzenDatei d(dir, n);
-        const QString name = vorher.isValid() ? "Alt" : "Neu";
-        if (vorher.isValid()) {
-            const int mgl = d.mitglied(name, "Hans", feld == 4 ? vorher : QDate(1954, 6, 3));
-            d.datei->c->execute("UPDATE Mitgliedschaft SET Mgl_Eintritt = ? WHERE Mgl_ID = ?",
-                                {feld == 15 ? vorher : QDate(2010, 1, 1), mgl});
-        }
-        SEdit* e = d.editor(!vorher.isValid());
-        if (!vorher.isValid()) {
-            feldTippen(e, 2, name);
-            feldTippen(e, 3, "Anna");
-        }
-        QTest::mouseClick(e->Anz[size_t(feld)], Qt::LeftButton);
-        DatumEingabe* f = e->EinGebDat;
-        const QString alt = f->text();
-        QCOMPARE(alt, vorher.isValid() ? vorher.toString("dd.MM.yyyy")
-                      : feld == 4      ? QString("01.01.1900")
-                                       : Heute().toString("dd.MM.yyyy"));
-        QCOMPARE(f->selectedText(), alt);
+        const OffenesDatum o = datumOeffnen(d, feld, vorher);
+        QVERIFY(o.f);
+        DatumEingabe* f = o.f;
+        QCOMPARE(o.alt, vorher.isValid() ? vorher.toString("dd.MM.yyyy")
+                        : feld == 4      ? QString("01.01.1900")
+                                         : Heute().toString("dd.MM.yyyy"));
+        QCOMPARE(f->selectedText(), o.alt);
+        bool ziffernblock = false;
+        Qt::KeyboardModifiers halten;
         for (qsizetype i = 0; i < tasten.size(); ++i) {
             const QChar c = tasten[i];
+            const auto taste = [&](Qt::Key k) { QTest::keyClick(f, k, halten); };
+            if (c == u'⎇' || c == u'⌃') {
+                halten = c == u'⎇' ? Qt::AltModifier : Qt::ControlModifier;
+                continue;
+            }
             if (c == u'⌫')
-                QTest::keyClick(f, Qt::Key_Backspace);
+                taste(Qt::Key_Backspace);
+            else if (c == u'⌦')
+                taste(Qt::Key_Delete);
             else if (c == u'⇤')
-                QTest::keyClick(f, Qt::Key_Home);
+                taste(Qt::Key_Home);
+            else if (c == u'⇥')
+                taste(Qt::Key_End);
+            else if (c == u'←')
+                taste(Qt::Key_Left);
             else if (c == u'→')
-                QTest::keyClick(f, Qt::Key_Right);
+                taste(Qt::Key_Right);
+            else if (c == u'⌗')
+                ziffernblock = true;
+            else if (c == u'⎖')
+                QTest::sendKeyEvent(QTest::Click, f, Qt::Key_Comma, QString(","),
+                                    Qt::KeypadModifier);
             else if (c == u'«') {
                 const qsizetype ende = tasten.indexOf(u'»', i);
                 QGuiApplication::clipboard()->setText(tasten.mid(i + 1, ende - i - 1));
                 QTest::keySequence(f, QKeySequence::Paste);
                 i = ende;
-            } else
-                QTest::keyClick(f, c.toLatin1());
+            } else if (c == u'⟨') {
+                const qsizetype ende = tasten.indexOf(u'⟩', i);
+                QInputMethodEvent im;
+                im.setCommitString(tasten.mid(i + 1, ende - i - 1));
+                QApplication::sendEvent(f, &im);
+                i = ende;
+            } else if (ziffernblock && c.isDigit())
+                QTest::sendKeyEvent(QTest::Click, f, Qt::Key(Qt::Key_0 + c.digitValue()),
+                                    QString(c), Qt::KeypadModifier);
+            else
+                QTest::keyClick(f, c.toLatin1(), halten);
+            halten = {};
         }
-        QTest::keyClick(f, Qt::Key_Return);
-        if (gespeichert.isValid()) {
-            QCOMPARE(e->AktFeld, qint16(feld == 4 ? 5 : 1));
-            QCOMPARE(e->Anz[size_t(feld)]->text(), gespeichert.toString("dd.MM.yyyy"));
-        } else {
-            QCOMPARE(e->AktFeld, qint16(feld));
-            QVERIFY(f->isVisible());
-            QCOMPARE(f->text(), alt);
-            QCOMPARE(f->selectedText(), alt);
-        }
-        QVERIFY(e->CmdÜbernehmen->isEnabled());
-        QTest::mouseClick(e->CmdÜbernehmen, Qt::LeftButton);
-        const QString spalte = feld == 4 ? "M_GebDat" : "Mgl_Eintritt";
-        const QString sql = "SELECT " + spalte +
-                            " FROM Schuetzendaten JOIN Mitgliedschaft ON Mgl_Schütze_ID = M_ID "
-                            "WHERE M_Name = ?";
-        QCOMPARE(Verbindung->scalar(sql, {name + ' '}).toDate(),
-                 gespeichert.isValid() ? gespeichert : QDate::fromString(alt, "dd.MM.yyyy"));
+        QCOMPARE(f->displayText(), gezeigt);
+        QCOMPARE(f->verworfen(), markiert);
+        QCOMPARE(f->property("verworfen").toBool(), markiert);
+        // The mark is the colour of a problem value.
+        QCOMPARE(f->palette().color(QPalette::Base) == ui::vbColor(FarbeProblem), markiert);
+        datumVerlassen(o, gespeichert);
     }
 
-    // Pasting through the field's menu passes the same check as typing.
-    void datumEinfuegenMenue() {
+    // Text pasted by every way, or dropped, passes the check that typing
+    // passes, at the place (-1: over the date selected on opening), blanks
+    // and line ends around it dropped. The middle click pastes the X
+    // primary selection; where the platform has none (offscreen) the click
+    // still places the cursor and the field is given the selection's text
+    // as its release would give it.
+    void datumEingefuegt_data() {
+        QTest::addColumn<QString>("weg");
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QDate>("vorher");
+        QTest::addColumn<int>("platz");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<bool>("markiert");
+        QTest::addColumn<QDate>("gespeichert");  // null: refused
+        struct Fall {
+            const char* name;
+            int feld;
+            QDate vorher;
+            int platz;
+            const char* text;
+            const char* gezeigt;
+            bool markiert;
+            QDate gespeichert;
+        };
+        const QDate d1954(1954, 6, 3), weg;
+        const Fall faelle[] = {
+            {"über der Auswahl", 4, d1954, -1, "1.5.2020", "1_.5_.2020", false, {2020, 5, 1}},
+            {"Zeilenende", 4, d1954, -1, "12.05.1980\r\n", "12.05.1980", false, {1980, 5, 12}},
+            {"Leerzeichen drumherum",
+             4,
+             d1954,
+             -1,
+             " \t12.05.1980  ",
+             "12.05.1980",
+             false,
+             {1980, 5, 12}},
+            {"mit Buchstabe", 4, d1954, -1, "1.5.2O2O", "1_.5_.2___", true, weg},
+            {"Komma", 4, d1954, -1, "12,05,1980", "12.05.1980", false, {1980, 5, 12}},
+            {"Leerzeichen innen", 4, d1954, -1, "12. 05.1980", "12.__.____", true, weg},
+            {"am Anfang", 4, d1954, 0, "01.05.20", "01.05.20__", false, {2020, 5, 1}},
+            {"am Anfang, fünfte Jahresziffer", 4, d1954, 0, "01.05.20200", "01.05.2020", true, weg},
+            {"am Anfang, Buchstabe vorn", 4, d1954, 0, "x1.5.2020", "03.06.1954", true, weg},
+            {"am Anfang, Plus vorn", 4, d1954, 0, "+1.5.2020", "03.06.1954", true, weg},
+            {"am Anfang, zwei Punkte", 4, d1954, 0, "12..05.2020", "12.06.1954", true, weg},
+            {"im Jahr", 4, d1954, 8, "01.05.20", "03.06.1901", true, weg},
+            {"Eintritt am Anfang",
+             15,
+             QDate(2010, 12, 12),
+             0,
+             "01.05.20",
+             "01.05.20__",
+             false,
+             {2020, 5, 1}},
+        };
+        for (const char* art :
+             {"Strg+V", "Umschalt+Einfg", "Kontextmenü", "Mittelklick", "Ablegen"}) {
+            const bool maus = QByteArray(art) == "Mittelklick" || QByteArray(art) == "Ablegen";
+            for (const Fall& f : faelle) {
+                // The mouse puts the cursor where it is.
+                if (maus && f.platz < 0) continue;
+                QTest::addRow("%s, %s", art, f.name)
+                    << QString::fromUtf8(art) << f.feld << f.vorher << f.platz
+                    << QString::fromUtf8(f.text) << QString::fromUtf8(f.gezeigt) << f.markiert
+                    << f.gespeichert;
+            }
+        }
+    }
+    void datumEingefuegt() {
+        QFETCH(QString, weg);
+        QFETCH(int, feld);
+        QFETCH(QDate, vorher);
+        QFETCH(int, platz);
+        QFETCH(QString, text);
+        QFETCH(QString, gezeigt);
+        QFETCH(bool, markiert);
+        QFETCH(QDate, gespeichert);
         SchuetzenDatei d(dir, n);
-        d.mitglied("Alt", "Hans", QDate(1954, 6, 3));
-        SEdit* e = d.editor();
-        QTest::mouseClick(e->Anz[4], Qt::LeftButton);
-        QGuiApplication::clipboard()->setText("1.5.2O2O");
-        QContextMenuEvent menue(QContextMenuEvent::Mouse, QPoint(2, 2),
-                                e->EinGebDat->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(e->EinGebDat, &menue);
-        QMenu* m = nullptr;
-        QTRY_VERIFY((m = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
-        QAction* einfuegen = nullptr;
-        for (QAction* a : m->actions())
-            if (a->text().startsWith(QLineEdit::tr("&Paste"))) einfuegen = a;
-        QVERIFY(einfuegen);
-        einfuegen->trigger();
-        m->close();
-        QCOMPARE(e->EinGebDat->displayText(), QString("1_.5_.22__"));
-        QTest::keyClick(e->EinGebDat, Qt::Key_Return);
-        QCOMPARE(e->AktFeld, qint16(4));
-        QCOMPARE(e->Anz[4]->text(), QString("03.06.1954"));
+        const OffenesDatum o = datumOeffnen(d, feld, vorher);
+        QVERIFY(o.f);
+        DatumEingabe* f = o.f;
+        QCOMPARE(f->selectedText(), o.alt);
+        // Where the mouse is for the place.
+        QPoint stelle;
+        if (platz >= 0) {
+            f->setCursorPosition(platz);
+            stelle = f->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QCOMPARE(f->cursorPositionAt(stelle), platz);
+            if (weg == "Mittelklick" || weg == "Ablegen") f->selectAll();
+        }
+        QClipboard* ablage = QGuiApplication::clipboard();
+        if (weg == "Strg+V" || weg == "Umschalt+Einfg") {
+            ablage->setText(text);
+            weg == "Strg+V" ? QTest::keyClick(f, Qt::Key_V, Qt::ControlModifier)
+                            : QTest::keyClick(f, Qt::Key_Insert, Qt::ShiftModifier);
+        } else if (weg == "Kontextmenü") {
+            ablage->setText(text);
+            QContextMenuEvent menue(QContextMenuEvent::Mouse, QPoint(2, 2),
+                                    f->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(f, &menue);
+            QMenu* m = nullptr;
+            QTRY_VERIFY((m = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QAction* einfuegen = nullptr;
+            for (QAction* a : m->actions())
+                if (a->text().startsWith(QLineEdit::tr("&Paste"))) einfuegen = a;
+            QVERIFY(einfuegen);
+            einfuegen->trigger();
+            m->close();
+        } else if (weg == "Mittelklick") {
+            ablage->setText(text, QClipboard::Selection);
+            const QPointF p(stelle), g(f->mapToGlobal(stelle));
+            QMouseEvent druck(QEvent::MouseButtonPress, p, g, Qt::MiddleButton, Qt::MiddleButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(f, &druck);
+            QCOMPARE(f->cursorPosition(), platz);
+            QVERIFY(!f->hasSelectedText());
+            QMouseEvent los(QEvent::MouseButtonRelease, p, g, Qt::MiddleButton, Qt::NoButton,
+                            Qt::NoModifier);
+            QApplication::sendEvent(f, &los);
+            if (!ablage->supportsSelection()) {
+                QCOMPARE(f->displayText(), o.alt);
+                f->einfügen(text);
+            }
+        } else {
+            QMimeData daten;
+            daten.setText(text);
+            const auto aktionen = Qt::CopyAction | Qt::MoveAction;
+            QDragEnterEvent hinein(stelle, aktionen, &daten, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f, &hinein);
+            QVERIFY(hinein.isAccepted());
+            QDragMoveEvent ueber(stelle, aktionen, &daten, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f, &ueber);
+            QDropEvent ab(QPointF(stelle), aktionen, &daten, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f, &ab);
+            QVERIFY(ab.isAccepted());
+            // What the field refused stays where it came from.
+            QCOMPARE(ab.dropAction(), Qt::CopyAction);
+        }
+        QCOMPARE(f->displayText(), gezeigt);
+        QCOMPARE(f->verworfen(), markiert);
+        datumVerlassen(o, gespeichert);
     }
 
     void enterFolge() {
@@ -452,6 +637,34 @@ class TestSEdit : public QObject {
         QCOMPARE(e->Blaettermodus(), k != Qt::Key_Escape || !neu);
         QCOMPARE(Verbindung->scalar("SELECT M_GebDat FROM Schuetzendaten").toString().left(10),
                  geboren);
+    }
+
+    // Alt+B in a date field only opened: "übernehmen" is grey, and the key
+    // is no letter for the field; it stays open on its date, selected.
+    void altBNurGeoeffnet_data() {
+        QTest::addColumn<int>("feld");
+        QTest::newRow("geboren am") << 4;
+        QTest::newRow("Eintritt") << 15;
+    }
+    void altBNurGeoeffnet() {
+        QFETCH(int, feld);
+        SchuetzenDatei d(dir, n);
+        const OffenesDatum o = datumOeffnen(d, feld, QDate(1954, 6, 3));
+        QVERIFY(o.f);
+        QVERIFY(QTest::qWaitForWindowActive(o.e));
+        QVERIFY(!o.e->CmdÜbernehmen->isEnabled());
+        QTest::keyClick(o.f, Qt::Key_B, Qt::AltModifier);
+        QVERIFY(o.f->isVisible());
+        QCOMPARE(o.f->displayText(), o.alt);
+        QCOMPARE(o.f->selectedText(), o.alt);
+        QVERIFY(!o.f->verworfen());
+        QVERIFY(o.e->Blaettermodus());
+        // The key was left to the window.
+        QKeyEvent alt(QEvent::KeyPress, Qt::Key_B, Qt::AltModifier, "b");
+        QApplication::sendEvent(o.f, &alt);
+        QVERIFY(!alt.isAccepted());
+        QCOMPARE(o.f->displayText(), o.alt);
+        datumVerlassen(o, QDate(1954, 6, 3));
     }
 
     void schliessen() {
