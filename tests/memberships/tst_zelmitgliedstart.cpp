@@ -796,7 +796,14 @@ class TstZelMitgliedStart : public QObject {
         d->mitglied(schuetze, verein("B"), "2", false);
         oeffnen();
         QVERIFY(QTest::qWaitForWindowExposed(w));
-        QTest::qWait(20);
+        // Every paint the showing asked for done before the count starts,
+        // and each step's paints done before the next (not after a time).
+        const auto alleMalen = [] {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+        };
+        alleMalen();
         struct Zaehler : QObject {
             QStringList gemalt;
             bool eventFilter(QObject* o, QEvent* e) override {
@@ -811,7 +818,7 @@ class TstZelMitgliedStart : public QObject {
         qApp->installEventFilter(&zaehler);
         for (bool an : {false, true}) {
             w->setEnabled(an);
-            QTest::qWait(20);
+            alleMalen();
         }
         qApp->removeEventFilter(&zaehler);
         QCOMPARE(zaehler.gemalt, QStringList());

@@ -68,16 +68,17 @@ class Zweitanmeldung {
     Zweitanmeldung(const Zweitanmeldung&) = delete;
     Zweitanmeldung& operator=(const Zweitanmeldung&) = delete;
 
+    // Deadlines only against a hang: a busy machine may be slow.
     // In the child: tells the parent it is ready, then waits for its go
     // (false after the deadline, or when the parent is gone).
     bool melden() { return ::write(zurueck_[1], "x", 1) == 1; }
-    bool warten(int ms = 10000) { return lesen(zumKind_[0], ms); }
+    bool warten(int ms = 60000) { return lesen(zumKind_[0], ms); }
 
     // In the parent.
-    bool abwarten(int ms = 10000) { return lesen(zurueck_[0], ms); }
+    bool abwarten(int ms = 60000) { return lesen(zurueck_[0], ms); }
     void los() { (void)!::write(zumKind_[1], "x", 1); }
     // The child's exit code; -1 when it has not ended within `ms`.
-    int ende(int ms = 10000) {
+    int ende(int ms = 60000) {
         if (kind_ <= 0) return -1;
         if (status_ >= 0) return status_;
         QElapsedTimer uhr;
