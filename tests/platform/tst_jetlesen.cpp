@@ -423,7 +423,9 @@ class TestJetLesen : public QObject {
         QString source = dir.filePath("damaged.mdb");
         QFile::remove(source);
         if (what == "crash") {
-            jet::openSource = [](const QString&) { return std::make_unique<BrokenSource>(SIGSEGV); };
+            jet::openSource = [](const QString&) {
+                return std::make_unique<BrokenSource>(SIGSEGV);
+            };
         } else {
             JET_FIXTURE(fixture, "nwind.mdb");
             QFile in(fixture);

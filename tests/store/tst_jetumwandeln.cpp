@@ -1036,10 +1036,12 @@ class TestJetUmwandeln : public QObject {
         QVERIFY(angehalten);
         QVERIFY(name.isEmpty());
         QCOMPARE(dialoge.messages().size(), 1);
-        QCOMPARE(dialoge.messages()[0],
-                 "Datei >" + pfad + "< konnte nicht geöffnet werden!\r\n3059 - Das Lesen der "
-                 "Datei '" + pfad + "' wurde abgebrochen. Die Datei wurde nicht umgewandelt und "
-                 "bleibt unverändert.");
+        const QString gemeldet = "Datei >" + pfad +
+                                 "< konnte nicht geöffnet werden!\r\n3059 - Das Lesen der Datei '" +
+                                 pfad +
+                                 "' wurde abgebrochen. Die Datei wurde nicht umgewandelt und "
+                                 "bleibt unverändert.";
+        QCOMPARE(dialoge.messages()[0], gemeldet);
         QCOMPARE(jetInhalt(pfad), original);
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
         QVERIFY(leser > 0);

@@ -82,7 +82,8 @@ std::optional<DbError> folderRefused(const QString& given) {
     // The folder the file itself lies in, behind any link.
     const QString path = fileItself(given);
     const QString folder = QFileInfo(path).absolutePath();
-    struct stat file {}, dir {};
+    struct stat file {};
+    struct stat dir {};
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
         ::stat(QFile::encodeName(folder).constData(), &dir) != 0)
         return std::nullopt;
@@ -90,16 +91,15 @@ std::optional<DbError> folderRefused(const QString& given) {
     if (!(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me || passesStickyRule())
         return std::nullopt;
     const struct passwd* owner = ::getpwuid(file.st_uid);
-    return DbError(err::NoPermission,
-                   QStringLiteral("Die Datei '%1' gehört dem Benutzer '%2'. Ihr Ordner '%3' ist "
-                                  "ein gemeinsamer Ordner (Sticky-Bit), in dem nur der Besitzer "
-                                  "einer Datei sie ersetzen oder löschen darf: Eine neue Datei "
-                                  "dieses Benutzers kann nicht an ihre Stelle treten. Sie wird "
-                                  "darum nicht ersetzt.")
-                       .arg(given,
-                            owner ? QString::fromLocal8Bit(owner->pw_name)
-                                  : QString::number(file.st_uid),
-                            folder));
+    return DbError(
+        err::NoPermission,
+        QStringLiteral("Die Datei '%1' gehört dem Benutzer '%2'. Ihr Ordner '%3' ist ein "
+                       "gemeinsamer Ordner (Sticky-Bit), in dem nur der Besitzer einer Datei sie "
+                       "ersetzen oder löschen darf: Eine neue Datei dieses Benutzers kann nicht "
+                       "an ihre Stelle treten. Sie wird darum nicht ersetzt.")
+            .arg(given,
+                 owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(file.st_uid),
+                 folder));
 }
 
 }  // namespace db
