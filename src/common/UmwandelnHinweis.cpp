@@ -86,6 +86,8 @@ void UmwandelnHinweis::hinweisBeenden() {
     if (fenster_) fenster_->setEnabled(true);
 }
 
+bool UmwandelnHinweis::abbruchVerlangt() { return hinweis_ && hinweis_->Abbruch; }
+
 ui::Answer UmwandelnHinweis::meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
                                      const QString& titel, std::optional<ui::Answer> vorgabe) {
     // The message says what the run does now; the notice behind it would

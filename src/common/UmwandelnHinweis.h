@@ -25,6 +25,8 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     void hinweisNachziehen() override;
     void ereignisseVerarbeiten() override;
     void hinweisBeenden() override;
+    // Escape on the notice since it was shown.
+    bool abbruchVerlangt() override;
     // The notice goes before a message of the run, and comes back with the
     // next line the run sets.
     ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 #include <algorithm>
@@ -128,4 +129,13 @@ void ZelHinweis::closeEvent(QCloseEvent* event) {
     }
     event->ignore();
     ui::bringToFront(this);
+}
+
+void ZelHinweis::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && !event->modifiers()) {
+        Abbruch = true;
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

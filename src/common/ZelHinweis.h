@@ -16,6 +16,8 @@ class ZelHinweis : public QWidget {
     ZelHinweis();
 
     bool HinweisEnde = false;
+    // Set by Escape on the notice: a wait that may be ended ends on it.
+    bool Abbruch = false;
     QLabel* const Zeile1;
     QLabel* const Zeile2;
     QLabel* const Zeile3;
@@ -37,6 +39,7 @@ class ZelHinweis : public QWidget {
   protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

@@ -34,6 +34,9 @@ class UmwandelnAnzeige {
     virtual void ereignisseVerarbeiten() {}
     // Closes the notice and enables the main window again.
     virtual void hinweisBeenden() {}
+    // True once the user has ended the wait the notice shows (Escape on it)
+    // since it was shown; asked where a wait may be ended.
+    virtual bool abbruchVerlangt() { return false; }
     // A message or question of the conversion; the answer comes back. The
     // default hands it to the dialog service.
     // Enter presses `vorgabe`, the first button without one.

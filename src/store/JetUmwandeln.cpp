@@ -48,6 +48,7 @@ class UnterDemNamen : public kol::UmwandelnAnzeige {
     void hinweisNachziehen() override { a_.hinweisNachziehen(); }
     void ereignisseVerarbeiten() override { a_.ereignisseVerarbeiten(); }
     void hinweisBeenden() override { a_.hinweisBeenden(); }
+    bool abbruchVerlangt() override { return a_.abbruchVerlangt(); }
     ui::Answer meldung(const QString& text, ui::Buttons knöpfe, ui::Icon symbol,
                        const QString& titel, std::optional<ui::Answer> vorgabe) override {
         return a_.meldung(QString(text).replace(kopie_, name_), knöpfe, symbol, titel, vorgabe);
@@ -57,6 +58,11 @@ class UnterDemNamen : public kol::UmwandelnAnzeige {
     kol::UmwandelnAnzeige& a_;
     const QString kopie_, name_;
 };
+
+// The reading, however slow, goes on until the user ends it on the notice.
+jet::Stop abbruch(kol::UmwandelnAnzeige& a) {
+    return [&a] { return a.abbruchVerlangt(); };
+}
 
 // What the copy could not carry over whole, asked once the notice is closed.
 ui::Ask frage(kol::UmwandelnAnzeige& a, Hinweis& hinweis) {
@@ -88,7 +94,7 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
                 ergebnis = DateiUmwandeln(k, &unterDemNamen);
                 return ergebnis == kol::Umwandlung::Bereit;
             },
-            frage(a, hinweis), fortschritt(a));
+            frage(a, hinweis), fortschritt(a), abbruch(a));
         if (c == jet::Conversion::Converted) return kol::Umwandlung::Bereit;
         umgewandelt = c == jet::Conversion::NotJet;
         if (!umgewandelt) {
@@ -109,7 +115,8 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
 
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
     Hinweis hinweis(a);
-    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis), fortschritt(a));
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis), fortschritt(a),
+                     abbruch(a));
 }
 
 void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen) {

@@ -69,9 +69,10 @@ Sicherung::Sicherung(const QString& given, db::Flush flush)
     sicherungAbwarten();
     const QString path = path_;
     // Nothing here can change a write-protected file, nor a backup this
-    // login may only read: the old backup stays.
+    // login may only read or its folder lets only its owner replace: the
+    // old backup stays.
     if (db::lockedByOther(path) || db::writeProtected(path) ||
-        db::writeProtected(backupPath(path)))
+        db::writeProtected(backupPath(path)) || db::folderRefused(backupPath(path)))
         return;
     const QString neu = db::fittedName(backupPath(path), QStringLiteral(".neu"));
     if (flush == db::Flush::Now)

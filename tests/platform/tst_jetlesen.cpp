@@ -1,16 +1,19 @@
 // Reading the old program's files through libmdb and copying them into this
 // program's format: the public Jet files of the fixture folder, damaged
-// files, and a reader that crashes or hangs.
+// files, and a reader that crashes, is held up or stops working.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
 #include "../Fifo.h"
+#include "../Prozesszustand.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
 #include "platform/db/LockFile.h"
@@ -53,6 +56,37 @@ class BrokenSource : public jet::TableSource {
 
   private:
     int how_;
+};
+
+// A thousand rows, held up at the five hundredth: the reader stops (as a
+// machine or a user may hold it), keeps busy without a word for more than
+// two of the windows in which it must show work, or waits for ever.
+class HeldUpSource : public jet::TableSource {
+  public:
+    enum How { Stops, Busy, Waits };
+    explicit HeldUpSource(How how) : how_(how) {}
+    std::vector<db::TableDef> tables() override {
+        return {{"T", {{"N", db::FieldType::Long}}, {}}};
+    }
+    void readRows(const db::TableDef&, const jet::RowSink& sink) override {
+        for (int i = 0; i < 1000; ++i) {
+            sink({QVariant(i)});
+            if (i == 500) holdUp();
+        }
+    }
+
+  private:
+    void holdUp() {
+        if (how_ == Stops) ::raise(SIGSTOP);
+        if (how_ == Waits)
+            for (;;) pause();
+        if (how_ != Busy) return;
+        QElapsedTimer busy;
+        busy.start();
+        volatile unsigned work = 0;
+        while (busy.elapsed() < 2 * jet::idleLimitMs + 200) work = work + 1;
+    }
+    How how_;
 };
 
 // Many rows, of which one, well after the first, the reading cannot give
@@ -98,7 +132,8 @@ class TestJetLesen : public QObject {
   private slots:
     void cleanup() {
         jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
-        jet::silenceLimitMs = 20000;
+        jet::idleLimitMs = 60000;
+        jet::watchHook = nullptr;
     }
 
     void tablesAndRowCounts_data() {
@@ -374,25 +409,23 @@ class TestJetLesen : public QObject {
         QCOMPARE(jet::guidText(bytes), QByteArray("{8E39276A-BCA8-4AC4-891E-49911D8438DD}"));
     }
 
-    // A damaged file, and a reader that crashes or hangs, end as a file that
-    // cannot be read: nothing is left where the copy was to be.
+    // A damaged file, and a reader that crashes, end as a file that cannot
+    // be read: nothing is left where the copy was to be.
     void unreadableLeavesNothing_data() {
         QTest::addColumn<QString>("what");
         QTest::newRow("first page only") << "first page";
         QTest::newRow("half a file") << "half";
         QTest::newRow("header, then nothing") << "header";
         QTest::newRow("reader crashes") << "crash";
-        QTest::newRow("reader hangs") << "hang";
     }
     void unreadableLeavesNothing() {
         QFETCH(QString, what);
         QString source = dir.filePath("damaged.mdb");
         QFile::remove(source);
-        if (what == "crash" || what == "hang") {
-            jet::openSource = [what](const QString&) {
-                return std::make_unique<BrokenSource>(what == "crash" ? SIGSEGV : 0);
+        if (what == "crash") {
+            jet::openSource = [](const QString&) {
+                return std::make_unique<BrokenSource>(SIGSEGV);
             };
-            jet::silenceLimitMs = 300;
         } else {
             JET_FIXTURE(fixture, "nwind.mdb");
             QFile in(fixture);
@@ -413,6 +446,61 @@ class TestJetLesen : public QObject {
         }
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(db::lockPath(target)));
+    }
+
+    // A reader that works is waited for, however long it is silent: held
+    // up for most of the window in which it must show work, then continued,
+    // or busy without a word for more than two windows. One that has
+    // stopped working, held for good or waiting for ever, is ended after
+    // the window as not finished, never as a damaged file; nothing is left
+    // of the copy, and the reader is gone.
+    void heldUpReader_data() {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<bool>("continued");
+        QTest::newRow("stopped, then continued") << int(HeldUpSource::Stops) << true;
+        QTest::newRow("busy without a word") << int(HeldUpSource::Busy) << false;
+        QTest::newRow("stopped for good") << int(HeldUpSource::Stops) << false;
+        QTest::newRow("waiting for ever") << int(HeldUpSource::Waits) << false;
+    }
+    void heldUpReader() {
+        QFETCH(int, how);
+        QFETCH(bool, continued);
+        const bool finishes = how == HeldUpSource::Busy || continued;
+        jet::idleLimitMs = 1000;
+        jet::openSource = [how](const QString&) {
+            return std::make_unique<HeldUpSource>(HeldUpSource::How(how));
+        };
+        pid_t reader = 0;
+        QElapsedTimer stopped;
+        jet::watchHook = [&](pid_t pid) {
+            reader = pid;
+            if (prozessZustand(pid) != 'T') return;
+            if (!stopped.isValid()) stopped.start();
+            if (continued && stopped.elapsed() >= jet::idleLimitMs * 7 / 10) ::kill(pid, SIGCONT);
+        };
+        const QString target = dir.filePath("heldup.kol");
+        QFile::remove(target);
+        try {
+            jet::copyJetFile(dir.filePath("x.mdb"), target, db::FileKind::Any);
+            QVERIFY2(finishes, "the copy finished");
+        } catch (const db::DbError& e) {
+            QVERIFY2(!finishes, qPrintable(e.description()));
+            QCOMPARE(e.number(), jet::kNotFinished);
+            QVERIFY2(e.description().contains("wurde nicht beendet") &&
+                         !e.description().contains("beschädigt"),
+                     qPrintable(e.description()));
+        }
+        // Seen stopped where it stopped itself, and never ended while it worked.
+        QCOMPARE(stopped.isValid(), how == HeldUpSource::Stops);
+        QVERIFY(reader > 0);
+        QCOMPARE(::waitpid(reader, nullptr, WNOHANG), -1);
+        QCOMPARE(errno, ECHILD);
+        if (finishes) {
+            QCOMPARE(db::Connection::open(target)->scalar("SELECT count(*) FROM T").toInt(), 1000);
+        } else {
+            QVERIFY(!QFileInfo::exists(target));
+            QVERIFY(!QFileInfo::exists(db::lockPath(target)));
+        }
     }
 
     // A failure well into the rows, of the reading or of the writing, in

@@ -5,6 +5,7 @@
 #include <linux/seccomp.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -548,6 +549,100 @@ class TestGeteilt : public QObject {
         QVERIFY(QDir(o).entryList({"*_defekt*", "*.neu", "*.tmp", "*.KOM"}).isEmpty());
     }
 
+    // A common share (a folder with the sticky bit) lets only a file's
+    // owner, the folder's, or a process passing over the rule (root) put
+    // another file in its place. A clerk sharing another's file by an ACL
+    // entry is refused before any file is made: the compaction and the
+    // backup are skipped silently, the other commands say why, and the file
+    // stays as it was. The folder's owner and root replace it.
+    void gemeinsamerOrdner_data() {
+        QTest::addColumn<int>("wer");  // 0 the clerk, 1 the clerk owning the folder, 2 root
+        QTest::addColumn<int>("wie");  // as ersetzen, 5 the conversion of an old program's file
+        for (int wie : {0, 1, 2, 3, 4, 5})
+            QTest::addRow("clerk, %s", wie == 5 ? "Jet conversion" : wegName(wie)) << 0 << wie;
+        for (int wie : {0, 1}) {
+            QTest::addRow("the folder's owner, %s", wegName(wie)) << 1 << wie;
+            QTest::addRow("root, %s", wegName(wie)) << 2 << wie;
+        }
+    }
+    void gemeinsamerOrdner() {
+        QFETCH(int, wer);
+        QFETCH(int, wie);
+        const QString o = ordner(QString("gemeinsam%1").arg(n), 0, 01777);
+        QVERIFY(!o.isEmpty());
+        if (wer == 1) QVERIFY(::chown(p8(o).constData(), kZweiter, 0) == 0);
+        QString p;
+        if (wie == 5) {
+            p = o + "/jet.kol";
+            QFile f(p);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("\0\1\0\0Standard Jet DB\0", 20) + "Inhalt");
+        } else {
+            p = wie == 3 ? alteDatei(o) : vereinsdatei(o);
+        }
+        const QString quelle = vereinsdatei(o);
+        QVERIFY(gehört(quelle, kZweiter, kNutzer, 0644));
+        QStringList geteilt{p};
+        if (wie == 4) {
+            QVERIFY(QFile::copy(p, kol::backupPath(p)));
+            geteilt << kol::backupPath(p);
+        }
+        std::map<QString, QByteArray> inhalt;
+        std::map<QString, quint64> inodes;
+        for (const QString& g : geteilt) {
+            QVERIFY(gehört(g, kErster, Zweitanmeldung::kBuero, 0660));
+            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), g}));
+            QFile f(g);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            inhalt[g] = f.readAll();
+            inodes[g] = db::fileStamp(g)->inode;
+        }
+        // Every name made in the folder from here on.
+        const int beobachter = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(beobachter >= 0);
+        const auto schließen = qScopeGuard([beobachter] { ::close(beobachter); });
+        QVERIFY(::inotify_add_watch(beobachter, p8(o).constData(), IN_CREATE | IN_MOVED_TO) >= 0);
+        const auto erwartet = [&](const QString& fehler) {
+            std::fprintf(stderr, "%s\n", qPrintable(fehler));
+            if (wer != 0 || wie == 0) return fehler.isEmpty();
+            if (wie == 4) return fehler == "keine Sicherung";
+            return fehler.count("gehört dem Benutzer '2001'. Ihr Ordner '" + o +
+                                "' ist ein gemeinsamer Ordner (Sticky-Bit), in dem nur der "
+                                "Besitzer einer Datei sie ersetzen oder löschen darf") == 1;
+        };
+        const int ersetzenWie = wie == 5 ? 3 : wie;
+        if (wer == 2) {
+            QVERIFY(erwartet(ersetzen(ersetzenWie, p, quelle)));
+        } else {
+            Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+                return erwartet(ersetzen(ersetzenWie, p, quelle)) ? 0 : 1;
+            });
+            QCOMPARE(zweiter.ende(), 0);
+        }
+        QStringList gemacht;
+        char ereignisse[4096];
+        for (ssize_t r; (r = ::read(beobachter, ereignisse, sizeof ereignisse)) > 0;)
+            for (ssize_t at = 0; at < r;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(ereignisse + at);
+                const QString name = QString::fromLocal8Bit(e->len ? e->name : "");
+                if (!name.endsWith(".ldb")) gemacht << name;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        if (wer != 0) {
+            QVERIFY(db::fileStamp(p)->inode != inodes[p]);
+            return;
+        }
+        // Nothing begun: no file made but the lock files, each file as it was.
+        QCOMPARE(gemacht, QStringList());
+        for (const QString& g : geteilt) {
+            QCOMPARE(db::fileStamp(g)->inode, inodes[g]);
+            QCOMPARE(werte(g).st_uid, kErster);
+            QFile f(g);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY2(f.readAll() == inhalt[g], qPrintable(g));
+        }
+    }
+
     // The first clerk compacts at its closing while the second, sharing the
     // file by an ACL entry, has it open and writes after that: the lock
     // file carries the entry, so the second is seen and nothing is lost.
@@ -1062,7 +1157,9 @@ class TestGeteilt : public QObject {
     }
 
     // A clerk's write killed half way, with pages of it in the file and its
-    // journal beside it: the third login opens neither, and the other clerk's
+    // journal beside it: the third login opens neither; a login that may
+    // only read the file is told that a write into it was interrupted (not
+    // that it is no club database) and changes nothing; the other clerk's
     // next opening rolls the write back, reads what was committed, and finds
     // the file sound and the journal gone.
     void getoeteterSchreiber_data() {
@@ -1087,7 +1184,7 @@ class TestGeteilt : public QObject {
         const QString vorher = stand();
         QVERIFY(!vorher.isEmpty());
         QVERIFY(gehört(x, kErster, Zweitanmeldung::kBuero, 0660));
-        QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), x}));
+        QVERIFY(setfacl({"-m", QString("u:%1:rw,u:65534:r").arg(kZweiter), x}));
         const auto anmeldung = [](uid_t wer) {
             if (wer == kErster)
                 return Zweitanmeldung::Anmeldung{
@@ -1114,9 +1211,35 @@ class TestGeteilt : public QObject {
         QCOMPARE(w.ende(), 128);
         QVERIFY(QFileInfo(x + "-journal").size() > 0);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll() != bytes);  // the file alone is not what was committed
+        const QByteArray halb = f.readAll();
+        QVERIFY(halb != bytes);  // the file alone is not what was committed
         f.close();
         QCOMPARE(dritterSieht(o), 2);
+        Zweitanmeldung nurLesend({65534, 65534, {}}, 022, [&](Zweitanmeldung&) {
+            MeldungenMerken anzeige;
+            QString name = x;
+            const kol::Umwandlung u = DateiUmwandeln(name, &anzeige);
+            std::fprintf(stderr, "%s\n", qPrintable(anzeige.texte.join('|')));
+            return u == kol::Umwandlung::Fehlgeschlagen && name.isEmpty() &&
+                           anzeige.texte ==
+                               QStringList{
+                                   "Datei >" + x +
+                                   "< konnte nicht geöffnet werden!\r\n3051 - Ein anderes "
+                                   "Programm wurde beim Schreiben in die Datei '" +
+                                   x +
+                                   "' unterbrochen. Bevor dieser Benutzer sie lesen kann, muss "
+                                   "sie einmal von einem Benutzer geöffnet werden, der sie "
+                                   "schreiben darf; dabei wird der unterbrochene Schreibvorgang "
+                                   "zurückgenommen. Von den gespeicherten Daten geht nichts "
+                                   "verloren."}
+                       ? 0
+                       : 1;
+        });
+        QCOMPARE(nurLesend.ende(), 0);
+        QVERIFY(QFileInfo(x + "-journal").size() > 0);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), halb);
+        f.close();
         Zweitanmeldung leser(anmeldung(schreiber == kErster ? kZweiter : kErster), 022,
                              [&](Zweitanmeldung&) { return stand() == vorher ? 0 : 1; });
         QCOMPARE(leser.ende(), 0);

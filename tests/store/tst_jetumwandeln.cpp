@@ -13,12 +13,16 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 #include <cstring>
 
+#include "../Prozesszustand.h"
+#include "common/UmwandelnHinweis.h"
+#include "common/ZelHinweis.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
 #include "layout/engine/LayoutDatei.h"
@@ -267,6 +271,7 @@ class TestJetUmwandeln : public QObject {
     void cleanup() {
         jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
         jet::stepHook = nullptr;
+        jet::watchHook = nullptr;
         jet::sortInMemoryBytes = imSpeicher;
         kol::umwandelnFaultHook = nullptr;
         ::chmod(QFile::encodeName(ordner->path()).constData(), 0700);
@@ -999,6 +1004,50 @@ class TestJetUmwandeln : public QObject {
                      .match(gezeigt)
                      .hasMatch(),
                  qPrintable(gezeigt));
+    }
+
+    // A reading held up is waited for under the notice in the main window,
+    // past any window of inactivity a test would allow, until Escape on the
+    // notice ends it: the file is told as not converted (no word of damage)
+    // and left as it was, the reader is gone and the window usable again.
+    void escapeBeendetWarten() {
+        const QByteArray original = jetDatei(pfad);
+        quelleSetzen(vereinsTabellen(8, 600));
+        // The reader stops at its first rows, as a busy machine may hold it.
+        jet::stepHook = [](const char* schritt) {
+            if (std::strcmp(schritt, "rows") == 0) ::raise(SIGSTOP);
+        };
+        QWidget haupt;
+        haupt.show();
+        kol::UmwandelnHinweis anzeige(&haupt);
+        pid_t leser = 0;
+        bool angehalten = false;
+        jet::watchHook = [&](pid_t pid) {
+            leser = pid;
+            if (angehalten || prozessZustand(pid) != 'T' || !anzeige.hinweis()) return;
+            angehalten = true;
+            QCoreApplication::postEvent(
+                anzeige.hinweis(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        ui::ScriptedDialogs dialoge;
+        dialoge.answerMessage(ui::Answer::Ok);
+        QString name = pfad;
+        QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Fehlgeschlagen);
+        QVERIFY(angehalten);
+        QVERIFY(name.isEmpty());
+        QCOMPARE(dialoge.messages().size(), 1);
+        const QString gemeldet = "Datei >" + pfad +
+                                 "< konnte nicht geöffnet werden!\r\n3059 - Das Lesen der Datei '" +
+                                 pfad +
+                                 "' wurde abgebrochen. Die Datei wurde nicht umgewandelt und "
+                                 "bleibt unverändert.";
+        QCOMPARE(dialoge.messages()[0], gemeldet);
+        QCOMPARE(jetInhalt(pfad), original);
+        QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+        QVERIFY(leser > 0);
+        QCOMPARE(::waitpid(leser, nullptr, WNOHANG), -1);
+        QVERIFY(haupt.isEnabled());
+        QVERIFY(!anzeige.hinweis());
     }
 
     // "Datei anhängen" reads a copy; the source is left as it is.

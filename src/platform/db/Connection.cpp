@@ -25,6 +25,23 @@ std::atomic<quint64> g_writeVersion{1};
 quint64 Connection::writeVersion() { return g_writeVersion.load(std::memory_order_relaxed); }
 void Connection::noteWrite() { g_writeVersion.fetch_add(1, std::memory_order_relaxed); }
 
+namespace {
+
+// The error of a file that another program's write, interrupted, left with
+// its journal, opened by a login that may not write it.
+DbError interruptedWriteError(const QString& path) {
+    return DbError(err::NoPermission,
+                   QStringLiteral("Ein anderes Programm wurde beim Schreiben in die Datei '%1' "
+                                  "unterbrochen. Bevor dieser Benutzer sie lesen kann, muss sie "
+                                  "einmal von einem Benutzer geöffnet werden, der sie schreiben "
+                                  "darf; dabei wird der unterbrochene Schreibvorgang "
+                                  "zurückgenommen. Von den gespeicherten Daten geht nichts "
+                                  "verloren.")
+                       .arg(path));
+}
+
+}  // namespace
+
 // Takes over the lock that open() or create() took before the file.
 Connection::Connection(sqlite3* db, const QString& path, const QString& self)
     : db_(db), path_(path), self_(self), pool_(std::make_shared<StatementPool>(db)) {}
@@ -105,6 +122,10 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
                                          "geschrieben. Bitte versuchen Sie es in einem Augenblick "
                                          "noch einmal.")
                               .arg(path));
+        // A writer killed in the middle of its write left its journal, and
+        // only a login that may write the file can roll it back: the file
+        // is sound, but not readable here until then.
+        if (rc == SQLITE_READONLY_ROLLBACK) throw interruptedWriteError(path);
         throw DbError(err::NotADatabase,
                       QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
                           .arg(path, errorDescription(rc, msg)));

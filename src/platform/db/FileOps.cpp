@@ -332,6 +332,7 @@ QString refusedForGroups(const QString& path, const ReplacementLoss& l) {
 
 std::optional<DbError> replacementRefused(const QString& path, const QString& besides) {
     if (std::optional<DbError> refused = nameRefused(path, besides)) return refused;
+    if (std::optional<DbError> refused = folderRefused(path)) return refused;
     const ReplacementLoss loss = replacementLoss(path);
     if (loss.loss == ModeLoss::None) return std::nullopt;
     if (loss.loss == ModeLoss::Groups)

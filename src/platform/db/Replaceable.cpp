@@ -1,10 +1,16 @@
 #include "platform/db/Replaceable.h"
 
+#include <linux/capability.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
+
+#include "platform/db/LockFile.h"
 
 namespace db {
 
@@ -57,6 +63,43 @@ std::optional<DbError> nameRefused(const QString& path, const QString& besides) 
                                      "wird, ginge ihr verloren.")
                           .arg(path));
     return std::nullopt;
+}
+
+namespace {
+
+// Whether this process may pass over a sticky folder's rule (CAP_FOWNER):
+// root usually, a login never.
+bool passesStickyRule() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32));
+}
+
+}  // namespace
+
+std::optional<DbError> folderRefused(const QString& given) {
+    // The folder the file itself lies in, behind any link.
+    const QString path = fileItself(given);
+    const QString folder = QFileInfo(path).absolutePath();
+    struct stat file {};
+    struct stat dir {};
+    if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
+        ::stat(QFile::encodeName(folder).constData(), &dir) != 0)
+        return std::nullopt;
+    const uid_t me = ::geteuid();
+    if (!(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me || passesStickyRule())
+        return std::nullopt;
+    const struct passwd* owner = ::getpwuid(file.st_uid);
+    return DbError(
+        err::NoPermission,
+        QStringLiteral("Die Datei '%1' gehört dem Benutzer '%2'. Ihr Ordner '%3' ist ein "
+                       "gemeinsamer Ordner (Sticky-Bit), in dem nur der Besitzer einer Datei sie "
+                       "ersetzen oder löschen darf: Eine neue Datei dieses Benutzers kann nicht "
+                       "an ihre Stelle treten. Sie wird darum nicht ersetzt.")
+            .arg(given,
+                 owner ? QString::fromLocal8Bit(owner->pw_name) : QString::number(file.st_uid),
+                 folder));
 }
 
 }  // namespace db

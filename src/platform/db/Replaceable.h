@@ -30,4 +30,12 @@ bool sameNode(const QString& first, const QString& second);
 // `besides` as for moreThanOneName.
 std::optional<DbError> nameRefused(const QString& path, const QString& besides = {});
 
+// The error of a file whose folder lets only the file's owner (or the
+// folder's) put another file in its place, where this login is neither and
+// has no right to pass over it: a folder with the sticky bit, as a common
+// share is. The kernel would refuse the rename only after the new file was
+// made. nullopt where the folder lets this login replace the file, or
+// there is none.
+std::optional<DbError> folderRefused(const QString& path);
+
 }  // namespace db

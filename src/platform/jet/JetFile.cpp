@@ -34,7 +34,11 @@ namespace jet {
 std::function<std::unique_ptr<TableSource>(const QString& path)> openSource =
     [](const QString& path) { return std::make_unique<MdbReader>(path); };
 std::function<void(const char* step)> stepHook;
-int silenceLimitMs = 20000;
+std::function<void(pid_t reader)> watchHook;
+// Longer than any hold-up of a working reader on a busy machine: one that
+// shows no sign of work for a minute is stopped, or waits for a disk that
+// does not answer.
+int idleLimitMs = 60000;
 
 namespace {
 
@@ -103,8 +107,8 @@ void failed(int out, const platform::NumberedError& e) {
     // back, such pages come fresh, at a smaller cost.
     ::malloc_trim(0);
     try {
-        // The reports feed the program's notice and tell that the child lives.
-        const int pace = std::min(kReportMs, silenceLimitMs / 10);
+        // The reports feed the program's notice and tell that the child works.
+        const int pace = kReportMs;
         QElapsedTimer quiet;
         quiet.start();
         QString current;
@@ -159,6 +163,95 @@ void removeCopy(const QString& target) {
     if (!db::lockedByOther(target)) QFile::remove(db::lockPath(target));
 }
 
+// How often a silent reading child is looked at, in milliseconds.
+constexpr int kLookMs = 100;
+
+QByteArray procFile(pid_t pid, const char* name) {
+    QByteArray bytes;
+    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + '/' + name).constData(),
+                          O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char buf[1024];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        bytes.append(buf, n);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// What the kernel counts of a process's work: its page faults and
+// processor time, its reads and writes, its time on a processor and in
+// wait for one. Any change between two looks is work; so is a process
+// that waits for a processor only ('R'), on a machine that gives it none.
+struct Work {
+    QByteArray counts;
+    bool runnable = false;
+};
+
+Work workOf(pid_t pid) {
+    Work w;
+    const QByteArray stat = procFile(pid, "stat");
+    // After the name in brackets: state, ppid, pgrp, session, tty, tpgid,
+    // flags, minflt, cminflt, majflt, cmajflt, utime, stime.
+    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (f.size() > 12) {
+        w.runnable = f[0] == "R";
+        w.counts = f[7] + ' ' + f[9] + ' ' + f[11] + ' ' + f[12] + '\n';
+    }
+    w.counts += procFile(pid, "io") + procFile(pid, "schedstat");
+    return w;
+}
+
+db::DbError notFinished(const QString& path, bool byUser) {
+    if (byUser)
+        return db::DbError(kNotFinished,
+                           QStringLiteral("Das Lesen der Datei '%1' wurde abgebrochen. Die Datei "
+                                          "wurde nicht umgewandelt und bleibt unverändert.")
+                               .arg(path));
+    return db::DbError(
+        kNotFinished,
+        QStringLiteral("Das Lesen der Datei '%1' wurde nicht beendet: Der Vorgang, der sie "
+                       "liest, kam nicht mehr voran (er wurde angehalten, oder er wartet "
+                       "vergeblich auf den Datenträger). Das sagt nichts über die Datei: Sie "
+                       "wurde nicht umgewandelt und bleibt unverändert. Bitte öffnen Sie sie "
+                       "noch einmal; liegt sie auf einem Netzlaufwerk, das nicht antwortet, "
+                       "kopieren Sie sie zuvor in einen lokalen Ordner.")
+            .arg(path));
+}
+
+// The reading child and the end of its pipe: whatever ends the wait for it,
+// it does not outlive it.
+class Reader {
+  public:
+    Reader(pid_t pid, int fd) : pid_(pid), fd_(fd) {}
+    ~Reader() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            status();
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    pid_t pid() const { return pid_; }
+    int fd() const { return fd_; }
+    // Waits for the child's end once.
+    int status() {
+        int status = 0;
+        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+        return status;
+    }
+    void end() { ::kill(pid_, SIGKILL); }
+
+  private:
+    pid_t pid_;
+    int fd_;
+};
+
 }  // namespace
 
 bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask) {
@@ -200,7 +293,7 @@ bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& a
 }
 
 void copyJetFile(const QString& path, const QString& target, db::FileKind kind, const ui::Ask& ask,
-                 const Progress& progress) {
+                 const Progress& progress, const Stop& stop) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
@@ -216,41 +309,67 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
     }
     QByteArray answer;
-    bool silent = false;
-    for (;;) {
-        pollfd p{fds[0], POLLIN, 0};
-        const int r = ::poll(&p, 1, silenceLimitMs);
-        if (r < 0 && errno == EINTR) continue;
-        if (r == 0) {
-            silent = true;
-            ::kill(pid, SIGKILL);
-            break;
-        }
-        char buf[4096];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        answer.append(buf, n);
-        // The reports come first; the answer follows the last of them.
-        qsizetype used = 0;
-        QByteArray report;
-        while (used < answer.size() && answer[used] == kReport) {
-            const qsizetype end = answer.indexOf('\0', used);
-            if (end < 0) break;
-            report = answer.mid(used + 1, end - used - 1);
-            used = end + 1;
-        }
-        answer.remove(0, used);
-        if (progress && !report.isEmpty()) {
-            const qsizetype tab = report.indexOf('\t');
-            progress(QString::fromUtf8(report.mid(tab + 1)), report.left(tab).toLongLong());
-        }
-    }
-    ::close(fds[0]);
+    // Why the wait ended before the child did.
+    enum class Ended { No, Idle, ByUser } ended = Ended::No;
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    try {
+        Reader reader(pid, fds[0]);
+        QElapsedTimer idle;
+        idle.start();
+        QByteArray counted;
+        for (;;) {
+            pollfd p{reader.fd(), POLLIN, 0};
+            const int r = ::poll(&p, 1, kLookMs);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0) {
+                const Work w = workOf(pid);
+                if (w.runnable || w.counts != counted) idle.restart();
+                counted = w.counts;
+                if (watchHook) watchHook(pid);
+                if (idle.elapsed() >= idleLimitMs) {
+                    ended = Ended::Idle;
+                    break;
+                }
+                if (progress) progress(QString(), 0);
+                if (stop && stop()) {
+                    ended = Ended::ByUser;
+                    break;
+                }
+                continue;
+            }
+            char buf[4096];
+            const ssize_t n = ::read(reader.fd(), buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            idle.restart();
+            answer.append(buf, n);
+            // The reports come first; the answer follows the last of them.
+            qsizetype used = 0;
+            QByteArray report;
+            while (used < answer.size() && answer[used] == kReport) {
+                const qsizetype end = answer.indexOf('\0', used);
+                if (end < 0) break;
+                report = answer.mid(used + 1, end - used - 1);
+                used = end + 1;
+            }
+            answer.remove(0, used);
+            if (progress && !report.isEmpty()) {
+                const qsizetype tab = report.indexOf('\t');
+                progress(QString::fromUtf8(report.mid(tab + 1)), report.left(tab).toLongLong());
+            }
+            if (stop && stop()) {
+                ended = Ended::ByUser;
+                break;
+            }
+        }
+        if (ended != Ended::No) reader.end();
+        status = reader.status();
+    } catch (...) {
+        removeCopy(target);
+        throw;
     }
-    if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer.startsWith("OK")) {
+    if (ended == Ended::No && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+        answer.startsWith("OK")) {
         const CopyReport report = reportFrom(answer.mid(2));
         if (confirmCopy(path, report, ask)) return;
         removeCopy(target);
@@ -261,12 +380,12 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             QStringLiteral("Tabelle %1: %2 von %3 Zeilen").arg(t.table).arg(t.read).arg(t.stored));
     }
     removeCopy(target);
+    if (ended != Ended::No) throw notFinished(path, ended == Ended::ByUser);
     if (answer.startsWith('E') && answer.contains('\n')) {
         const qsizetype nl = answer.indexOf('\n');
         throw db::DbError(answer.mid(1, nl - 1).toLong(), QString::fromUtf8(answer.mid(nl + 1)));
     }
-    throw unreadableError(path, silent ? QStringLiteral("das Lesen blieb stehen")
-                                       : QStringLiteral("das Lesen brach ab"));
+    throw unreadableError(path, QStringLiteral("das Lesen brach ab"));
 }
 
 QString newFilePath(const QString& path) { return db::fittedName(path, QStringLiteral(".jetneu")); }
@@ -279,7 +398,7 @@ QString keptPath(const QString& path) {
 }
 
 Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask, const Progress& progress) {
+                          const ui::Ask& ask, const Progress& progress, const Stop& stop) {
     // Through a link the file it points to is converted; the link stays.
     const QString path = db::fileItself(given);
     if (!isJetFile(path)) return Conversion::NotJet;
@@ -317,7 +436,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
     const QString neu = temp.addHeld(newFilePath(path), path);
     removeCopy(neu);
     step("copying");
-    copyJetFile(path, neu, kind, ask, progress);
+    copyJetFile(path, neu, kind, ask, progress, stop);
     try {
         step("copied");
         if (!convert(neu)) {

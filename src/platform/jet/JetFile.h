@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -18,17 +20,28 @@ namespace jet {
 // The reader of the file at `path`; tests put a stand-in source here.
 extern std::function<std::unique_ptr<TableSource>(const QString& path)> openSource;
 
+// Error number of a reading that was ended before it was done: the user
+// ended it, or the reader had stopped working. It says nothing of the file.
+constexpr long kNotFinished = 3059;
+
+// Asked while the reading runs, after each word of progress: true ends it.
+using Stop = std::function<bool()>;
+
 // Copies every table of the Jet file at `path` into the new database file
-// `target` of `kind` (see copyTables). The reading runs in a child process
-// that is stopped when it stays silent too long: a damaged file that makes
-// the library crash or loop ends as kUnreadable like any other. What the
-// copy could not carry over whole is put to the user through `ask` (see
-// confirmCopy). On failure, or when the user stops, nothing is left at
-// `target` and db::DbError is thrown (kDuplicateKey for an auto-number value
-// met twice, kTooLong for a text longer than its column). `progress` hears
-// of each table as it begins and of its rows a few times a second.
+// `target` of `kind` (see copyTables). The reading runs in a child process:
+// a damaged file that makes the library crash ends as kUnreadable like any
+// other. A child that is slow but works (it reports, or uses the processor,
+// reads or waits only for a processor) is waited for until `stop` says no
+// more; one that has done none of it for idleLimitMs is ended, and so is
+// the copy, as not finished (kNotFinished), as is a copy that `stop` ends.
+// What the copy could not carry over whole is put to the user through
+// `ask` (see confirmCopy). On failure, or when the user stops, nothing is
+// left at `target` and db::DbError is thrown (kDuplicateKey for an
+// auto-number value met twice, kTooLong for a text longer than its column).
+// `progress` hears of each table as it begins and of its rows a few times a
+// second, and while the child is silent, with an empty table, as often.
 void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
-                 const ui::Ask& ask = {}, const Progress& progress = {});
+                 const ui::Ask& ask = {}, const Progress& progress = {}, const Stop& stop = {});
 
 // Tells the user what the copy of `path` could not carry over whole: the
 // tables whose stored count of rows is larger than the rows read, in a
@@ -37,9 +50,13 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
 // short stops the copy.
 bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask);
 
-// How long the reading child may stay silent, in milliseconds; tests
-// shorten it.
-extern int silenceLimitMs;
+// How long the reading child may show no sign of work before it counts as
+// stopped, in milliseconds; tests shorten it.
+extern int idleLimitMs;
+
+// Tests can watch the reading child: called in this process with its pid
+// whenever it is looked at while silent (about ten times a second).
+extern std::function<void(pid_t reader)> watchHook;
 
 // The copy while it is being made and converted.
 QString newFilePath(const QString& path);
@@ -66,10 +83,11 @@ using Convert = std::function<bool(const QString& copy)>;
 // not be converted where it lies (kNotConvertible) or another program has
 // it open (db::err::FileLocked), and passes on the errors of `convert`; the
 // original is then as it was and the copy removed.
-// `ask` puts what the copy could not carry over whole to the user, and
-// `progress` hears of the copy (see copyJetFile).
+// `ask` puts what the copy could not carry over whole to the user,
+// `progress` hears of the copy and `stop` may end it (see copyJetFile).
 Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask = {}, const Progress& progress = {});
+                          const ui::Ask& ask = {}, const Progress& progress = {},
+                          const Stop& stop = {});
 
 // Tests can stop a conversion at its steps: called with "copying" before
 // the copy, "copied", "converted" and "replaced" after each step, and in
