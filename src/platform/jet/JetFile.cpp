@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
@@ -92,8 +93,10 @@ void failed(int out, const platform::NumberedError& e) {
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
                               db::FileKind kind) {
-    // The child ends with the program, wherever it waits.
+    // The child ends with the program, wherever it waits; the program's
+    // end request is the program's.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::signal(SIGTERM, SIG_DFL);
     if (::getppid() != parent) ::_exit(1);
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -216,8 +219,14 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
         throw unreadableError(path, QString::fromLocal8Bit(strerror(errno)));
     }
     QByteArray answer;
-    bool silent = false;
+    bool silent = false, stopped = false;
     for (;;) {
+        // The program ends: the copy is given up between two reports.
+        if (platform::endRequested()) {
+            stopped = true;
+            ::kill(pid, SIGKILL);
+            break;
+        }
         pollfd p{fds[0], POLLIN, 0};
         const int r = ::poll(&p, 1, silenceLimitMs);
         if (r < 0 && errno == EINTR) continue;
@@ -249,6 +258,10 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
     ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (stopped) {
+        removeCopy(target);
+        throw platform::RunStopped();
     }
     if (!silent && WIFEXITED(status) && WEXITSTATUS(status) == 0 && answer.startsWith("OK")) {
         const CopyReport report = reportFrom(answer.mid(2));
