@@ -5,7 +5,8 @@
 #include <QTranslator>
 
 #include "app/FensterVerbinden.h"
-#include "app/Kolvadin.h"
+#include "app/Programm.h"
+#include "platform/Ending.h"
 #include "platform/EventLoop.h"
 #include "platform/Memory.h"
 #include "platform/db/TempFiles.h"
@@ -13,13 +14,16 @@
 #include "platform/widgets/ProgramStyle.h"
 #include "platform/widgets/QtDialogs.h"
 #include "platform/widgets/WindowChain.h"
-#include "store/KolDatei.h"
 
 int main(int argc, char* argv[]) {
+    // A desktop session that ends while the program starts: taken before
+    // anything else, so that the start stops cleanly instead of dying.
+    platform::catchEndRequest();
     platform::keepFreedMemory();
     platform::qtEventDispatcher();
     QApplication app(argc, argv);
     platform::eventDispatcherMade();
+    ui::watchEndRequests();
     ui::installProgramStyle();
     ui::installWidgetWaits();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -31,20 +35,9 @@ int main(int argc, char* argv[]) {
     ui::setStandardDialogs(&dialoge);
     FensterVerbinden();
     // What runs of this program killed before their end left behind.
-    db::removeLeftovers();
+    if (!platform::endRequested()) db::removeLeftovers();
 
     // The text after the program name: the club database to open. The shell
     // has already removed any quotes around it.
-    const QString startDatei = app.arguments().mid(1).join(' ');
-    auto* fenster = new Kolvadin(startDatei);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    // The program ends with the main window, whatever else is open.
-    app.setQuitOnLastWindowClosed(false);
-    QObject::connect(fenster, &QObject::destroyed, &app, &QCoreApplication::quit);
-    // A desktop session that ends: as "Datei → Ende".
-    ui::endOnTerminate(fenster);
-    fenster->show();
-    const int ergebnis = app.exec();
-    kol::sicherungAbwarten();
-    return ergebnis;
+    return ProgrammLaufen(app.arguments().mid(1).join(' '));
 }

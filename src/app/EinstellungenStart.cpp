@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "layout/engine/LayoutDatei.h"
+#include "platform/Ending.h"
 #include "platform/vb/Text.h"
 #include "state/EinstellungenDatei.h"
 #include "state/ZelModulDateisystem.h"
@@ -110,6 +111,10 @@ bool EinstellungenBeimStart(QString& StartDatei) {
 
     AktJahr = qint16(Heute().year());
     ProgrammPfad = ProgrammOrdner();
+    // Asked to end meanwhile: the start stops between its steps, each of
+    // which leaves its files whole; the program ends without them.
+    const auto ende = [] { return platform::endRequested(); };
+    if (ende()) return true;
 
     // The platform's folders may not exist yet on a fresh account, so they
     // are created with every missing level.
@@ -120,6 +125,7 @@ bool EinstellungenBeimStart(QString& StartDatei) {
          {VerzDateiName, FarbDateiName, QStringLiteral("Zelvon.sad"), QStringLiteral("ZelMDM.txt")})
         kopieWennFehlt(name, EinstellPfad);
 
+    if (ende()) return true;
     DatenPfad = OrdnerPfad(OrdnerGemeinsameDokumente, true, true) + QStringLiteral("/Zelvon");
     ordnerAnlegen(DatenPfad);
     DatenPfad += QStringLiteral("/Datenbanken");
@@ -127,6 +133,7 @@ bool EinstellungenBeimStart(QString& StartDatei) {
     programmDateienKopieren(QStringLiteral("*.kol"));
     programmDateienKopieren(QStringLiteral("*.pro"));
 
+    if (ende()) return true;
     const QString farbDatei = EinstellPfad + '/' + FarbDateiName;
     if (Dateisystem.DateiPruefen(farbDatei) == Befund::Nein) FarbDateiStandardSchreiben(farbDatei);
     FarbDateiLesen(farbDatei);
@@ -145,8 +152,11 @@ bool EinstellungenBeimStart(QString& StartDatei) {
 
     hilfeDateiFestlegen(neuSchreiben);
     disziplinenDateiFestlegen(neuSchreiben);
+    if (ende()) return true;
     liegengebliebenesEntfernen(StartDatei);
+    if (ende()) return true;
     WkAkLesen(DateiWkAk, DatenPfad);
+    if (ende()) return true;
 
     ExportDateiVorhanden =
         Dateisystem.DateiPruefen(EinstellPfad + QStringLiteral("/ZelMDM.txt")) != Befund::Nein;

@@ -13,6 +13,7 @@
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelModulHilfe.h"
 #include "lists/ListenHilfen.h"
+#include "platform/Ending.h"
 #include "platform/db/LockFile.h"
 #include "platform/print/Printers.h"
 #include "platform/ui/KeyCodes.h"
@@ -110,7 +111,9 @@ void Kolvadin::Form_Resize() {
     still([this] { KontextmenuesAusblenden(); });
 
     // First display: the start file. The argument arrives without the
-    // quotes of the command line, so it is taken as it is.
+    // quotes of the command line, so it is taken as it is. Not when the
+    // program is asked to end meanwhile.
+    if (platform::endRequested()) StartDatei.clear();
     if (!StartDatei.isEmpty()) {
         ZelModul::DatenbankOffen = false;
         const QString datei = StartDatei;

@@ -1,12 +1,39 @@
 #include "platform/Ending.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <csignal>
 
 namespace platform {
 
 namespace {
 volatile std::sig_atomic_t g_endRequested = 0;
+// [0] written by the handler, [1] read by the event loop.
+int g_requestSocket[2] = {-1, -1};
+
+void onTerminate(int) {
+    requestEnd();
+    const char c = 1;
+    // Nothing else is safe in a signal handler; the event loop does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(g_requestSocket[0], &c, 1);
 }
+}  // namespace
+
+void catchEndRequest() {
+    if (g_requestSocket[0] >= 0) return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_requestSocket) != 0) return;
+    for (int fd : g_requestSocket) ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    struct sigaction sa {};
+    sa.sa_handler = &onTerminate;
+    sigemptyset(&sa.sa_mask);
+    // A second SIGTERM ends the program at once.
+    sa.sa_flags = SA_RESTART | SA_RESETHAND;
+    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+int endRequestFd() { return g_requestSocket[1]; }
 
 void requestEnd() noexcept { g_endRequested = 1; }
 

@@ -3,6 +3,15 @@
 
 namespace platform {
 
+// Takes SIGTERM as the request to end, from the moment it is called (the
+// program's first): the handler notes it and signals endRequestFd(), which
+// the event loop watches once there is one. A second SIGTERM ends the
+// program at once. Later calls do nothing.
+void catchEndRequest();
+// The descriptor that becomes readable at the request; -1 before
+// catchEndRequest.
+int endRequestFd();
+
 // The program is asked to end (SIGTERM). Safe in a signal handler.
 void requestEnd() noexcept;
 // True from that request on, also while a long run holds the event loop:

@@ -1,5 +1,6 @@
 #include "store/JetUmwandeln.h"
 
+#include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/jet/JetFile.h"
 #include "platform/ui/DialogService.h"
@@ -101,6 +102,10 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
             DateiName.clear();
             return ergebnis;
         }
+    } catch (const platform::RunStopped&) {
+        // The program ends: the file stays as it was, and nothing is said.
+        DateiName.clear();
+        return kol::Umwandlung::Fehlgeschlagen;
     } catch (const platform::NumberedError& e) {
         fehler = ui::errorSuffix(e.number(), e.description());
     }

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/Ending.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -422,6 +423,10 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         Klassen.assign(1, KlassenSatz{});
         übernehmen(Klassen, KlassenAnzahl, klassenLesen(*c, befund));
         c->close();
+    } catch (const platform::RunStopped&) {
+        // The program ends: the file stays as it was, for the next start.
+        ungelesen = absolut(dateiWkAk);
+        return;
     } catch (const platform::NumberedError& e) {
         ungelesen = absolut(dateiWkAk);
         dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -105,6 +106,7 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
     // only read it, another program that has it open, a name of the user's
     // where the new file is to be written.
     try {
+        platform::stopWhenEnding();
         db::requireWritable(datei, sicherung);
         const db::SoleLock allein(datei);
         allein.require();
@@ -119,9 +121,13 @@ void WkAkUmwandeln(const QString& dateiWkAk) {
         auto c = db::Connection::open(neu, db::FileKind::Disciplines);
         WkAkTabellenSchreiben(*c);
         c->close();
+        // The program ends: the new file goes with the run, the file stays
+        // in its older form until the next start.
+        platform::stopWhenEnding();
         db::replaceDatabase(neu, datei, sicherung);
         temp.done(neu);
     } catch (const db::DbError&) {
+    } catch (const platform::RunStopped&) {
     }
 }
 

@@ -9,18 +9,22 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
+#include <QMessageBox>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -30,6 +34,7 @@
 #include "../lists/ListenDatei.h"
 #include "app/FensterVerbinden.h"
 #include "app/Kolvadin.h"
+#include "app/Programm.h"
 #include "common/ZelHinweis.h"
 #include "editors/EditorFenster.h"
 #include "exchange/KolExport.h"
@@ -37,8 +42,12 @@
 #include "layout/engine/LayoutDatei.h"
 #include "lists/ListenFokus.h"
 #include "memberships/MglZeile.h"
+#include "platform/Ending.h"
+#include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
+#include "platform/jet/JetFile.h"
+#include "platform/jet/MdbReader.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -292,6 +301,93 @@ void feldOffen(EditorFenster* e, const QString& fall) {
         QTest::keyClicks(e->Eingabefeld, QStringLiteral("XYZ"));
     }
     melden(QStringLiteral("bereit"));
+}
+
+// The old program's file as the reader gives it, except that one table
+// says it holds a row more than can be read: its copy asks whether to take
+// what was read.
+class StartJetKuerzer : public jet::TableSource {
+  public:
+    explicit StartJetKuerzer(const QString& pfad) : jet_(pfad) {}
+    std::vector<db::TableDef> tables() override { return jet_.tables(); }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        jet_.readRows(t, sink);
+    }
+    qint64 storedRows(const db::TableDef& t) override {
+        const qint64 n = jet_.storedRows(t);
+        return t.name == QStringLiteral("Shippers") ? n + 1 : n;
+    }
+
+  private:
+    jet::MdbReader jet_;
+};
+
+// Waits, at a known point of the start, for the parent's SIGTERM.
+void startAufEnde() {
+    for (int i = 0; i < 1000 && !platform::endRequested(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+// The program's start as main() runs it, in a home of its own; "bereit"
+// marks the moment SIGTERM is to meet: before anything ("start-sofort"),
+// once the disciplines file's conversion has made its new file
+// ("start-wkak"), while a Jet file given as the start file is being copied
+// ("start-jet"), or while the question about that copy is open
+// ("start-jet-frage").
+void startKind(const QString& fall) {
+    platform::catchEndRequest();
+    ui::watchEndRequests();
+    ui::QtDialogs qt;
+    ui::setStandardDialogs(&qt);
+    ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+    FensterVerbinden();
+    if (fall == QStringLiteral("start-sofort")) {
+        melden(QStringLiteral("bereit"));
+        startAufEnde();
+    } else if (fall == QStringLiteral("start-wkak")) {
+        const QString neu =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+            QStringLiteral("/Zelvon/Datenbanken/wkakAllgem.pro.neu");
+        db::faultHook = [neu, gemeldet = false](const char*) mutable {
+            if (gemeldet || !QFileInfo::exists(neu)) return;
+            gemeldet = true;
+            melden(QStringLiteral("bereit"));
+            startAufEnde();
+        };
+    } else if (fall == QStringLiteral("start-jet")) {
+        // In the child that reads the file: it says so half way and then
+        // stays there until the program ends it.
+        jet::stepHook = [gemeldet = false](const char* schritt) mutable {
+            if (gemeldet || std::strcmp(schritt, "rows") != 0) return;
+            gemeldet = true;
+            melden(QStringLiteral("bereit"));
+            std::this_thread::sleep_for(std::chrono::seconds(10));
+        };
+    } else if (fall == QStringLiteral("start-jet-frage")) {
+        jet::openSource = [](const QString& p) { return std::make_unique<StartJetKuerzer>(p); };
+        sobald(
+            [] {
+                const QMessageBox* b = fenster<QMessageBox>();
+                return b && b->text().contains(QStringLiteral("gelesenen Zeilen übernommen"));
+            },
+            [] { melden(QStringLiteral("bereit")); });
+    }
+    const int status = ProgrammLaufen(qEnvironmentVariable("KOL_DATEI"));
+    melden(QStringLiteral("status %1").arg(status));
+}
+
+// What a start left in `ordner` and below that it only makes for a while.
+QStringList startReste(const QString& ordner) {
+    QStringList reste;
+    QDirIterator it(ordner, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString f = it.next();
+        for (const char* endung : {".neu", "-journal", ".ldb", ".jetneu", ".jet", ".alt"})
+            if (f.endsWith(QLatin1String(endung))) reste << f.mid(ordner.size() + 1);
+        if (f.contains(QStringLiteral("/laufend/"))) reste << f.mid(ordner.size() + 1);
+    }
+    return reste;
 }
 
 struct Ergebnis {
@@ -667,10 +763,83 @@ class TestSchliessen : public QObject {
         QCOMPARE(log.readAll(), altesLog);
     }
 
+    // SIGTERM during the start, before it touched a file, while it converts
+    // the disciplines file, while it copies an old program's Jet file given
+    // as the start file and while it asks about that copy: the start stops
+    // there and the program ends with 0 as on "Datei → Ende", within moments.
+    // Nothing it began is left (no new file, journal, lock file or note of a
+    // run), and the files stay as they were: the disciplines file in its
+    // older form, the Jet file unchanged and unconverted.
+    void sigtermBeimStart() {
+        const QString jetOrdner = qEnvironmentVariable("KOL_JET_FIXTURES");
+        struct Fall {
+            QString name, home, datei;
+            QByteArray vorher;
+        };
+        std::vector<Fall> faelle;
+        std::vector<std::unique_ptr<Kind>> kinder;
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QStringList namen{QStringLiteral("sofort"), QStringLiteral("wkak")};
+        if (!jetOrdner.isEmpty()) namen << QStringLiteral("jet") << QStringLiteral("jet-frage");
+        for (const QString& name : namen) {
+            Fall f{name, ordner.filePath(QStringLiteral("start-") + name), {}, {}};
+            const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
+            QVERIFY(QDir().mkpath(daten));
+            if (name == QStringLiteral("wkak")) {
+                // The disciplines file in an older form: without tenths.
+                f.datei = daten + QStringLiteral("/wkakAllgem.pro");
+                QVERIFY(QFile::copy(
+                    qEnvironmentVariable("KOL_PROGRAM_DIR") + QStringLiteral("/wkakAllgem.pro"),
+                    f.datei));
+                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+                auto c = db::Connection::open(f.datei, db::FileKind::Disciplines);
+                c->execute(QStringLiteral("ALTER TABLE Disziplinen DROP COLUMN Zehntel"));
+                c->close();
+            } else if (name.startsWith(QStringLiteral("jet"))) {
+                f.datei = f.home + QStringLiteral("/alt.kol");
+                QVERIFY(QFile::copy(jetOrdner + QStringLiteral("/nwind.mdb"), f.datei));
+                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+            }
+            if (!f.datei.isEmpty()) f.vorher = lesen(f.datei);
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("HOME"), f.home);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.home + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("XDG_DATA_HOME"), f.home + QStringLiteral("/.local/share"));
+            env.insert(QStringLiteral("XDG_CACHE_HOME"), f.home + QStringLiteral("/.cache"));
+            env.insert(QStringLiteral("KOL_DATEI"), name.startsWith(QStringLiteral("jet"))
+                                                        ? f.datei
+                                                        : QString());
+            kinder.push_back(starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
+            faelle.push_back(f);
+        }
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const Fall& f = faelle[i];
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("status 0")), qPrintable(was));
+            QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
+            QVERIFY2(startReste(f.home).isEmpty(),
+                     qPrintable(was + QStringLiteral(": ") + startReste(f.home).join(u',')));
+            if (!f.datei.isEmpty()) QVERIFY2(lesen(f.datei) == f.vorher, qPrintable(was));
+            // Ended before it touched a file: no settings folder, no data.
+            if (f.name == QStringLiteral("sofort"))
+                QVERIFY2(!QFileInfo::exists(f.home + QStringLiteral("/.config/Zelvon9")) &&
+                             QDir(f.home + QStringLiteral("/Documents/Zelvon/Datenbanken"))
+                                 .isEmpty(),
+                         qPrintable(was));
+        }
+        if (jetOrdner.isEmpty()) QSKIP("KOL_JET_FIXTURES is not set: the Jet cases did not run");
+    }
+
     // The program in the child: the main window as main() makes it.
     void kind() {
         const QString fall = qEnvironmentVariable("KOL_FALL");
         if (fall.isEmpty()) QSKIP("runs as a child of the tests above");
+        if (fall.startsWith(QStringLiteral("start-"))) return startKind(fall);
         if (fall.startsWith(QStringLiteral("stueckweise-"))) {
             stueckweise(fall.mid(12));
             melden(QStringLiteral("weg"));

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <thread>
 
+#include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
@@ -96,8 +97,10 @@ void failed(int out, const platform::NumberedError& e) {
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
                               db::FileKind kind) {
-    // The child ends with the program, wherever it waits.
+    // The child ends with the program, wherever it waits; the program's
+    // end request is the program's.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ::signal(SIGTERM, SIG_DFL);
     if (::getppid() != parent) ::_exit(1);
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -310,7 +313,7 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
     }
     QByteArray answer;
     // Why the wait ended before the child did.
-    enum class Ended { No, Idle, ByUser } ended = Ended::No;
+    enum class Ended { No, Idle, ByUser, ProgramEnds } ended = Ended::No;
     int status = 0;
     try {
         Reader reader(pid, fds[0]);
@@ -318,6 +321,11 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
         idle.start();
         QByteArray counted;
         for (;;) {
+            // The program ends: the copy is given up between two reports.
+            if (platform::endRequested()) {
+                ended = Ended::ProgramEnds;
+                break;
+            }
             pollfd p{reader.fd(), POLLIN, 0};
             const int r = ::poll(&p, 1, kLookMs);
             if (r < 0 && errno == EINTR) continue;
@@ -367,6 +375,10 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
     } catch (...) {
         removeCopy(target);
         throw;
+    }
+    if (ended == Ended::ProgramEnds) {
+        removeCopy(target);
+        throw platform::RunStopped();
     }
     if (ended == Ended::No && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
         answer.startsWith("OK")) {

@@ -1,7 +1,5 @@
 #include "platform/widgets/ProgramEnd.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -24,18 +22,10 @@ namespace ui {
 namespace {
 bool g_ending = false;
 bool g_terminating = false;
-int g_signalPipe[2] = {-1, -1};
+QPointer<QWidget> g_mainWindow;
 
 // How long an ordered end may take before the program ends by itself.
 constexpr int kTerminateMs = 5000;
-
-void onTerminate(int) {
-    // A run that holds the event loop asks this between its pages or rows.
-    platform::requestEnd();
-    const char c = 1;
-    // Nothing else is safe in a signal handler; the event loop does the rest.
-    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &c, 1);
-}
 
 bool closable(const QWidget* w, const QWidget* mainWindow) {
     if (!w || w == mainWindow || !w->isWindow() || !w->isVisible()) return false;
@@ -80,25 +70,26 @@ bool closeOtherWindows(QWidget* mainWindow) {
     return all;
 }
 
-void endOnTerminate(QWidget* mainWindow) {
-    if (g_signalPipe[0] >= 0) return;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
-    for (int fd : g_signalPipe) ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    auto* melder = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
-    const QPointer<QWidget> fenster(mainWindow);
-    QObject::connect(melder, &QSocketNotifier::activated, qApp, [melder, fenster] {
+void watchEndRequests() {
+    static QPointer<QSocketNotifier> melder;
+    platform::catchEndRequest();
+    if (melder || !qApp || platform::endRequestFd() < 0) return;
+    melder = new QSocketNotifier(platform::endRequestFd(), QSocketNotifier::Read, qApp);
+    QObject::connect(melder, &QSocketNotifier::activated, qApp, [] {
         char c = 0;
-        while (::read(g_signalPipe[1], &c, 1) > 0) {
+        while (::read(platform::endRequestFd(), &c, 1) > 0) {
         }
         if (g_terminating) return;
         g_terminating = true;
+        melder->setEnabled(false);
         // A wait for another program's lock gives up at once.
         db::abandonLockWaits = true;
         // Open questions answer as Escape does; their callers go on from
         // there, and the main window's close follows once they have ended.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible() && w->isModal()) w->close();
-        closeMainWindow(fenster);
+        // During the start there is none yet: it closes once it is made.
+        closeMainWindow(g_mainWindow);
         // Whatever still keeps the program (a window that refused, a run
         // that does not end) does not keep it for long.
         QTimer::singleShot(kTerminateMs, qApp, [] {
@@ -106,14 +97,15 @@ void endOnTerminate(QWidget* mainWindow) {
             db::abandonRuns();
             std::_Exit(128 + SIGTERM);
         });
-        melder->setEnabled(false);
     });
-    struct sigaction sa {};
-    sa.sa_handler = &onTerminate;
-    sigemptyset(&sa.sa_mask);
-    // A second SIGTERM ends the program at once.
-    sa.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGTERM, &sa, nullptr);
+}
+
+void endOnTerminate(QWidget* mainWindow) {
+    watchEndRequests();
+    g_mainWindow = mainWindow;
+    // Asked to end before it was made: it closes as soon as the loop runs.
+    if (g_terminating && mainWindow)
+        QTimer::singleShot(0, mainWindow, [mainWindow] { closeMainWindow(mainWindow); });
 }
 
 }  // namespace ui

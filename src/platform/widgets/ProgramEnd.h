@@ -23,13 +23,20 @@ bool programEnding();
 // Escape would.
 bool terminating();
 
-// SIGTERM (a desktop session that ends) closes `mainWindow`: open questions
-// are answered as by Escape, waits for other programs give up, and the
-// main window closes by its own rules once no wait runs. A window that
-// still refuses, or a run that does not end, leaves the program ending by
-// itself a few seconds later (its files are written under temporary names
-// and renamed, so nothing half-written stays). A second SIGTERM ends it at
-// once.
+// SIGTERM (a desktop session that ends) is taken from the moment the
+// application object is made, before the start touches any file: the
+// start's work stops at its next safe point (platform::endRequested), open
+// questions are answered as by Escape, waits for other programs give up,
+// and the main window closes by its own rules once no wait runs. A window
+// that still refuses, or a run that does not end, leaves the program ending
+// by itself a few seconds later (its files are written under temporary
+// names and renamed, so nothing half-written stays). A second SIGTERM ends
+// it at once. Calls after the first do nothing.
+void watchEndRequests();
+
+// The window whose close ends the program on SIGTERM (see watchEndRequests,
+// which this calls too); asked to end before it was made, it closes as
+// soon as the event loop runs.
 void endOnTerminate(QWidget* mainWindow);
 
 }  // namespace ui

@@ -1,0 +1,21 @@
+#include "app/Programm.h"
+
+#include <QApplication>
+
+#include "app/Kolvadin.h"
+#include "platform/widgets/ProgramEnd.h"
+#include "store/KolDatei.h"
+
+int ProgrammLaufen(const QString& startDatei) {
+    auto* fenster = new Kolvadin(startDatei);
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    // The program ends with the main window, whatever else is open.
+    QApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(fenster, &QObject::destroyed, qApp, &QCoreApplication::quit);
+    // A desktop session that ends: as "Datei → Ende".
+    ui::endOnTerminate(fenster);
+    if (!ui::terminating()) fenster->show();
+    const int ergebnis = QApplication::exec();
+    kol::sicherungAbwarten();
+    return ergebnis;
+}
