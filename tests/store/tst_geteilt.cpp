@@ -13,6 +13,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,6 +46,8 @@
 #include "store/DateiUmwandeln.h"
 #include "store/DatenbankOrdnerAufraeumen.h"
 #include "store/KolDatei.h"
+#include "layout/engine/LayoutDatei.h"
+#include "layout/engine/StandardSeite.h"
 #include "store/KolSchema.h"
 #include "store/MitgliedEinfuegen.h"
 #include "store/Klassen.h"
@@ -290,19 +293,25 @@ class TestGeteilt : public QObject {
         return bytes;
     }
 
-    // A club database's rows as text, and whether the engine finds it sound.
+    // Whether the engine finds a database sound, and a digest of every row
+    // of every table.
     static QString inhalt(const QString& p) {
         auto c = db::Connection::open(p);
         QString s = c->scalar("PRAGMA integrity_check").toString() + '|';
-        for (const char* t : {"Vereinsliste", "Schuetzendaten", "Mitgliedschaft"})
-            if (c->hasTable(t))
-                s += c->scalar(QString("SELECT count(*) || ':' || coalesce(group_concat(quote(%1), "
-                                       "','), '') FROM \"%2\"")
-                                   .arg(t == std::string("Vereinsliste") ? "Ort" : "rowid", t))
-                         .toString() +
-                     '|';
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        QStringList tabellen;
+        {
+            db::Query t(*c, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+            while (t.next()) tabellen << t.value(0).toString();
+        }
+        for (const QString& t : tabellen) {
+            hash.addData(t.toUtf8());
+            db::Query q(*c, QString("SELECT * FROM \"%1\" ORDER BY rowid").arg(t));
+            while (q.next())
+                for (int i = 0; i < q.columnCount(); ++i) hash.addData(q.text(i).toUtf8() + '\0');
+        }
         c->close();
-        return s;
+        return s + QString::number(tabellen.size()) + '|' + hash.result().toHex();
     }
 
   private slots:
@@ -1140,7 +1149,13 @@ class TestGeteilt : public QObject {
         const QString gesichert = vereinsdatei(o), geschrieben = vereinsdatei(o),
                       verdichtet = vereinsdatei(o), ziel = vereinsdatei(o),
                       angehängt = vereinsdatei(o), alt = alteDatei(o), neu = vereinsdatei(o);
-        QStringList dateien{gesichert, geschrieben, verdichtet, ziel, angehängt, alt, neu};
+        // A layout file, and a disciplines file of the older form (no tenths).
+        const QString layout = o + "/Ausweis.lay", wkak = o + "/wkakAllgem.pro";
+        QVERIFY(LayoutDateiAnlegen(layout, 4));
+        QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", wkak));
+        db::Connection::open(wkak)->execute("ALTER TABLE Disziplinen DROP COLUMN Zehntel");
+        QStringList dateien{gesichert, geschrieben, verdichtet, ziel, angehängt,
+                            alt,       neu,         layout,     wkak};
         const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
         const QString jet = o + "/jet.pro";
         if (!ordnerJet.isEmpty()) {
@@ -1184,6 +1199,7 @@ class TestGeteilt : public QObject {
             const int in = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
             if (in < 0 || ::inotify_add_watch(in, o8.constData(), IN_CREATE) < 0) return 200;
             std::set<QByteArray> eigene;
+            std::vector<int> offen;
             int getauscht = 0;
             const auto tauschen = [&] {
                 alignas(inotify_event) char puffer[64 * 1024];
@@ -1201,13 +1217,15 @@ class TestGeteilt : public QObject {
                                          nach = von + ".weg" + QByteArray::number(getauscht);
                         if (::rename(von.constData(), nach.constData()) != 0) continue;
                         eigene.insert(name);
+                        // Kept open: what anyone writes into it is the swapper's,
+                        // whatever becomes of its name.
                         const int fd =
-                            ::open(von.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+                            ::open(von.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
                         if (fd < 0) {
                             eigene.erase(name);
                             continue;
                         }
-                        ::close(fd);
+                        offen.push_back(fd);
                         ++getauscht;
                         (void)!::write(liste[1], (name + '\n').constData(), size_t(name.size() + 1));
                     }
@@ -1224,14 +1242,24 @@ class TestGeteilt : public QObject {
                 }
                 if (k.warten(0)) break;
             }
+            // What it got, last.
+            off_t erhalten = 0;
+            for (const int fd : offen) {
+                struct stat st {};
+                if (::fstat(fd, &st) == 0) erhalten += st.st_size;
+            }
+            const QByteArray zeile = "erhalten " + QByteArray::number(qint64(erhalten)) + '\n';
+            (void)!::write(liste[1], zeile.constData(), size_t(zeile.size()));
             return std::min(getauscht, 199);
         });
         QVERIFY(tauscher.abwarten());
         ::close(liste[1]);
         Zweitanmeldung zweiter(zweiterLogin, 022, [&](Zweitanmeldung&) {
-            // Every file the program makes: swapped before it goes on.
+            // Every file the program makes, and the second name it gives a
+            // file it keeps: swapped before it goes on.
             db::faultHook = [&](const char* stufe) {
-                if (std::strcmp(stufe, "file-made") != 0) return;
+                if (std::strcmp(stufe, "file-made") != 0 && std::strcmp(stufe, "replace-kept") != 0)
+                    return;
                 pollfd p{antwort[0], POLLIN, 0};
                 char x;
                 if (::write(frage[1], "x", 1) != 1 || ::poll(&p, 1, 5000) != 1 ||
@@ -1276,6 +1304,24 @@ class TestGeteilt : public QObject {
                     throw db::DbError(1, anzeige.texte.join('|'));
             });
             schritt(64, [&] { kol::neueDatenbank(neu); });
+            schritt(256, [&] {
+                ui::ScriptedDialogs dialoge;
+                dialoge.answerMessage(ui::Answer::Ok);
+                LayoutFeldListe felder;
+                NeuesLayout(felder);
+                if (!LayoutSpeichern(layout, 4, felder) || dialoge.pending() == 0)
+                    throw db::DbError(1, "nicht gespeichert");
+            });
+            schritt(512, [&] {
+                // The start converts an older disciplines file.
+                QString datei;
+                ZelModul::WkAkLesen(datei, o, [](const QString&, ui::Buttons, ui::Icon,
+                                                 const QString&, std::optional<ui::Answer>) {
+                    return ui::Answer::Ok;
+                });
+                if (!db::Connection::open(wkak)->columns("Disziplinen").contains("Zehntel"))
+                    throw db::DbError(1, "nicht umgewandelt");
+            });
             if (QFile::exists(jet))
                 schritt(128, [&] {
                     jet::convertInPlace(jet, db::FileKind::Disciplines,
@@ -1283,9 +1329,7 @@ class TestGeteilt : public QObject {
                 });
             return weiter;
         });
-        // The write and the append go through (their journals are the
-        // program's own, whatever their names lead to); nothing else does.
-        QCOMPARE(zweiter.ende(20000), 2 | 16);
+        const int weiter = zweiter.ende(20000);
         tauscher.los();
         const int getauscht = tauscher.ende();
         QVERIFY2(getauscht >= 8 && getauscht < 200, qPrintable(QString::number(getauscht)));
@@ -1294,18 +1338,34 @@ class TestGeteilt : public QObject {
         for (ssize_t n; (n = ::read(liste[0], b, sizeof b)) > 0;) namen.append(b, n);
         for (int* p : {frage, antwort}) ::close(p[0]), ::close(p[1]);
         ::close(liste[0]);
-        // What the swapper put there stays, empty.
-        const QList<QByteArray> seine = namen.split('\n');
-        QCOMPARE(seine.size() - 1, getauscht);
+        // What the swapper put there stays, empty; neither it nor a login of
+        // no group of the office reads a byte.
+        QList<QByteArray> seine = namen.split('\n');
+        QVERIFY(seine.size() >= 2 && seine[seine.size() - 2].startsWith("erhalten "));
+        const qint64 erhalten = seine[seine.size() - 2].mid(9).toLongLong();
+        seine.remove(seine.size() - 2, 2);
+        QCOMPARE(seine.size(), getauscht);
+        int fehlt = 0, beschrieben = 0;
         for (const QByteArray& name : seine) {
-            if (name.isEmpty()) continue;
             struct stat st {};
-            QVERIFY2(::lstat((o8 + '/' + name).constData(), &st) == 0, name.constData());
-            QCOMPARE(st.st_uid, tauscherLogin.uid);
-            QCOMPARE(st.st_size, off_t(0));
+            if (::lstat((o8 + '/' + name).constData(), &st) != 0 || st.st_uid != tauscherLogin.uid)
+                ++fehlt;
+            else if (st.st_size != 0)
+                ++beschrieben;
         }
-        // Neither it nor a login of no group of the office reads a byte.
-        QCOMPARE(lesbar(o, {tauscherLogin, {65534, 65534, {}}}), 0);
+        const int gelesen = lesbar(o, {tauscherLogin, {65534, 65534, {}}});
+        if (erhalten || fehlt || beschrieben || gelesen)
+            std::fprintf(stderr,
+                         "%d getauscht: %lld Bytes erhalten, %d fehlen, %d beschrieben, %d Bytes "
+                         "gelesen\n",
+                         getauscht, erhalten, fehlt, beschrieben, gelesen);
+        QCOMPARE(erhalten, 0);
+        QCOMPARE(fehlt, 0);
+        QCOMPARE(beschrieben, 0);
+        QCOMPARE(gelesen, 0);
+        // The write and the append go through (their journals are the
+        // program's own, whatever their names lead to); nothing else does.
+        QCOMPARE(weiter, 2 | 16);
         // The office's files: whole, as shared as before, with the row and
         // the member committed, and nothing else.
         for (const QString& p : dateien) {

@@ -184,6 +184,9 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
     const int code = sqlite3_extended_errcode(db_);
+    // A file the program made, whose name someone gave another file.
+    if (code == SQLITE_READONLY_DBMOVED && heldMade(self_))
+        throw DbError(code, madeFileTaken(self_));
     // Opened read-only for its lock file: that is the cause, not the file.
     if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED &&
         lockFileUnreadable(self_))

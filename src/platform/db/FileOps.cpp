@@ -108,11 +108,8 @@ void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
         // Its data stays nowhere under a name the program does not know.
         if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
         throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter dem "
-                                     "Namen '%2' liegt nicht mehr die Datei, die das Programm "
-                                     "dort angelegt hat; ein anderes Programm hat sie "
-                                     "umbenannt oder ersetzt.")
-                          .arg(to, from));
+                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
+                          .arg(to, madeFileTaken(from)));
     }
     if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
         throw notReplaced(to);
@@ -921,6 +918,28 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
 
 namespace {
 
+// The second name the program gave the file at `path`, which someone who
+// may write the folder renamed within it (the file's only other name: a
+// file of more than one name is never replaced, and no one else may make
+// a name of a file they cannot write): taken away again.
+void removeMovedName(const QString& path) {
+    const QFileInfo itself(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_nlink != 2) return;
+    const QDir folder = itself.absoluteDir();
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (name == itself.fileName()) continue;
+        const QByteArray other = QFile::encodeName(folder.filePath(name));
+        struct stat at {};
+        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) &&
+            at.st_dev == st.st_dev && at.st_ino == st.st_ino) {
+            ::unlink(other.constData());
+            return;
+        }
+    }
+}
+
 bool foreignEmpty(const QString& path) {
     struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
@@ -1001,6 +1020,17 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
         kept.emplace(QStringLiteral("Aufbewahren"));
         keepUnder(to, keptAs, *kept);
         stage("replace-kept");
+    }
+    // Someone who may write the folder could have taken the second name
+    // from it: the old file would then stay under a name the program does
+    // not know.
+    if (kept && !sameNode(to, keptAs)) {
+        removeMovedName(to);
+        throw DbError(err::NotUpdatable,
+                      QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden: Unter "
+                                     "diesem Namen liegt nicht mehr die Datei selbst; ein anderes "
+                                     "Programm hat ihn umbenannt oder ersetzt.")
+                          .arg(to, keptAs));
     }
     replaceFile(from, to);
     // The old file's second name is its own now: it stays.

@@ -231,6 +231,12 @@ void removeMade(const QString& path) {
     if (!forsakenMade(path)) QFile::remove(path);
 }
 
+QString madeFileTaken(const QString& path) {
+    return QStringLiteral("Unter dem Namen '%1' liegt nicht mehr die Datei, die das Programm dort "
+                          "angelegt hat; ein anderes Programm hat sie umbenannt oder ersetzt.")
+        .arg(path);
+}
+
 namespace madeFiles {
 
 void holdForEngine(const QByteArray& path, int fd, bool keep) {

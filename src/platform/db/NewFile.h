@@ -52,6 +52,10 @@ void removeMade(const QString& path);
 // it holds a file there again.
 bool forsakenMade(const QString& path);
 
+// Why a file the program made cannot be used any more: its name leads to
+// another file now (see madeUnderName).
+QString madeFileTaken(const QString& path);
+
 // For the engine's file layer: its system calls on the names and
 // descriptors of held files.
 namespace madeFiles {
