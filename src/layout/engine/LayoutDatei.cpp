@@ -266,8 +266,11 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     if (neu != pfad && QFile::exists(neu))
         throw DbError(db::err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(neu));
-    // A login that may only read the file never replaces it.
+    // A login that may only read the file never replaces it; under a new
+    // name the old file takes the backup's place, which is refused as any
+    // replacement is, before anything is written.
     db::requireWritable(pfad);
+    if (neu != pfad) db::requireWritable(sicherung);
     auto alt = db::Connection::open(pfad, db::FileKind::Layout);
     // Every table of the group moves over, certificates and target labels alike.
     const QStringList& tabellen = art.gruppe;
