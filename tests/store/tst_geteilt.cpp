@@ -266,6 +266,27 @@ class TestGeteilt : public QObject {
         return k.ende();
     }
 
+    // A Jet file of the old program at `jet`, where the fixtures are at
+    // hand, listed with `dateien`; false when it cannot be copied there.
+    static bool jetDazu(const QString& jet, QStringList& dateien) {
+        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
+        if (ordnerJet.isEmpty()) return true;
+        dateien << jet;
+        return QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), jet);
+    }
+
+    // The office's files: the first clerk's, of the office's group, shared
+    // with the second clerk by an entry, and closed to `ausgeschlossen`
+    // (unless 0) by one.
+    static bool fürsBüro(const QStringList& dateien, uid_t ausgeschlossen = 0) {
+        for (const QString& p : dateien)
+            if (!gehört(p, kErster, Zweitanmeldung::kBuero, 0660) ||
+                !setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}) ||
+                (ausgeschlossen && !setfacl({"-m", QString("u:%1:---").arg(ausgeschlossen), p})))
+                return false;
+        return true;
+    }
+
     // What the logins can read of the files in the folder: the bytes, with
     // the names that gave them (a lock file holds none, nor does a file the
     // swapper made).
@@ -1055,16 +1076,9 @@ class TestGeteilt : public QObject {
         const QString x = vereinsdatei(o), y = vereinsdatei(o), alt = alteDatei(o),
                       neu = vereinsdatei(o);
         QStringList dateien{x, y, alt, neu};
-        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
         const QString jet = o + "/jet.pro";
-        if (!ordnerJet.isEmpty()) {
-            QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), jet));
-            dateien << jet;
-        }
-        for (const QString& p : dateien) {
-            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
-            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
-        }
+        QVERIFY(jetDazu(jet, dateien));
+        QVERIFY(fürsBüro(dateien));
         QCOMPARE(dritterSieht(o), 0);
         std::map<QString, quint64> inodes;
         for (const QString& p : dateien) inodes[p] = db::fileStamp(p)->inode;
@@ -1156,17 +1170,9 @@ class TestGeteilt : public QObject {
         db::Connection::open(wkak)->execute("ALTER TABLE Disziplinen DROP COLUMN Zehntel");
         QStringList dateien{gesichert, geschrieben, verdichtet, ziel, angehängt,
                             alt,       neu,         layout,     wkak};
-        const QString ordnerJet = qEnvironmentVariable("KOL_JET_FIXTURES");
         const QString jet = o + "/jet.pro";
-        if (!ordnerJet.isEmpty()) {
-            QVERIFY(QFile::copy(QDir(ordnerJet).filePath("move2.mdb"), jet));
-            dateien << jet;
-        }
-        for (const QString& p : dateien) {
-            QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
-            QVERIFY(setfacl({"-m", QString("u:%1:rw").arg(kZweiter), p}));
-            if (gruppenordner) QVERIFY(setfacl({"-m", QString("u:%1:---").arg(kDritter), p}));
-        }
+        QVERIFY(jetDazu(jet, dateien));
+        QVERIFY(fürsBüro(dateien, gruppenordner ? kDritter : 0));
         // The source of the append, beside the test: a club with a member.
         const QString quelle = vereinsdatei(dir.path());
         {
@@ -1376,7 +1382,7 @@ class TestGeteilt : public QObject {
             QVERIFY2(jetzt.startsWith("ok|"), qPrintable(p + ": " + jetzt));
             if (p != geschrieben && p != angehängt) QCOMPARE(jetzt, vorher[p]);
         }
-        QVERIFY(jet::isJetFile(jet) || ordnerJet.isEmpty());
+        QVERIFY(jet::isJetFile(jet) || !dateien.contains(jet));
         QCOMPARE(zeilen(geschrieben, "Zweiter "), 1);
         QCOMPARE(db::Connection::open(angehängt)
                      ->scalar("SELECT count(*) FROM Schuetzendaten WHERE M_Name = 'Kern '")
