@@ -10,6 +10,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -28,6 +29,8 @@ using namespace acl;
 const char* const kAclName = "system.posix_acl_access";
 const char* const kDefaultAclName = "system.posix_acl_default";
 constexpr quint32 kAclVersion = 2;
+// Room for a hundred entries and more: most ACLs are read in one call.
+constexpr qsizetype kAclRoom = 2048;
 
 bool unsupported(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS; }
 
@@ -35,7 +38,7 @@ bool unsupported(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS;
 // one) as the kernel keeps it; empty when it has none beyond its mode (or
 // the file system keeps none).
 QByteArray rawAcl(const QByteArray& path, const char* name = kAclName) {
-    QByteArray raw(256, Qt::Uninitialized);
+    QByteArray raw(kAclRoom, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::getxattr(path.constData(), name, raw.data(), size_t(raw.size()));
         if (n >= 0) {
@@ -51,7 +54,7 @@ QByteArray rawAcl(const QByteArray& path, const char* name = kAclName) {
 
 // The same of the file open at `fd`.
 QByteArray rawAcl(int fd) {
-    QByteArray raw(256, Qt::Uninitialized);
+    QByteArray raw(kAclRoom, Qt::Uninitialized);
     for (;;) {
         const ssize_t n = ::fgetxattr(fd, kAclName, raw.data(), size_t(raw.size()));
         if (n >= 0) {
@@ -355,8 +358,8 @@ struct Planned {
 };
 
 std::mutex plansLock;
-std::vector<Planned>& plans() {
-    static auto* p = new std::vector<Planned>;
+std::vector<std::shared_ptr<const Planned>>& plans() {
+    static auto* p = new std::vector<std::shared_ptr<const Planned>>;
     return *p;
 }
 
@@ -370,18 +373,18 @@ std::vector<gid_t> supplementaryGroups() {
 // The plan for `key` (its old file's rights and the new file's owner and
 // group filled in), from the cache or worked out now; nullopt (EINVAL) when
 // the old rights make no sense.
-std::optional<Planned> planned(Planned key, const QByteArray& orig) {
+std::shared_ptr<const Planned> planned(Planned key, const QByteArray& orig) {
     {
         const std::lock_guard<std::mutex> l(plansLock);
-        for (const Planned& p : plans())
-            if (p.sameKey(key)) return p;
+        for (const std::shared_ptr<const Planned>& p : plans())
+            if (p->sameKey(key)) return p;
     }
     const std::optional<Acl> acl = parsedAcl(key.acl);
     const struct stat& st = key.old;
     const std::optional<quint16> maker =
         key.kind == ModeFor::LockFile ? std::nullopt : makerAccess(orig, st.st_uid);
     std::optional<Plan> p = plan(st, acl, key.newOwner, key.newGroup, key.kind, maker);
-    if (!p) return std::nullopt;
+    if (!p) return nullptr;
     if (key.kind == ModeFor::Copy)
         p = withoutGain(st, acl, key.newOwner, key.newGroup, maker, *p);
     // A replacement that would give anyone other rights is not made.
@@ -391,11 +394,12 @@ std::optional<Planned> planned(Planned key, const QByteArray& orig) {
         p.reset();
     key.plan = p;
     if (p && p->needsAcl) key.written = written(p->acl);
+    auto made = std::make_shared<const Planned>(std::move(key));
     const std::lock_guard<std::mutex> l(plansLock);
     // A few files are written at a time: the oldest plan goes.
     if (plans().size() >= 16) plans().erase(plans().begin());
-    plans().push_back(key);
-    return key;
+    plans().push_back(made);
+    return made;
 }
 
 }  // namespace
@@ -420,7 +424,7 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     key.maker = ::geteuid();
     key.makerGroup = ::getegid();
     key.makerGroups = supplementaryGroups();
-    const std::optional<Planned> found = planned(std::move(key), orig);
+    const std::shared_ptr<const Planned> found = planned(std::move(key), orig);
     if (!found) return EINVAL;
     if (!found->plan) return ENOTSUP;
     const Plan& p = *found->plan;
