@@ -30,6 +30,7 @@
 #include <set>
 
 #include "../Fifo.h"
+#include "../platform/AndererBenutzer.h"
 #include "Zweitanmeldung.h"
 #include "app/Kolvadin.h"
 #include "exchange/AuswahlSpeichern.h"
@@ -1388,6 +1389,37 @@ class TestGeteilt : public QObject {
                      ->scalar("SELECT count(*) FROM Schuetzendaten WHERE M_Name = 'Kern '")
                      .toInt(),
                  1);
+    }
+
+    // A database another program keeps in log mode, with a committed row
+    // still in its log: a login that may only read it reads the row (the
+    // log is the engine's to read, never a journal of its own), and one
+    // that may write it writes.
+    void logModusGeteilt() {
+        const QString o = ordner("logModus");
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        QVERIFY(gehört(p, kErster, Zweitanmeldung::kBuero, 0660));
+        QVERIFY(setfacl({"-m", QString("u:%1:r,u:%2:rw").arg(kVierter).arg(kZweiter), p}));
+        AndererBenutzer anderer(p, AndererBenutzer::Sqlite);
+        QVERIFY(anderer.hält());
+        {
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Im Log ')");
+            c->close();
+        }
+        QVERIFY(QFileInfo(p + "-wal").size() > 0);
+        const auto liest = [&](const Zweitanmeldung::Anmeldung& wer, bool schreiben) {
+            Zweitanmeldung k(wer, 022, [&](Zweitanmeldung&) {
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                if (schreiben) c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Zweiter ')");
+                return c->scalar("SELECT count(*) FROM Vereinsliste WHERE Ort = 'Im Log '").toInt();
+            });
+            return k.ende();
+        };
+        QCOMPARE(liest({kVierter, kNutzer, {kNutzer}}, false), 1);
+        QCOMPARE(liest({kZweiter, kNutzer, {kNutzer}}, true), 1);
+        QCOMPARE(zeilen(p, "Zweiter "), 1);
     }
 
     // A clerk's write killed half way, with pages of it in the file and its

@@ -131,7 +131,9 @@ enum class Existing {
 // there (one a killed run left) is made anew; another's (or a log in use)
 // is taken only where it gives no one more than the database does (the
 // empty journal of another clerk's killed run), else nothing is made:
-// a file someone else may read is no place for the pages. False then.
+// a file someone else may read is no place for the pages. False then. A
+// log in use that this login may not write is left to the engine, which
+// then only reads it.
 bool madeBeside(const QByteArray& path, const QByteArray& database, Existing existing,
                 bool keep = true) {
     const QString original = QFile::decodeName(database);
@@ -149,7 +151,9 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
         const int there = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (there < 0) {
             if (errno == ENOENT) continue;  // gone meanwhile
-            return false;
+            // A log this login may only read: the engine reads it, and
+            // writes nothing into it.
+            return existing == Existing::Share && errno == EACCES;
         }
         struct stat st {};
         const bool regular = ::fstat(there, &st) == 0 && S_ISREG(st.st_mode);
