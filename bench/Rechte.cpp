@@ -30,8 +30,9 @@ QString datei(const QString& ordner, const QString& name, int benutzer, int grup
     const QString pfad = ordner + u'/' + name;
     DatenbankErstellen(pfad);
     auto c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-    c->execute("INSERT INTO Vereinsliste (Ort, VereinsName, VNummer) VALUES ('Ort ', 'Verein ', "
-               "'1000')");
+    c->execute(
+        "INSERT INTO Vereinsliste (Ort, VereinsName, VNummer) VALUES ('Ort ', 'Verein ', "
+        "'1000')");
     c->close();
     QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     if (benutzer + gruppen > 0 &&
@@ -92,9 +93,10 @@ int rechteBenchmark(const QString& gewählt, int speicherungen) {
     for (int r = 0; r < runden; ++r)
         for (Fall& f : fälle) f.zeiten.push_back(speichern(f.pfad, f.saves));
     const double ohne = median(fälle[0].zeiten);
-    std::printf("| single-row saves | saves a round | µs per save (median of %d rounds) | against "
-                "no entries |\n|---|---:|---:|---:|\n",
-                runden);
+    std::printf(
+        "| single-row saves | saves a round | µs per save (median of %d rounds) | against "
+        "no entries |\n|---|---:|---:|---:|\n",
+        runden);
     for (const Fall& f : fälle)
         std::printf("| %s | %d | %.1f | %.2f |\n", f.was, f.saves, median(f.zeiten),
                     median(f.zeiten) / ohne);
@@ -107,8 +109,9 @@ int rechteBenchmark(const QString& gewählt, int speicherungen) {
     (void)db::replacementRefused(viele);
     while (prüfen.size() < 50 && (prüfen.size() < 3 || gesamt.elapsed() < 10000))
         prüfen.push_back(zeit([&] { (void)db::replacementRefused(viele); }));
-    std::printf("\n| replacementRefused, 100 named users + 100 named groups | ms (median of %zu) "
-                "|\n|---|---:|\n| | %.3f |\n",
-                prüfen.size(), median(prüfen));
+    std::printf(
+        "\n| replacementRefused, 100 named users + 100 named groups | ms (median of %zu) "
+        "|\n|---|---:|\n| | %.3f |\n",
+        prüfen.size(), median(prüfen));
     return 0;
 }

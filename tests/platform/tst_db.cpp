@@ -815,7 +815,9 @@ class TestDb : public QObject {
                 if (e.tag == UserObj && uid == r.owner) return bis(e.perm);
                 if (e.tag == User && uid != r.owner && e.id == uid) return bis(e.perm & mask);
             }
-            const auto drin = [&in](gid_t g) { return std::find(in.begin(), in.end(), g) != in.end(); };
+            const auto drin = [&in](gid_t g) {
+                return std::find(in.begin(), in.end(), g) != in.end();
+            };
             bool getroffen = false;
             quint8 bits = 0;
             for (const Entry& e : r.acl)

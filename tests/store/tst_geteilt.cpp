@@ -6,8 +6,8 @@
 #include <poll.h>
 #include <pwd.h>
 #include <sqlite3.h>
-#include <sys/mount.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -35,6 +35,8 @@
 #include "app/Kolvadin.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
+#include "layout/engine/LayoutDatei.h"
+#include "layout/engine/StandardSeite.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
@@ -46,12 +48,10 @@
 #include "state/ZelModulPfade.h"
 #include "store/DateiUmwandeln.h"
 #include "store/DatenbankOrdnerAufraeumen.h"
+#include "store/Klassen.h"
 #include "store/KolDatei.h"
-#include "layout/engine/LayoutDatei.h"
-#include "layout/engine/StandardSeite.h"
 #include "store/KolSchema.h"
 #include "store/MitgliedEinfuegen.h"
-#include "store/Klassen.h"
 #include "store/WkAkLesen.h"
 
 // A conversion's notice that keeps the messages it was to show.
@@ -1154,13 +1154,13 @@ class TestGeteilt : public QObject {
                                         : ordner("tauschAlle");
         QVERIFY(!o.isEmpty());
         const Zweitanmeldung::Anmeldung tauscherLogin =
-            gruppenordner ? Zweitanmeldung::Anmeldung{kDritter, kDritter,
-                                                      {kDritter, Zweitanmeldung::kBuero}}
-                          : Zweitanmeldung::Anmeldung{kVierter, kNutzer, {kNutzer}};
+            gruppenordner
+                ? Zweitanmeldung::Anmeldung{kDritter, kDritter, {kDritter, Zweitanmeldung::kBuero}}
+                : Zweitanmeldung::Anmeldung{kVierter, kNutzer, {kNutzer}};
         const Zweitanmeldung::Anmeldung zweiterLogin =
-            gruppenordner ? Zweitanmeldung::Anmeldung{kZweiter, kNutzer,
-                                                      {kNutzer, Zweitanmeldung::kBuero}}
-                          : Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
+            gruppenordner
+                ? Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer, Zweitanmeldung::kBuero}}
+                : Zweitanmeldung::Anmeldung{kZweiter, kNutzer, {kNutzer}};
         const QString gesichert = vereinsdatei(o), geschrieben = vereinsdatei(o),
                       verdichtet = vereinsdatei(o), ziel = vereinsdatei(o),
                       angehängt = vereinsdatei(o), alt = alteDatei(o), neu = vereinsdatei(o);
@@ -1234,7 +1234,8 @@ class TestGeteilt : public QObject {
                         }
                         offen.push_back(fd);
                         ++getauscht;
-                        (void)!::write(liste[1], (name + '\n').constData(), size_t(name.size() + 1));
+                        (void)!::write(liste[1], (name + '\n').constData(),
+                                       size_t(name.size() + 1));
                     }
             };
             k.melden();
@@ -1300,9 +1301,8 @@ class TestGeteilt : public QObject {
             schritt(16, [&] {
                 auto c = db::Connection::open(angehängt, db::FileKind::ClubDatabase);
                 QString pfad = quelle;
-                kol::DateiAnhaengen(pfad, *c, anzeige, [](const QString&) {
-                    return kol::KonfliktAntwort{};
-                });
+                kol::DateiAnhaengen(pfad, *c, anzeige,
+                                    [](const QString&) { return kol::KonfliktAntwort{}; });
                 c->close();
             });
             schritt(32, [&] {
@@ -1322,10 +1322,9 @@ class TestGeteilt : public QObject {
             schritt(512, [&] {
                 // The start converts an older disciplines file.
                 QString datei;
-                ZelModul::WkAkLesen(datei, o, [](const QString&, ui::Buttons, ui::Icon,
-                                                 const QString&, std::optional<ui::Answer>) {
-                    return ui::Answer::Ok;
-                });
+                ZelModul::WkAkLesen(datei, o,
+                                    [](const QString&, ui::Buttons, ui::Icon, const QString&,
+                                       std::optional<ui::Answer>) { return ui::Answer::Ok; });
                 if (!db::Connection::open(wkak)->columns("Disziplinen").contains("Zehntel"))
                     throw db::DbError(1, "nicht umgewandelt");
             });

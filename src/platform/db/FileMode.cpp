@@ -385,8 +385,7 @@ std::shared_ptr<const Planned> planned(Planned key, const QByteArray& orig) {
         key.kind == ModeFor::LockFile ? std::nullopt : makerAccess(orig, st.st_uid);
     std::optional<Plan> p = plan(st, acl, key.newOwner, key.newGroup, key.kind, maker);
     if (!p) return nullptr;
-    if (key.kind == ModeFor::Copy)
-        p = withoutGain(st, acl, key.newOwner, key.newGroup, maker, *p);
+    if (key.kind == ModeFor::Copy) p = withoutGain(st, acl, key.newOwner, key.newGroup, maker, *p);
     // A replacement that would give anyone other rights is not made.
     if (key.kind == ModeFor::Replacement &&
         difference({st.st_uid, st.st_gid, acl ? *acl : fromMode(st.st_mode)},

@@ -932,8 +932,8 @@ void removeMovedName(const QString& path) {
         if (name == itself.fileName()) continue;
         const QByteArray other = QFile::encodeName(folder.filePath(name));
         struct stat at {};
-        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) &&
-            at.st_dev == st.st_dev && at.st_ino == st.st_ino) {
+        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == st.st_dev &&
+            at.st_ino == st.st_ino) {
             ::unlink(other.constData());
             return;
         }

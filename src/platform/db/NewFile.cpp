@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <map>
 #include <memory>
-#include <set>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "platform/db/FileOps.h"
@@ -154,7 +154,7 @@ MadePtr heldAt(const QByteArray& key) {
 }
 
 // Whether the name leads to the held file itself.
-bool named(const QByteArray& name, const Made& h) {
+bool leadsTo(const QByteArray& name, const Made& h) {
     struct stat st {};
     return ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == h.device &&
            st.st_ino == h.inode;
@@ -164,7 +164,7 @@ bool named(const QByteArray& name, const Made& h) {
 // is emptied and the name left to whoever put something there. Lets go.
 int removeHeld(const QByteArray& key, const MadePtr& h) {
     int result = 0;
-    if (named(key, *h)) {
+    if (leadsTo(key, *h)) {
         result = ::unlink(key.constData());
     } else {
         const std::lock_guard<std::mutex> l(heldLock());
@@ -178,81 +178,82 @@ int removeHeld(const QByteArray& key, const MadePtr& h) {
 
 }  // namespace registry
 
-using namespace registry;
-
 void holdMade(const QString& path, int fd) {
-    if (fd >= 0) hold(keyOf(path), fd, false);
+    if (fd >= 0) registry::hold(registry::keyOf(path), fd, false);
 }
 
-bool heldMade(const QString& path) { return anyHeld && heldAt(keyOf(path)) != nullptr; }
+bool heldMade(const QString& path) {
+    return registry::anyHeld && registry::heldAt(registry::keyOf(path)) != nullptr;
+}
 
 int madeDescriptor(const QString& path) {
-    if (!anyHeld) return -1;
-    const MadePtr h = heldAt(keyOf(path));
+    if (!registry::anyHeld) return -1;
+    const registry::MadePtr h = registry::heldAt(registry::keyOf(path));
     return h ? h->fd : -1;
 }
 
 bool madeUnderName(const QString& path) {
-    if (!anyHeld) return true;
-    const QByteArray key = keyOf(path);
-    const MadePtr h = heldAt(key);
-    return !h || named(key, *h);
+    if (!registry::anyHeld) return true;
+    const QByteArray key = registry::keyOf(path);
+    const registry::MadePtr h = registry::heldAt(key);
+    return !h || registry::leadsTo(key, *h);
 }
 
 void moveMade(const QString& from, const QString& to) {
-    const QByteArray a = keyOf(from), b = keyOf(to);
-    const std::lock_guard<std::mutex> l(heldLock());
-    const auto it = byName().find(a);
-    if (it == byName().end() || a == b) return;
-    const MadePtr h = it->second;
-    byName().erase(it);
-    release(b);
-    byName()[b] = h;
-    counted();
+    const QByteArray a = registry::keyOf(from), b = registry::keyOf(to);
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    const auto it = registry::byName().find(a);
+    if (it == registry::byName().end() || a == b) return;
+    const registry::MadePtr h = it->second;
+    registry::byName().erase(it);
+    registry::release(b);
+    registry::byName()[b] = h;
+    registry::counted();
 }
 
 void letGoMade(const QString& path) {
-    if (!anyHeld) return;
-    const std::lock_guard<std::mutex> l(heldLock());
-    release(keyOf(path));
+    if (!registry::anyHeld) return;
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    registry::release(registry::keyOf(path));
 }
 
 bool forsakenMade(const QString& path) {
-    const std::lock_guard<std::mutex> l(heldLock());
-    return forsaken().count(keyOf(path)) > 0;
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    return registry::forsaken().count(registry::keyOf(path)) > 0;
 }
 
 void removeMade(const QString& path) {
-    const QByteArray key = keyOf(path);
-    if (const MadePtr h = anyHeld ? heldAt(key) : nullptr) {
-        removeHeld(key, h);
+    const QByteArray key = registry::keyOf(path);
+    if (const registry::MadePtr h = registry::anyHeld ? registry::heldAt(key) : nullptr) {
+        registry::removeHeld(key, h);
         return;
     }
     if (!forsakenMade(path)) QFile::remove(path);
 }
 
 QString madeFileTaken(const QString& path) {
-    return QStringLiteral("Unter dem Namen '%1' liegt nicht mehr die Datei, die das Programm dort "
-                          "angelegt hat; ein anderes Programm hat sie umbenannt oder ersetzt.")
+    return QStringLiteral(
+               "Unter dem Namen '%1' liegt nicht mehr die Datei, die das Programm dort "
+               "angelegt hat; ein anderes Programm hat sie umbenannt oder ersetzt.")
         .arg(path);
 }
 
 namespace madeFiles {
 
 void holdForEngine(const QByteArray& path, int fd, bool keep) {
-    if (fd >= 0) hold(path, fd, true, keep);
+    if (fd >= 0) registry::hold(path, fd, true, keep);
 }
 
-bool any() { return anyHeld; }
+bool any() { return registry::anyHeld; }
 
 int lend(const char* path) {
-    const std::lock_guard<std::mutex> l(heldLock());
-    const auto it = byName().find(QByteArray(path));
-    if (it == byName().end() || it->second->spent || it->second->fd < 0) {
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    const auto it = registry::byName().find(QByteArray(path));
+    if (it == registry::byName().end() || it->second->spent || it->second->fd < 0) {
         errno = ENOENT;
         return -1;
     }
-    Made& h = *it->second;
+    registry::Made& h = *it->second;
     // Above the standard streams, as the engine wants its descriptors.
     const int fd = ::fcntl(h.fd, F_DUPFD_CLOEXEC, 3);
     if (fd < 0) return -1;
@@ -262,34 +263,34 @@ int lend(const char* path) {
         ::close(h.fd);
         h.fd = -1;
     }
-    lentFds()[fd] = it->second;
-    counted();
+    registry::lentFds()[fd] = it->second;
+    registry::counted();
     return fd;
 }
 
 bool closeLent(int fd, int& result) {
-    const std::lock_guard<std::mutex> l(heldLock());
-    const auto it = lentFds().find(fd);
-    if (it == lentFds().end()) return false;
-    const MadePtr h = it->second;
-    lentFds().erase(it);
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    const auto it = registry::lentFds().find(fd);
+    if (it == registry::lentFds().end()) return false;
+    const registry::MadePtr h = it->second;
+    registry::lentFds().erase(it);
     result = ::close(fd);
     --h->lent;
-    closeWhenDone(*h);
-    counted();
+    registry::closeWhenDone(*h);
+    registry::counted();
     return true;
 }
 
 bool lent(int fd) {
-    const std::lock_guard<std::mutex> l(heldLock());
-    return lentFds().count(fd) > 0;
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    return registry::lentFds().count(fd) > 0;
 }
 
 bool unlinkHeld(const char* path, int& result) {
     const QByteArray key(path);
-    const MadePtr h = heldAt(key);
+    const registry::MadePtr h = registry::heldAt(key);
     if (!h) return false;
-    result = removeHeld(key, h);
+    result = registry::removeHeld(key, h);
     return true;
 }
 
