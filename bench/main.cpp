@@ -8,6 +8,7 @@
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
 //   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
+//   kolbench rechte [folder] [saves]           what a file's ACL costs its saves and checks
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include "Menue.h"
 #include "Messen.h"
 #include "Mitgliedschaften.h"
+#include "Rechte.h"
 #include "Region.h"
 #include "Speicher.h"
 #include "ZweiAnmeldungen.h"
@@ -155,6 +157,8 @@ int main(int argc, char* argv[]) {
         return zweiAnmeldungen(args.size() > 2 ? args[2].toInt() : 20,
                                args.size() > 3 ? args[3].toInt() : 100,
                                args.size() > 4 && args[4] == "acl");
+    if (args.size() >= 2 && args[1] == "rechte")
+        return rechteBenchmark(args.value(2), std::max(1, args.value(3, "2000").toInt()));
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
     if (args.size() >= 3 && args[1] == "jet-region")
         return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));

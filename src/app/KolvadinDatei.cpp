@@ -13,6 +13,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Replaceable.h"
+#include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
@@ -220,6 +221,10 @@ void Kolvadin::MnuDateiNeu_Click() {
                 // at any step leaves the old file or the new one.
                 geöffnetMerken(pfad);
                 const QString datei = selbst(pfad);
+                // What killed runs left goes before this program holds the
+                // file alone (a second name a killed conversion gave it is
+                // none of the user's), as the clean-up waits for a lock held.
+                db::removeLeftovers();
                 db::requireWritable(datei);
                 const db::SoleLock allein(datei);
                 allein.require();

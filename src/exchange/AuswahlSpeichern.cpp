@@ -12,6 +12,7 @@
 #include "exchange/AustauschHilfen.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Statement.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
@@ -214,7 +215,8 @@ QString temporärerName(const QString& ziel, db::TempFiles& temp) {
         throw db::DbError(db::err::FileNotFound,
                           QStringLiteral("Im Ordner '%1' kann keine Datei angelegt werden.")
                               .arg(fi.absolutePath()));
-    ::close(fd);
+    // The new file is written through this very file, held from now on.
+    db::holdMade(name, fd);
     return name;
 }
 

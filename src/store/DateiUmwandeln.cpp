@@ -15,6 +15,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/jet/MdbReader.h"
@@ -312,7 +313,7 @@ bool umwandeln(const QString& genannt, db::ConnectionPtr alt, Ebene ebene,
         fehler = kol::errorSuffix(e);
     }
     alt->close();
-    QFile::remove(kopie);
+    db::removeMade(kopie);
     fehlerMelden(fehler, a);
     a.hinweisBeenden();
     return false;

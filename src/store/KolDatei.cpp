@@ -14,6 +14,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
@@ -90,7 +91,7 @@ Sicherung::Sicherung(const QString& given, db::Flush flush)
 
 Sicherung::~Sicherung() {
     if (kopie_.joinable()) kopie_.join();
-    if (!fehler_ && !neu_.isEmpty()) QFile::remove(neu_);
+    if (!fehler_ && !neu_.isEmpty()) db::removeMade(neu_);
 }
 
 void Sicherung::kopiert() {
@@ -120,8 +121,9 @@ void Sicherung::behalten() {
         try {
             db::replaceFile(neu, alt);
         } catch (...) {
-            // The disk refused the new copy: the old backup stays.
-            QFile::remove(neu);
+            // The disk refused the new copy (or its name was taken from it):
+            // the old backup stays.
+            db::removeMade(neu);
         }
     });
 }
@@ -287,10 +289,11 @@ std::optional<db::DbError> compactDatabase(const QString& given) {
     // it open already keeps the compaction off.
     const db::SoleLock allein(path);
     if (!allein.held()) return std::nullopt;
-    // A side file left by an interrupted compaction goes first; when it
-    // cannot be removed, the compaction ends silently.
+    // A side file left by an interrupted compaction of this login's goes
+    // first; when it cannot be removed, or another login's file is there,
+    // the compaction ends silently.
     QString side = compactionPath(path);
-    if (QFileInfo::exists(side) && !QFile::remove(side)) return std::nullopt;
+    if (!db::removeOwnFile(side)) return std::nullopt;
     const std::optional<db::PageCount> seiten = db::pageCount(path);
     if (!seiten || !compactionGains(seiten->pages, seiten->free, seiten->pageSize))
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/db/Connection.h"
+#include "platform/db/NewFile.h"
 
 using db::FieldType;
 
@@ -101,7 +102,8 @@ int textLänge(const char* spalte) {
 }  // namespace kol
 
 void DatenbankErstellen(const QString& DName) {
-    if (QFileInfo::exists(DName) && !QFile::remove(DName))
+    // A file the program made under the name and holds is the new one.
+    if (!db::heldMade(DName) && QFileInfo::exists(DName) && !QFile::remove(DName))
         throw db::DbError(db::err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.").arg(DName));
     db::createFile(DName, db::FileKind::ClubDatabase, kol::clubTables());

@@ -598,16 +598,25 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler_data() {
     QTest::newRow("backup name is the file itself") << "X.alt";
     QTest::newRow("group table missing") << "tabelle";
     QTest::newRow("fault before the rename") << "umbenennen";
+    QTest::newRow("under a new name, a backup the user may only read") << "Sicherung";
 }
 
 void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
     QFETCH(QString, fall);
     LayoutFixture fx;
-    const QString p = fall == "X.alt" ? alteDatei(fx.pfad("X.alt"))
+    const QString p = fall == "X.alt"       ? alteDatei(fx.pfad("X.alt"))
+                      : fall == "Sicherung" ? alteDatei(fx.pfad("A.urk"))
                       : fall == "tabelle"
                           ? alteDatei(fx.pfad("A.lay"), {"Einzelurkunde", "Vereinsurkunde"})
                           : alteDatei(fx.pfad("A.lay"));
     const QByteArray vorher = fx.inhalt(p);
+    const QString sicherung = fx.pfad("A.alt");
+    if (fall == "Sicherung") {
+        QFile f(sicherung);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Sicherung") == 9);
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
     if (fall == "umbenennen")
         db::faultHook = [&](const char* stufe) {
             // The new file, after the old one was kept as the backup.
@@ -627,6 +636,11 @@ void TestLayoutDatei::konvertierenLaesstQuelleBeiFehler() {
     QVERIFY(!QFile::exists(fx.pfad("A.lay.neu")));
     // The backup name the failed run gave the old file is gone with it.
     if (fall == "umbenennen") QVERIFY(!QFile::exists(fx.pfad("A.alt")));
+    // A backup the user protected stays, and nothing takes the new name.
+    if (fall == "Sicherung") {
+        QCOMPARE(fx.inhalt(sicherung), QByteArray("Sicherung"));
+        QVERIFY(!QFile::exists(fx.pfad("A.lay")));
+    }
     QCOMPARE(FeldAnzahlVon(felder), qint16(0));
     QCOMPARE(felder[0].Typ, qint16(9));
     QVERIFY(name.isEmpty());

@@ -2,12 +2,15 @@
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "../platform/AndererBenutzer.h"
+#include "platform/db/AclRights.h"
 #include "platform/db/Connection.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -767,6 +770,122 @@ class TestDb : public QObject {
             t.commit();
         }
         QCOMPARE(rs.text("Ort"), QString("X"));
+    }
+
+    // The comparison of two files' rights, which grows with their entries,
+    // finds a login with other access exactly where one exists in any set
+    // of groups, and the same login and groups as trying every user with
+    // none, one and two groups in turn does.
+    void rightsComparedAsTheKernelGrants() {
+        using namespace db::acl;
+        QRandomGenerator zufall(4711);
+        const std::vector<quint32> nutzer{1001, 1002, 1003}, gruppen{2001, 2002, 2003, 2004};
+        const auto erzeugen = [&](uid_t& owner, gid_t& group) {
+            owner = nutzer[zufall.bounded(int(nutzer.size()))];
+            group = gruppen[zufall.bounded(int(gruppen.size()))];
+            const auto recht = [&] { return quint16(zufall.bounded(8)); };
+            Acl acl{{UserObj, recht(), kNoId}, {GroupObj, recht(), kNoId}, {Other, recht(), kNoId}};
+            bool benannt = false;
+            for (const quint32 u : nutzer)
+                if (zufall.bounded(3) == 0) {
+                    acl.push_back({User, recht(), u});
+                    benannt = true;
+                }
+            for (const quint32 g : gruppen)
+                if (zufall.bounded(3) == 0) {
+                    acl.push_back({Group, recht(), g});
+                    benannt = true;
+                }
+            if (benannt || zufall.bounded(4) == 0) acl.push_back({Mask, recht(), kNoId});
+            return acl;
+        };
+        // As the kernel decides, entry by entry.
+        const auto gewährt = [](const Rights& r, uid_t uid, const std::vector<gid_t>& in) {
+            const auto bis = [](quint16 perm) {
+                quint8 bits = 0;
+                for (int w = 0; w < 8; ++w)
+                    if ((w & ~perm) == 0) bits |= quint8(1u << w);
+                return bits;
+            };
+            quint16 mask = 7, other = 0;
+            for (const Entry& e : r.acl) {
+                if (e.tag == Mask) mask = e.perm;
+                if (e.tag == Other) other = e.perm;
+            }
+            for (const Entry& e : r.acl) {
+                if (e.tag == UserObj && uid == r.owner) return bis(e.perm);
+                if (e.tag == User && uid != r.owner && e.id == uid) return bis(e.perm & mask);
+            }
+            const auto drin = [&in](gid_t g) {
+                return std::find(in.begin(), in.end(), g) != in.end();
+            };
+            bool getroffen = false;
+            quint8 bits = 0;
+            for (const Entry& e : r.acl)
+                if ((e.tag == GroupObj && drin(r.group)) || (e.tag == Group && drin(gid_t(e.id)))) {
+                    getroffen = true;
+                    bits |= bis(e.perm & mask);
+                }
+            return getroffen ? bits : bis(other);
+        };
+        int verschieden = 0;
+        for (int runde = 0; runde < 4000; ++runde) {
+            uid_t ob, on;
+            gid_t gb, gn;
+            const Acl vorher = erzeugen(ob, gb), nachher = erzeugen(on, gn);
+            const Rights a{ob, gb, vorher}, b{on, gn, nachher};
+            const bool nurMehr = runde % 2;
+            const auto unterschied = [&](uid_t uid, const std::vector<gid_t>& in) {
+                const quint8 war = gewährt(a, uid, in), ist = gewährt(b, uid, in);
+                return (ist & ~war) || (!nurMehr && (war & ~ist));
+            };
+            std::vector<uid_t> uids{uid_t(kNoId), ob, on};
+            for (const Acl* acl : {&vorher, &nachher})
+                for (const Entry& e : *acl)
+                    if (e.tag == User) uids.push_back(e.id);
+            // Every set of every group there is.
+            bool irgendwo = false;
+            for (const uid_t uid : uids)
+                for (int menge = 0; menge < 16 && !irgendwo; ++menge) {
+                    std::vector<gid_t> in;
+                    for (int i = 0; i < 4; ++i)
+                        if (menge & (1 << i)) in.push_back(gruppen[size_t(i)]);
+                    irgendwo = unterschied(uid, in);
+                }
+            // The first user, and its first set of none, one or two groups.
+            std::vector<gid_t> gids{gb, gn};
+            for (const Acl* acl : {&vorher, &nachher})
+                for (const Entry& e : *acl)
+                    if (e.tag == Group) gids.push_back(e.id);
+            std::sort(gids.begin(), gids.end());
+            gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
+            std::vector<std::vector<gid_t>> mengen{{}};
+            for (size_t i = 0; i < gids.size(); ++i) {
+                mengen.push_back({gids[i]});
+                for (size_t j = i + 1; j < gids.size(); ++j) mengen.push_back({gids[i], gids[j]});
+            }
+            std::optional<Witness> erster;
+            std::vector<uid_t> gesehen;
+            for (const uid_t uid : uids) {
+                if (erster || std::find(gesehen.begin(), gesehen.end(), uid) != gesehen.end())
+                    continue;
+                gesehen.push_back(uid);
+                for (const auto& in : mengen)
+                    if (unterschied(uid, in)) {
+                        erster = Witness{uid, in, bool(gewährt(b, uid, in) & ~gewährt(a, uid, in))};
+                        break;
+                    }
+            }
+            const std::optional<Witness> w = difference(a, b, nurMehr);
+            QCOMPARE(w.has_value(), irgendwo);
+            QCOMPARE(erster.has_value(), irgendwo);
+            if (!w) continue;
+            ++verschieden;
+            QCOMPARE(w->uid, erster->uid);
+            QCOMPARE(w->groups, erster->groups);
+            QCOMPARE(w->gains, erster->gains);
+        }
+        QVERIFY(verschieden > 1000);
     }
 };
 

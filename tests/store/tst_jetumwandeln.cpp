@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -21,8 +22,10 @@
 #include <cstring>
 
 #include "../Prozesszustand.h"
+#include "app/Kolvadin.h"
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
+#include "editors/EditorFenster.h"
 #include "exchange/AuswahlSpeichern.h"
 #include "exchange/DateiAnhaengen.h"
 #include "layout/engine/LayoutDatei.h"
@@ -37,6 +40,7 @@
 #include "platform/jet/MdbReader.h"
 #include "platform/jet/TableCopy.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "state/ZelModulVerzeichnisse.h"
 #include "store/DateiUmwandeln.h"
 #include "store/Klassen.h"
 #include "store/KolDatei.h"
@@ -771,16 +775,46 @@ class TestJetUmwandeln : public QObject {
     // a link the clerk never made.
     void zweiterNameAbgebrochen_data() {
         QTest::addColumn<bool>("auswahl");
-        QTest::newRow("Datei → Neu") << false;
-        QTest::newRow("Auswahl speichern") << true;
+        QTest::addColumn<bool>("gestartet");  // the start's clean-up ran first
+        QTest::newRow("Datei → Neu") << false << true;
+        QTest::newRow("Auswahl speichern") << true << true;
+        QTest::newRow("Datei → Neu in the main window, before any start") << false << false;
     }
     void zweiterNameAbgebrochen() {
         QFETCH(bool, auswahl);
+        QFETCH(bool, gestartet);
         const QByteArray original = jetDatei(pfad);
         quelleSetzen(vereinsTabellen(8, 600));
         QVERIFY2(umwandelnGetoetet("kept"), "not killed");
         struct stat st {};
         QVERIFY(::stat(QFile::encodeName(pfad).constData(), &st) == 0 && st.st_nlink == 2);
+        if (!gestartet) {
+            // The command runs the clean-up itself before it holds the file.
+            QTemporaryDir daten;
+            const QString wkak = ZelModul::DateiWkAk;
+            const auto zurück = qScopeGuard([&wkak] { ZelModul::DateiWkAk = wkak; });
+            ZelModul::DateiWkAk = daten.filePath("wkak.pro");
+            QVERIFY(QFile::copy(qEnvironmentVariable("KOL_PROGRAM_DIR") + "/wkakAllgem.pro",
+                                ZelModul::DateiWkAk));
+            ui::ScriptedDialogs dialoge;
+            Kolvadin fenster;
+            // The new club's editor that the command opens goes with the
+            // case: left open, it would take part in later tests' activation.
+            const auto editorWeg = qScopeGuard([] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<EditorFenster*>(w)) delete w;
+            });
+            fenster.StartDatei.clear();
+            dialoge.answerSaveFile(pfad).answerMessage(ui::Answer::Yes);
+            fenster.MnuDateiNeu_Click();
+            QCOMPARE(dialoge.messages().size(), 1);
+            QCOMPARE(fenster.DateiName, pfad);
+            fenster.DateiAbschließen();
+            QVERIFY(::stat(QFile::encodeName(pfad).constData(), &st) == 0 && st.st_nlink == 1);
+            QCOMPARE(anzahl("Vereinsliste"), 0);
+            QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
+            return;
+        }
         db::removeLeftovers();
         QCOMPARE(jetDateien(ordner->path()), QStringList{"vereine.kol"});
         QCOMPARE(jetInhalt(pfad), original);

@@ -13,6 +13,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
@@ -265,8 +266,11 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     if (neu != pfad && QFile::exists(neu))
         throw DbError(db::err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(neu));
-    // A login that may only read the file never replaces it.
+    // A login that may only read the file never replaces it; under a new
+    // name the old file takes the backup's place, which is refused as any
+    // replacement is, before anything is written.
     db::requireWritable(pfad);
+    if (neu != pfad) db::requireWritable(sicherung);
     auto alt = db::Connection::open(pfad, db::FileKind::Layout);
     // Every table of the group moves over, certificates and target labels alike.
     const QStringList& tabellen = art.gruppe;
@@ -316,12 +320,13 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
             db::replaceDatabase(zwischen, pfad, sicherung);
         } else {
             db::replaceDatabase(zwischen, neu, {}, pfad);
-            // Under its backup name the old file keeps its own rights.
-            db::replaceFile(pfad, sicherung);
+            // Under its backup name the old file keeps its own rights; what
+            // was there goes as any replaced file does, under its lock.
+            db::replaceDatabase(pfad, sicherung, {}, pfad);
         }
         pfad = neu;
     } catch (...) {
-        QFile::remove(zwischen);
+        db::removeMade(zwischen);
         throw;
     }
 }
@@ -373,16 +378,19 @@ bool LayoutSpeichern(const QString& gewählt, int Art, const LayoutFeldListe& fe
         KopieGesperrt gesperrt(kopie);
         try {
             // A journal left beside an old copy would be played into the new
-            // one. The lock file beside it stays: it is held now.
+            // one. The lock file beside it stays: it is held now. Another
+            // login's file under such a name is not this program's to take.
             for (const char* seite : {"", "-journal", "-wal", "-shm"})
-                QFile::remove(kopie + QLatin1String(seite));
+                db::removeOwnFile(kopie + QLatin1String(seite));
+            // The copy is held from its making to its rename: the rows go
+            // into it, whatever its name leads to meanwhile.
             db::copyDatabase(Pfad, kopie);
             auto c = db::Connection::open(kopie, db::FileKind::Layout);
             tabelleSchreiben(*c, art, felder);
             c->close();
             db::replaceDatabase(kopie, Pfad);
         } catch (...) {
-            QFile::remove(kopie);
+            db::removeMade(kopie);
             throw;
         }
     } catch (const std::exception& e) {

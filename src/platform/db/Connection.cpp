@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/TextCompare.h"
@@ -141,7 +143,11 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
 
 std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kind,
                                                const QStringList& settings) {
-    if (QFileInfo::exists(path))
+    // An empty file the program made under the name and holds since is
+    // the new file (holdMade).
+    const int held = madeDescriptor(path);
+    struct stat st {};
+    if (held >= 0 ? ::fstat(held, &st) != 0 || st.st_size != 0 : QFileInfo::exists(path))
         throw DbError(err::FileExists,
                       QStringLiteral("Die Datei '%1' existiert bereits.").arg(path));
     QFileInfo fi(path);
@@ -153,12 +159,14 @@ std::shared_ptr<Connection> Connection::create(const QString& path, FileKind kin
     auto unlock = qScopeGuard([&self] { releaseLock(self); });
     // Made under a run's temporary name: the run notes the file it made
     // (at once, as a kill may leave it empty), and the engine takes it.
+    // Held from then on: the engine writes into the very file made, never
+    // into whatever another login may put under its name.
     const quint32 mark = markFor(path);
     const bool unfinished = mark != 0;
-    if (unfinished) {
+    if (unfinished && held < 0) {
         const int fd = createUnder(path);
         if (fd < 0) throw DbError(SQLITE_CANTOPEN, errorDescription(SQLITE_CANTOPEN, path));
-        ::close(fd);
+        holdMade(path, fd);
     }
     sqlite3* h = openHandle(self, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     unlock.dismiss();
@@ -197,6 +205,9 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
     const int code = sqlite3_extended_errcode(db_);
+    // A file the program made, whose name someone gave another file.
+    if (code == SQLITE_READONLY_DBMOVED && heldMade(self_))
+        throw DbError(code, madeFileTaken(self_));
     // Opened read-only for its lock file: that is the cause, not the file.
     if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED &&
         lockFileUnreadable(self_))

@@ -10,11 +10,18 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
+#include "platform/db/AclRights.h"
+#include "platform/db/NewFile.h"
+
 namespace db {
 namespace {
+
+using namespace acl;
 
 // The kernel's form of an access ACL in its extended attribute: a version,
 // then entries of tag, permissions and id, little-endian, sorted by tag and
@@ -22,48 +29,62 @@ namespace {
 const char* const kAclName = "system.posix_acl_access";
 const char* const kDefaultAclName = "system.posix_acl_default";
 constexpr quint32 kAclVersion = 2;
-constexpr quint32 kNoId = 0xffffffffu;
-enum Tag : quint16 {
-    UserObj = 0x01,
-    User = 0x02,
-    GroupObj = 0x04,
-    Group = 0x08,
-    Mask = 0x10,
-    Other = 0x20,
-};
-
-struct Entry {
-    quint16 tag = 0, perm = 0;
-    quint32 id = kNoId;
-};
-using Acl = std::vector<Entry>;
+// Room for a hundred entries and more: most ACLs are read in one call.
+constexpr qsizetype kAclRoom = 2048;
 
 bool unsupported(int e) { return e == ENOTSUP || e == EOPNOTSUPP || e == ENOSYS; }
+
+// The extended attribute of the file's own ACL (or a folder's default
+// one) as the kernel keeps it; empty when it has none beyond its mode (or
+// the file system keeps none).
+QByteArray rawAcl(const QByteArray& path, const char* name = kAclName) {
+    QByteArray raw(kAclRoom, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::getxattr(path.constData(), name, raw.data(), size_t(raw.size()));
+        if (n >= 0) {
+            raw.resize(n);
+            return raw;
+        }
+        if (errno != ERANGE) return {};
+        const ssize_t need = ::getxattr(path.constData(), name, nullptr, 0);
+        if (need < 0) return {};
+        raw.resize(need + 64);
+    }
+}
+
+// The same of the file open at `fd`.
+QByteArray rawAcl(int fd) {
+    QByteArray raw(kAclRoom, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::fgetxattr(fd, kAclName, raw.data(), size_t(raw.size()));
+        if (n >= 0) {
+            raw.resize(n);
+            return raw;
+        }
+        if (errno != ERANGE) return {};
+        const ssize_t need = ::fgetxattr(fd, kAclName, nullptr, 0);
+        if (need < 0) return {};
+        raw.resize(need + 64);
+    }
+}
+
+std::optional<Acl> parsedAcl(const QByteArray& raw) {
+    if (raw.size() < 4 || (raw.size() - 4) % 8 != 0 ||
+        qFromLittleEndian<quint32>(raw.constData()) != kAclVersion)
+        return std::nullopt;
+    Acl acl;
+    acl.reserve(size_t(raw.size() - 4) / 8);
+    for (qsizetype at = 4; at < raw.size(); at += 8)
+        acl.push_back({qFromLittleEndian<quint16>(raw.constData() + at),
+                       qFromLittleEndian<quint16>(raw.constData() + at + 2),
+                       qFromLittleEndian<quint32>(raw.constData() + at + 4)});
+    return acl;
+}
 
 // The file's own ACL (or a folder's default one), or nothing when it has
 // none beyond its mode (or the file system keeps none).
 std::optional<Acl> readAcl(const QByteArray& path, const char* name = kAclName) {
-    std::vector<char> raw(256);
-    for (;;) {
-        const ssize_t n = ::getxattr(path.constData(), name, raw.data(), raw.size());
-        if (n >= 0) {
-            raw.resize(size_t(n));
-            break;
-        }
-        if (errno != ERANGE) return std::nullopt;
-        const ssize_t need = ::getxattr(path.constData(), name, nullptr, 0);
-        if (need < 0) return std::nullopt;
-        raw.resize(size_t(need) + 64);
-    }
-    if (raw.size() < 4 || (raw.size() - 4) % 8 != 0 ||
-        qFromLittleEndian<quint32>(raw.data()) != kAclVersion)
-        return std::nullopt;
-    Acl acl;
-    for (size_t at = 4; at < raw.size(); at += 8)
-        acl.push_back({qFromLittleEndian<quint16>(raw.data() + at),
-                       qFromLittleEndian<quint16>(raw.data() + at + 2),
-                       qFromLittleEndian<quint32>(raw.data() + at + 4)});
-    return acl;
+    return parsedAcl(rawAcl(path, name));
 }
 
 QByteArray written(Acl acl) {
@@ -225,100 +246,6 @@ std::optional<Plan> plan(const struct stat& old, const std::optional<Acl>& oldAc
     return p;
 }
 
-// A file's rights as the kernel weighs them.
-struct Rights {
-    uid_t owner;
-    gid_t group;
-    const Acl& acl;
-};
-
-// The accesses (each a set of the bits rwx, as one bit of eight) that the
-// kernel grants a login of user `uid` in `groups`: its owner's entry, its
-// own, else what any one entry of its groups gives, and "other" only where
-// none of its groups has one.
-quint8 granted(const Rights& r, uid_t uid, const std::vector<gid_t>& groups) {
-    const auto upTo = [](quint16 perm) {
-        quint8 bits = 0;
-        for (int want = 0; want < 8; ++want)
-            if ((want & ~perm) == 0) bits |= quint8(1u << want);
-        return bits;
-    };
-    quint16 mask = 7, other = 0;
-    for (const Entry& e : r.acl) {
-        if (e.tag == Mask) mask = e.perm;
-        if (e.tag == Other) other = e.perm;
-    }
-    for (const Entry& e : r.acl) {
-        if (e.tag == UserObj && uid == r.owner) return upTo(e.perm);
-        if (e.tag == User && uid != r.owner && e.id == uid) return upTo(e.perm & mask);
-    }
-    const auto in = [&groups](gid_t g) {
-        return std::find(groups.begin(), groups.end(), g) != groups.end();
-    };
-    bool matched = false;
-    quint8 bits = 0;
-    for (const Entry& e : r.acl)
-        if ((e.tag == GroupObj && in(r.group)) || (e.tag == Group && in(gid_t(e.id)))) {
-            matched = true;
-            bits |= upTo(e.perm & mask);
-        }
-    return matched ? bits : upTo(other);
-}
-
-// A login whose access differs between two rights: a user named in them
-// (or anyone else, kNoId) in the groups given.
-struct Witness {
-    uid_t uid = uid_t(kNoId);
-    std::vector<gid_t> groups;
-    bool gains = false;
-};
-
-// The groups of this login.
-std::vector<gid_t> ownGroups() {
-    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)) + 1);
-    const int n = ::getgroups(int(groups.size()), groups.data());
-    groups.resize(size_t(std::max(n, 0)));
-    groups.push_back(::getegid());
-    return groups;
-}
-
-// The first login that `now` gives more than `before` did (or, unless
-// `gainsOnly`, less). Root is never asked: it keeps its access; nor is
-// this login in other groups than its own, where it owns the new file
-// (it gets what it may do now). A login's groups count by the entries
-// they match: where any set of them makes a difference, one or two of
-// them do, so only those are tried.
-std::optional<Witness> difference(const Rights& before, const Rights& now, bool gainsOnly) {
-    std::vector<uid_t> uids{uid_t(kNoId), before.owner, now.owner};
-    std::vector<gid_t> gids{before.group, now.group};
-    for (const Acl* acl : {&before.acl, &now.acl})
-        for (const Entry& e : *acl) {
-            if (e.tag == User) uids.push_back(uid_t(e.id));
-            if (e.tag == Group) gids.push_back(gid_t(e.id));
-        }
-    std::sort(gids.begin(), gids.end());
-    gids.erase(std::unique(gids.begin(), gids.end()), gids.end());
-    std::vector<std::vector<gid_t>> sets{{}};
-    for (size_t a = 0; a < gids.size(); ++a) {
-        sets.push_back({gids[a]});
-        for (size_t b = a + 1; b < gids.size(); ++b) sets.push_back({gids[a], gids[b]});
-    }
-    const bool maker = now.owner == ::geteuid() && before.owner != now.owner;
-    const std::vector<std::vector<gid_t>> makers{ownGroups()};
-    std::vector<uid_t> seen;
-    for (const uid_t uid : uids) {
-        if (uid == 0 || std::find(seen.begin(), seen.end(), uid) != seen.end()) continue;
-        seen.push_back(uid);
-        const bool itself = maker && uid == now.owner;
-        for (const std::vector<gid_t>& groups : itself ? makers : sets) {
-            const quint8 was = granted(before, uid, groups), is = granted(now, uid, groups);
-            if ((is & ~was) || (!gainsOnly && (was & ~is)))
-                return Witness{uid, groups, bool(is & ~was)};
-        }
-    }
-    return std::nullopt;
-}
-
 bool member(gid_t gid) {
     if (::getegid() == gid) return true;
     const int n = ::getgroups(0, nullptr);
@@ -401,35 +328,114 @@ ReplacementLoss replacementLoss(const QString& original) {
             w->gains};
 }
 
+namespace {
+
+// What a file of owner `newOwner` and group `newGroup` gets to take the
+// rights of `old` (see takeModeOf): worked out once for each such pair
+// and each set of the old file's rights, since the engine's journal of a
+// database takes them at every write. The maker's own access and groups
+// belong to the key: a forked child may be another login.
+struct Planned {
+    struct stat old {};
+    QByteArray acl;  // the old file's, as the kernel keeps it
+    uid_t newOwner = 0;
+    gid_t newGroup = 0;
+    ModeFor kind = ModeFor::Copy;
+    uid_t maker = 0;
+    gid_t makerGroup = 0;
+    std::vector<gid_t> makerGroups;
+    // Nothing: a replacement that would give anyone other rights.
+    std::optional<Plan> plan;
+    QByteArray written;  // the plan's ACL in the kernel's form
+
+    bool sameKey(const Planned& k) const {
+        return old.st_dev == k.old.st_dev && old.st_ino == k.old.st_ino &&
+               old.st_mode == k.old.st_mode && old.st_uid == k.old.st_uid &&
+               old.st_gid == k.old.st_gid && acl == k.acl && newOwner == k.newOwner &&
+               newGroup == k.newGroup && kind == k.kind && maker == k.maker &&
+               makerGroup == k.makerGroup && makerGroups == k.makerGroups;
+    }
+};
+
+std::mutex plansLock;
+std::vector<std::shared_ptr<const Planned>>& plans() {
+    static auto* p = new std::vector<std::shared_ptr<const Planned>>;
+    return *p;
+}
+
+std::vector<gid_t> supplementaryGroups() {
+    std::vector<gid_t> groups(size_t(std::max(::getgroups(0, nullptr), 0)));
+    const int n = ::getgroups(int(groups.size()), groups.data());
+    groups.resize(size_t(std::max(n, 0)));
+    return groups;
+}
+
+// The plan for `key` (its old file's rights and the new file's owner and
+// group filled in), from the cache or worked out now; nullopt (EINVAL) when
+// the old rights make no sense.
+std::shared_ptr<const Planned> planned(Planned key, const QByteArray& orig) {
+    {
+        const std::lock_guard<std::mutex> l(plansLock);
+        for (const std::shared_ptr<const Planned>& p : plans())
+            if (p->sameKey(key)) return p;
+    }
+    const std::optional<Acl> acl = parsedAcl(key.acl);
+    const struct stat& st = key.old;
+    const std::optional<quint16> maker =
+        key.kind == ModeFor::LockFile ? std::nullopt : makerAccess(orig, st.st_uid);
+    std::optional<Plan> p = plan(st, acl, key.newOwner, key.newGroup, key.kind, maker);
+    if (!p) return nullptr;
+    if (key.kind == ModeFor::Copy) p = withoutGain(st, acl, key.newOwner, key.newGroup, maker, *p);
+    // A replacement that would give anyone other rights is not made.
+    if (key.kind == ModeFor::Replacement &&
+        difference({st.st_uid, st.st_gid, acl ? *acl : fromMode(st.st_mode)},
+                   {key.newOwner, key.newGroup, p->acl}, false))
+        p.reset();
+    key.plan = p;
+    if (p && p->needsAcl) key.written = written(p->acl);
+    auto made = std::make_shared<const Planned>(std::move(key));
+    const std::lock_guard<std::mutex> l(plansLock);
+    // A few files are written at a time: the oldest plan goes.
+    if (plans().size() >= 16) plans().erase(plans().begin());
+    plans().push_back(made);
+    return made;
+}
+
+}  // namespace
+
 int takeModeOf(int fd, const QString& original, ModeFor kind) {
     const QByteArray orig = QFile::encodeName(original);
-    struct stat st {};
-    if (::stat(orig.constData(), &st) != 0) return 0;
+    Planned key;
+    struct stat& st = key.old;
+    // A file of the program's own is what it holds, not what its name
+    // leads to now.
+    const int held = madeDescriptor(original);
+    if ((held >= 0 ? ::fstat(held, &st) : ::stat(orig.constData(), &st)) != 0) return 0;
     const uid_t owner =
         kind == ModeFor::LockFile || st.st_uid == ::geteuid() ? uid_t(-1) : st.st_uid;
     if (::fchown(fd, owner, st.st_gid) != 0) (void)!::fchown(fd, uid_t(-1), st.st_gid);
     struct stat now {};
     if (::fstat(fd, &now) != 0) return errno;
-    const std::optional<Acl> acl = readAcl(orig);
-    const std::optional<quint16> maker =
-        kind == ModeFor::LockFile ? std::nullopt : makerAccess(orig, st.st_uid);
-    std::optional<Plan> p = plan(st, acl, now.st_uid, now.st_gid, kind, maker);
-    if (!p) return EINVAL;
-    if (kind == ModeFor::Copy) p = withoutGain(st, acl, now.st_uid, now.st_gid, maker, *p);
-    // A replacement that would give anyone other rights is not made.
-    if (kind == ModeFor::Replacement &&
-        difference({st.st_uid, st.st_gid, acl ? *acl : fromMode(st.st_mode)},
-                   {now.st_uid, now.st_gid, p->acl}, false))
-        return ENOTSUP;
+    key.acl = held >= 0 ? rawAcl(held) : rawAcl(orig);
+    key.newOwner = now.st_uid;
+    key.newGroup = now.st_gid;
+    key.kind = kind;
+    key.maker = ::geteuid();
+    key.makerGroup = ::getegid();
+    key.makerGroups = supplementaryGroups();
+    const std::shared_ptr<const Planned> found = planned(std::move(key), orig);
+    if (!found) return EINVAL;
+    if (!found->plan) return ENOTSUP;
+    const Plan& p = *found->plan;
     // The narrower mode first; writing the ACL sets the mode from it.
-    if (::fchmod(fd, p->plainMode) != 0) return errno;
-    if (!p->needsAcl) {
+    if (::fchmod(fd, p.plainMode) != 0) return errno;
+    if (!p.needsAcl) {
         // Not even one the folder's default gave it.
         if (::fremovexattr(fd, kAclName) != 0 && errno != ENODATA && !unsupported(errno))
             return errno;
         return 0;
     }
-    const QByteArray raw = written(p->acl);
+    const QByteArray& raw = found->written;
     if (::fsetxattr(fd, kAclName, raw.constData(), size_t(raw.size()), 0) != 0) {
         // A file system without ACLs: a copy or a lock file keeps the
         // narrower mode, a replacement is not made.
@@ -437,6 +443,17 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
         return errno;
     }
     return 0;
+}
+
+bool widerThan(int fd, const QString& original) {
+    struct stat st {}, file{};
+    if (::stat(QFile::encodeName(original).constData(), &st) != 0 || ::fstat(fd, &file) != 0)
+        return true;
+    const std::optional<Acl> acl = readAcl(QFile::encodeName(original));
+    const std::optional<Acl> own = parsedAcl(rawAcl(fd));
+    const Acl before = acl ? *acl : fromMode(st.st_mode), now = own ? *own : fromMode(file.st_mode);
+    return difference({st.st_uid, st.st_gid, before}, {file.st_uid, file.st_gid, now}, true)
+        .has_value();
 }
 
 namespace {
@@ -459,6 +476,7 @@ int openRegular(const QString& path) {
 }  // namespace
 
 int takeModeOf(const QString& path, const QString& original, ModeFor kind) {
+    if (const int held = madeDescriptor(path); held >= 0) return takeModeOf(held, original, kind);
     const int fd = openRegular(path);
     if (fd < 0) return errno;
     const int result = takeModeOf(fd, original, kind);
@@ -467,7 +485,9 @@ int takeModeOf(const QString& path, const QString& original, ModeFor kind) {
 }
 
 int giveNewFileMode(const QString& path) {
-    const int fd = openRegular(path);
+    // A held file is given its rights through its own descriptor.
+    const int held = madeDescriptor(path);
+    const int fd = held >= 0 ? held : openRegular(path);
     if (fd < 0) return errno;
     const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
     // The folder's default ACL, as the kernel gives it to a file made with
@@ -491,7 +511,7 @@ int giveNewFileMode(const QString& path) {
     } else if (::fremovexattr(fd, kAclName) != 0 && errno != ENODATA && !unsupported(errno)) {
         result = errno;
     }
-    ::close(fd);
+    if (fd != held) ::close(fd);
     return result;
 }
 

@@ -24,7 +24,8 @@ enum class ModeFor {
 // what it may do with `original`. 0, or the errno of the step that failed:
 // ENOTSUP for a replacement whose rights cannot be kept for every login
 // (see replacementLoss), before its mode is changed; nothing is done (0)
-// when `original` cannot be reached.
+// when `original` cannot be reached. A file the program holds
+// (holdMade) is read through its descriptor, whatever its name leads to.
 int takeModeOf(int fd, const QString& original, ModeFor kind);
 
 // The same for a file given by its path, which must be a regular file

@@ -1,9 +1,13 @@
 #include "platform/db/FileNames.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -53,28 +57,131 @@ sqlite3_vfs g_vfs;
 // Room after the base's file object for the fitted name the base keeps.
 constexpr int kNameRoom = 1024;
 
+// The engine's own system calls, called where no held file is concerned.
+using OpenCall = int (*)(const char*, int, int);
+using CloseCall = int (*)(int);
+using UnlinkCall = int (*)(const char*);
+using FchmodCall = int (*)(int, mode_t);
+using FchownCall = int (*)(int, uid_t, gid_t);
+OpenCall g_open = nullptr;
+CloseCall g_close = nullptr;
+UnlinkCall g_unlink = nullptr;
+FchmodCall g_fchmod = nullptr;
+FchownCall g_fchown = nullptr;
+
+// The engine never opens the name of a file the program holds (holdMade):
+// it gets that file.
+int heldOpen(const char* path, int flags, int mode) {
+    if (madeFiles::any()) {
+        const int fd = madeFiles::lend(path);
+        if (fd >= 0 || errno != ENOENT) return fd;
+    }
+    return g_open(path, flags, mode);
+}
+
+int heldClose(int fd) {
+    int result = 0;
+    if (madeFiles::any() && madeFiles::closeLent(fd, result)) return result;
+    return g_close(fd);
+}
+
+// Nor does it remove a name that no longer leads to the held file.
+int heldUnlink(const char* path) {
+    int result = 0;
+    if (madeFiles::any() && madeFiles::unlinkHeld(path, result)) return result;
+    return g_unlink(path);
+}
+
+// A held file has its rights from the program: the engine would give a new
+// journal the mode of whatever is under the database's name.
+int heldFchmod(int fd, mode_t mode) {
+    if (madeFiles::any() && madeFiles::lent(fd)) return 0;
+    return g_fchmod(fd, mode);
+}
+
+int heldFchown(int fd, uid_t uid, gid_t gid) {
+    if (madeFiles::any() && madeFiles::lent(fd)) return 0;
+    return g_fchown(fd, uid, gid);
+}
+
+template <typename Call>
+void substitute(const char* name, Call replacement, Call& original) {
+    original = reinterpret_cast<Call>(g_base->xGetSystemCall(g_base, name));
+    if (original &&
+        g_base->xSetSystemCall(g_base, name, reinterpret_cast<sqlite3_syscall_ptr>(replacement)) !=
+            SQLITE_OK)
+        original = nullptr;
+}
+
+// What is done where a file is under the name already.
+enum class Existing {
+    Refuse,  // the engine wants a new one
+    Renew,   // a journal: never in use when the engine makes one, as the
+             // writer holds the database's reserved lock
+    Share,   // a log the engine's other users may have open
+};
+
 // Makes `path`, a file the engine keeps beside the database `database`,
 // with the database's rights before it has its name (see makeFile): the
 // engine would make it with the database's mode bits but the writer's
 // group and without its ACL, and a login that may not read the database
-// could open it and read the page images written into it. False when
-// something is there already (or it cannot be made: the engine then
-// fails on its own).
-bool madeBeside(const QByteArray& path, const QByteArray& database) {
+// could open it and read the page images written into it. The engine is
+// handed that very file at its opening (holdForEngine), `keep`ing it open
+// here until the engine removes it. A journal of this login's already
+// there (one a killed run left) is made anew; another's (or a log in use)
+// is taken only where it gives no one more than the database does (the
+// empty journal of another clerk's killed run), else nothing is made:
+// a file someone else may read is no place for the pages. False then. A
+// log in use that this login may not write is left to the engine, which
+// then only reads it.
+bool madeBeside(const QByteArray& path, const QByteArray& database, Existing existing,
+                bool keep = true) {
     const QString original = QFile::decodeName(database);
-    const int fd = makeFile(QFile::decodeName(path), 0600, [&original](int fd, const QString&) {
-        // Where the rights cannot be given, it stays closed to others.
-        (void)takeModeOf(fd, original, ModeFor::Copy);
-        return 0;
-    });
-    if (fd < 0) return false;
-    ::close(fd);
-    return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = makeFile(QFile::decodeName(path), 0600, [&original](int fd, const QString&) {
+            // Where the rights cannot be given, it stays closed to others.
+            (void)takeModeOf(fd, original, ModeFor::Copy);
+            return 0;
+        });
+        if (fd >= 0) {
+            madeFiles::holdForEngine(path, fd, keep);
+            return true;
+        }
+        if (errno != EEXIST || existing == Existing::Refuse) return false;
+        const int there = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (there < 0) {
+            if (errno == ENOENT) continue;  // gone meanwhile
+            // A log this login may only read: the engine reads it, and
+            // writes nothing into it.
+            return existing == Existing::Share && errno == EACCES;
+        }
+        struct stat st {};
+        const bool regular = ::fstat(there, &st) == 0 && S_ISREG(st.st_mode);
+        if (regular && existing == Existing::Renew && st.st_uid == ::geteuid()) {
+            // Its own leftover, nobody else's data: removed while the name
+            // still leads to it.
+            struct stat named {};
+            if (::lstat(path.constData(), &named) == 0 && named.st_ino == st.st_ino &&
+                named.st_dev == st.st_dev)
+                ::unlink(path.constData());
+            ::close(there);
+            continue;
+        }
+        if (!regular || widerThan(there, original)) {
+            ::close(there);
+            errno = EACCES;
+            return false;
+        }
+        madeFiles::holdForEngine(path, there, keep);
+        return true;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 // Before the engine makes a journal, a write-ahead log (with its index) or
-// a super-journal: made here with the database's rights. -1 when a
-// super-journal's name, which the engine chose as a free one, is taken.
+// a super-journal: made here with the database's rights. -1 when it
+// cannot be made so.
 int sideFileFlags(sqlite3_filename zName, const char* name, int flags) {
     constexpr int beside = SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL | SQLITE_OPEN_SUPER_JOURNAL;
     if (!(flags & beside) || !(flags & SQLITE_OPEN_CREATE)) return flags;
@@ -83,14 +190,18 @@ int sideFileFlags(sqlite3_filename zName, const char* name, int flags) {
         const QByteArray own(zName);
         const qsizetype at = own.lastIndexOf("-mj");
         if (at <= 0) return flags;
-        if (!madeBeside(name, own.left(at))) return errno == EEXIST ? -1 : flags;
+        if (!madeBeside(name, own.left(at), Existing::Refuse)) return -1;
         return flags & ~SQLITE_OPEN_EXCLUSIVE;
     }
     const QByteArray database(sqlite3_filename_database(zName));
-    madeBeside(name, database);
+    const bool log = flags & SQLITE_OPEN_WAL;
+    if (!madeBeside(name, database, log ? Existing::Share : Existing::Renew)) return -1;
     // The log's index is made by the engine beside the database, not
-    // through this layer: made here before the engine first needs it.
-    if (flags & SQLITE_OPEN_WAL) madeBeside(database + "-shm", database);
+    // through this layer: made here before the engine first needs it, and
+    // not kept open here once the engine has it, as its readers' locks are
+    // on it (a descriptor of it closed here would drop them). One that is
+    // there already stays the engine's to open.
+    if (log) madeBeside(database + "-shm", database, Existing::Refuse, false);
     return flags;
 }
 
@@ -109,6 +220,19 @@ int fittedOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* file, int fla
         if (flags < 0) return SQLITE_CANTOPEN;
     }
     return g_base->xOpen(g_base, name, file, flags, out);
+}
+
+// A held file's name stays as it is: the base would follow a link put
+// under it to another file.
+int fittedFullPathname(sqlite3_vfs*, const char* zName, int nOut, char* zOut) {
+    if (madeFiles::any() && heldMade(QFile::decodeName(zName))) {
+        const QByteArray full = QFile::encodeName(
+            QDir::cleanPath(QFileInfo(QFile::decodeName(zName)).absoluteFilePath()));
+        if (full.size() >= nOut) return SQLITE_CANTOPEN;
+        std::memcpy(zOut, full.constData(), size_t(full.size()) + 1);
+        return SQLITE_OK;
+    }
+    return g_base->xFullPathname(g_base, zName, nOut, zOut);
 }
 
 int fittedDelete(sqlite3_vfs*, const char* zName, int syncDir) {
@@ -142,7 +266,15 @@ void useEngineFileLayer() {
         g_vfs.xOpen = fittedOpen;
         g_vfs.xDelete = fittedDelete;
         g_vfs.xAccess = fittedAccess;
+        g_vfs.xFullPathname = fittedFullPathname;
         sqlite3_vfs_register(&g_vfs, 1);
+        if (g_base->iVersion >= 3 && g_base->xSetSystemCall && g_base->xGetSystemCall) {
+            substitute<OpenCall>("open", heldOpen, g_open);
+            substitute<CloseCall>("close", heldClose, g_close);
+            substitute<UnlinkCall>("unlink", heldUnlink, g_unlink);
+            substitute<FchmodCall>("fchmod", heldFchmod, g_fchmod);
+            substitute<FchownCall>("fchown", heldFchown, g_fchown);
+        }
     });
 }
 

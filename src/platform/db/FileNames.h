@@ -16,8 +16,10 @@ QString engineSideName(const QString& database, const char* ending);
 
 // Makes the engine use fitted names for its logs of a database whose name
 // leaves no room for the usual ones, and make each file it keeps beside a
-// database with the database's rights before the file has its name.
-// Called before every opening.
+// database with the database's rights before the file has its name. The
+// engine opens no file the program made by its name: it is handed the
+// file itself (holdMade), and removes such a name only while it leads to
+// that file. Called before every opening.
 void useEngineFileLayer();
 
 }  // namespace db

@@ -74,6 +74,11 @@ int vacuumInto(const QString& source, const QString& target) {
 }  // namespace
 
 void syncFile(const QString& path) {
+    // A file the program holds is flushed through its own descriptor.
+    if (const int held = madeDescriptor(path); held >= 0) {
+        ::fsync(held);
+        return;
+    }
     int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
@@ -83,23 +88,45 @@ void syncFile(const QString& path) {
 
 namespace {
 
-void renameFile(const QString& from, const QString& to) {
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
+DbError notReplaced(const QString& to) {
+    return DbError(err::CompactFailed,
+                   QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
 }
 
-}  // namespace
-
-void replaceFile(const QString& from, const QString& to) {
-    syncFile(from);
+// Puts `from` in the place of `to`. A file the program made and holds
+// takes the place only while its name still leads to it: another login
+// who may write the folder could have put a file of its own there, which
+// would take the place instead. The hold moves along, or is let go.
+void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
+    const bool held = heldMade(from);
+    if (flush) syncFile(from);
     // A file that takes another temporary name of a run is not finished:
     // that run notes it as its own.
     const bool temporary = temporaryName(to);
     if (!temporary) finishFile(from);
-    renameFile(from, to);
-    syncFile(QFileInfo(to).absolutePath());
+    if (!madeUnderName(from)) {
+        // Its data stays nowhere under a name the program does not know.
+        if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
+                          .arg(to, madeFileTaken(from)));
+    }
+    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        throw notReplaced(to);
+    if (held) {
+        if (temporary || hold == Hold::Keep)
+            moveMade(from, to);
+        else
+            letGoMade(from);
+    }
+    if (flush) syncFile(QFileInfo(to).absolutePath());
     if (temporary) noteMadeUnder(to);
+}
+
+}  // namespace
+
+void replaceFile(const QString& from, const QString& to, Hold hold) {
+    putInPlace(from, to, true, hold);
 }
 
 namespace {
@@ -441,8 +468,10 @@ bool unfinishedFile(const QString& path, quint32 mark) {
 bool finishedFile(const QString& path) { return markOfFile(path) == 0u; }
 
 void finishFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int held = madeDescriptor(path);
+    const int fd = held >= 0 ? held
+                             : ::open(QFile::encodeName(path).constData(),
+                                      O_RDWR | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return;
     struct stat st {};
     int error = 0;
@@ -455,7 +484,7 @@ void finishFile(const QString& path) {
             (::pwrite(fd, zero, sizeof zero, kMarkAt) != ssize_t(sizeof zero) || ::fsync(fd) != 0))
             error = errno ? errno : EIO;
     }
-    ::close(fd);
+    if (fd != held) ::close(fd);
     if (error)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(path),
                         error);
@@ -529,17 +558,28 @@ namespace {
 // the log's index.
 const char* const kEngineFiles[] = {"-journal", "-wal", "-shm"};
 
+// The logs of a file the program made: only its own, never a file another
+// login put under such a name.
 void removeLogs(const QString& path) {
-    for (const char* e : kEngineFiles) QFile::remove(engineSideName(path, e));
+    for (const char* e : kEngineFiles) removeOwnFile(engineSideName(path, e));
 }
 
-// Removes a database file with the files the engine keeps beside it.
+// Removes a database file the program made with the files the engine
+// keeps beside it (see removeMade).
 void removeWithLogs(const QString& path) {
-    QFile::remove(path);
+    removeMade(path);
     removeLogs(path);
 }
 
 }  // namespace
+
+bool removeOwnFile(const QString& path) {
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT;
+    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
+    return ::unlink(p.constData()) == 0 || errno == ENOENT;
+}
 
 bool compactFile(const QString& given, const QString& givenSide) {
     // Through a link: the file it points to is compacted, its copy made
@@ -559,24 +599,21 @@ bool compactFile(const QString& given, const QString& givenSide) {
     if (replacementRefused(path)) return false;
     // Refused before the copy is made.
     if (writeProtected(path)) throw writeProtectedError(path);
-    QFile::remove(sideFile);
+    // A copy a killed compaction of this login's left goes; anything else
+    // under the name is someone else's: the copy cannot be made then.
+    removeOwnFile(sideFile);
     try {
-        // The engine would make the copy with the umask's mode: it writes
-        // into an empty file closed to others instead.
+        // The engine would make the copy with the umask's mode, and under
+        // a name another login may swap: it writes into an empty file
+        // closed to others, held since it was made.
         const int made = makeFile(sideFile, 0600);
         if (made < 0)
             throw diskError(
                 QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(sideFile), errno);
-        ::close(made);
+        holdMade(sideFile, made);
         int appId = vacuumInto(path, sideFile);
         if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
-        int fd = ::open(QFile::encodeName(sideFile).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            throw diskError(
-                QStringLiteral("Die Datei '%1' kann nicht geöffnet werden").arg(sideFile), errno);
-        const int synced = ::fsync(fd);
-        ::close(fd);
-        if (synced != 0)
+        if (::fsync(made) != 0)
             throw diskError(
                 QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(sideFile),
                 errno);
@@ -623,15 +660,17 @@ bool copyThroughEngine(const QString& source, const QString& target, Flush flush
         if (kind == Source::Unopened && e.number() == SQLITE_READONLY_ROLLBACK) return false;
         throw;
     }
-    QString tmp = fittedName(target, QStringLiteral(".tmp"));
-    QByteArray t = QFile::encodeName(tmp);
-    ::unlink(t.constData());
+    const QString tmp = fittedName(target, QStringLiteral(".tmp"));
+    // A copy a killed run of this login's left; another login's file there
+    // stays, and no copy is made.
+    removeOwnFile(tmp);
     // Closed to all but this login until it is complete: only then it gets
-    // the source's rights.
-    int out = makeFile(tmp, 0600);
+    // the source's rights. Written through this descriptor alone.
+    const int out = makeFile(tmp, 0600);
     if (out < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(tmp),
                         errno);
+    holdMade(tmp, out);
     try {
         stage("copy-start");
         copyBytes(h.get(), source, out, tmp);
@@ -639,20 +678,14 @@ bool copyThroughEngine(const QString& source, const QString& target, Flush flush
         if (flush == Flush::Now && ::fsync(out) != 0)
             throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
                             errno);
-        int fd = out;
-        out = -1;
-        if (::close(fd) != 0)
-            throw diskError(QStringLiteral("Die Datei '%1' kann nicht geschrieben werden").arg(tmp),
-                            errno);
         h.exec("COMMIT");
         stage("copy-written");
-        if (flush == Flush::Now)
-            replaceFile(tmp, target);
-        else
-            renameFile(tmp, target);
+        // A copy of ours stays held under its name until it takes its
+        // final one; one of an unopened file lies in a folder of its own.
+        putInPlace(tmp, target, flush == Flush::Now,
+                   kind == Source::Ours ? Hold::Keep : Hold::LetGo);
     } catch (...) {
-        if (out >= 0) ::close(out);
-        ::unlink(t.constData());
+        removeMade(tmp);
         throw;
     }
     return true;
@@ -716,9 +749,10 @@ bool needsLogs(const QString& path) {
 // A plain copy of one file into a new one; false, and nothing made, when
 // `from` is gone. A log (not `follow`) must be a regular file itself; the
 // source of `source` is named when it is not. `complete`, when given, gets
-// the new file's descriptor once all is written, before it is closed.
+// the new file's descriptor once all is written, before it is closed, or
+// with `hold` kept open under its name (holdMade); a copy that fails goes.
 bool copyPlain(const QString& from, const QString& to, bool follow, const QString& source,
-               const std::function<void(int fd)>& complete = {}) {
+               const std::function<void(int fd)>& complete = {}, bool hold = false) {
     const int in = openRegular(from, follow);
     if (in < 0 && errno == ENOENT) return false;
     if (in < 0 && errno == EINVAL) throw notRegular(source);
@@ -731,6 +765,13 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
         ::close(in);
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(to), e);
     }
+    if (hold) holdMade(to, out);
+    const auto failed = [&] {
+        if (hold)
+            removeMade(to);
+        else
+            ::close(out);
+    };
     std::vector<char> buffer(1 << 20);
     int error = 0;
     for (;;) {
@@ -742,7 +783,7 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
             writeAll(out, buffer.data(), size_t(n), to);
         } catch (...) {
             ::close(in);
-            ::close(out);
+            failed();
             throw;
         }
     }
@@ -751,11 +792,15 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
         try {
             complete(out);
         } catch (...) {
-            ::close(out);
+            failed();
             throw;
         }
     }
-    if (::close(out) != 0 && !error) error = errno;
+    if (hold) {
+        if (error) removeMade(to);
+    } else if (::close(out) != 0 && !error) {
+        error = errno;
+    }
     if (error)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht kopiert werden").arg(from),
                         error);
@@ -862,15 +907,8 @@ void copyDatabase(const QString& source, const QString& target, Flush flush) {
 
 void copyFile(const QString& from, const QString& to) {
     // The rights go on the descriptor the copy was written through.
-    const auto rights = [&](int fd) {
-        try {
-            keepMode(fd, from, to);
-        } catch (...) {
-            QFile::remove(to);
-            throw;
-        }
-    };
-    if (!copyPlain(from, to, true, from, rights)) throw notFoundError(from);
+    const auto rights = [&](int fd) { keepMode(fd, from, to); };
+    if (!copyPlain(from, to, true, from, rights, true)) throw notFoundError(from);
 }
 
 void copyUnopenedDatabase(const QString& source, const QString& target) {
@@ -880,6 +918,34 @@ void copyUnopenedDatabase(const QString& source, const QString& target) {
 }
 
 namespace {
+
+// The second name the program gave the file at `path`, which someone who
+// may write the folder renamed within it (the file's only other name: a
+// file of more than one name is never replaced, and no one else may make
+// a name of a file they cannot write): taken away again.
+void removeMovedName(const QString& path) {
+    const QFileInfo itself(path);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || st.st_nlink != 2) return;
+    const QDir folder = itself.absoluteDir();
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (name == itself.fileName()) continue;
+        const QByteArray other = QFile::encodeName(folder.filePath(name));
+        struct stat at {};
+        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == st.st_dev &&
+            at.st_ino == st.st_ino) {
+            ::unlink(other.constData());
+            return;
+        }
+    }
+}
+
+bool foreignEmpty(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size == 0 && st.st_uid != ::geteuid();
+}
 
 DbError notKept(const QString& path, const QString& kept, int error) {
     return DbError(err::NotUpdatable,
@@ -905,11 +971,10 @@ void keepUnder(const QString& path, const QString& kept, TempFiles& run) {
         throw notKept(path, kept, errno);
     run.done(kept);
     const QString tmp = run.add(fittedName(kept, QStringLiteral(".tmp")));
-    QFile::remove(tmp);
+    removeOwnFile(tmp);
     try {
         copyFile(path, tmp);  // closed to others until it has the original's rights
     } catch (const DbError&) {
-        QFile::remove(tmp);
         throw notKept(path, kept, EIO);
     }
     run.made(tmp);
@@ -932,7 +997,9 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     // The new file is as protected and as shared as the old one (or as any
     // new file there).
     const bool there = QFileInfo::exists(to);
-    keepModeOf(from, rightsOf.isEmpty() ? to : rightsOf);
+    // A file that keeps its own rights under a new name is left as it is.
+    if (rightsOf.isEmpty() || !sameNode(rightsOf, from))
+        keepModeOf(from, rightsOf.isEmpty() ? to : rightsOf);
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the
@@ -941,6 +1008,9 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     settle(to);
     for (const char* e : kEngineFiles) {
         const QString log = engineSideName(to, e);
+        // An empty file of another login's holds nothing the engine would
+        // read: it is not the program's to remove.
+        if (foreignEmpty(log)) continue;
         if (!QFile::remove(log) && QFileInfo::exists(log))
             throw DbError(err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
@@ -951,6 +1021,17 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
         kept.emplace(QStringLiteral("Aufbewahren"));
         keepUnder(to, keptAs, *kept);
         stage("replace-kept");
+    }
+    // Someone who may write the folder could have taken the second name
+    // from it: the old file would then stay under a name the program does
+    // not know.
+    if (kept && !sameNode(to, keptAs)) {
+        removeMovedName(to);
+        throw DbError(err::NotUpdatable,
+                      QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden: Unter "
+                                     "diesem Namen liegt nicht mehr die Datei selbst; ein anderes "
+                                     "Programm hat ihn umbenannt oder ersetzt.")
+                          .arg(to, keptAs));
     }
     replaceFile(from, to);
     // The old file's second name is its own now: it stays.

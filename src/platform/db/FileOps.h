@@ -30,6 +30,9 @@ enum class Flush { Now, Later };
 // flushed, then renamed over it, so that `target` is always either the old
 // or the complete new copy. A read
 // transaction on the source keeps writers out while the bytes are read.
+// The copy is written through the descriptor it was made with, and stays
+// held under `target` (holdMade) until it takes its final name
+// (replaceFile, replaceDatabase) or goes (removeMade).
 // With Flush::Later the copy is renamed without waiting for the disk: only
 // for a `target` that is itself a temporary name, which the caller puts in
 // its place with replaceFile (that flushes it first).
@@ -49,7 +52,8 @@ void copyUnopenedDatabase(const QString& source, const QString& target);
 
 // Copies the file at `from` byte for byte into a new file `to`, closed to
 // all but this login until it is complete and has `from`'s rights as a
-// copy keeps them (takeModeOf). DbError when it cannot.
+// copy keeps them (takeModeOf); held under `to` as copyDatabase's copy.
+// DbError when it cannot.
 void copyFile(const QString& from, const QString& to);
 
 // Puts the new database `from` in the place of the file `to` as replaceFile
@@ -71,7 +75,9 @@ void copyFile(const QString& from, const QString& to);
 // which takes it away again. A second name `keptAs` of `to` that such a
 // run left counts as kept already, not as another name. With `rightsOf`
 // the new file takes that file's rights instead of `to`'s: a file that
-// takes a new name in the place of another.
+// takes a new name in the place of another; `from` itself there: it keeps
+// its own. A file the program made (holdMade) takes the place only while
+// its name still leads to it (replaceFile).
 void replaceDatabase(const QString& from, const QString& to, const QString& keptAs = {},
                      const QString& rightsOf = {});
 
@@ -133,10 +139,24 @@ struct PageCount {
 };
 std::optional<PageCount> pageCount(const QString& path);
 
+// What becomes of the hold on a file the program made (holdMade) when it
+// takes a new name: let go, or kept under the new name, for a name that
+// is itself a step before the file's final one.
+enum class Hold { LetGo, Keep };
+
 // Puts `from` in the place of `to` in one step (rename), after writing it
 // to disk (and taking the unfinished mark away, finishFile); an existing
-// `to` is replaced. DbError when it cannot.
-void replaceFile(const QString& from, const QString& to);
+// `to` is replaced. A file the program holds (holdMade) is renamed only
+// while its name still leads to it; else nothing is renamed, the held
+// file is emptied and DbError says so. The hold is let go, or kept (also
+// where `to` is a temporary name of a run). DbError when it cannot.
+void replaceFile(const QString& from, const QString& to, Hold hold = Hold::LetGo);
+// Removes the regular file at `path` (not followed) when it is this
+// login's: a copy a killed run of it left. True when nothing is there
+// afterwards; false, and the file left, when it is someone else's or
+// something else.
+bool removeOwnFile(const QString& path);
+
 // Flushes a file or a folder (its entries) to the disk; silent when it
 // cannot be opened.
 void syncFile(const QString& path);

@@ -326,6 +326,9 @@ ResolvedFolder::~ResolvedFolder() {
 
 QString fileItself(const QString& path) {
     const QFileInfo fi(path);
+    // A file the program made and holds is the one it holds, not whatever
+    // a link someone put under its name leads to.
+    if (heldMade(path)) return QDir::cleanPath(fi.absoluteFilePath());
     if (resolvedFolder && QDir::cleanPath(fi.absolutePath()) == resolvedFolder->folder) {
         // One look at the file alone: only a link needs resolving.
         struct stat st {};

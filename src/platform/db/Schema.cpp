@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "platform/db/NewFile.h"
+
 namespace db {
 
 QString quote(const QString& s) {
@@ -75,7 +77,7 @@ void createFile(const QString& path, FileKind kind, const std::vector<TableDef>&
         c->close();
     } catch (...) {
         c->close();
-        QFile::remove(path);
+        removeMade(path);
         throw;
     }
 }

@@ -234,6 +234,15 @@ Left removeHeld(const Listed& l) {
 // another login's. False when the file stays.
 static bool removeWithSideFiles(const QString& path) {
     bool gone = true;
+    // A file this process made and holds goes only while its name leads to
+    // it; one found replaced leaves the name to whoever put a file there.
+    if (heldMade(path) || forsakenMade(path)) {
+        removeMade(path);
+        for (const char* side : {"-journal", "-wal", "-shm"})
+            if (ownRegular(path + QLatin1String(side)))
+                ::unlink(QFile::encodeName(path + QLatin1String(side)).constData());
+        return true;
+    }
     for (const char* side : {"", "-journal", "-wal", "-shm"}) {
         const QString p = path + QLatin1String(side);
         if ((!*side || ownRegular(p)) && QFileInfo(p).isFile() && !QFileInfo(p).isSymLink() &&
@@ -505,6 +514,7 @@ void removeStaleFiles(const QString& guard, const QStringList& files, int minAge
 }
 
 void TempFiles::done(const QString& path) {
+    letGoMade(path);
     record(entry('-', path));
     paths_.removeAll(path);
     guards_.remove(path);
@@ -527,7 +537,12 @@ bool liveMark(quint32 mark) {
 }
 
 void noteMadeUnder(const QString& path) {
-    if (TempFiles* run = listing(path)) run->made(path);
+    TempFiles* run = listing(path);
+    if (!run) return;
+    // Told by its descriptor where the program holds it: the name may lead
+    // to another's file by now.
+    const int held = madeDescriptor(path);
+    run->made(path, held >= 0 ? QStringLiteral("/proc/self/fd/%1").arg(held) : QString());
 }
 
 int createUnder(const QString& path) {

@@ -1,6 +1,7 @@
 #include "platform/db/TextCompare.h"
 
 #include <QChar>
+#include <QList>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>

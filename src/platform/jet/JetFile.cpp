@@ -25,6 +25,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
 #include "platform/jet/MdbReader.h"
@@ -161,7 +162,7 @@ bool sameBytes(const QString& a, const QString& b) {
 }
 
 void removeCopy(const QString& target) {
-    QFile::remove(target);
+    db::removeMade(target);
     // The lock file of a child that died with the copy open.
     if (!db::lockedByOther(target)) QFile::remove(db::lockPath(target));
 }
@@ -446,13 +447,24 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
     // while no run holds the file's lock.
     db::TempFiles temp(QStringLiteral("Umwandeln"));
     const QString neu = temp.addHeld(newFilePath(path), path);
-    removeCopy(neu);
+    // A copy of this login's that a killed run left; anything else there
+    // stays, and refuses the conversion.
+    db::removeOwnFile(neu);
+    // Made here and held until it takes the file's place: the reading
+    // child writes the copy into it, and so does the conversion of older
+    // layouts, whatever its name leads to meanwhile.
+    const int made = temp.create(neu);
+    if (made < 0)
+        throw db::DbError(db::err::FileExists,
+                          QStringLiteral("Die Datei '%1' kann nicht angelegt werden (%2).")
+                              .arg(neu, QString::fromLocal8Bit(strerror(errno))));
+    db::holdMade(neu, made);
     step("copying");
     copyJetFile(path, neu, kind, ask, progress, stop);
     try {
         step("copied");
         if (!convert(neu)) {
-            QFile::remove(neu);
+            db::removeMade(neu);
             return Conversion::Refused;
         }
         step("converted");
@@ -461,7 +473,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
         db::replaceDatabase(neu, path, kept);
         temp.done(neu);
     } catch (...) {
-        QFile::remove(neu);
+        db::removeMade(neu);
         throw;
     }
     step("replaced");
