@@ -8,6 +8,7 @@
 //   kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
 //   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
+//   kolbench druckerwahl [n]                   memory after opening the printer choice n times
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "Datei.h"
 #include "Designer.h"
 #include "Disziplinen.h"
+#include "Druckerwahl.h"
 #include "Druck.h"
 #include "Editoren.h"
 #include "Export.h"
@@ -126,6 +128,8 @@ int main(int argc, char* argv[]) {
                                args.size() > 3 ? args[3].toInt() : 100,
                                args.size() > 4 && args[4] == "acl");
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
+    if (args.size() >= 2 && args[1] == "druckerwahl")
+        return druckerwahlSpeicher(std::max(1, args.value(2, QStringLiteral("40")).toInt()));
     if (args.size() >= 3 && args[1] == "jet-region")
         return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));
     if (args.size() == 3 && args[1] == "generate") {
