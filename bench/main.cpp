@@ -9,6 +9,7 @@
 //   kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables, keys out of order
 //   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
 //   kolbench rechte [folder] [saves]           what a file's ACL costs its saves and checks
+//   kolbench druckerwahl [n]                   memory after opening the printer choice n times
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "Datei.h"
 #include "Designer.h"
 #include "Disziplinen.h"
+#include "Druckerwahl.h"
 #include "Druck.h"
 #include "Editoren.h"
 #include "Export.h"
@@ -58,6 +60,8 @@ const char* const kUsage =
     "  kolbench jet [file.mdb] [--scale N]        copying a Jet file against libmdb alone\n"
     "  kolbench jet-region <file.kol> [runs]      the Jet copy of a region's tables\n"
     "  kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file\n"
+    "  kolbench rechte [folder] [saves]           what a file's ACL costs its saves and checks\n"
+    "  kolbench druckerwahl [n]                   memory after opening the printer choice n times\n"
     "A file name that begins with \"-\" goes after \"--\".\n";
 
 struct Line {
@@ -160,6 +164,8 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 2 && args[1] == "rechte")
         return rechteBenchmark(args.value(2), std::max(1, args.value(3, "2000").toInt()));
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
+    if (args.size() >= 2 && args[1] == "druckerwahl")
+        return druckerwahlSpeicher(std::max(1, args.value(2, QStringLiteral("40")).toInt()));
     if (args.size() >= 3 && args[1] == "jet-region")
         return jetRegionBenchmark(args[2], std::max(1, args.value(3, QStringLiteral("5")).toInt()));
     if (args.size() == 3 && args[1] == "generate") {

@@ -1943,7 +1943,9 @@ class TestCupsDruck : public QObject {
     // and the message says that the connection broke off. So it is when the
     // server answers the head before "100 Continue" (a refusal, a login
     // wanted): no byte of the document goes out, the job is cancelled and
-    // the answer told. A server deaf to the Expect gets the document all the
+    // the answer told; an answer that refuses nothing in words of its own
+    // (a success, an HTTP status about the request) is told as the end of
+    // the hand-over before the document, with that answer. A server deaf to the Expect gets the document all the
     // same, a moment later. After the whole
     // document, the server is asked on a new connection what became of the
     // job: with its document it prints, without it is cancelled, and with
@@ -1972,9 +1974,14 @@ class TestCupsDruck : public QObject {
         QTest::newRow("Anmeldung vor dem Dokument")
             << true << "401" << 0 << 0 << abgelehnt
             << print::cups::loginWanted(QStringLiteral("%1"), Randlos) << 42;
+        const QString beendet =
+            QStringLiteral("Der Druckdienst hat die Übergabe vor dem Dokument beendet (%1).");
         QTest::newRow("zu groß vor dem Dokument")
             << true << "413" << 0 << 0 << abgelehnt
-            << randlos + " hat den Druckauftrag abgelehnt (Request Entity Too Large)" << 42;
+            << beendet.arg(QStringLiteral("413 Request Entity Too Large")) << 42;
+        QTest::newRow("Erfolg vor dem Dokument") << true << "IPP-OK" << 0 << 0 << abgelehnt
+                                                 << beendet.arg(QStringLiteral("successful-ok"))
+                                                 << 42;
         QTest::newRow("nicht verfügbar vor dem Dokument")
             << true << "503" << 0 << 0 << abgelehnt << randlos + " ist nicht erreichbar" << 42;
         QTest::newRow("IPP-Ablehnung vor dem Dokument")
@@ -2016,6 +2023,7 @@ class TestCupsDruck : public QObject {
                 if (status > 0)
                     return "HTTP/1.1 " + QByteArray::number(status) + ' ' +
                            httpStatus(http_status_t(status)) + "\r\nContent-Length: 0\r\n\r\n";
+                if (dokument == QStringLiteral("IPP-OK")) return ippAntwort(nullptr, IPP_STATUS_OK);
                 if (dokument == QStringLiteral("IPP"))
                     return ippAntwort(
                         nullptr, IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED, 0, [](ipp_t* r) {
@@ -2079,6 +2087,123 @@ class TestCupsDruck : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
         QCOMPARE(abgebrocheneAuftraege(), erwartet);
+    }
+
+    // An answer larger than any real one (8 MiB) is refused: unread where
+    // its head says its length, at once and not at the deadline; read up to
+    // that much where it comes in pieces. The message says that the server's
+    // answer was too large. A job the refused answer may have made is looked
+    // up and cancelled: after Create-Job by its name, after the document by
+    // its id (it has no document).
+    void uebergrosseAntworten_data() {
+        QTest::addColumn<int>("op");      // the operation whose answer is too large
+        QTest::addColumn<bool>("laenge");  // it says its length; else it comes in pieces
+        QTest::addColumn<int>("abgebrochen");  // the job cancelled
+        QTest::newRow("Create-Job, Länge angesagt") << int(IPP_OP_CREATE_JOB) << true << 43;
+        QTest::newRow("Send-Document, Länge angesagt") << int(IPP_OP_SEND_DOCUMENT) << true << 42;
+        QTest::newRow("Send-Document, in Stücken") << int(IPP_OP_SEND_DOCUMENT) << false << 42;
+        QTest::newRow("Druckerliste, Länge angesagt") << int(IPP_OP_CUPS_GET_PRINTERS) << true << 0;
+    }
+    void uebergrosseAntworten() {
+        QFETCH(int, op);
+        QFETCH(bool, laenge);
+        QFETCH(int, abgebrochen);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        const QString zuGross = QStringLiteral(
+            "Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen. Um ohne ihn zu "
+            "drucken, unter Einstellungen → „Drucker wechseln“ den Drucker „PDF-Datei“ wählen.");
+        // The usual answer, made larger than any real one: announced (the
+        // head and a little of the body, the rest never comes) or sent in
+        // pieces, all of it.
+        const auto uebergross = [laenge](ipp_t* a) {
+            const QByteArray gross = ippAntwort(a, IPP_STATUS_OK, 42, [](ipp_t* r) {
+                const QByteArray info(30000, 'i');
+                for (int i = 0; i < 310; ++i)
+                    ippAddString(r, IPP_TAG_JOB, IPP_TAG_TEXT, "job-printer-state-message",
+                                 nullptr, info.constData());
+            });
+            const qsizetype kopf = gross.indexOf("\r\n\r\n") + 4;
+            const QByteArray koerper = gross.mid(kopf);
+            if (laenge)
+                return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                       QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper.left(100);
+            QByteArray stuecke;
+            for (qsizetype at = 0; at < koerper.size(); at += 65536) {
+                const QByteArray stueck = koerper.mid(at, 65536);
+                stuecke += QByteArray::number(stueck.size(), 16) + "\r\n" + stueck + "\r\n";
+            }
+            return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
+                   "Transfer-Encoding: chunked\r\n\r\n" +
+                   stuecke + "0\r\n\r\n";
+        };
+        std::mutex m;
+        QList<int> abbrueche;
+        QByteArray name;
+        Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
+            if (!a) return GanzLesen;
+            const ipp_op_t jetzt = ippGetOperation(a);
+            if (jetzt == ipp_op_t(op)) {
+                if (jetzt == IPP_OP_CREATE_JOB) {
+                    std::lock_guard<std::mutex> lock(m);
+                    name = auftragsName(a);
+                }
+                return uebergross(a);
+            }
+            switch (jetzt) {
+                case IPP_OP_CREATE_JOB: {
+                    std::lock_guard<std::mutex> lock(m);
+                    name = auftragsName(a);
+                    return ippAntwort(a, IPP_STATUS_OK, 42);
+                }
+                case IPP_OP_GET_JOB_ATTRIBUTES:
+                    // Whatever came of the document, the job has none.
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        std::lock_guard<std::mutex> lock(m);
+                        auftragAngaben(r, 42, name, IPP_JSTATE_HELD, 0);
+                    });
+                case IPP_OP_GET_JOBS:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        std::lock_guard<std::mutex> lock(m);
+                        auftragAngaben(r, 43, name, IPP_JSTATE_HELD, 0);
+                    });
+                case IPP_OP_CANCEL_JOB:
+                    if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
+                        std::lock_guard<std::mutex> lock(m);
+                        abbrueche << ippGetInteger(j, 0);
+                    }
+                    return ippAntwort(a, IPP_STATUS_OK);
+                default:
+                    return ippAntwort(a, IPP_STATUS_OK);
+            }
+        });
+        AndererDienst anderer(dienst.adresse());
+        QElapsedTimer uhr;
+        uhr.start();
+        QString grund;
+        if (op == IPP_OP_CUPS_GET_PRINTERS) {
+            const print::cups::Queues q = print::cups::queues();
+            QVERIFY(!q.answered());
+            QCOMPARE(q.reply.reach, print::cups::Reach::TooLarge);
+            grund = q.reply.reason;
+        } else {
+            const print::cups::Delivery d = print::cups::deliver(
+                auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")});
+            QCOMPARE(d.outcome, print::JobOutcome::Refused);
+            QCOMPARE(d.jobId, 0);
+            grund = d.reason;
+        }
+        const qint64 dauer = uhr.elapsed();
+        qInfo("ÜBERGROSS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(grund));
+        QCOMPARE(grund, zuGross);
+        // Not waited for to any deadline.
+        QVERIFY2(dauer < print::cups::AnswerMs - 500, qPrintable(QString::number(dauer)));
+        auto abgebrocheneAuftraege = [&] {
+            std::lock_guard<std::mutex> lock(m);
+            return abbrueche;
+        };
+        const QList<int> erwartet = abgebrochen ? QList<int>{abgebrochen} : QList<int>();
+        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
     }
 
     // An answer whose body comes apart from its head is read until the
@@ -2337,7 +2462,10 @@ class TestCupsDruck : public QObject {
                      }
                  });
              },
-             true, 0, 0, Stumm},
+             true, 0, 0,
+             QStringLiteral("Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen. "
+                            "Um ohne ihn zu drucken, unter Einstellungen → „Drucker wechseln“ "
+                            "den Drucker „PDF-Datei“ wählen.")},
             {"Druckerliste zurückgesetzt",
              [](ipp_op_t op, ipp_t*, const QByteArray&) {
                  return op == IPP_OP_CUPS_GET_PRINTERS ? Zuruecksetzen : QByteArray();

@@ -179,10 +179,12 @@ struct Leftover {
 // server fell silent.
 QString notPrinted(bool broken) { return broken ? brokenServer() : silentServer(); }
 
-// Nobody knows whether the job prints.
-QString unknown(bool broken) {
-    return broken ? brokenOff() + QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt.")
-                  : unknownOutcome();
+// Nobody knows whether the job prints: the connection broke off, the
+// answer was too large to be read, or the server fell silent.
+QString unknown(bool broken, bool tooLarge = false) {
+    const QString nichtBekannt = QStringLiteral("ob der Auftrag gedruckt wird, ist nicht bekannt.");
+    if (tooLarge) return tooLargeOff() + QStringLiteral("; ") + nichtBekannt;
+    return broken ? brokenOff() + nichtBekannt : unknownOutcome();
 }
 
 // Hands the job over; what is left to do after it goes into `left`.
@@ -263,9 +265,10 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     // that does not print is then cancelled, whatever the lookup says.
     const Reach r = link.reach();
     const bool said = r == Reach::Answered || r == Reach::Login;
-    const bool broken = !said && !link.gaveUp() && !s.cancelled;
-    const QString why = said ? link.reason(t.printer) : notPrinted(broken);
-    if (!step()) return {JobOutcome::Unknown, id, unknown(broken)};
+    const bool tooLarge = r == Reach::TooLarge;
+    const bool broken = !said && !tooLarge && !link.gaveUp() && !s.cancelled;
+    const QString why = said || tooLarge ? link.reason(t.printer) : notPrinted(broken);
+    if (!step()) return {JobOutcome::Unknown, id, unknown(broken, tooLarge)};
     bool lookupBroken = false;
     switch (askFate(address, queue, id, lookupBroken)) {
         case JobFate::Printed:
@@ -282,7 +285,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         left.cancel = id;
         return {JobOutcome::Refused, 0, why, r};
     }
-    return {JobOutcome::Unknown, id, unknown(broken || lookupBroken)};
+    return {JobOutcome::Unknown, id, unknown(broken || lookupBroken, tooLarge)};
 }
 
 // Does what a hand-over left to do: it cancels the job that never prints.

@@ -218,7 +218,9 @@ http_status_t Link::note(http_status_t h) {
 
 bool Link::post(ipp_t* request, const char* resource, size_t length) {
     ippAnswer_ = false;
+    tooLarge_ = false;
     answerBytes_ = 0;
+    early_.clear();
     bool sent = !gaveUp_ && ready();
     if (sent) {
         // As libcups's own request. Only data that follows in pieces waits
@@ -286,10 +288,13 @@ http_status_t Link::firstWord() {
     if (h == HTTP_STATUS_CONTINUE) return h;
     // An answer before the data: none of it is sent, whatever the answer.
     if (h == HTTP_STATUS_OK) {
-        ippDelete(message());
+        ipp_t* answer = message();
+        if (answer) early_ = message_;
+        ippDelete(answer);
         return h;
     }
     note(h);
+    if (h != HTTP_STATUS_ERROR) early_ = QStringLiteral("%1 %2").arg(int(h)).arg(message_);
     if (h == HTTP_STATUS_ERROR && !gaveUp_ && httpError(http_) == 0) cutOff_ = true;
     return h;
 }
@@ -314,9 +319,9 @@ ipp_t* Link::endDocument(const char* resource) {
 
 ssize_t Link::readBody(void* self, ipp_uchar_t* buffer, size_t length) {
     auto* link = static_cast<Link*>(self);
-    // An answer larger than any real one is given up, not read on.
+    // An answer larger than any real one is refused, not read on.
     if (link->answerBytes_ + length > MaxAnswerBytes) {
-        link->gaveUp_ = true;
+        link->tooLarge_ = true;
         return -1;
     }
     // libcups's own reads wait for each piece asking the connection's
@@ -364,9 +369,14 @@ ipp_t* Link::receive(const char* resource, bool& again) {
 }
 
 ipp_t* Link::message() {
-    ipp_t* response = ippNew();
-    ipp_state_t state;
-    while ((state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
+    // One that says it is larger than any real one is refused unread.
+    const QByteArray length = QByteArray(httpGetField(http_, HTTP_FIELD_CONTENT_LENGTH)).trimmed();
+    bool known = false;
+    if (const qulonglong bytes = length.toULongLong(&known); known && bytes > MaxAnswerBytes)
+        tooLarge_ = true;
+    ipp_t* response = tooLarge_ ? nullptr : ippNew();
+    ipp_state_t state = IPP_STATE_ERROR;
+    while (response && (state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
         if (state == IPP_STATE_ERROR) break;
     if (state == IPP_STATE_DATA) {
         ippAnswer_ = true;
@@ -376,7 +386,7 @@ ipp_t* Link::message() {
         return response;
     }
     ippDelete(response);
-    if (!gaveUp_) cutOff_ = true;
+    if (!gaveUp_ && !tooLarge_) cutOff_ = true;
     note(HTTP_STATUS_ERROR);
     // Nothing more is read on it.
     ::shutdown(httpGetFd(http_), SHUT_RDWR);
@@ -390,6 +400,7 @@ Reach Link::reach() const {
         status_ == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
         status_ == IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED)
         return Reach::Login;
+    if (tooLarge_) return Reach::TooLarge;
     if (gaveUp_) return Reach::Silent;
     return broken() ? Reach::Broken : Reach::Answered;
 }
@@ -404,13 +415,21 @@ QString Link::reason(const QString& printer) const {
             return brokenServer();
         case Reach::Login:
             return loginWanted(address_.name(), printer);
+        case Reach::TooLarge:
+            return tooLargeAnswer();
         case Reach::Answered:
             break;
     }
+    // An answer before the document that refuses the job in no words of
+    // its own (a success, an HTTP status that says nothing of the printer)
+    // ended the hand-over; the job was not refused.
+    if (!early_.isEmpty() && !(ippAnswer_ && status_ >= IPP_STATUS_REDIRECTION_OTHER_SITE) &&
+        !refusalSentence(printer, status_))
+        return endedBeforeDocument(early_);
     return refusalReason(printer, status_, message_);
 }
 
-QString refusalReason(const QString& printer, ipp_status_t status, const QString& message) {
+std::optional<QString> refusalSentence(const QString& printer, ipp_status_t status) {
     const QString name = QStringLiteral("Der Drucker „%1“").arg(printer);
     switch (status) {
         case IPP_STATUS_ERROR_NOT_FOUND:
@@ -424,10 +443,14 @@ QString refusalReason(const QString& printer, ipp_status_t status, const QString
         case IPP_STATUS_ERROR_BUSY:
             return name + QStringLiteral(" ist nicht erreichbar");
         default:
-            return name + QStringLiteral(" hat den Druckauftrag abgelehnt (%1)")
-                              .arg(message.isEmpty() ? QString::fromUtf8(ippErrorString(status))
-                                                     : message);
+            return std::nullopt;
     }
+}
+
+QString refusalReason(const QString& printer, ipp_status_t status, const QString& message) {
+    if (std::optional<QString> s = refusalSentence(printer, status)) return *s;
+    return QStringLiteral("Der Drucker „%1“ hat den Druckauftrag abgelehnt (%2)")
+        .arg(printer, message.isEmpty() ? QString::fromUtf8(ippErrorString(status)) : message);
 }
 
 int exchangesRunning() { return linksOpen; }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/print/CupsQueue.h"
@@ -37,7 +38,8 @@ ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue);
 // on it fails at once. The first exchange counts from the connection's
 // set-up. Each request goes out on a clean connection: one an answer left
 // unread bytes on, or that the server closed, is replaced before it. An
-// answer larger than any real one is refused unread. A server that asks
+// answer larger than any real one is refused: unread where its head says
+// its length, else once that much is read. A server that asks
 // for a login is told at once that there is none: nothing is ever asked on
 // a terminal.
 class Link {
@@ -65,13 +67,18 @@ class Link {
     ipp_status_t status() const { return status_; }
     // The last answer came as an IPP message.
     bool ippAnswer() const { return ippAnswer_; }
-    // Connected, and no wait ran out nor broke the connection.
-    bool answered() const { return http_ && !gaveUp_ && !cutOff_ && httpError(http_) == 0; }
-    // A wait ran out, or was given up (a refused answer too).
+    // Connected, and no wait ran out nor broke the connection, and the
+    // answer was not refused for its size.
+    bool answered() const {
+        return http_ && !gaveUp_ && !cutOff_ && !tooLarge_ && httpError(http_) == 0;
+    }
+    // A wait ran out, or was given up.
     bool gaveUp() const { return gaveUp_; }
     // The connection broke off (the server reset or closed it, or an answer
     // ended before its end) while no wait had run out.
-    bool broken() const { return !gaveUp_ && (cutOff_ || (http_ && httpError(http_) != 0)); }
+    bool broken() const {
+        return !gaveUp_ && !tooLarge_ && (cutOff_ || (http_ && httpError(http_) != 0));
+    }
     // How the server met the last exchange.
     Reach reach() const;
     // Why the last exchange on the printer failed, by how the server met
@@ -112,7 +119,9 @@ class Link {
     bool notRunning_ = false;  // nothing listened at the address
     bool cutOff_ = false;      // an answer ended before its end, or no new connection came
     bool ippAnswer_ = false;
+    bool tooLarge_ = false;   // the last answer was refused for its size
     size_t answerBytes_ = 0;  // of the answer being read
+    QString early_;           // the server's answer to a document's head, before it
     ipp_status_t status_ = IPP_STATUS_OK;
     QString message_;  // the server's word on status_
 
@@ -131,5 +140,9 @@ class Link {
 // `message` the server's own word on it.
 QString refusalReason(const QString& printer, ipp_status_t status,
                       const QString& message = QString());
+// The sentence of a refusal whose status says what keeps the printer from
+// the job (gone, not taking jobs, not from this user, not reachable);
+// nothing for any other status.
+std::optional<QString> refusalSentence(const QString& printer, ipp_status_t status);
 
 }  // namespace print::cups

@@ -392,6 +392,17 @@ QString brokenOff() {
 
 QString brokenServer() { return brokenOff() + QStringLiteral("der Auftrag wird nicht gedruckt."); }
 
+QString tooLargeOff() {
+    return QStringLiteral("Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen");
+}
+
+QString tooLargeAnswer() { return tooLargeOff() + QStringLiteral(". ") + wayOut(); }
+
+QString endedBeforeDocument(const QString& why) {
+    return QStringLiteral("Der Druckdienst hat die Übergabe vor dem Dokument beendet (%1).")
+        .arg(why);
+}
+
 QString loginWanted(const QString& server, const QString& printer) {
     const QString fuer =
         printer.isEmpty() ? QString() : QStringLiteral(" für den Drucker „%1“").arg(printer);

@@ -27,6 +27,7 @@ enum class Reach {
     Silent,      // it gave no answer in time, or could not be reached
     Broken,      // the connection broke off before the answer was whole
     Login,       // it asks for a login, which the program cannot give
+    TooLarge,    // its answer was larger than any real one, and not read
 };
 
 // How a question to the print server went.
@@ -119,6 +120,14 @@ QString noServer();
 QString brokenOff();
 // The connection broke off, and the print does not happen.
 QString brokenServer();
+// "Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen": an
+// answer larger than any real one; tooLargeAnswer() adds the way to print
+// without the server.
+QString tooLargeOff();
+QString tooLargeAnswer();
+// The server answered the document's head before the document went out,
+// not refusing the job in words of its own; `why` is its answer.
+QString endedBeforeDocument(const QString& why);
 // The server at `server` wants a login the program cannot give; `printer`
 // the printer concerned, if any.
 QString loginWanted(const QString& server, const QString& printer = QString());

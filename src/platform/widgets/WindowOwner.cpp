@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMargins>
 #include <QMenu>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -141,6 +142,9 @@ void activated(QWidget* window) {
 
 namespace {
 
+// Marks a window whose palette's pictures go with it (showOwned).
+constexpr char eigenePalette[] = "kolEigenePalette";
+
 // Watches every window's activation for `activated`.
 class Aktivierung : public QObject {
   public:
@@ -167,6 +171,14 @@ void aktivierungBeobachten() {
 void showOwned(QWidget* window, QWidget* owner) {
     if (!window) return;
     aktivierungBeobachten();
+    // The style keeps pictures of a window's controls under keys that hold
+    // its palette. A palette of the window's own (the colour scheme) has a
+    // key no later window's has: those pictures would stay until the cache
+    // is full (10 MiB). They go with the window.
+    if (window->testAttribute(Qt::WA_SetPalette) && !window->property(eigenePalette).toBool()) {
+        window->setProperty(eigenePalette, true);
+        QObject::connect(window, &QObject::destroyed, qApp, [] { QPixmapCache::clear(); });
+    }
     setOwner(window, owner);
     placeWindow(window);
     auto& liste = gezeigt();

@@ -191,6 +191,11 @@ ZelDrucker::ZelDrucker()
                     "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst "
                     "wieder zur Wahl, wenn er antwortet.");
                 break;
+            case print::cups::Reach::TooLarge:
+                warum = QStringLiteral(
+                    "Die Antwort des Druckdienstes war zu groß. Die anderen Drucker stehen erst "
+                    "wieder zur Wahl, wenn er antwortet.");
+                break;
             case print::cups::Reach::Login:
                 warum = QStringLiteral(
                             "Der Druckdienst „%1“ verlangt eine Anmeldung, die dieses "
