@@ -434,65 +434,49 @@ QStringList startReste(const QString& ordner) {
     return reste;
 }
 
-// The main window as main() makes it prints the club questionnaire
-// ("Drucken → Fragebogen Verein") through a print server that trickles; its
-// close box is used during the print's wait, as soon as the wait has begun
-// ("tropfen-sofort") or once the wait's notice shows ("tropfen-hinweis"),
-// or as the wait ends in the message, which then blocks the window
-// ("tropfen-meldung"). The message that the server does not answer, a real
-// message box with its own loop, is confirmed with OK as soon as it shows.
-// The window closes after it ("zu"); one still open 3 s after the OK says
-// so and ends.
-void tropfenKind(const QString& fall) {
-    ui::QtDialogs qt;
-    ui::setStandardDialogs(&qt);
-    ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
-    FensterVerbinden();
-    auto* k = new Kolvadin(qEnvironmentVariable("KOL_DATEI"));
-    k->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(k, &QObject::destroyed, qApp, [] {
-        melden(QStringLiteral("zu"));
-        QCoreApplication::quit();
-    });
-    ui::endOnTerminate(k);
+// The main window `k` prints the club questionnaire ("Drucken → Fragebogen
+// Verein") through a print server that trickles; its close box is used
+// during the print's wait, as soon as the wait has begun ("tropfen-sofort")
+// or once the wait's notice shows ("tropfen-hinweis"), or as the wait ends
+// in the message, which then blocks the window ("tropfen-meldung"). The
+// message that the server does not answer, a real message box with its own
+// loop, is confirmed with OK as soon as it shows. The window closes after
+// it ("zu"); one still open 3 s after the OK says so and ends.
+void getropftDrucken(Kolvadin* k, const QString& fall) {
     auto druckt = std::make_shared<bool>(false);
-    QTimer::singleShot(0, k, [k, fall, druckt] {
-        sobald(
-            [fall, druckt] {
-                if (!*druckt || !ui::waiting() || fall == QStringLiteral("tropfen-meldung"))
-                    return false;
-                if (fall == QStringLiteral("tropfen-sofort")) return true;
-                const ZelHinweis* h = fenster<ZelHinweis>();
-                return h && h->Zeile1->text() == QStringLiteral("Warten auf den Druckdienst");
-            },
-            [k] {
+    sobald(
+        [fall, druckt] {
+            if (!*druckt || !ui::waiting() || fall == QStringLiteral("tropfen-meldung"))
+                return false;
+            if (fall == QStringLiteral("tropfen-sofort")) return true;
+            const ZelHinweis* h = fenster<ZelHinweis>();
+            return h && h->Zeile1->text() == QStringLiteral("Warten auf den Druckdienst");
+        },
+        [k] {
+            ui::closeAsWindowManager(k->windowHandle());
+            melden(k->isHidden() ? QStringLiteral("zu im Warten")
+                                 : QStringLiteral("offen nach dem Schliessen"));
+        });
+    sobald(
+        [] {
+            const QMessageBox* b = fenster<QMessageBox>();
+            return b && b->text().contains(QStringLiteral("Der Druckdienst antwortet nicht"));
+        },
+        [k, fall] {
+            melden(QStringLiteral("Meldung"));
+            if (fall == QStringLiteral("tropfen-meldung")) {
                 ui::closeAsWindowManager(k->windowHandle());
-                melden(k->isHidden() ? QStringLiteral("zu im Warten")
+                melden(k->isHidden() ? QStringLiteral("zu vor der Meldung")
                                      : QStringLiteral("offen nach dem Schliessen"));
+            }
+            fenster<QMessageBox>()->button(QMessageBox::Ok)->click();
+            QTimer::singleShot(3000, qApp, [] {
+                melden(QStringLiteral("offen nach der Meldung"));
+                QCoreApplication::quit();
             });
-        sobald(
-            [] {
-                const QMessageBox* b = fenster<QMessageBox>();
-                return b && b->text().contains(QStringLiteral("Der Druckdienst antwortet nicht"));
-            },
-            [k, fall] {
-                melden(QStringLiteral("Meldung"));
-                if (fall == QStringLiteral("tropfen-meldung")) {
-                    ui::closeAsWindowManager(k->windowHandle());
-                    melden(k->isHidden() ? QStringLiteral("zu vor der Meldung")
-                                         : QStringLiteral("offen nach dem Schliessen"));
-                }
-                fenster<QMessageBox>()->button(QMessageBox::Ok)->click();
-                QTimer::singleShot(3000, qApp, [] {
-                    melden(QStringLiteral("offen nach der Meldung"));
-                    QCoreApplication::quit();
-                });
-            });
-        *druckt = true;
-        befehl(k, QStringLiteral("MnuDruckLeer"));
-    });
-    k->show();
-    QCoreApplication::exec();
+        });
+    *druckt = true;
+    befehl(k, QStringLiteral("MnuDruckLeer"));
 }
 
 struct Ergebnis {
@@ -968,7 +952,6 @@ class TestSchliessen : public QObject {
         const QString fall = qEnvironmentVariable("KOL_FALL");
         if (fall.isEmpty()) QSKIP("runs as a child of the tests above");
         if (fall.startsWith(QStringLiteral("start-"))) return startKind(fall);
-        if (fall.startsWith(QStringLiteral("tropfen-"))) return tropfenKind(fall);
         if (fall.startsWith(QStringLiteral("stueckweise-"))) {
             stueckweise(fall.mid(12));
             melden(QStringLiteral("weg"));
@@ -987,7 +970,8 @@ class TestSchliessen : public QObject {
                                            : QStringLiteral("Teil weg"));
             std::_Exit(128 + SIGTERM);
         }
-        const bool echt = fall == QStringLiteral("term-frage");
+        const bool echt =
+            fall == QStringLiteral("term-frage") || fall.startsWith(QStringLiteral("tropfen-"));
         ui::QtDialogs qt;
         std::unique_ptr<ui::ScriptedDialogs> dialoge;
         if (echt)
@@ -1043,6 +1027,8 @@ class TestSchliessen : public QObject {
                 befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
                 befehl(k, QStringLiteral("MnuDruckStatVerein"));
             });
+        } else if (fall.startsWith(QStringLiteral("tropfen-"))) {
+            QTimer::singleShot(0, k, [k, fall] { getropftDrucken(k, fall); });
         } else if (fall == QStringLiteral("term-frage")) {
             QTimer::singleShot(0, k, [k] {
                 QTimer::singleShot(300, k, [] { melden(QStringLiteral("bereit")); });
