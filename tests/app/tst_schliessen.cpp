@@ -2,6 +2,7 @@
 // by SIGTERM while another window, a wait or a question is open. Each case
 // runs the main window as the program does, in a child process whose exit
 // status shows a crash; the child tells what it was asked.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -121,6 +122,57 @@ struct StummerDienst {
     ~StummerDienst() {
         if (fd >= 0) ::close(fd);
     }
+};
+
+// A print server at `pfad` that answers every connection one byte every
+// 30 ms, as over a network that barely moves: no answer is ever whole in
+// time.
+class TropfenderDienst {
+  public:
+    explicit TropfenderDienst(const QString& pfad) : dienst_(pfad) {
+        if (dienst_.fd >= 0) t_ = std::thread([this] { laufen(); });
+    }
+    ~TropfenderDienst() {
+        ende_ = true;
+        if (t_.joinable()) t_.join();
+    }
+    bool bereit() const { return dienst_.fd >= 0; }
+    const QString& pfad() const { return dienst_.pfad; }
+
+  private:
+    void laufen() {
+        const QByteArray antwort =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: 4000\r\n\r\n" +
+            QByteArray(4000, 'x');
+        std::vector<std::pair<int, qsizetype>> offen;  // connection, bytes sent
+        while (!ende_) {
+            std::vector<pollfd> p{{dienst_.fd, POLLIN, 0}};
+            for (const auto& [fd, n] : offen) p.push_back({fd, POLLIN, 0});
+            ::poll(p.data(), p.size(), 30);
+            std::vector<std::pair<int, qsizetype>> bleiben;
+            for (size_t i = 0; i < offen.size(); ++i) {
+                auto [fd, n] = offen[i];
+                char puffer[4096];
+                bool zu = (p[i + 1].revents & (POLLHUP | POLLERR)) != 0;
+                if (!zu && (p[i + 1].revents & POLLIN)) zu = ::read(fd, puffer, sizeof puffer) <= 0;
+                if (!zu && n < antwort.size())
+                    zu = ::send(fd, antwort.constData() + n++, 1, MSG_NOSIGNAL) != 1;
+                if (zu)
+                    ::close(fd);
+                else
+                    bleiben.emplace_back(fd, n);
+            }
+            offen = std::move(bleiben);
+            if (p[0].revents & POLLIN) {
+                const int c = ::accept4(dienst_.fd, nullptr, nullptr, SOCK_CLOEXEC);
+                if (c >= 0) offen.emplace_back(c, 0);
+            }
+        }
+        for (const auto& [fd, n] : offen) ::close(fd);
+    }
+    StummerDienst dienst_;
+    std::atomic<bool> ende_{false};
+    std::thread t_;
 };
 
 // What the waits wait for: a silent print server at `socket`, and another
@@ -388,6 +440,51 @@ QStringList startReste(const QString& ordner) {
         if (f.contains(QStringLiteral("/laufend/"))) reste << f.mid(ordner.size() + 1);
     }
     return reste;
+}
+
+// The main window `k` prints the club questionnaire ("Drucken → Fragebogen
+// Verein") through a print server that trickles; its close box is used
+// during the print's wait, as soon as the wait has begun ("tropfen-sofort")
+// or once the wait's notice shows ("tropfen-hinweis"), or as the wait ends
+// in the message, which then blocks the window ("tropfen-meldung"). The
+// message that the server does not answer, a real message box with its own
+// loop, is confirmed with OK as soon as it shows. The window closes after
+// it ("zu"); one still open 3 s after the OK says so and ends.
+void getropftDrucken(Kolvadin* k, const QString& fall) {
+    auto druckt = std::make_shared<bool>(false);
+    sobald(
+        [fall, druckt] {
+            if (!*druckt || !ui::waiting() || fall == QStringLiteral("tropfen-meldung"))
+                return false;
+            if (fall == QStringLiteral("tropfen-sofort")) return true;
+            const ZelHinweis* h = fenster<ZelHinweis>();
+            return h && h->Zeile1->text() == QStringLiteral("Warten auf den Druckdienst");
+        },
+        [k] {
+            ui::closeAsWindowManager(k->windowHandle());
+            melden(k->isHidden() ? QStringLiteral("zu im Warten")
+                                 : QStringLiteral("offen nach dem Schliessen"));
+        });
+    sobald(
+        [] {
+            const QMessageBox* b = fenster<QMessageBox>();
+            return b && b->text().contains(QStringLiteral("Der Druckdienst antwortet nicht"));
+        },
+        [k, fall] {
+            melden(QStringLiteral("Meldung"));
+            if (fall == QStringLiteral("tropfen-meldung")) {
+                ui::closeAsWindowManager(k->windowHandle());
+                melden(k->isHidden() ? QStringLiteral("zu vor der Meldung")
+                                     : QStringLiteral("offen nach dem Schliessen"));
+            }
+            fenster<QMessageBox>()->button(QMessageBox::Ok)->click();
+            QTimer::singleShot(3000, qApp, [] {
+                melden(QStringLiteral("offen nach der Meldung"));
+                QCoreApplication::quit();
+            });
+        });
+    *druckt = true;
+    befehl(k, QStringLiteral("MnuDruckLeer"));
 }
 
 struct Ergebnis {
@@ -763,6 +860,33 @@ class TestSchliessen : public QObject {
         QCOMPARE(log.readAll(), altesLog);
     }
 
+    // The close box during a print's wait on a print server that trickles
+    // its answers: the message that it does not answer comes after the wait
+    // with a loop of its own, and once it is confirmed, the close request
+    // is carried out, in every run. Several runs side by side, the close
+    // made as the wait begins, once its notice shows, and as the wait ends
+    // in the message (which blocks the window: the window system drops the
+    // request there, and the program takes it over).
+    void schliessenWaehrendGetropftemDruck() {
+        const TropfenderDienst dienst(ordner.filePath(QStringLiteral("tropfen.sock")));
+        QVERIFY(dienst.bereit());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("CUPS_SERVER"), dienst.pfad());
+        std::vector<std::pair<QString, std::unique_ptr<Kind>>> kinder;
+        for (int i = 0; i < 2; ++i)
+            for (const char* fall : {"tropfen-sofort", "tropfen-hinweis", "tropfen-meldung"})
+                kinder.emplace_back(fall, starten(QString::fromLatin1(fall), QString(), env));
+        for (auto& [fall, kind] : kinder) {
+            const Ergebnis e = abwarten(*kind);
+            const QString was = fall + QStringLiteral(": ") + e.zeilen.join(u'|');
+            QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("offen nach dem Schliessen")), qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("Meldung")), qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(was));
+            QVERIFY2(!e.zeilen.contains(QStringLiteral("offen nach der Meldung")), qPrintable(was));
+        }
+    }
+
     // SIGTERM during the start, before it touched a file, while it converts
     // the disciplines file, while it copies an old program's Jet file given
     // as the start file and while it asks about that copy: the start stops
@@ -858,7 +982,8 @@ class TestSchliessen : public QObject {
                                            : QStringLiteral("Teil weg"));
             std::_Exit(128 + SIGTERM);
         }
-        const bool echt = fall == QStringLiteral("term-frage");
+        const bool echt =
+            fall == QStringLiteral("term-frage") || fall.startsWith(QStringLiteral("tropfen-"));
         ui::QtDialogs qt;
         std::unique_ptr<ui::ScriptedDialogs> dialoge;
         if (echt)
@@ -914,6 +1039,8 @@ class TestSchliessen : public QObject {
                 befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
                 befehl(k, QStringLiteral("MnuDruckStatVerein"));
             });
+        } else if (fall.startsWith(QStringLiteral("tropfen-"))) {
+            QTimer::singleShot(0, k, [k, fall] { getropftDrucken(k, fall); });
         } else if (fall == QStringLiteral("term-frage")) {
             QTimer::singleShot(0, k, [k] {
                 QTimer::singleShot(300, k, [] { melden(QStringLiteral("bereit")); });

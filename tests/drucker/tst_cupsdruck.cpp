@@ -802,6 +802,15 @@ QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0,
            QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
 }
 
+// The answer to Cancel-Job, the job's id noted under `m`.
+QByteArray abbruchNotieren(ipp_t* a, std::mutex& m, QList<int>& abbrueche) {
+    if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
+        std::lock_guard<std::mutex> lock(m);
+        abbrueche << ippGetInteger(j, 0);
+    }
+    return ippAntwort(a, IPP_STATUS_OK);
+}
+
 // A job as Get-Job-Attributes and Get-Jobs tell of it.
 void auftragAngaben(ipp_t* r, int id, const QByteArray& name, int zustand, int dokumente) {
     ippAddSeparator(r);
@@ -2055,11 +2064,7 @@ class TestCupsDruck : public QObject {
                         auftragAngaben(r, 43, name, zustand, dokumente);
                     });
                 case IPP_OP_CANCEL_JOB:
-                    if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
-                        std::lock_guard<std::mutex> lock(m);
-                        abbrueche << ippGetInteger(j, 0);
-                    }
-                    return ippAntwort(a, IPP_STATUS_OK);
+                    return abbruchNotieren(a, m, abbrueche);
                 default:
                     return ippAntwort(a, IPP_STATUS_OK);
             }
@@ -2167,11 +2172,7 @@ class TestCupsDruck : public QObject {
                         auftragAngaben(r, 43, name, IPP_JSTATE_HELD, 0);
                     });
                 case IPP_OP_CANCEL_JOB:
-                    if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
-                        std::lock_guard<std::mutex> lock(m);
-                        abbrueche << ippGetInteger(j, 0);
-                    }
-                    return ippAntwort(a, IPP_STATUS_OK);
+                    return abbruchNotieren(a, m, abbrueche);
                 default:
                     return ippAntwort(a, IPP_STATUS_OK);
             }

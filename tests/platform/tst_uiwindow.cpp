@@ -220,7 +220,9 @@ struct Notierend : QWidget {
 // The window manager's close box is no input: it reaches windows during a
 // wait. A window that was open when the wait began closes after it (the code
 // below the wait may still use it); one opened during the wait closes at
-// once; the modal question in front keeps the others from closing.
+// once; the modal question in front keeps the others from closing while it
+// is open (its loop is a wait too), and the window closes once it is
+// answered.
 void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     QStringList log;
     Notierend alt;
@@ -248,7 +250,7 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 5000);
     QCOMPARE(log, QStringList({"gebeten", "neu", "Ende", "alt"}));
 
-    // A modal question refuses the close of the window behind it.
+    // A modal question keeps the window behind it open until it is answered.
     alt.show();
     QVERIFY(QTest::qWaitForWindowExposed(&alt));
     log.clear();
@@ -269,6 +271,8 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     setStandardDialogs(nullptr);
     QVERIFY(log.isEmpty());
     QVERIFY(alt.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 1000);
+    QCOMPARE(log, QStringList{QStringLiteral("alt")});
 }
 
 // A question shown during a wait for the print server takes its keys (a

@@ -172,8 +172,10 @@ class Filter : public QObject {
         if (!e->spontaneous() && !vomProgramm) return false;
         QWindow* w = windowOf(o);
         if (!w) return false;
+        // Behind a modal window (whose loop is a wait): after it.
         if (blocked(w)) {
             e->ignore();
+            closeLater(w);
             return true;
         }
         if (!deferring(w) && !(waitsFor(o) && !o->property(kClosesChildrenFirst).toBool()))
@@ -239,6 +241,10 @@ void closeLater(QWindow* window) {
     if (!window) return;
     if (!pending().contains(window)) pending() << window;
     if (!waiting()) post();
+}
+
+void closeWhenUnblocked(QWindow* window) {
+    if (window && blocked(window)) closeLater(window);
 }
 
 void askToClose(QWindow* window) {

@@ -55,6 +55,13 @@ void closeLater(QWindow* window);
 // it: it is tried in the event loop at once, under the rules of the waits
 // running then.
 void askToClose(QWindow* window);
+// The window manager's close request to `window` while a modal window
+// blocks it, which the window system drops (bringing the modal window to
+// the front instead): a modal window's loop is one of the program's waits,
+// and the request is carried out after it (closeLater). A request that
+// reaches the window the moment a wait ends in a message is not lost so.
+// Nothing when no modal window blocks `window`.
+void closeWhenUnblocked(QWindow* window);
 
 // `window` (a widget) takes the window manager's close while its own code
 // waits: it closes the windows in front of it and defers only itself (the

@@ -25,7 +25,10 @@ QWindow* windowOfReceiver(QObject* o) {
 
 }  // namespace
 
-void installWidgetWaits() { setWindowOf(&windowOfReceiver); }
+void installWidgetWaits() {
+    setWindowOf(&windowOfReceiver);
+    keepBlockedCloses();
+}
 
 void releaseFocus(QWidget* window) {
     QWidget* fokus = QApplication::focusWidget();

@@ -16,8 +16,14 @@ enum class CallerWaits { Disabled, Hidden };
 
 // Tells the waits which window a widget's event is for, so that input
 // reaches a window opened during a wait (a question) and only that. Called
-// once where the program starts, before its first window.
+// once where the program starts, before its first window; once the
+// application object is made, also where the window system drops the
+// window manager's close of a window a modal window blocks
+// (keepBlockedCloses).
 void installWidgetWaits();
+// Under X11: the window manager's close request to a window that a modal
+// window blocks, which Qt drops, is handed to ui::closeWhenUnblocked.
+void keepBlockedCloses();
 
 // The caller steps back; the child, owned by the caller and placed as
 // showOwned places it, comes to the front.
