@@ -14,6 +14,7 @@
 #include "common/HilfeFenster.h"
 #include "common/ZelHinweis.h"
 #include "common/ZelModulHilfe.h"
+#include "lists/Vl_Zeile.h"
 #include "platform/db/LockFile.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/Twips.h"
