@@ -2715,6 +2715,7 @@ class TestCupsDruck : public QObject {
             if (!a) return QByteArray();
             switch (ippGetOperation(a)) {
                 case IPP_OP_CUPS_GET_PRINTERS:
+                case IPP_OP_GET_PRINTER_ATTRIBUTES:
                     return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
                         ippAddSeparator(r);
                         ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr,

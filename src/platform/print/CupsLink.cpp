@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <utility>
 
 namespace print::cups {
 
@@ -23,11 +25,17 @@ constexpr auto Poll = std::chrono::milliseconds(50);
 // libcups and curl wait: a server that ignores the Expect gets it then.
 constexpr int ContinueMs = 1000;
 
-// More than any real answer: the printer list of 30 queues with all their
-// paper sizes is well below a megabyte.
+// More than any real answer: the printer list of 500 queues, as the
+// program asks for it, is well below a megabyte.
 constexpr size_t MaxAnswerBytes = size_t(8) << 20;
 
+// An answer's body is read in blocks of this size: the socket is asked
+// once for each, not once for every field of the message.
+constexpr size_t BlockBytes = 64 * 1024;
+
 std::atomic<int> linksOpen{0};
+std::atomic<int> lastReads{0};
+std::atomic<size_t> lastBytes{0};
 
 // libcups's own answer reads a password on the program's terminal, and the
 // asking thread waits there. The program has no login to give.
@@ -50,10 +58,12 @@ ipp_status_t statusOf(http_status_t h) {
             return IPP_STATUS_ERROR_REQUEST_VALUE;
         case HTTP_STATUS_NOT_IMPLEMENTED:
             return IPP_STATUS_ERROR_OPERATION_NOT_SUPPORTED;
-        case HTTP_STATUS_ERROR:
-            return IPP_STATUS_ERROR_INTERNAL;
-        default:
+        case HTTP_STATUS_SERVICE_UNAVAILABLE:
             return IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        default:
+            // Any other status says nothing of the printer: it is told as
+            // it came.
+            return IPP_STATUS_ERROR_INTERNAL;
     }
 }
 }  // namespace
@@ -110,6 +120,7 @@ Link::~Link() {
     wake_.notify_all();
     if (watcher_.joinable()) watcher_.join();
     drop();
+    ippDelete(unfinished_);
     --linksOpen;
 }
 
@@ -163,8 +174,19 @@ bool Link::open() {
     QByteArray login;
     if (http_ && httpGetAuthString(http_)) login = httpGetAuthString(http_);
     drop();
-    http_ = httpConnect2(address_.host.constData(), address_.port, nullptr, AF_UNSPEC,
+    // The name is looked up here, so that a name nobody knows is told as
+    // such; the connection uses what was found.
+    const QByteArray service = QByteArray::number(address_.port);
+    http_addrlist_t* found =
+        httpAddrGetList(address_.host.constData(), AF_UNSPEC, service.constData());
+    if (!found) {
+        unknownName_ = first;
+        cutOff_ = !first;
+        return false;
+    }
+    http_ = httpConnect2(address_.host.constData(), address_.port, found, AF_UNSPEC,
                          address_.encryption, 1, 0, nullptr);
+    httpAddrFreeList(found);
     if (http_ && httpReconnect2(http_, msLeft(), nullptr) != 0) {
         // libcups says "host down" when every address refused the
         // connection (a local socket that does not exist too); a connection
@@ -220,6 +242,9 @@ bool Link::post(ipp_t* request, const char* resource, size_t length) {
     ippAnswer_ = false;
     tooLarge_ = false;
     answerBytes_ = 0;
+    reads_ = 0;
+    blockAt_ = blockEnd_ = 0;
+    ippDelete(std::exchange(unfinished_, nullptr));
     early_.clear();
     bool sent = !gaveUp_ && ready();
     if (sent) {
@@ -317,24 +342,38 @@ ipp_t* Link::endDocument(const char* resource) {
     return response;
 }
 
-ssize_t Link::readBody(void* self, ipp_uchar_t* buffer, size_t length) {
-    auto* link = static_cast<Link*>(self);
+bool Link::fill() {
+    blockAt_ = blockEnd_ = 0;
+    if (httpGetState(http_) == HTTP_STATE_WAITING) return false;
     // An answer larger than any real one is refused, not read on.
-    if (link->answerBytes_ + length > MaxAnswerBytes) {
-        link->tooLarge_ = true;
-        return -1;
+    if (answerBytes_ >= MaxAnswerBytes) {
+        tooLarge_ = true;
+        return false;
     }
+    if (block_.empty()) block_.resize(BlockBytes);
     // libcups's own reads wait for each piece asking the connection's
     // callback; its IPP reader waits once, one poll interval, and takes a
-    // body that comes later for a broken one.
-    http_t* h = link->http_;
+    // body that comes later for a broken one. A read gives what has come,
+    // up to the block's size.
+    const ssize_t n =
+        httpRead2(http_, block_.data(), std::min(block_.size(), MaxAnswerBytes - answerBytes_));
+    ++reads_;
+    if (n <= 0) return false;
+    answerBytes_ += size_t(n);
+    blockEnd_ = size_t(n);
+    return true;
+}
+
+ssize_t Link::readBody(void* self, ipp_uchar_t* buffer, size_t length) {
+    auto* link = static_cast<Link*>(self);
     size_t got = 0;
-    while (got < length && httpGetState(h) != HTTP_STATE_WAITING) {
-        const ssize_t n = httpRead2(h, reinterpret_cast<char*>(buffer) + got, length - got);
-        if (n <= 0) break;
-        got += size_t(n);
+    while (got < length) {
+        if (link->blockAt_ == link->blockEnd_ && !link->fill()) break;
+        const size_t n = std::min(length - got, link->blockEnd_ - link->blockAt_);
+        std::memcpy(buffer + got, link->block_.data() + link->blockAt_, n);
+        link->blockAt_ += n;
+        got += n;
     }
-    link->answerBytes_ += got;
     return got > 0 ? ssize_t(got) : -1;
 }
 
@@ -378,6 +417,8 @@ ipp_t* Link::message() {
     ipp_state_t state = IPP_STATE_ERROR;
     while (response && (state = ippReadIO(this, &readBody, 1, nullptr, response)) != IPP_STATE_DATA)
         if (state == IPP_STATE_ERROR) break;
+    lastReads = reads_;
+    lastBytes = answerBytes_;
     if (state == IPP_STATE_DATA) {
         ippAnswer_ = true;
         status_ = ippGetStatusCode(response);
@@ -385,7 +426,8 @@ ipp_t* Link::message() {
         message_ = QString::fromUtf8(m ? ippGetString(m, 0, nullptr) : ippErrorString(status_));
         return response;
     }
-    ippDelete(response);
+    ippDelete(unfinished_);
+    unfinished_ = response;
     if (!gaveUp_ && !tooLarge_) cutOff_ = true;
     note(HTTP_STATUS_ERROR);
     // Nothing more is read on it.
@@ -394,6 +436,7 @@ ipp_t* Link::message() {
 }
 
 Reach Link::reach() const {
+    if (unknownName_) return Reach::UnknownName;
     if (!http_ && !cutOff_) return notRunning_ ? Reach::NotRunning : Reach::Silent;
     const http_status_t h = http_ ? httpGetStatus(http_) : HTTP_STATUS_ERROR;
     if (h == HTTP_STATUS_UNAUTHORIZED || h == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED ||
@@ -409,6 +452,8 @@ QString Link::reason(const QString& printer) const {
     switch (reach()) {
         case Reach::NotRunning:
             return noServer();
+        case Reach::UnknownName:
+            return unknownServer(address_.name());
         case Reach::Silent:
             return silentServer();
         case Reach::Broken:
@@ -454,5 +499,7 @@ QString refusalReason(const QString& printer, ipp_status_t status, const QString
 }
 
 int exchangesRunning() { return linksOpen; }
+
+AnswerReads lastAnswerReads() { return {lastReads, lastBytes}; }
 
 }  // namespace print::cups

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/print/CupsQueue.h"
 
@@ -55,6 +56,10 @@ class Link {
     // Sends the request (which it frees) and reads the answer; nullptr when
     // no answer came whole.
     ipp_t* exchange(ipp_t* request, const char* resource);
+    // What was read of the last answer that did not come whole (cut off,
+    // refused for its size, late); nullptr for none. Kept until the next
+    // request.
+    ipp_t* unfinished() const { return unfinished_; }
     // The PDF document of job `id` on the queue, sent in pieces: each step
     // gives HTTP_STATUS_CONTINUE while all goes well; the end reads the
     // answer to it, nullptr when none came whole. No byte of it goes out
@@ -87,7 +92,12 @@ class Link {
 
   private:
     static int goOn(http_t* http, void* self);
+    // The IPP reader asks for a few bytes at a time: it is served from the
+    // connection's own block, which is filled by one read of the socket.
     static ssize_t readBody(void* self, ipp_uchar_t* buffer, size_t length);
+    // The next block of the answer's body; false at its end, or when no
+    // more came, or when it would pass the largest answer taken.
+    bool fill();
     // A connection of its own, made within what is left of the exchange;
     // the login libcups gave on the last one is kept.
     bool open();
@@ -117,10 +127,15 @@ class Link {
     http_t* http_ = nullptr;
     std::atomic<bool> gaveUp_{false};
     bool notRunning_ = false;  // nothing listened at the address
+    bool unknownName_ = false;  // the server's name was not found
     bool cutOff_ = false;      // an answer ended before its end, or no new connection came
     bool ippAnswer_ = false;
     bool tooLarge_ = false;   // the last answer was refused for its size
     size_t answerBytes_ = 0;  // of the answer being read
+    int reads_ = 0;           // reads of the socket for it
+    std::vector<char> block_;
+    size_t blockAt_ = 0, blockEnd_ = 0;  // what of the block is still to be served
+    ipp_t* unfinished_ = nullptr;
     QString early_;           // the server's answer to a document's head, before it
     ipp_status_t status_ = IPP_STATUS_OK;
     QString message_;  // the server's word on status_
@@ -135,6 +150,14 @@ class Link {
     int watched_ = -1;
     std::thread watcher_;
 };
+
+// Test hook: how many reads of the socket the last answer read (whole or
+// not) took, and its bytes; each read is one wait for data and one receive.
+struct AnswerReads {
+    int reads = 0;
+    size_t bytes = 0;
+};
+AnswerReads lastAnswerReads();
 
 // Why the server refused a request on the printer, as a German sentence;
 // `message` the server's own word on it.

@@ -99,8 +99,6 @@ void readQueues(ipp_t* response, Queues& queues) {
             name = QString::fromUtf8(ippGetString(a, 0, nullptr));
         } else if (key == "printer-type") {
             serverDefault = ippGetInteger(a, 0) & CUPS_PRINTER_DEFAULT;
-        } else if (key == "printer-is-accepting-jobs") {
-            q.accepting = ippGetBoolean(a, 0);
         } else if (key == "orientation-requested-default" && ippGetValueTag(a) == IPP_TAG_ENUM) {
             const int o = ippGetInteger(a, 0);
             q.landscape = o == IPP_ORIENT_LANDSCAPE || o == IPP_ORIENT_REVERSE_LANDSCAPE;
@@ -157,44 +155,114 @@ QString userDefault() {
     return QString();
 }
 
-Queues ask(const Address& address) {
-    Queues q;
-    q.reply.server = address.name();
-    Link link(address);
-    if (!link.connected()) {
-        q.reply.reach = link.reach();
-        q.reply.reason = link.reason(QString());
-        return q;
-    }
-    // One request: libcups's own look-up of destinations asks again after
-    // a failure and overruns the deadline.
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
-    static const char* const wanted[] = {
-        "printer-name",
-        "printer-type",
-        "printer-is-accepting-jobs",
-        "media-default",
-        "media-col-default",
-        "media-col-database",
-        "orientation-requested-default",
-        "media-supported",
-    };
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  int(std::size(wanted)), nullptr, wanted);
+// What the printer choice shows of each queue: no papers, which are the
+// bulk of a queue's attributes.
+const char* const Listed[] = {
+    "printer-name", "printer-type", "media-default", "media-col-default",
+    "orientation-requested-default",
+};
+// What a queue that is printed on tells of itself.
+const char* const Described[] = {
+    "printer-name",      "printer-type",       "media-default",
+    "media-col-default", "media-col-database", "orientation-requested-default",
+    "media-supported",
+};
+
+template <size_t N>
+void want(ipp_t* request, const char* const (&attributes)[N]) {
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(N),
+                  nullptr, attributes);
+}
+
+// One question on the link; its queues go into `q` (none for an IPP
+// refusal). False when no answer came: `q` then says why.
+bool askOn(Link& link, ipp_t* request, Queues& q) {
     ipp_t* response = link.exchange(request, "/");
-    const ipp_status_t status = link.status();
     q.reply.reach = link.reach();
     if (q.reply.reach == Reach::Answered && !response) q.reply.reach = Reach::Silent;
-    // No queue at all is an answer too (not found).
     if (q.answered()) {
-        if (status < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
+        if (link.status() < IPP_STATUS_REDIRECTION_OTHER_SITE) readQueues(response, q);
     } else {
         // An answer without a list counts as none.
         q.reply.reason = link.reach() == Reach::Answered ? silentServer() : link.reason(QString());
     }
     ippDelete(response);
+    return q.answered();
+}
+
+// A link to the server, or nothing when it could not be had: `q` then
+// says why.
+std::unique_ptr<Link> linkFor(const Address& address, Queues& q) {
+    q.reply.server = address.name();
+    auto link = std::make_unique<Link>(address);
+    if (link->connected()) return link;
+    q.reply.reach = link->reach();
+    q.reply.reason = link->reason(QString());
+    return nullptr;
+}
+
+Queues ask(const Address& address) {
+    Queues q;
+    std::unique_ptr<Link> link = linkFor(address, q);
+    if (!link) return q;
+    // One request: libcups's own look-up of destinations asks again after
+    // a failure and overruns the deadline. No queue at all is an answer
+    // too (not found).
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    want(request, Listed);
+    askOn(*link, request, q);
     const QString own = userDefault();
     if (!own.isEmpty() && q.info.contains(queueName(own))) q.defaultName = queueName(own);
+    return q;
+}
+
+// The request for what the queue tells of itself.
+ipp_t* describe(const QString& queue) {
+    ipp_t* request = queueRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, queue.toUtf8());
+    want(request, Described);
+    return request;
+}
+
+Queues askQueue(const Address& address, const QString& printer) {
+    Queues q;
+    std::unique_ptr<Link> link = linkFor(address, q);
+    if (link) askOn(*link, describe(queueName(printer)), q);
+    return q;
+}
+
+// The default queue alone, each question on the one link within its
+// deadline: the user's own where the server has it, else the server's
+// default, else its first queue; none when it has no queue.
+Queues askDefault(const Address& address) {
+    Queues q;
+    std::unique_ptr<Link> link = linkFor(address, q);
+    if (!link) return q;
+    // Each next question starts from nothing.
+    auto anew = [&] {
+        q = Queues();
+        q.reply.server = address.name();
+    };
+    const QString own = queueName(userDefault());
+    if (!own.isEmpty()) {
+        if (!askOn(*link, describe(own), q)) return q;
+        if (q.info.contains(own)) {
+            q.defaultName = own;
+            return q;
+        }
+    }
+    anew();
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+    want(request, Described);
+    if (!askOn(*link, request, q)) return q;
+    if (!q.names.isEmpty()) {
+        q.defaultName = q.names.first();
+        return q;
+    }
+    anew();
+    request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "limit", 1);
+    want(request, Described);
+    askOn(*link, request, q);
     return q;
 }
 
@@ -316,6 +384,15 @@ Queues queues() {
     return silent;
 }
 
+Queues queue(const QString& printer) {
+    if (std::optional<Queues> q = offThread<Queues>(
+            [printer](const Address& a) { return askQueue(a, printer); }))
+        return *q;
+    Queues silent;
+    silent.reply = noAnswer();
+    return silent;
+}
+
 struct QueuesQuestion::State {
     std::mutex m;
     bool done = false;
@@ -325,7 +402,7 @@ struct QueuesQuestion::State {
     std::chrono::steady_clock::time_point answered;
 };
 
-QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer)
+QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer, Asked asked)
     : state_(std::make_shared<State>()), receiver_(std::make_unique<QObject>()) {
     state_->receiver = receiver_.get();
     QObject* receiver = receiver_.get();
@@ -336,8 +413,8 @@ QueuesQuestion::QueuesQuestion(std::function<void(const Queues&)> answer)
         QMetaObject::invokeMethod(
             receiver, [answer, q] { answer(q); }, Qt::QueuedConnection);
     };
-    std::thread([state = state_, address = Address::here(), deliver = std::move(deliver)] {
-        const Queues q = ask(address);
+    std::thread([state = state_, address = Address::here(), deliver = std::move(deliver), asked] {
+        const Queues q = asked == Asked::Default ? askDefault(address) : ask(address);
         std::lock_guard<std::mutex> lock(state->m);
         state->answer = q;
         state->done = true;
@@ -385,6 +462,12 @@ QString wayOut() {
 QString silentServer() { return QStringLiteral("Der Druckdienst antwortet nicht. ") + wayOut(); }
 
 QString noServer() { return QStringLiteral("Es läuft kein Druckdienst"); }
+
+QString unknownServer(const QString& server) {
+    return QStringLiteral("Der Druckdienst „%1“ ist nicht zu finden: sein Name ist nicht bekannt. ")
+               .arg(server) +
+           wayOut();
+}
 
 QString brokenOff() {
     return QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");

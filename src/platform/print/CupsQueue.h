@@ -24,6 +24,7 @@ constexpr int AnswerMs = 2500;
 enum class Reach {
     Answered,
     NotRunning,  // nothing listens at its address: no print server runs
+    UnknownName, // its name is not known: no address was found for it
     Silent,      // it gave no answer in time, or could not be reached
     Broken,      // the connection broke off before the answer was whole
     Login,       // it asks for a login, which the program cannot give
@@ -49,7 +50,6 @@ struct Media {
 
 // What a queue says of itself.
 struct QueueInfo {
-    bool accepting = true;
     Media defaultMedia;      // width 0: it names none
     bool landscape = false;  // its own default orientation
     QList<Media> media;      // the fixed sizes it offers
@@ -62,7 +62,8 @@ struct QueueInfo {
     std::optional<Media> find(int width, int length) const;
 };
 
-// The print server's answer to "which queues are there?".
+// The print server's answer to "which queues are there?", or about one
+// queue.
 struct Queues {
     Reply reply;                     // how the server met the question
     QStringList names;               // in the server's order, "name/instance" for an instance
@@ -76,15 +77,28 @@ struct Queues {
 };
 
 // Asks the server of the calling thread now and waits for the answer, at
-// most AnswerMs; one that did not come in time says so (Silent).
+// most AnswerMs; one that did not come in time says so (Silent). The list
+// says of each queue what the printer choice shows: its name, its default
+// paper and orientation, and which one is the default; not its papers.
 Queues queues();
+// What the queue of the printer says of itself, its papers with it; asked
+// of that queue alone, waiting as queues() does. Its name is the only one
+// listed when the server has it.
+Queues queue(const QString& printer);
 
-// The same question, asked without waiting: `answer` runs on the calling
-// thread's event loop once the answer is there, never after the question is
-// gone.
+// What a question without waiting asks for.
+enum class Asked {
+    List,     // as queues()
+    Default,  // the default queue as queue() tells of it: the user's own
+              // where the server has it, else the server's, else its first
+};
+
+// A question asked without waiting: `answer` runs on the calling thread's
+// event loop once the answer is there, never after the question is gone.
 class QueuesQuestion {
   public:
-    explicit QueuesQuestion(std::function<void(const Queues&)> answer);
+    explicit QueuesQuestion(std::function<void(const Queues&)> answer,
+                            Asked asked = Asked::List);
     ~QueuesQuestion();
     QueuesQuestion(const QueuesQuestion&) = delete;
     QueuesQuestion& operator=(const QueuesQuestion&) = delete;
@@ -115,6 +129,9 @@ QString queueName(const QString& printer);
 QString silentServer();
 // "Es läuft kein Druckdienst": nothing listens at the server's address.
 QString noServer();
+// The server's name `server` ("name:port") is not known, with the way to
+// print without it.
+QString unknownServer(const QString& server);
 // "Die Verbindung zum Druckdienst brach während der Übergabe ab; ": the
 // start of what is said of a print whose connection broke off.
 QString brokenOff();

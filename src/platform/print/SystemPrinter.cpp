@@ -81,7 +81,7 @@ SystemPrinter::~SystemPrinter() {
 void SystemPrinter::ask() {
     pending_ = true;
     question_ = std::make_unique<cups::QueuesQuestion>(
-        [this](const cups::Queues& answer) { answerCame(answer); });
+        [this](const cups::Queues& answer) { answerCame(answer); }, cups::Asked::Default);
 }
 
 void SystemPrinter::answerCame(const cups::Queues& answer) {
@@ -146,7 +146,7 @@ void SystemPrinter::open(const QString& name, const cups::Queues* answer) {
     cups::Queues asked;
     if (!answer) {
         ++waiting_;
-        asked = cups::queues();
+        asked = cups::queue(name);
         --waiting_;
         if (!asked.answered()) err::raise(err::PrinterError, asked.reply.reason);
         answer = &asked;

@@ -186,6 +186,13 @@ ZelDrucker::ZelDrucker()
                     "Es läuft kein Druckdienst. Die anderen Drucker stehen erst "
                     "wieder zur Wahl, wenn er läuft.");
                 break;
+            case print::cups::Reach::UnknownName:
+                warum = QStringLiteral(
+                            "Der Druckdienst „%1“ ist nicht zu finden: sein Name ist nicht "
+                            "bekannt. Die anderen Drucker stehen erst wieder zur Wahl, wenn er "
+                            "gefunden wird.")
+                            .arg(antwort.server);
+                break;
             case print::cups::Reach::Broken:
                 warum = QStringLiteral(
                     "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst "
