@@ -36,6 +36,7 @@
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
 #include "platform/print/CupsJob.h"
+#include "platform/print/CupsLink.h"
 #include "platform/print/CupsQueue.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
@@ -880,6 +881,72 @@ QByteArray auftragsPapier(int id) {
     return name;
 }
 
+// A queue as a print server with many tells of itself: twenty papers, each
+// with an office laser's border, A4 its default. It tells what the request
+// asks for (all of it with `alles`, as a server that ignores the question).
+void queueAngaben(ipp_t* r, ipp_t* anfrage, const QByteArray& name, bool standard, bool alles) {
+    ipp_attribute_t* gefragt = ippFindAttribute(anfrage, "requested-attributes", IPP_TAG_KEYWORD);
+    const auto will = [&](const char* was) {
+        return alles || !gefragt || ippContainsString(gefragt, "all") ||
+               ippContainsString(gefragt, was);
+    };
+    static const char* const papiere[] = {
+        "iso_a3_297x420mm",   "iso_a4_210x297mm",   "iso_a5_148x210mm",
+        "iso_a6_105x148mm",   "iso_b4_250x353mm",   "iso_b5_176x250mm",
+        "iso_c4_229x324mm",   "iso_c5_162x229mm",   "iso_c6_114x162mm",
+        "iso_dl_110x220mm",   "na_letter_8.5x11in", "na_legal_8.5x14in",
+        "na_ledger_11x17in",  "jis_b4_257x364mm",   "jis_b5_182x257mm",
+        "na_invoice_5.5x8.5in", "om_folio_210x330mm", "na_executive_7.25x10.5in",
+        "na_number-10_4.125x9.5in", "na_monarch_3.875x7.5in",
+    };
+    const auto papier = [](const char* pwg) {
+        const pwg_media_t* p = pwgMediaForPWG(pwg);
+        ipp_t* groesse = ippNew();
+        ippAddInteger(groesse, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", p->width);
+        ippAddInteger(groesse, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", p->length);
+        ipp_t* c = ippNew();
+        ippAddCollection(c, IPP_TAG_ZERO, "media-size", groesse);
+        ippDelete(groesse);
+        for (const char* rand : {"media-left-margin", "media-right-margin"})
+            ippAddInteger(c, IPP_TAG_ZERO, IPP_TAG_INTEGER, rand, 635);
+        for (const char* rand : {"media-top-margin", "media-bottom-margin"})
+            ippAddInteger(c, IPP_TAG_ZERO, IPP_TAG_INTEGER, rand, 1270);
+        ippAddString(c, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-source", nullptr, "main");
+        ippAddString(c, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-type", nullptr, "stationery");
+        return c;
+    };
+    ippAddSeparator(r);
+    if (will("printer-name"))
+        ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.constData());
+    if (will("printer-type"))
+        ippAddInteger(r, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type",
+                      CUPS_PRINTER_LOCAL | (standard ? CUPS_PRINTER_DEFAULT : 0));
+    if (will("printer-is-accepting-jobs"))
+        ippAddBoolean(r, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
+    if (will("media-default"))
+        ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr, papiere[1]);
+    if (will("media-col-default")) {
+        ipp_t* c = papier(papiere[1]);
+        ippAddCollection(r, IPP_TAG_PRINTER, "media-col-default", c);
+        ippDelete(c);
+    }
+    if (will("media-col-database")) {
+        std::vector<const ipp_t*> db;
+        for (const char* p : papiere) db.push_back(papier(p));
+        ippAddCollections(r, IPP_TAG_PRINTER, "media-col-database", int(db.size()), db.data());
+        for (const ipp_t* c : db) ippDelete(const_cast<ipp_t*>(c));
+    }
+    if (will("media-supported"))
+        ippAddStrings(r, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-supported",
+                      int(std::size(papiere)), nullptr, papiere);
+}
+
+// The queue a request names by its printer-uri.
+QByteArray queueDerAnfrage(ipp_t* a) {
+    ipp_attribute_t* u = ippFindAttribute(a, "printer-uri", IPP_TAG_URI);
+    return u ? QByteArray(ippGetString(u, 0, nullptr)).split('/').last() : QByteArray();
+}
+
 // Runs `beim` when a message with this text is asked, before it is answered.
 std::function<void(const QString&)> beiMeldung;
 class Dialoge : public ui::ScriptedDialogs {
@@ -917,6 +984,13 @@ class TestCupsDruck : public QObject {
         frist.start(FristMs);
         a->trigger();
         QVERIFY2(!abgelaufen, qPrintable(a->objectName() + QStringLiteral(" kam nicht zurück")));
+    }
+    // The program started anew, asking the print server as a start does.
+    void neuStarten() {
+        k.reset();
+        modulLeeren();
+        print::forgetSystemPrinter();
+        k = fensterAuf(*d, true);
     }
     QAction* eintrag(const char* name) { return k->findChild<QAction*>(QString::fromUtf8(name)); }
     void drucker(const QString& queue) {
@@ -1351,10 +1425,7 @@ class TestCupsDruck : public QObject {
         {
             StummerDienst dienst(false);
             AndererDienst anderer(dienst.adresse());
-            k.reset();
-            modulLeeren();
-            print::forgetSystemPrinter();
-            k = fensterAuf(*d, true);
+            neuStarten();
             QVERIFY(k);
             print::Printer().DeviceName();
         }
@@ -1785,10 +1856,7 @@ class TestCupsDruck : public QObject {
             StummerDienst weg(false);
             AndererDienst anderer(weg.adresse());
             if (start) {
-                k.reset();
-                modulLeeren();
-                print::forgetSystemPrinter();
-                k = fensterAuf(*d, true);
+                neuStarten();
                 QVERIFY(k);
             }
             waehlen(k->MnuDruckStatZielPrinter);
@@ -1834,10 +1902,7 @@ class TestCupsDruck : public QObject {
             StummerDienst stumm(true);
             Schweiger zaehler(stumm.adresse().split(':').last().toInt());
             AndererDienst anderer(zaehler.adresse());
-            k.reset();
-            modulLeeren();
-            print::forgetSystemPrinter();
-            k = fensterAuf(*d, true);
+            neuStarten();
             QVERIFY(k);
             dialoge->answerMessage(ui::Answer::Ok);  // the server does not answer
             const QStringList namen = druckerwahl(nullptr, print::PdfPrinterName);
@@ -1896,10 +1961,7 @@ class TestCupsDruck : public QObject {
         const QString fehler =
             QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: ");
         if (weg == QStringLiteral("Start und Druck")) {
-            k.reset();
-            modulLeeren();
-            print::forgetSystemPrinter();
-            k = fensterAuf(*d, true);
+            neuStarten();
             QVERIFY(k);
             // The start's question for the default printer has ended.
             QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, 5000);
@@ -1991,8 +2053,17 @@ class TestCupsDruck : public QObject {
         QTest::newRow("Erfolg vor dem Dokument") << true << "IPP-OK" << 0 << 0 << abgelehnt
                                                  << beendet.arg(QStringLiteral("successful-ok"))
                                                  << 42;
+        // Every HTTP status is told as it came, unless it has a sentence of
+        // its own about the printer.
+        for (const char* s : {"500 Internal Server Error", "417 Expectation Failed",
+                              "400 Bad Request"})
+            QTest::addRow("%s vor dem Dokument", s)
+                << true << QString::fromLatin1(s).left(3) << 0 << 0 << abgelehnt
+                << beendet.arg(QString::fromLatin1(s)) << 42;
         QTest::newRow("nicht verfügbar vor dem Dokument")
             << true << "503" << 0 << 0 << abgelehnt << randlos + " ist nicht erreichbar" << 42;
+        QTest::newRow("nicht gefunden vor dem Dokument")
+            << true << "404" << 0 << 0 << abgelehnt << randlos + " ist nicht mehr vorhanden" << 42;
         QTest::newRow("IPP-Ablehnung vor dem Dokument")
             << true << "IPP" << 0 << 0 << abgelehnt
             << randlos + " hat den Druckauftrag abgelehnt (Format unbekannt)" << 42;
@@ -2099,20 +2170,42 @@ class TestCupsDruck : public QObject {
     // that much where it comes in pieces. The message says that the server's
     // answer was too large. A job the refused answer may have made is looked
     // up and cancelled: after Create-Job by its name, after the document by
-    // its id (it has no document).
+    // its id (it has no document). So is the lookup's answer: after the
+    // document nobody knows then whether the job prints, and the job
+    // Create-Job's answer named is cancelled by that id when the jobs could
+    // not be listed.
     void uebergrosseAntworten_data() {
         QTest::addColumn<int>("op");      // the operation whose answer is too large
         QTest::addColumn<bool>("laenge");  // it says its length; else it comes in pieces
+        QTest::addColumn<int>("nachfrage");  // a lookup whose answer is too large too; 0: none
         QTest::addColumn<int>("abgebrochen");  // the job cancelled
-        QTest::newRow("Create-Job, Länge angesagt") << int(IPP_OP_CREATE_JOB) << true << 43;
-        QTest::newRow("Send-Document, Länge angesagt") << int(IPP_OP_SEND_DOCUMENT) << true << 42;
-        QTest::newRow("Send-Document, in Stücken") << int(IPP_OP_SEND_DOCUMENT) << false << 42;
-        QTest::newRow("Druckerliste, Länge angesagt") << int(IPP_OP_CUPS_GET_PRINTERS) << true << 0;
+        QTest::addColumn<int>("ergebnis");
+        QTest::addColumn<QString>("grund");  // empty: the answer was too large
+        const int abgelehnt = int(print::JobOutcome::Refused);
+        QTest::newRow("Create-Job, Länge angesagt")
+            << int(IPP_OP_CREATE_JOB) << true << 0 << 43 << abgelehnt << QString();
+        QTest::newRow("Send-Document, Länge angesagt")
+            << int(IPP_OP_SEND_DOCUMENT) << true << 0 << 42 << abgelehnt << QString();
+        QTest::newRow("Send-Document, in Stücken")
+            << int(IPP_OP_SEND_DOCUMENT) << false << 0 << 42 << abgelehnt << QString();
+        QTest::newRow("Druckerliste, Länge angesagt")
+            << int(IPP_OP_CUPS_GET_PRINTERS) << true << 0 << 0 << abgelehnt << QString();
+        QTest::newRow("Create-Job in Stücken, Suche nach dem Namen")
+            << int(IPP_OP_CREATE_JOB) << false << int(IPP_OP_GET_JOBS) << 42 << abgelehnt
+            << QString();
+        QTest::newRow("Nachfrage nach dem Dokument, Länge angesagt")
+            << int(IPP_OP_GET_JOB_ATTRIBUTES) << true << 0 << 0
+            << int(print::JobOutcome::Unknown)
+            << "Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen; ob der "
+               "Auftrag gedruckt wird, ist nicht bekannt.";
     }
     void uebergrosseAntworten() {
         QFETCH(int, op);
         QFETCH(bool, laenge);
+        QFETCH(int, nachfrage);
         QFETCH(int, abgebrochen);
+        QFETCH(int, ergebnis);
+        QFETCH(QString, grund);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
         const QString zuGross = QStringLiteral(
             "Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen. Um ohne ihn zu "
@@ -2120,7 +2213,7 @@ class TestCupsDruck : public QObject {
         // The usual answer, made larger than any real one: announced (the
         // head and a little of the body, the rest never comes) or sent in
         // pieces, all of it.
-        const auto uebergross = [laenge](ipp_t* a) {
+        const auto uebergross = [](ipp_t* a, bool laenge) {
             const QByteArray gross = ippAntwort(a, IPP_STATUS_OK, 42, [](ipp_t* r) {
                 const QByteArray info(30000, 'i');
                 for (int i = 0; i < 310; ++i)
@@ -2147,12 +2240,16 @@ class TestCupsDruck : public QObject {
         Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
             if (!a) return GanzLesen;
             const ipp_op_t jetzt = ippGetOperation(a);
+            // The lookup after the document follows its unclear end: a hang-up.
+            if (jetzt == IPP_OP_SEND_DOCUMENT && op == IPP_OP_GET_JOB_ATTRIBUTES)
+                return QByteArray();
+            if (jetzt == ipp_op_t(nachfrage)) return uebergross(a, true);
             if (jetzt == ipp_op_t(op)) {
                 if (jetzt == IPP_OP_CREATE_JOB) {
                     std::lock_guard<std::mutex> lock(m);
                     name = auftragsName(a);
                 }
-                return uebergross(a);
+                return uebergross(a, laenge);
             }
             switch (jetzt) {
                 case IPP_OP_CREATE_JOB: {
@@ -2180,22 +2277,22 @@ class TestCupsDruck : public QObject {
         AndererDienst anderer(dienst.adresse());
         QElapsedTimer uhr;
         uhr.start();
-        QString grund;
+        QString gesagt;
         if (op == IPP_OP_CUPS_GET_PRINTERS) {
             const print::cups::Queues q = print::cups::queues();
             QVERIFY(!q.answered());
             QCOMPARE(q.reply.reach, print::cups::Reach::TooLarge);
-            grund = q.reply.reason;
+            gesagt = q.reply.reason;
         } else {
             const print::cups::Delivery d = print::cups::deliver(
                 auftragsDatei(), {Randlos, "iso_a4_210x297mm", false, QStringLiteral("Zelvon")});
-            QCOMPARE(d.outcome, print::JobOutcome::Refused);
-            QCOMPARE(d.jobId, 0);
-            grund = d.reason;
+            QCOMPARE(int(d.outcome), ergebnis);
+            QCOMPARE(d.jobId, ergebnis == int(print::JobOutcome::Refused) ? 0 : 42);
+            gesagt = d.reason;
         }
         const qint64 dauer = uhr.elapsed();
-        qInfo("ÜBERGROSS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(grund));
-        QCOMPARE(grund, zuGross);
+        qInfo("ÜBERGROSS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(gesagt));
+        QCOMPARE(gesagt, grund.isEmpty() ? zuGross : grund);
         // Not waited for to any deadline.
         QVERIFY2(dauer < print::cups::AnswerMs - 500, qPrintable(QString::number(dauer)));
         auto abgebrocheneAuftraege = [&] {
@@ -2205,6 +2302,103 @@ class TestCupsDruck : public QObject {
         const QList<int> erwartet = abgebrochen ? QList<int>{abgebrochen} : QList<int>();
         QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
+    }
+
+    // A print server with 500 queues, each with twenty papers: the printer
+    // choice lists them all and a print reaches the queue chosen, or the
+    // default queue after a start, without the error message, each answer
+    // read in blocks; a print on the default queue does not ask for the
+    // list. So it is when the server sends every queue's papers with the
+    // list, whatever it was asked for (an answer of about 3 MB).
+    void vieleQueues_data() {
+        QTest::addColumn<bool>("alles");  // the server ignores what it is asked for
+        QTest::addColumn<bool>("start");  // the program starts on it and prints on its default
+        QTest::newRow("Druckerwahl") << false << false;
+        QTest::newRow("Druckerwahl, Dienst schickt alles") << true << false;
+        QTest::newRow("Start, Standarddrucker") << true << true;
+    }
+    void vieleQueues() {
+        QFETCH(bool, alles);
+        QFETCH(bool, start);
+        constexpr int Anzahl = 500;
+        const QByteArray standard = "Q-500", gewaehlt = "Q-250";
+        auto name = [](int i) { return "Q-" + QByteArray::number(i).rightJustified(3, '0'); };
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        std::mutex m;
+        QList<QByteArray> auftraege;  // the queue of each job whose document came whole
+        QMap<ipp_op_t, int> fragen;
+        Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
+            if (!a) return GanzLesen;
+            const ipp_op_t op = ippGetOperation(a);
+            {
+                std::lock_guard<std::mutex> lock(m);
+                ++fragen[op];
+            }
+            switch (op) {
+                case IPP_OP_CUPS_GET_PRINTERS:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        for (int i = 1; i <= Anzahl; ++i)
+                            queueAngaben(r, a, name(i), name(i) == standard, alles);
+                    });
+                case IPP_OP_CUPS_GET_DEFAULT:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        queueAngaben(r, a, standard, true, alles);
+                    });
+                case IPP_OP_GET_PRINTER_ATTRIBUTES:
+                    return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
+                        const QByteArray q = queueDerAnfrage(a);
+                        queueAngaben(r, a, q, q == standard, alles);
+                    });
+                case IPP_OP_CREATE_JOB:
+                    return ippAntwort(a, IPP_STATUS_OK, 7);
+                case IPP_OP_SEND_DOCUMENT: {
+                    std::lock_guard<std::mutex> lock(m);
+                    auftraege << queueDerAnfrage(a);
+                    return ippAntwort(a, IPP_STATUS_OK, 7);
+                }
+                default:
+                    return ippAntwort(a, IPP_STATUS_OK);
+            }
+        });
+        print::cups::AnswerReads gelesen;
+        {
+            AndererDienst anderer(dienst.adresse());
+            if (start) {
+                neuStarten();
+                QVERIFY(k);
+            } else {
+                // The list alone, for its reads.
+                const print::cups::Queues q = print::cups::queues();
+                gelesen = print::cups::lastAnswerReads();
+                QCOMPARE(q.names.size(), Anzahl);
+                QCOMPARE(q.defaultName, QString::fromLatin1(standard));
+                QString vorgewaehlt;
+                const QStringList namen =
+                    druckerwahl(&vorgewaehlt, QString::fromLatin1(gewaehlt));
+                QCOMPARE(namen.size(), Anzahl + 1);
+                QCOMPARE(namen.first(), QStringLiteral("Q-001"));
+                QCOMPARE(namen.last(), print::PdfPrinterName);
+            }
+            waehlen(k->MnuDruckStatZielPrinter);
+            waehlen(eintrag("MnuDruckStatAlle"));
+            QCOMPARE(dialoge->messages(), QStringList());
+            QCOMPARE(print::Printer().DeviceName(), QString::fromLatin1(start ? standard : gewaehlt));
+        }
+        std::lock_guard<std::mutex> lock(m);
+        QCOMPARE(auftraege, QList<QByteArray>{start ? standard : gewaehlt});
+        qInfo("VIELE QUEUES | %s | Liste %zu Bytes in %d Lesevorgängen | Fragen %d Liste, %d "
+              "Standard, %d Queue",
+              QTest::currentDataTag(), gelesen.bytes, gelesen.reads,
+              fragen.value(IPP_OP_CUPS_GET_PRINTERS), fragen.value(IPP_OP_CUPS_GET_DEFAULT),
+              fragen.value(IPP_OP_GET_PRINTER_ATTRIBUTES));
+        if (start) QCOMPARE(fragen.value(IPP_OP_CUPS_GET_PRINTERS), 0);
+        if (alles && !start) {
+            // Read in blocks, at most 64 reads a megabyte: a read for every
+            // field of the message took about 250,000.
+            QVERIFY2(gelesen.bytes > 1000000, qPrintable(QString::number(gelesen.bytes)));
+            QVERIFY2(gelesen.reads <= int(gelesen.bytes / 16384),
+                     qPrintable(QString::number(gelesen.reads)));
+        }
     }
 
     // An answer whose body comes apart from its head is read until the
@@ -2667,17 +2861,45 @@ class TestCupsDruck : public QObject {
     // A print server that resets every connection: the printer choice and a
     // print on the printer in use say at once that the connection broke,
     // not that the server does not answer.
-    void zurueckgesetzt_data() {
+    // A server that resets every connection, and one whose name nobody
+    // knows (".invalid" is never a name; the resolver here says so at once):
+    // the printer choice and a print say so at once, not at the deadline
+    // (2.5 s), the unknown name naming the server and the way out.
+    void keineVerbindung_data() {
         QTest::addColumn<bool>("wahl");  // the printer choice; else a print
-        QTest::newRow("Druckerwahl") << true;
-        QTest::newRow("Druck") << false;
+        QTest::addColumn<bool>("unbekannt");  // the server's name is not known
+        QTest::addColumn<QString>("meldung");
+        const QString fehler =
+            QStringLiteral("Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: ");
+        QTest::newRow("zurückgesetzt, Druckerwahl")
+            << true << false
+            << "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst wieder "
+               "zur Wahl, wenn er antwortet.";
+        QTest::newRow("zurückgesetzt, Druck")
+            << false << false
+            << fehler + "Die Verbindung zum Druckdienst brach während der Übergabe ab; der "
+                        "Auftrag wird nicht gedruckt.";
+        const QString name = QStringLiteral(
+            "Der Druckdienst „kein-druckdienst.invalid:631“ ist nicht zu finden: sein Name ist "
+            "nicht bekannt. ");
+        QTest::newRow("Name unbekannt, Druckerwahl")
+            << true << true
+            << name + "Die anderen Drucker stehen erst wieder zur Wahl, wenn er gefunden wird.";
+        QTest::newRow("Name unbekannt, Druck")
+            << false << true
+            << fehler + name +
+                   "Um ohne ihn zu drucken, unter Einstellungen → „Drucker wechseln“ den "
+                   "Drucker „PDF-Datei“ wählen.";
     }
-    void zurueckgesetzt() {
+    void keineVerbindung() {
         QFETCH(bool, wahl);
+        QFETCH(bool, unbekannt);
+        QFETCH(QString, meldung);
         drucker(Randlos);
         {
             Kleindienst dienst([](const QByteArray&, ipp_t*) { return Zuruecksetzen; });
-            AndererDienst anderer(dienst.adresse());
+            AndererDienst anderer(unbekannt ? QByteArray("kein-druckdienst.invalid:631")
+                                            : dienst.adresse());
             dialoge->answerMessage(ui::Answer::Ok);
             QElapsedTimer uhr;
             uhr.start();
@@ -2686,21 +2908,16 @@ class TestCupsDruck : public QObject {
                 const QStringList namen = druckerwahl(&gewaehlt);
                 QCOMPARE(namen, (QStringList{Randlos, print::PdfPrinterName}));
                 QCOMPARE(gewaehlt, Randlos);
-                QCOMPARE(dialoge->messages(),
-                         QStringList{"Die Verbindung zum Druckdienst brach ab. Die anderen "
-                                     "Drucker stehen erst wieder zur Wahl, wenn er antwortet."});
             } else {
                 waehlen(k->MnuDruckStatZielPrinter);
                 waehlen(eintrag("MnuDruckStatAlle"));
-                QCOMPARE(dialoge->messages(),
-                         QStringList{"Beim Drucken ist ein Fehler aufgetreten!\r\n482 - "
-                                     "Druckerfehler: Die Verbindung zum Druckdienst brach "
-                                     "während der Übergabe ab; der Auftrag wird nicht gedruckt."});
             }
+            QCOMPARE(dialoge->messages(), QStringList{meldung});
             // At once, not at the deadline (2.5 s): room for a busy machine.
             const qint64 dauer = uhr.elapsed();
+            qInfo("KEINE VERBINDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
             QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
-            QVERIFY(dienst.anfragen() > 0);
+            QCOMPARE(dienst.anfragen() > 0, !unbekannt);
         }
         drucker(Randlos);
     }

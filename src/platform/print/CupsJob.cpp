@@ -33,10 +33,17 @@ struct Shared {
 // long: it gives up itself a little after AnswerMs.
 constexpr int StalledMs = AnswerMs + 1000;
 
+// The job id an answer names; 0 for none.
+int jobIdOf(ipp_t* answer) {
+    ipp_attribute_t* a = ippFindAttribute(answer, "job-id", IPP_TAG_INTEGER);
+    return a ? ippGetInteger(a, 0) : 0;
+}
+
 // Create-Job on the connection itself: libcups's own asks the server for
 // the destination first, on a connection without a deadline. The job's id,
-// 0 for none.
-int createJob(Link& link, const QByteArray& queue, const JobTicket& t) {
+// 0 for none; `seen`, the id named in what was read of an answer that did
+// not come whole.
+int createJob(Link& link, const QByteArray& queue, const JobTicket& t, int& seen) {
     cups_option_t* options = nullptr;
     int n = 0;
     if (!t.media.isEmpty()) n = cupsAddOption("media", t.media.constData(), n, &options);
@@ -51,10 +58,9 @@ int createJob(Link& link, const QByteArray& queue, const JobTicket& t) {
     cupsEncodeOptions2(request, n, options, IPP_TAG_JOB);
     cupsFreeOptions(n, options);
     ipp_t* response = link.exchange(request, ("/printers/" + queue).constData());
-    int id = 0;
-    if (ipp_attribute_t* a = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-        id = ippGetInteger(a, 0);
+    const int id = jobIdOf(response);
     ippDelete(response);
+    seen = jobIdOf(link.unfinished());
     return id;
 }
 
@@ -110,8 +116,10 @@ ipp_t* jobRequest(ipp_op_t op, const QByteArray& queue) {
 }
 
 // Asks the server, on a connection of its own, what became of job `id`;
-// `broken` is set when that connection broke off.
-JobFate askFate(const Address& address, const QByteArray& queue, int id, bool& broken) {
+// `broken` is set when that connection broke off, `tooLarge` when its
+// answer was refused for its size.
+JobFate askFate(const Address& address, const QByteArray& queue, int id, bool& broken,
+                bool& tooLarge) {
     Link link(address);
     if (!link.connected()) return JobFate::Unknown;
     ipp_t* request = jobRequest(IPP_OP_GET_JOB_ATTRIBUTES, queue);
@@ -122,17 +130,20 @@ JobFate askFate(const Address& address, const QByteArray& queue, int id, bool& b
                              : JobFate::Unknown;
     ippDelete(response);
     broken = link.broken();
+    tooLarge = link.reach() == Reach::TooLarge;
     return fate;
 }
 
 // Create-Job went out and its answer did not come: the server may have made
 // the job all the same. It is found among this user's unfinished jobs by its
 // name, which no other job has, and cancelled while it has no document.
-void cancelByName(const Address& address, const QByteArray& queue, const QByteArray& name) {
+// False when the server did not list them.
+bool cancelByName(const Address& address, const QByteArray& queue, const QByteArray& name) {
     QList<int> empty;
+    bool listed = false;
     {
         Link link(address);
-        if (!link.connected()) return;
+        if (!link.connected()) return false;
         ipp_t* request = jobRequest(IPP_OP_GET_JOBS, queue);
         ippAddBoolean(request, IPP_TAG_OPERATION, "my-jobs", 1);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr,
@@ -149,7 +160,8 @@ void cancelByName(const Address& address, const QByteArray& queue, const QByteAr
             id = 0;
             ours = false;
         };
-        if (link.answered())
+        listed = response && link.answered() && link.status() < IPP_STATUS_REDIRECTION_OTHER_SITE;
+        if (listed)
             for (ipp_attribute_t* a = ippFirstAttribute(response); a;
                  a = ippNextAttribute(response)) {
                 const char* n = ippGetName(a);
@@ -167,12 +179,14 @@ void cancelByName(const Address& address, const QByteArray& queue, const QByteAr
         ippDelete(response);
     }
     for (int id : empty) cancelJob(address, queue, id);
+    return listed;
 }
 
 // What is left to do for a hand-over once the user has its outcome.
 struct Leftover {
     int cancel = 0;     // the id of a job made and not sent whole
     bool find = false;  // Create-Job had no answer: the job is looked for
+    int seen = 0;       // the id that answer named as far as it was read
 };
 
 // Why the job does not print: the connection broke off (`broken`), or the
@@ -209,7 +223,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     };
 
     if (s.cancelled) return {JobOutcome::Refused, 0, silentServer(), Reach::Silent};
-    const int id = createJob(link, queue, t);
+    const int id = createJob(link, queue, t, left.seen);
     if (id <= 0) {
         // Only a refusal in the server's own words is sure to have made no
         // job. Any other end may have made one without telling, which has
@@ -269,8 +283,8 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
     const bool broken = !said && !tooLarge && !link.gaveUp() && !s.cancelled;
     const QString why = said || tooLarge ? link.reason(t.printer) : notPrinted(broken);
     if (!step()) return {JobOutcome::Unknown, id, unknown(broken, tooLarge)};
-    bool lookupBroken = false;
-    switch (askFate(address, queue, id, lookupBroken)) {
+    bool lookupBroken = false, lookupTooLarge = false;
+    switch (askFate(address, queue, id, lookupBroken, lookupTooLarge)) {
         case JobFate::Printed:
             return {JobOutcome::Printed, id, QString()};
         case JobFate::Empty:
@@ -285,14 +299,18 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         left.cancel = id;
         return {JobOutcome::Refused, 0, why, r};
     }
-    return {JobOutcome::Unknown, id, unknown(broken || lookupBroken, tooLarge)};
+    return {JobOutcome::Unknown, id,
+            unknown(broken || lookupBroken, tooLarge || lookupTooLarge)};
 }
 
 // Does what a hand-over left to do: it cancels the job that never prints.
 void tidy(const Address& address, const QByteArray& queue, const QByteArray& name,
           const Leftover& left) {
     if (left.cancel > 0) cancelJob(address, queue, left.cancel);
-    if (left.find) cancelByName(address, queue, name);
+    // Where the jobs could not be listed, the job the answer named is
+    // cancelled by its id: it never had its document.
+    if (left.find && !cancelByName(address, queue, name) && left.seen > 0)
+        cancelJob(address, queue, left.seen);
 }
 
 }  // namespace
