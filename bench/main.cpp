@@ -10,6 +10,7 @@
 //   kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file
 //   kolbench rechte [folder] [saves]           what a file's ACL costs its saves and checks
 //   kolbench druckerwahl [n]                   memory after opening the printer choice n times
+//   kolbench druckerliste [runs]               the printer list of 500 queues from a stand-in
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include "Datei.h"
 #include "Designer.h"
 #include "Disziplinen.h"
+#include "Druckerliste.h"
 #include "Druckerwahl.h"
 #include "Druck.h"
 #include "Editoren.h"
@@ -62,6 +64,7 @@ const char* const kUsage =
     "  kolbench zwei-anmeldungen [rounds] [runs] [acl]  two logins on one file\n"
     "  kolbench rechte [folder] [saves]           what a file's ACL costs its saves and checks\n"
     "  kolbench druckerwahl [n]                   memory after opening the printer choice n times\n"
+    "  kolbench druckerliste [runs]               the printer list of 500 queues from a stand-in\n"
     "A file name that begins with \"-\" goes after \"--\".\n";
 
 struct Line {
@@ -164,6 +167,8 @@ int main(int argc, char* argv[]) {
     if (args.size() >= 2 && args[1] == "rechte")
         return rechteBenchmark(args.value(2), std::max(1, args.value(3, "2000").toInt()));
     if (args.size() >= 2 && args[1] == "jet") return jetBenchmark(args.value(2), scale);
+    if (args.size() >= 2 && args[1] == "druckerliste")
+        return druckerliste(std::max(1, args.value(2, QStringLiteral("15")).toInt()));
     if (args.size() >= 2 && args[1] == "druckerwahl")
         return druckerwahlSpeicher(std::max(1, args.value(2, QStringLiteral("40")).toInt()));
     if (args.size() >= 3 && args[1] == "jet-region")

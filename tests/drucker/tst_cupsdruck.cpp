@@ -31,6 +31,7 @@
 
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenFixture.h"
+#include "VieleQueues.h"
 #include "app/Kolvadin.h"
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
@@ -781,28 +782,6 @@ class Kleindienst : public Lauscher {
     std::map<ipp_op_t, Uhr::time_point> enden_;
 };
 
-// The HTTP answer to an IPP request: `status`, with the job id `auftrag`
-// when it is not 0, and what `mehr` adds. Without the request (a document's
-// head) it answers none in particular.
-QByteArray ippAntwort(ipp_t* anfrage, ipp_status_t status, int auftrag = 0,
-                      const std::function<void(ipp_t*)>& mehr = {}) {
-    ipp_t* r = anfrage ? ippNewResponse(anfrage) : ippNew();
-    ippSetStatusCode(r, status);
-    if (auftrag > 0) ippAddInteger(r, IPP_TAG_JOB, IPP_TAG_INTEGER, "job-id", auftrag);
-    if (mehr) mehr(r);
-    QByteArray koerper;
-    ippWriteIO(
-        &koerper,
-        [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
-            static_cast<QByteArray*>(z)->append(reinterpret_cast<const char*>(b), qsizetype(n));
-            return ssize_t(n);
-        },
-        1, nullptr, r);
-    ippDelete(r);
-    return "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
-           QByteArray::number(koerper.size()) + "\r\n\r\n" + koerper;
-}
-
 // The answer to Cancel-Job, the job's id noted under `m`.
 QByteArray abbruchNotieren(ipp_t* a, std::mutex& m, QList<int>& abbrueche) {
     if (ipp_attribute_t* j = ippFindAttribute(a, "job-id", IPP_TAG_INTEGER)) {
@@ -879,72 +858,6 @@ QByteArray auftragsPapier(int id) {
     const QByteArray name = m ? QByteArray(ippGetString(m, 0, nullptr)) : QByteArray();
     ippDelete(a);
     return name;
-}
-
-// A queue as a print server with many tells of itself: twenty papers, each
-// with an office laser's border, A4 its default. It tells what the request
-// asks for (all of it with `alles`, as a server that ignores the question).
-void queueAngaben(ipp_t* r, ipp_t* anfrage, const QByteArray& name, bool standard, bool alles) {
-    ipp_attribute_t* gefragt = ippFindAttribute(anfrage, "requested-attributes", IPP_TAG_KEYWORD);
-    const auto will = [&](const char* was) {
-        return alles || !gefragt || ippContainsString(gefragt, "all") ||
-               ippContainsString(gefragt, was);
-    };
-    static const char* const papiere[] = {
-        "iso_a3_297x420mm",   "iso_a4_210x297mm",   "iso_a5_148x210mm",
-        "iso_a6_105x148mm",   "iso_b4_250x353mm",   "iso_b5_176x250mm",
-        "iso_c4_229x324mm",   "iso_c5_162x229mm",   "iso_c6_114x162mm",
-        "iso_dl_110x220mm",   "na_letter_8.5x11in", "na_legal_8.5x14in",
-        "na_ledger_11x17in",  "jis_b4_257x364mm",   "jis_b5_182x257mm",
-        "na_invoice_5.5x8.5in", "om_folio_210x330mm", "na_executive_7.25x10.5in",
-        "na_number-10_4.125x9.5in", "na_monarch_3.875x7.5in",
-    };
-    const auto papier = [](const char* pwg) {
-        const pwg_media_t* p = pwgMediaForPWG(pwg);
-        ipp_t* groesse = ippNew();
-        ippAddInteger(groesse, IPP_TAG_ZERO, IPP_TAG_INTEGER, "x-dimension", p->width);
-        ippAddInteger(groesse, IPP_TAG_ZERO, IPP_TAG_INTEGER, "y-dimension", p->length);
-        ipp_t* c = ippNew();
-        ippAddCollection(c, IPP_TAG_ZERO, "media-size", groesse);
-        ippDelete(groesse);
-        for (const char* rand : {"media-left-margin", "media-right-margin"})
-            ippAddInteger(c, IPP_TAG_ZERO, IPP_TAG_INTEGER, rand, 635);
-        for (const char* rand : {"media-top-margin", "media-bottom-margin"})
-            ippAddInteger(c, IPP_TAG_ZERO, IPP_TAG_INTEGER, rand, 1270);
-        ippAddString(c, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-source", nullptr, "main");
-        ippAddString(c, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "media-type", nullptr, "stationery");
-        return c;
-    };
-    ippAddSeparator(r);
-    if (will("printer-name"))
-        ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_NAME, "printer-name", nullptr, name.constData());
-    if (will("printer-type"))
-        ippAddInteger(r, IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-type",
-                      CUPS_PRINTER_LOCAL | (standard ? CUPS_PRINTER_DEFAULT : 0));
-    if (will("printer-is-accepting-jobs"))
-        ippAddBoolean(r, IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
-    if (will("media-default"))
-        ippAddString(r, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-default", nullptr, papiere[1]);
-    if (will("media-col-default")) {
-        ipp_t* c = papier(papiere[1]);
-        ippAddCollection(r, IPP_TAG_PRINTER, "media-col-default", c);
-        ippDelete(c);
-    }
-    if (will("media-col-database")) {
-        std::vector<const ipp_t*> db;
-        for (const char* p : papiere) db.push_back(papier(p));
-        ippAddCollections(r, IPP_TAG_PRINTER, "media-col-database", int(db.size()), db.data());
-        for (const ipp_t* c : db) ippDelete(const_cast<ipp_t*>(c));
-    }
-    if (will("media-supported"))
-        ippAddStrings(r, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "media-supported",
-                      int(std::size(papiere)), nullptr, papiere);
-}
-
-// The queue a request names by its printer-uri.
-QByteArray queueDerAnfrage(ipp_t* a) {
-    ipp_attribute_t* u = ippFindAttribute(a, "printer-uri", IPP_TAG_URI);
-    return u ? QByteArray(ippGetString(u, 0, nullptr)).split('/').last() : QByteArray();
 }
 
 // Runs `beim` when a message with this text is asked, before it is answered.

@@ -299,8 +299,7 @@ Delivery send(const Address& address, int fd, const JobTicket& t, Shared& s, Lef
         left.cancel = id;
         return {JobOutcome::Refused, 0, why, r};
     }
-    return {JobOutcome::Unknown, id,
-            unknown(broken || lookupBroken, tooLarge || lookupTooLarge)};
+    return {JobOutcome::Unknown, id, unknown(broken || lookupBroken, tooLarge || lookupTooLarge)};
 }
 
 // Does what a hand-over left to do: it cancels the job that never prints.

@@ -126,9 +126,9 @@ class Link {
     const std::atomic<bool>* cancelled_;
     http_t* http_ = nullptr;
     std::atomic<bool> gaveUp_{false};
-    bool notRunning_ = false;  // nothing listened at the address
+    bool notRunning_ = false;   // nothing listened at the address
     bool unknownName_ = false;  // the server's name was not found
-    bool cutOff_ = false;      // an answer ended before its end, or no new connection came
+    bool cutOff_ = false;       // an answer ended before its end, or no new connection came
     bool ippAnswer_ = false;
     bool tooLarge_ = false;   // the last answer was refused for its size
     size_t answerBytes_ = 0;  // of the answer being read
@@ -136,7 +136,7 @@ class Link {
     std::vector<char> block_;
     size_t blockAt_ = 0, blockEnd_ = 0;  // what of the block is still to be served
     ipp_t* unfinished_ = nullptr;
-    QString early_;           // the server's answer to a document's head, before it
+    QString early_;  // the server's answer to a document's head, before it
     ipp_status_t status_ = IPP_STATUS_OK;
     QString message_;  // the server's word on status_
 

@@ -158,7 +158,10 @@ QString userDefault() {
 // What the printer choice shows of each queue: no papers, which are the
 // bulk of a queue's attributes.
 const char* const Listed[] = {
-    "printer-name", "printer-type", "media-default", "media-col-default",
+    "printer-name",
+    "printer-type",
+    "media-default",
+    "media-col-default",
     "orientation-requested-default",
 };
 // What a queue that is printed on tells of itself.
@@ -385,8 +388,8 @@ Queues queues() {
 }
 
 Queues queue(const QString& printer) {
-    if (std::optional<Queues> q = offThread<Queues>(
-            [printer](const Address& a) { return askQueue(a, printer); }))
+    if (std::optional<Queues> q =
+            offThread<Queues>([printer](const Address& a) { return askQueue(a, printer); }))
         return *q;
     Queues silent;
     silent.reply = noAnswer();

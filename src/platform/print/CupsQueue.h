@@ -23,12 +23,12 @@ constexpr int AnswerMs = 2500;
 // How the print server met a question.
 enum class Reach {
     Answered,
-    NotRunning,  // nothing listens at its address: no print server runs
-    UnknownName, // its name is not known: no address was found for it
-    Silent,      // it gave no answer in time, or could not be reached
-    Broken,      // the connection broke off before the answer was whole
-    Login,       // it asks for a login, which the program cannot give
-    TooLarge,    // its answer was larger than any real one, and not read
+    NotRunning,   // nothing listens at its address: no print server runs
+    UnknownName,  // its name is not known: no address was found for it
+    Silent,       // it gave no answer in time, or could not be reached
+    Broken,       // the connection broke off before the answer was whole
+    Login,        // it asks for a login, which the program cannot give
+    TooLarge,     // its answer was larger than any real one, and not read
 };
 
 // How a question to the print server went.
@@ -97,8 +97,7 @@ enum class Asked {
 // event loop once the answer is there, never after the question is gone.
 class QueuesQuestion {
   public:
-    explicit QueuesQuestion(std::function<void(const Queues&)> answer,
-                            Asked asked = Asked::List);
+    explicit QueuesQuestion(std::function<void(const Queues&)> answer, Asked asked = Asked::List);
     ~QueuesQuestion();
     QueuesQuestion(const QueuesQuestion&) = delete;
     QueuesQuestion& operator=(const QueuesQuestion&) = delete;
