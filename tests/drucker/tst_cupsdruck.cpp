@@ -2218,57 +2218,71 @@ class TestCupsDruck : public QObject {
     }
 
     // A print server with 500 queues, each with twenty papers: the printer
-    // choice lists them all and a print reaches the queue chosen, or the
-    // default queue after a start, without the error message, each answer
-    // read in blocks; a print on the default queue does not ask for the
-    // list. So it is when the server sends every queue's papers with the
-    // list, whatever it was asked for (an answer of about 3 MB).
+    // choice lists them all and a print reaches the queue chosen, without
+    // the error message, each answer read in blocks; so it is when the
+    // server sends every queue's papers with the list, whatever it was asked
+    // for (an answer of about 3 MB). After a start, a print reaches the
+    // default queue (the user's own, else the server's, else its first)
+    // without asking for more than one queue.
     void vieleQueues_data() {
         QTest::addColumn<bool>("alles");  // the server ignores what it is asked for
         QTest::addColumn<bool>("start");  // the program starts on it and prints on its default
-        QTest::newRow("Druckerwahl") << false << false;
-        QTest::newRow("Druckerwahl, Dienst schickt alles") << true << false;
-        QTest::newRow("Start, Standarddrucker") << true << true;
+        QTest::addColumn<QByteArray>("standard");  // the server's default; empty: none
+        QTest::addColumn<QByteArray>("eigener");   // the user's own (LPDEST); empty: none
+        QTest::addColumn<QByteArray>("ziel");      // the queue the job goes to
+        QTest::newRow("Druckerwahl") << false << false << QByteArray("Q-500") << QByteArray()
+                                     << QByteArray("Q-250");
+        QTest::newRow("Druckerwahl, Dienst schickt alles")
+            << true << false << QByteArray("Q-500") << QByteArray() << QByteArray("Q-250");
+        QTest::newRow("Start, Standard des Dienstes")
+            << true << true << QByteArray("Q-500") << QByteArray() << QByteArray("Q-500");
+        QTest::newRow("Start, eigener Standard")
+            << true << true << QByteArray("Q-500") << QByteArray("Q-123") << QByteArray("Q-123");
+        QTest::newRow("Start, kein Standard")
+            << true << true << QByteArray() << QByteArray() << QByteArray("Q-001");
     }
     void vieleQueues() {
         QFETCH(bool, alles);
         QFETCH(bool, start);
+        QFETCH(QByteArray, standard);
+        QFETCH(QByteArray, eigener);
+        QFETCH(QByteArray, ziel);
         constexpr int Anzahl = 500;
-        const QByteArray standard = "Q-500", gewaehlt = "Q-250";
         auto name = [](int i) { return "Q-" + QByteArray::number(i).rightJustified(3, '0'); };
         QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
         std::mutex m;
         QList<QByteArray> auftraege;  // the queue of each job whose document came whole
-        QMap<ipp_op_t, int> fragen;
+        int meiste = 0;               // the most queues one answer told of
         Kleindienst dienst([&](const QByteArray&, ipp_t* a) -> QByteArray {
             if (!a) return GanzLesen;
-            const ipp_op_t op = ippGetOperation(a);
-            {
-                std::lock_guard<std::mutex> lock(m);
-                ++fragen[op];
-            }
-            switch (op) {
-                case IPP_OP_CUPS_GET_PRINTERS:
+            std::lock_guard<std::mutex> lock(m);
+            switch (ippGetOperation(a)) {
+                case IPP_OP_CUPS_GET_PRINTERS: {
+                    ipp_attribute_t* l = ippFindAttribute(a, "limit", IPP_TAG_INTEGER);
+                    const int bis = l ? std::min(Anzahl, ippGetInteger(l, 0)) : Anzahl;
+                    meiste = std::max(meiste, bis);
                     return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
-                        for (int i = 1; i <= Anzahl; ++i)
+                        for (int i = 1; i <= bis; ++i)
                             queueAngaben(r, a, name(i), name(i) == standard, alles);
                     });
+                }
                 case IPP_OP_CUPS_GET_DEFAULT:
+                    if (standard.isEmpty()) return ippAntwort(a, IPP_STATUS_ERROR_NOT_FOUND);
+                    meiste = std::max(meiste, 1);
                     return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
                         queueAngaben(r, a, standard, true, alles);
                     });
                 case IPP_OP_GET_PRINTER_ATTRIBUTES:
+                    meiste = std::max(meiste, 1);
                     return ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
                         const QByteArray q = queueDerAnfrage(a);
                         queueAngaben(r, a, q, q == standard, alles);
                     });
                 case IPP_OP_CREATE_JOB:
                     return ippAntwort(a, IPP_STATUS_OK, 7);
-                case IPP_OP_SEND_DOCUMENT: {
-                    std::lock_guard<std::mutex> lock(m);
+                case IPP_OP_SEND_DOCUMENT:
                     auftraege << queueDerAnfrage(a);
                     return ippAntwort(a, IPP_STATUS_OK, 7);
-                }
                 default:
                     return ippAntwort(a, IPP_STATUS_OK);
             }
@@ -2276,6 +2290,8 @@ class TestCupsDruck : public QObject {
         print::cups::AnswerReads gelesen;
         {
             AndererDienst anderer(dienst.adresse());
+            const QByteArray altLpdest = qgetenv("LPDEST");
+            qputenv("LPDEST", eigener);
             if (start) {
                 neuStarten();
                 QVERIFY(k);
@@ -2285,26 +2301,26 @@ class TestCupsDruck : public QObject {
                 gelesen = print::cups::lastAnswerReads();
                 QCOMPARE(q.names.size(), Anzahl);
                 QCOMPARE(q.defaultName, QString::fromLatin1(standard));
-                QString vorgewaehlt;
-                const QStringList namen =
-                    druckerwahl(&vorgewaehlt, QString::fromLatin1(gewaehlt));
+                const QStringList namen = druckerwahl(nullptr, QString::fromLatin1(ziel));
                 QCOMPARE(namen.size(), Anzahl + 1);
                 QCOMPARE(namen.first(), QStringLiteral("Q-001"));
                 QCOMPARE(namen.last(), print::PdfPrinterName);
             }
             waehlen(k->MnuDruckStatZielPrinter);
             waehlen(eintrag("MnuDruckStatAlle"));
+            if (altLpdest.isEmpty())
+                qunsetenv("LPDEST");
+            else
+                qputenv("LPDEST", altLpdest);
             QCOMPARE(dialoge->messages(), QStringList());
-            QCOMPARE(print::Printer().DeviceName(), QString::fromLatin1(start ? standard : gewaehlt));
+            QCOMPARE(print::Printer().DeviceName(), QString::fromLatin1(ziel));
         }
         std::lock_guard<std::mutex> lock(m);
-        QCOMPARE(auftraege, QList<QByteArray>{start ? standard : gewaehlt});
-        qInfo("VIELE QUEUES | %s | Liste %zu Bytes in %d Lesevorgängen | Fragen %d Liste, %d "
-              "Standard, %d Queue",
-              QTest::currentDataTag(), gelesen.bytes, gelesen.reads,
-              fragen.value(IPP_OP_CUPS_GET_PRINTERS), fragen.value(IPP_OP_CUPS_GET_DEFAULT),
-              fragen.value(IPP_OP_GET_PRINTER_ATTRIBUTES));
-        if (start) QCOMPARE(fragen.value(IPP_OP_CUPS_GET_PRINTERS), 0);
+        QCOMPARE(auftraege, QList<QByteArray>{ziel});
+        qInfo("VIELE QUEUES | %s | Liste %zu Bytes in %d Lesevorgängen | höchstens %d Queues "
+              "je Antwort",
+              QTest::currentDataTag(), gelesen.bytes, gelesen.reads, meiste);
+        if (start) QCOMPARE(meiste, 1);
         if (alles && !start) {
             // Read in blocks, at most 64 reads a megabyte: a read for every
             // field of the message took about 250,000.
