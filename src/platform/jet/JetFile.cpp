@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/Ending.h"
@@ -44,7 +45,9 @@ int idleLimitMs = 60000;
 
 namespace {
 
-// A report of the child: kReport, the rows so far, a tab, the table, a zero.
+// A report of the child: kReport, the rows so far, a tab, the pages read so
+// far, a tab, the table, a zero. The child reports only what is new: each
+// report is a sign that the reading gets on.
 constexpr char kReport = '\1';
 // How often the child reports at most, in milliseconds, besides each table
 // as it begins.
@@ -101,7 +104,11 @@ void failed(int out, const platform::NumberedError& e) {
     // The child ends with the program, wherever it waits; the program's
     // end request is the program's.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program's end request is the program's, a terminal's Ctrl+C or
+    // hang-up too: the program ends the child as it ends.
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
     if (::getppid() != parent) ::_exit(1);
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -111,20 +118,37 @@ void failed(int out, const platform::NumberedError& e) {
     // back, such pages come fresh, at a smaller cost.
     ::malloc_trim(0);
     try {
-        // The reports feed the program's notice and tell that the child works.
-        const int pace = kReportMs;
+        // The reports feed the program's notice and tell that the child
+        // gets on: rows copied (on this thread) and pages read (on the
+        // reading one).
+        std::mutex reporting;
         QElapsedTimer quiet;
         quiet.start();
         QString current;
-        const CopyReport report =
-            copyTables(*openSource(path), target, kind, [&](const QString& table, qint64 rows) {
+        qint64 rows = 0, pages = 0;
+        const auto report = [&](bool now) {
+            if (!now && quiet.elapsed() < kReportMs) return;
+            writeAll(out, kReport + QByteArray::number(rows) + '\t' + QByteArray::number(pages) +
+                              '\t' + current.toUtf8() + '\0');
+            quiet.restart();
+        };
+        const std::unique_ptr<TableSource> source = openSource(path);
+        source->pagesRead = [&](qint64 n) {
+            const std::lock_guard<std::mutex> lock(reporting);
+            pages = n;
+            report(false);
+        };
+        const CopyReport copied =
+            copyTables(*source, target, kind, [&](const QString& table, qint64 n) {
                 step("rows");
-                if (table == current && quiet.elapsed() < pace) return;
+                const std::lock_guard<std::mutex> lock(reporting);
+                const bool begins = table != current;
                 current = table;
-                writeAll(out, kReport + QByteArray::number(rows) + '\t' + table.toUtf8() + '\0');
-                quiet.restart();
+                rows = n;
+                report(begins);
             });
-        writeAll(out, "OK" + reportBytes(report));
+        source->pagesRead = nullptr;
+        writeAll(out, "OK" + reportBytes(copied));
         ::_exit(0);
     } catch (const DuplicateKey& d) {
         failed(out, duplicateKeyError(path, d));
@@ -169,44 +193,6 @@ void removeCopy(const QString& target) {
 
 // How often a silent reading child is looked at, in milliseconds.
 constexpr int kLookMs = 100;
-
-QByteArray procFile(pid_t pid, const char* name) {
-    QByteArray bytes;
-    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + '/' + name).constData(),
-                          O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        bytes.append(buf, n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// What the kernel counts of a process's work: its page faults and
-// processor time, its reads and writes, its time on a processor and in
-// wait for one. Any change between two looks is work; so is a process
-// that waits for a processor only ('R'), on a machine that gives it none.
-struct Work {
-    QByteArray counts;
-    bool runnable = false;
-};
-
-Work workOf(pid_t pid) {
-    Work w;
-    const QByteArray stat = procFile(pid, "stat");
-    // After the name in brackets: state, ppid, pgrp, session, tty, tpgid,
-    // flags, minflt, cminflt, majflt, cmajflt, utime, stime.
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (f.size() > 12) {
-        w.runnable = f[0] == "R";
-        w.counts = f[7] + ' ' + f[9] + ' ' + f[11] + ' ' + f[12] + '\n';
-    }
-    w.counts += procFile(pid, "io") + procFile(pid, "schedstat");
-    return w;
-}
 
 db::DbError notFinished(const QString& path, bool byUser) {
     if (byUser)
@@ -318,9 +304,10 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
     int status = 0;
     try {
         Reader reader(pid, fds[0]);
+        // Since the child's last report: what it delivers is its progress,
+        // not the processor time it uses.
         QElapsedTimer idle;
         idle.start();
-        QByteArray counted;
         for (;;) {
             // The program ends: the copy is given up between two reports.
             if (platform::endRequested()) {
@@ -331,9 +318,6 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             const int r = ::poll(&p, 1, kLookMs);
             if (r < 0 && errno == EINTR) continue;
             if (r == 0) {
-                const Work w = workOf(pid);
-                if (w.runnable || w.counts != counted) idle.restart();
-                counted = w.counts;
                 if (watchHook) watchHook(pid);
                 if (idle.elapsed() >= idleLimitMs) {
                     ended = Ended::Idle;
@@ -363,8 +347,9 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             }
             answer.remove(0, used);
             if (progress && !report.isEmpty()) {
-                const qsizetype tab = report.indexOf('\t');
-                progress(QString::fromUtf8(report.mid(tab + 1)), report.left(tab).toLongLong());
+                const qsizetype rows = report.indexOf('\t'),
+                                pages = report.indexOf('\t', rows + 1);
+                progress(QString::fromUtf8(report.mid(pages + 1)), report.left(rows).toLongLong());
             }
             if (stop && stop()) {
                 ended = Ended::ByUser;

@@ -30,10 +30,11 @@ using Stop = std::function<bool()>;
 // Copies every table of the Jet file at `path` into the new database file
 // `target` of `kind` (see copyTables). The reading runs in a child process:
 // a damaged file that makes the library crash ends as kUnreadable like any
-// other. A child that is slow but works (it reports, or uses the processor,
-// reads or waits only for a processor) is waited for until `stop` says no
-// more; one that has done none of it for idleLimitMs is ended, and so is
-// the copy, as not finished (kNotFinished), as is a copy that `stop` ends.
+// other. A child that gets on (it reports new rows copied or new pages
+// read) is waited for, however slowly, until `stop` says no more; one that
+// has reported nothing new for idleLimitMs (stopped, waiting for a disk
+// that does not answer, or caught in a loop) is ended, and so is the copy,
+// as not finished (kNotFinished), as is a copy that `stop` ends.
 // What the copy could not carry over whole is put to the user through
 // `ask` (see confirmCopy). On failure, or when the user stops, nothing is
 // left at `target` and db::DbError is thrown (kDuplicateKey for an
@@ -50,7 +51,7 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
 // short stops the copy.
 bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask);
 
-// How long the reading child may show no sign of work before it counts as
+// How long the reading child may report nothing new before it counts as
 // stopped, in milliseconds; tests shorten it.
 extern int idleLimitMs;
 
