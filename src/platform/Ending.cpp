@@ -28,9 +28,11 @@ void catchEndRequest() {
     struct sigaction sa {};
     sa.sa_handler = &onTerminate;
     sigemptyset(&sa.sa_mask);
-    // A second SIGTERM ends the program at once.
+    // A second signal of the kind ends the program at once.
     sa.sa_flags = SA_RESTART | SA_RESETHAND;
-    ::sigaction(SIGTERM, &sa, nullptr);
+    // Ctrl+C in a terminal and a terminal that closes ask as a desktop
+    // session that ends does.
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &sa, nullptr);
 }
 
 int endRequestFd() { return g_requestSocket[1]; }

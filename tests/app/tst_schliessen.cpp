@@ -487,6 +487,10 @@ void getropftDrucken(Kolvadin* k, const QString& fall) {
     befehl(k, QStringLiteral("MnuDruckLeer"));
 }
 
+// Each ends the program as a desktop session that ends does: SIGTERM, Ctrl+C
+// in a terminal, a terminal that closes.
+constexpr int kEndeSignale[] = {SIGTERM, SIGINT, SIGHUP};
+
 struct Ergebnis {
     bool beendet = false;  // ended within the deadline
     bool normal = false;   // by its own end, not by a signal
@@ -702,7 +706,7 @@ class TestSchliessen : public QObject {
         }
     }
 
-    // SIGTERM with a changed field open in the club editor, the shooter
+    // SIGTERM, SIGINT or SIGHUP with a changed field open in the club editor, the shooter
     // editor, and a new club's editor right after "Datei → Neu": the field
     // answers as Escape, nothing is stored, and the program ends as on
     // "Datei → Ende", with 0 and without its lock file. The close box on an
@@ -713,11 +717,11 @@ class TestSchliessen : public QObject {
         };
         std::vector<Fall> faelle;
         std::vector<std::unique_ptr<Kind>> kinder;
-        for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"}) {
-            Fall fall{QString::fromLatin1(f),
-                      ordner.filePath(QLatin1String(f) + ".kol"),
-                      ordner.filePath(QLatin1String(f) + "-neu.kol"),
-                      {}};
+        for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"})
+        for (const int signal : kEndeSignale) {
+            const QString stamm = QLatin1String(f) + QString::number(signal);
+            Fall fall{QString::fromLatin1(f), ordner.filePath(stamm + ".kol"),
+                      ordner.filePath(stamm + "-neu.kol"), {}};
             QFile::remove(fall.datei);
             QVERIFY(QFile::copy(datei, fall.datei));
             fall.vorher = inhalt(fall.datei);
@@ -725,17 +729,19 @@ class TestSchliessen : public QObject {
             env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
             env.insert(QStringLiteral("KOL_NEU"), fall.neu);
             kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
+            kinder.back()->signal = signal;
             faelle.push_back(fall);
         }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
-            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            const QString was = f.name + QStringLiteral(", signal %1: ").arg(kinder[i]->signal) +
+                                e.zeilen.join(u'|');
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
             QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 4000, qPrintable(was));
             QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
             QVERIFY2(!QFileInfo::exists(db::lockPath(f.datei)), qPrintable(was));
-            QCOMPARE(inhalt(f.datei), f.vorher);
+            QVERIFY2(inhalt(f.datei) == f.vorher, qPrintable(was));
             if (f.name == QStringLiteral("feld-verein"))
                 QVERIFY2(e.zeilen.contains(QStringLiteral("Schliessen: wie Escape")),
                          qPrintable(was));
@@ -887,7 +893,7 @@ class TestSchliessen : public QObject {
         }
     }
 
-    // SIGTERM during the start, before it touched a file, while it converts
+    // SIGTERM, SIGINT or SIGHUP during the start, before it touched a file, while it converts
     // the disciplines file, while it copies an old program's Jet file given
     // as the start file and while it asks about that copy: the start stops
     // there and the program ends with 0 as on "Datei → Ende", within moments.
@@ -908,8 +914,10 @@ class TestSchliessen : public QObject {
         };
         QStringList namen{QStringLiteral("sofort"), QStringLiteral("wkak")};
         if (!jetOrdner.isEmpty()) namen << QStringLiteral("jet") << QStringLiteral("jet-frage");
-        for (const QString& name : namen) {
-            Fall f{name, ordner.filePath(QStringLiteral("start-") + name), {}, {}};
+        for (const QString& name : namen)
+        for (const int signal : kEndeSignale) {
+            Fall f{name, ordner.filePath(QStringLiteral("start-%1-%2").arg(name).arg(signal)), {},
+                   {}};
             const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
             QVERIFY(QDir().mkpath(daten));
             if (name == QStringLiteral("wkak")) {
@@ -937,12 +945,14 @@ class TestSchliessen : public QObject {
                                                         ? f.datei
                                                         : QString());
             kinder.push_back(starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
+            kinder.back()->signal = signal;
             faelle.push_back(f);
         }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
-            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            const QString was = f.name + QStringLiteral(", signal %1: ").arg(kinder[i]->signal) +
+                                e.zeilen.join(u'|');
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("status 0")), qPrintable(was));
             QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
