@@ -1034,7 +1034,7 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
         // Several reports read at once show the last.
         const QString gezeigt = anzeige.zeilen.join('|');
-        QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten\\|3 (256|512) Zeilen")
+        QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten: (256|512) Zeilen")
                      .match(gezeigt)
                      .hasMatch(),
                  qPrintable(gezeigt));

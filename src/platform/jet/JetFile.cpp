@@ -38,6 +38,7 @@ std::function<std::unique_ptr<TableSource>(const QString& path)> openSource =
     [](const QString& path) { return std::make_unique<MdbReader>(path); };
 std::function<void(const char* step)> stepHook;
 std::function<void(pid_t reader)> watchHook;
+std::function<std::unique_ptr<Notice>(const QString& path)> showNotice;
 // Longer than any hold-up of a working reader on a busy machine: one that
 // shows no sign of work for a minute is stopped, or waits for a disk that
 // does not answer.
@@ -396,7 +397,8 @@ QString keptPath(const QString& path) {
 }
 
 Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask, const Progress& progress, const Stop& stop) {
+                          const ui::Ask& givenAsk, const Progress& givenProgress,
+                          const Stop& givenStop) {
     // Through a link the file it points to is converted; the link stays.
     const QString path = db::fileItself(given);
     if (!isJetFile(path)) return Conversion::NotJet;
@@ -406,6 +408,25 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
                                          "und kann dort nicht umgewandelt werden: die Datei oder "
                                          "ihr Ordner ist schreibgeschützt.")
                               .arg(path));
+    // A caller that shows nothing of the reading gets the program's notice:
+    // however long the reading takes, the user sees it and can end it.
+    std::unique_ptr<Notice> notice;
+    Progress progress = givenProgress;
+    Stop stop = givenStop;
+    ui::Ask ask = givenAsk;
+    if (!givenProgress && !givenStop && showNotice) {
+        notice = showNotice(given);
+        progress = [&notice](const QString& table, qint64 rows) {
+            if (notice) notice->progress(table, rows);
+        };
+        stop = [&notice] { return notice && notice->stopAsked(); };
+        if (givenAsk)
+            ask = [&notice, &givenAsk](const QString& text, ui::Buttons buttons, ui::Icon icon,
+                                       const QString& title, std::optional<ui::Answer> answer) {
+                notice.reset();
+                return givenAsk(text, buttons, icon, title, answer);
+            };
+    }
     // What killed runs left, before this run holds a lock of its own.
     db::removeLeftovers();
     // One run converts a file at a time: another waits for it, then finds
@@ -446,6 +467,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
     db::holdMade(neu, made);
     step("copying");
     copyJetFile(path, neu, kind, ask, progress, stop);
+    notice.reset();
     try {
         step("copied");
         if (!convert(neu)) {

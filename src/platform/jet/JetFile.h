@@ -85,10 +85,26 @@ using Convert = std::function<bool(const QString& copy)>;
 // it open (db::err::FileLocked), and passes on the errors of `convert`; the
 // original is then as it was and the copy removed.
 // `ask` puts what the copy could not carry over whole to the user,
-// `progress` hears of the copy and `stop` may end it (see copyJetFile).
+// `progress` hears of the copy and `stop` may end it (see copyJetFile);
+// without either, the copy shows showNotice's notice.
 Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
                           const ui::Ask& ask = {}, const Progress& progress = {},
                           const Stop& stop = {});
+
+// What the user sees of a conversion whose caller shows nothing of its own
+// (it passes neither progress nor stop): the program's busy notice, which
+// the windows put in showNotice. It shows from before the copy until the
+// copy has ended, or until the copy asks a question; destroying it closes
+// it.
+class Notice {
+  public:
+    virtual ~Notice() = default;
+    virtual void progress(const QString& table, qint64 rows) = 0;
+    // Escape on the notice: the reading ends.
+    virtual bool stopAsked() = 0;
+};
+// Empty: no notice (a program without windows).
+extern std::function<std::unique_ptr<Notice>(const QString& path)> showNotice;
 
 // Tests can stop a conversion at its steps: called with "copying" before
 // the copy, "copied", "converted" and "replaced" after each step, and in
