@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "../Prozesszustand.h"
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenDatei.h"
 #include "app/FensterVerbinden.h"
@@ -59,6 +60,8 @@
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
+#include "store/Klassen.h"
+#include "store/WkAkDatei.h"
 
 namespace {
 
@@ -374,6 +377,84 @@ class StartJetKuerzer : public jet::TableSource {
     jet::MdbReader jet_;
 };
 
+// The old program's disciplines file as the reader gives it: one discipline
+// and one class, in the current layout.
+class StartJetWkak : public jet::TableSource {
+  public:
+    std::vector<db::TableDef> tables() override {
+        return {ZelModul::DisziplinenTabelle(), ZelModul::AltersklassenTabelle()};
+    }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        jet::Row r;
+        for (const db::ColumnDef& c : t.columns)
+            r.push_back(c.type == db::FieldType::Text    ? QVariant(QStringLiteral("A"))
+                        : c.type == db::FieldType::YesNo ? QVariant(false)
+                                                         : QVariant(1));
+        sink(r);
+    }
+};
+
+// Tells every question asked and answers it as its closing without a
+// button would: no replacement is ever agreed to here.
+class AlleAbgelehnt : public ui::DialogService {
+  public:
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon, const QString&,
+                       ui::Answer) override {
+        melden(QStringLiteral("Frage: ") + QString(text).replace(QStringLiteral("\r\n"), " "));
+        return ui::cancellingAnswer(buttons);
+    }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&,
+                     bool) override {
+        return {};
+    }
+    QString folder(const QString&, const QString&) override { return {}; }
+    bool color(const QString&, long&) override { return false; }
+    bool font(const QString&, ui::FontChoice&) override { return false; }
+};
+
+// The start with the old program's disciplines file whose reading child
+// stops at its first rows and is seen so: then Escape on the notice
+// ("escape"), nothing ("nie", the limit shortened), or SIGCONT before the
+// (shortened) limit ("weiter"). Tells the notice as the reading begins;
+// "bereit" once the main window is up.
+void startMitAngehaltenerWkak(const QString& wie) {
+    jet::openSource = [](const QString&) { return std::make_unique<StartJetWkak>(); };
+    // In the reading child, once.
+    jet::stepHook = [angehalten = false](const char* schritt) mutable {
+        if (std::strcmp(schritt, "copying") == 0) {
+            const ZelHinweis* h = fenster<ZelHinweis>();
+            melden(h ? QStringLiteral("Hinweis: ") + h->Zeile1->text() + u'|' + h->Zeile3->text()
+                     : QStringLiteral("kein Hinweis"));
+        }
+        if (angehalten || std::strcmp(schritt, "rows") != 0) return;
+        angehalten = true;
+        ::raise(SIGSTOP);
+    };
+    if (wie != QStringLiteral("escape")) jet::idleLimitMs = 1000;
+    jet::watchHook = [wie, seit = QElapsedTimer()](pid_t pid) mutable {
+        if (seit.isValid() || prozessZustand(pid) != 'T') {
+            if (wie == QStringLiteral("weiter") && seit.isValid() &&
+                seit.elapsed() >= jet::idleLimitMs * 7 / 10)
+                ::kill(pid, SIGCONT);
+            return;
+        }
+        seit.start();
+        melden(QStringLiteral("Leser angehalten"));
+        if (wie == QStringLiteral("escape"))
+            if (ZelHinweis* h = fenster<ZelHinweis>())
+                QCoreApplication::postEvent(
+                    h, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    sobald([] { return fenster<Kolvadin>() != nullptr; },
+           [] {
+               melden(QStringLiteral("Disziplinen: %1").arg(ZelModul::DisziplinenAnzahl));
+               melden(QStringLiteral("bereit"));
+           });
+}
+
 // Waits, at a known point of the start, for the parent's SIGTERM.
 void startAufEnde() {
     for (int i = 0; i < 1000 && !platform::endRequested(); ++i)
@@ -391,6 +472,11 @@ void startKind(const QString& fall) {
     ui::watchEndRequests();
     ui::QtDialogs qt;
     ui::setStandardDialogs(&qt);
+    AlleAbgelehnt abgelehnt;
+    if (fall.startsWith(QStringLiteral("start-wkakjet-"))) {
+        ui::setDialogs(&abgelehnt);
+        startMitAngehaltenerWkak(fall.mid(14));
+    }
     ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
     FensterVerbinden();
     if (fall == QStringLiteral("start-sofort")) {
@@ -967,6 +1053,74 @@ class TestSchliessen : public QObject {
                          qPrintable(was));
         }
         if (jetOrdner.isEmpty()) QSKIP("KOL_JET_FIXTURES is not set: the Jet cases did not run");
+    }
+
+    // The start with the old program's disciplines file whose reading child
+    // stops (as on a disk that does not answer): the busy notice is up as
+    // the reading begins, naming the file and saying that Escape ends it.
+    // Escape ends the reading, and so does the limit (shortened here) when
+    // it never goes on: the start says that the file could not be read now,
+    // offers nothing to replace, leaves the file byte for byte and goes on
+    // without it. Let go before the limit, the reading finishes and the
+    // file is converted, its original kept beside it.
+    void startMitAngehaltenerWkak() {
+        const QByteArray jet("\0\1\0\0Standard Jet DB\0Disziplinen", 31);
+        const QStringList wege{QStringLiteral("escape"), QStringLiteral("nie"),
+                               QStringLiteral("weiter")};
+        std::vector<std::unique_ptr<Kind>> kinder;
+        QStringList dateien;
+        for (const QString& wie : wege) {
+            const QString home = ordner.filePath(QStringLiteral("wkakjet-") + wie);
+            const QString daten = home + QStringLiteral("/Documents/Zelvon/Datenbanken");
+            QVERIFY(QDir().mkpath(daten));
+            dateien << daten + QStringLiteral("/wkakAllgem.pro");
+            QFile f(dateien.last());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(jet) == jet.size());
+            f.close();
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("HOME"), home);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("KOL_DATEI"), QString());
+            kinder.push_back(starten(QStringLiteral("start-wkakjet-") + wie,
+                                     QStringLiteral("bereit"), env));
+        }
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const QString& wie = wege[int(i)];
+            const QString& datei = dateien[int(i)];
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QString was = wie + QStringLiteral(": ") + e.zeilen.join(u'|');
+            endetZuegig(e);
+            QVERIFY2(e.zeilen.contains(QStringLiteral(
+                         "Hinweis: Datei umwandeln: wkakAllgem.pro|Esc bricht das Umwandeln ab")),
+                     qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("Leser angehalten")), qPrintable(was));
+            const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
+            QVERIFY2(fragen.filter(QStringLiteral("leere Datei")).isEmpty() &&
+                         fragen.filter(QStringLiteral("überschrieben")).isEmpty(),
+                     qPrintable(was));
+            const QStringList nichtGelesen =
+                fragen.filter(QStringLiteral("konnte jetzt nicht gelesen werden"));
+            const QStringList reste = dateienIn(QFileInfo(datei).path()).filter("wkak");
+            if (wie == QStringLiteral("weiter")) {
+                QVERIFY2(nichtGelesen.isEmpty(), qPrintable(was));
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Disziplinen: 1")), qPrintable(was));
+                QCOMPARE(lesen(datei + QStringLiteral(".jet")), jet);
+                QCOMPARE(reste, (QStringList{"wkakAllgem.pro", "wkakAllgem.pro.jet"}));
+            } else {
+                QVERIFY2(nichtGelesen.size() == 1 &&
+                             nichtGelesen[0].contains(wie == QStringLiteral("escape")
+                                                          ? QStringLiteral("wurde abgebrochen")
+                                                          : QStringLiteral("wurde nicht beendet")),
+                         qPrintable(was));
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Disziplinen: 0")), qPrintable(was));
+                QCOMPARE(lesen(datei), jet);
+                QCOMPARE(reste, QStringList{"wkakAllgem.pro"});
+            }
+        }
     }
 
     // The program in the child: the main window as main() makes it.
