@@ -467,9 +467,28 @@ void startAufEnde() {
 // ("start-wkak"), while a Jet file given as the start file is being copied
 // ("start-jet"), or while the question about that copy is open
 // ("start-jet-frage").
+// Tells when the main window comes on the screen.
+class HauptfensterGezeigt : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Expose && o->isWindowType() &&
+            static_cast<QWindow*>(o)->title().startsWith(QStringLiteral("Kolvadinwerk")) &&
+            static_cast<QWindow*>(o)->isExposed() && !gemeldet_) {
+            gemeldet_ = true;
+            melden(QStringLiteral("Hauptfenster gezeigt"));
+        }
+        return false;
+    }
+
+  private:
+    bool gemeldet_ = false;
+};
+
 void startKind(const QString& fall) {
     platform::catchEndRequest();
     ui::watchEndRequests();
+    HauptfensterGezeigt gezeigt;
+    qApp->installEventFilter(&gezeigt);
     ui::QtDialogs qt;
     ui::setStandardDialogs(&qt);
     AlleAbgelehnt abgelehnt;
@@ -1042,6 +1061,8 @@ class TestSchliessen : public QObject {
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("status 0")), qPrintable(was));
             QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
+            // Asked to end before it was up, the main window never comes on the screen.
+            QVERIFY2(!e.zeilen.contains(QStringLiteral("Hauptfenster gezeigt")), qPrintable(was));
             QVERIFY2(startReste(f.home).isEmpty(),
                      qPrintable(was + QStringLiteral(": ") + startReste(f.home).join(u',')));
             if (!f.datei.isEmpty()) QVERIFY2(lesen(f.datei) == f.vorher, qPrintable(was));
@@ -1098,6 +1119,7 @@ class TestSchliessen : public QObject {
                          "Hinweis: Datei umwandeln: wkakAllgem.pro|Esc bricht das Umwandeln ab")),
                      qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("Leser angehalten")), qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("Hauptfenster gezeigt")), qPrintable(was));
             const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
             QVERIFY2(fragen.filter(QStringLiteral("leere Datei")).isEmpty() &&
                          fragen.filter(QStringLiteral("überschrieben")).isEmpty(),
