@@ -596,6 +596,38 @@ void getropftDrucken(Kolvadin* k, const QString& fall) {
 // in a terminal, a terminal that closes.
 constexpr int kEndeSignale[] = {SIGTERM, SIGINT, SIGHUP};
 
+// The Qt dialogs, with the file to make chosen at once.
+class NeueDateiGewaehlt : public ui::QtDialogs {
+  public:
+    QString saveFile(const QString&, const QString&, const QString&, const QString&,
+                     bool) override {
+        return qEnvironmentVariable("KOL_NEU");
+    }
+};
+
+// "Datei → Neu" on a name that holds a file: the main window's close box
+// is used while the question whether to delete it is open, which is then
+// answered "Ja". The program ends after the answer, as after every other
+// ("zu"); still open 3 s later, it says so.
+void neuMitFrage(Kolvadin* k) {
+    sobald(
+        [] {
+            const QMessageBox* b = fenster<QMessageBox>();
+            return b && b->text().contains(QStringLiteral("löschen?"));
+        },
+        [k] {
+            ui::closeAsWindowManager(k->windowHandle());
+            melden(k->isHidden() ? QStringLiteral("zu in der Frage")
+                                 : QStringLiteral("offen in der Frage"));
+            fenster<QMessageBox>()->button(QMessageBox::Yes)->click();
+            QTimer::singleShot(3000, qApp, [] {
+                melden(QStringLiteral("offen nach der Antwort"));
+                std::_Exit(3);
+            });
+        });
+    befehl(k, QStringLiteral("MnuDateiNeu"));
+}
+
 struct Ergebnis {
     bool beendet = false;  // ended within the deadline
     bool normal = false;   // by its own end, not by a signal
@@ -759,6 +791,28 @@ class TestSchliessen : public QObject {
         QVERIFY2(!e.zeilen.filter(QStringLiteral("verwendet")).isEmpty(),
                  qPrintable(e.zeilen.join(u'|')));
         QVERIFY(e.zeilen.contains(QStringLiteral("offen nach dem Schliessen")));
+    }
+
+    // The close box used while "Datei → Neu" asks whether to delete the file
+    // of the chosen name, answered "Ja": the new file is made, and the close
+    // is carried out after the answer; the new club's editor closes by its
+    // own rules (nothing typed: it goes), and the program ends.
+    void schliessenWaehrendNeuFrage() {
+        const QString neu = ordner.filePath(QStringLiteral("neu-frage.kol"));
+        QFile::remove(neu);
+        QVERIFY(QFile::copy(datei, neu));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KOL_NEU"), neu);
+        auto kind = starten(QStringLiteral("neu-frage"), QString(), env);
+        const Ergebnis e = abwarten(*kind);
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("offen in der Frage")), qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(was));
+        QVERIFY2(!e.zeilen.contains(QStringLiteral("offen nach der Antwort")), qPrintable(was));
+        QVERIFY2(!QFileInfo::exists(db::lockPath(neu)), qPrintable(was));
+        auto c = db::Connection::open(neu, db::FileKind::ClubDatabase);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM Vereinsliste")).toInt(), 0);
     }
 
     // SIGTERM ends the program as "Datei → Ende", during a wait and with a
@@ -1168,9 +1222,10 @@ class TestSchliessen : public QObject {
                                            : QStringLiteral("Teil weg"));
             std::_Exit(128 + SIGTERM);
         }
-        const bool echt =
-            fall == QStringLiteral("term-frage") || fall.startsWith(QStringLiteral("tropfen-"));
-        ui::QtDialogs qt;
+        const bool echt = fall == QStringLiteral("term-frage") ||
+                          fall.startsWith(QStringLiteral("tropfen-")) ||
+                          fall == QStringLiteral("neu-frage");
+        NeueDateiGewaehlt qt;
         std::unique_ptr<ui::ScriptedDialogs> dialoge;
         if (echt)
             ui::setStandardDialogs(&qt);
@@ -1227,6 +1282,8 @@ class TestSchliessen : public QObject {
             });
         } else if (fall.startsWith(QStringLiteral("tropfen-"))) {
             QTimer::singleShot(0, k, [k, fall] { getropftDrucken(k, fall); });
+        } else if (fall == QStringLiteral("neu-frage")) {
+            QTimer::singleShot(0, k, [k] { neuMitFrage(k); });
         } else if (fall == QStringLiteral("term-frage")) {
             QTimer::singleShot(0, k, [k] {
                 QTimer::singleShot(300, k, [] { melden(QStringLiteral("bereit")); });
