@@ -1203,6 +1203,13 @@ class TestSchliessen : public QObject {
     void kind() {
         const QString fall = qEnvironmentVariable("KOL_FALL");
         if (fall.isEmpty()) QSKIP("runs as a child of the tests above");
+        // As a program started from a terminal has them, however the tests
+        // were started (a script's background job ignores SIGINT).
+        for (const int s : kEndeSignale) {
+            struct sigaction war {};
+            if (::sigaction(s, nullptr, &war) == 0 && war.sa_handler == SIG_IGN)
+                ::signal(s, SIG_DFL);
+        }
         if (fall.startsWith(QStringLiteral("start-"))) return startKind(fall);
         if (fall.startsWith(QStringLiteral("stueckweise-"))) {
             stueckweise(fall.mid(12));
