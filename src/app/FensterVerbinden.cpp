@@ -1,7 +1,6 @@
 #include "app/FensterVerbinden.h"
 
 #include "common/UmwandelnHinweis.h"
-
 #include "editors/SEdit.h"
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"

@@ -125,8 +125,8 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
 
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
     Hinweis hinweis(a, quelle);
-    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis), JetFortschritt(a),
-                     abbruch(a));
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis),
+                     JetFortschritt(a), abbruch(a));
 }
 
 void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen) {

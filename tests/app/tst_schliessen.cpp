@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -21,7 +22,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
-#include <QMessageBox>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -877,20 +877,22 @@ class TestSchliessen : public QObject {
         std::vector<Fall> faelle;
         std::vector<std::unique_ptr<Kind>> kinder;
         for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"})
-        for (const int signal : kEndeSignale) {
-            const QString stamm = QLatin1String(f) + QString::number(signal);
-            Fall fall{QString::fromLatin1(f), ordner.filePath(stamm + ".kol"),
-                      ordner.filePath(stamm + "-neu.kol"), {}};
-            QFile::remove(fall.datei);
-            QVERIFY(QFile::copy(datei, fall.datei));
-            fall.vorher = inhalt(fall.datei);
-            QProcessEnvironment env;
-            env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
-            env.insert(QStringLiteral("KOL_NEU"), fall.neu);
-            kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
-            kinder.back()->signal = signal;
-            faelle.push_back(fall);
-        }
+            for (const int signal : kEndeSignale) {
+                const QString stamm = QLatin1String(f) + QString::number(signal);
+                Fall fall{QString::fromLatin1(f),
+                          ordner.filePath(stamm + ".kol"),
+                          ordner.filePath(stamm + "-neu.kol"),
+                          {}};
+                QFile::remove(fall.datei);
+                QVERIFY(QFile::copy(datei, fall.datei));
+                fall.vorher = inhalt(fall.datei);
+                QProcessEnvironment env;
+                env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
+                env.insert(QStringLiteral("KOL_NEU"), fall.neu);
+                kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
+                kinder.back()->signal = signal;
+                faelle.push_back(fall);
+            }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
@@ -1074,39 +1076,42 @@ class TestSchliessen : public QObject {
         QStringList namen{QStringLiteral("sofort"), QStringLiteral("wkak")};
         if (!jetOrdner.isEmpty()) namen << QStringLiteral("jet") << QStringLiteral("jet-frage");
         for (const QString& name : namen)
-        for (const int signal : kEndeSignale) {
-            Fall f{name, ordner.filePath(QStringLiteral("start-%1-%2").arg(name).arg(signal)), {},
-                   {}};
-            const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
-            QVERIFY(QDir().mkpath(daten));
-            if (name == QStringLiteral("wkak")) {
-                // The disciplines file in an older form: without tenths.
-                f.datei = daten + QStringLiteral("/wkakAllgem.pro");
-                QVERIFY(QFile::copy(
-                    qEnvironmentVariable("KOL_PROGRAM_DIR") + QStringLiteral("/wkakAllgem.pro"),
-                    f.datei));
-                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
-                auto c = db::Connection::open(f.datei, db::FileKind::Disciplines);
-                c->execute(QStringLiteral("ALTER TABLE Disziplinen DROP COLUMN Zehntel"));
-                c->close();
-            } else if (name.startsWith(QStringLiteral("jet"))) {
-                f.datei = f.home + QStringLiteral("/alt.kol");
-                QVERIFY(QFile::copy(jetOrdner + QStringLiteral("/nwind.mdb"), f.datei));
-                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+            for (const int signal : kEndeSignale) {
+                Fall f{name,
+                       ordner.filePath(QStringLiteral("start-%1-%2").arg(name).arg(signal)),
+                       {},
+                       {}};
+                const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
+                QVERIFY(QDir().mkpath(daten));
+                if (name == QStringLiteral("wkak")) {
+                    // The disciplines file in an older form: without tenths.
+                    f.datei = daten + QStringLiteral("/wkakAllgem.pro");
+                    QVERIFY(QFile::copy(
+                        qEnvironmentVariable("KOL_PROGRAM_DIR") + QStringLiteral("/wkakAllgem.pro"),
+                        f.datei));
+                    QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+                    auto c = db::Connection::open(f.datei, db::FileKind::Disciplines);
+                    c->execute(QStringLiteral("ALTER TABLE Disziplinen DROP COLUMN Zehntel"));
+                    c->close();
+                } else if (name.startsWith(QStringLiteral("jet"))) {
+                    f.datei = f.home + QStringLiteral("/alt.kol");
+                    QVERIFY(QFile::copy(jetOrdner + QStringLiteral("/nwind.mdb"), f.datei));
+                    QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+                }
+                if (!f.datei.isEmpty()) f.vorher = lesen(f.datei);
+                QProcessEnvironment env;
+                env.insert(QStringLiteral("HOME"), f.home);
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.home + QStringLiteral("/.config"));
+                env.insert(QStringLiteral("XDG_DATA_HOME"),
+                           f.home + QStringLiteral("/.local/share"));
+                env.insert(QStringLiteral("XDG_CACHE_HOME"), f.home + QStringLiteral("/.cache"));
+                env.insert(QStringLiteral("KOL_DATEI"),
+                           name.startsWith(QStringLiteral("jet")) ? f.datei : QString());
+                kinder.push_back(
+                    starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
+                kinder.back()->signal = signal;
+                faelle.push_back(f);
             }
-            if (!f.datei.isEmpty()) f.vorher = lesen(f.datei);
-            QProcessEnvironment env;
-            env.insert(QStringLiteral("HOME"), f.home);
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.home + QStringLiteral("/.config"));
-            env.insert(QStringLiteral("XDG_DATA_HOME"), f.home + QStringLiteral("/.local/share"));
-            env.insert(QStringLiteral("XDG_CACHE_HOME"), f.home + QStringLiteral("/.cache"));
-            env.insert(QStringLiteral("KOL_DATEI"), name.startsWith(QStringLiteral("jet"))
-                                                        ? f.datei
-                                                        : QString());
-            kinder.push_back(starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
-            kinder.back()->signal = signal;
-            faelle.push_back(f);
-        }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
@@ -1156,8 +1161,8 @@ class TestSchliessen : public QObject {
             env.insert(QStringLiteral("HOME"), home);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
             env.insert(QStringLiteral("KOL_DATEI"), QString());
-            kinder.push_back(starten(QStringLiteral("start-wkakjet-") + wie,
-                                     QStringLiteral("bereit"), env));
+            kinder.push_back(
+                starten(QStringLiteral("start-wkakjet-") + wie, QStringLiteral("bereit"), env));
         }
         const auto lesen = [](const QString& pfad) {
             QFile f(pfad);

@@ -348,8 +348,7 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             }
             answer.remove(0, used);
             if (progress && !report.isEmpty()) {
-                const qsizetype rows = report.indexOf('\t'),
-                                pages = report.indexOf('\t', rows + 1);
+                const qsizetype rows = report.indexOf('\t'), pages = report.indexOf('\t', rows + 1);
                 progress(QString::fromUtf8(report.mid(pages + 1)), report.left(rows).toLongLong());
             }
             if (stop && stop()) {

@@ -80,10 +80,11 @@ using Convert = std::function<bool(const QString& copy)>;
 // Converts the file at `path` when it is a Jet file, holding its lock
 // alone meanwhile; while another program converts it, waits for that run
 // (`progress` is called with an empty table now and then), at most
-// db::lockWaitMs, and finds the file it made. Throws db::DbError when it cannot be read (kUnreadable),
-// not be converted where it lies (kNotConvertible) or another program has
-// it open (db::err::FileLocked), and passes on the errors of `convert`; the
-// original is then as it was and the copy removed.
+// db::lockWaitMs, and finds the file it made. Throws db::DbError when it
+// cannot be read (kUnreadable), not be converted where it lies
+// (kNotConvertible) or another program has it open (db::err::FileLocked),
+// and passes on the errors of `convert`; the original is then as it was and
+// the copy removed.
 // `ask` puts what the copy could not carry over whole to the user,
 // `progress` hears of the copy and `stop` may end it (see copyJetFile);
 // without either, the copy shows showNotice's notice.
