@@ -1204,6 +1204,17 @@ class TestSchliessen : public QObject {
         }
     }
 
+    // A program started to ignore SIGHUP (nohup) keeps ignoring it; SIGINT
+    // still asks it to end.
+    void nohupBleibtUnberuehrt() {
+        auto kind = starten(QStringLiteral("nohup"));
+        const Ergebnis e = abwarten(*kind);
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("%1: 0").arg(SIGHUP)), qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("%1: 1").arg(SIGINT)), qPrintable(was));
+    }
+
     // The program in the child: the main window as main() makes it.
     void kind() {
         const QString fall = qEnvironmentVariable("KOL_FALL");
@@ -1214,6 +1225,16 @@ class TestSchliessen : public QObject {
             struct sigaction war {};
             if (::sigaction(s, nullptr, &war) == 0 && war.sa_handler == SIG_IGN)
                 ::signal(s, SIG_DFL);
+        }
+        if (fall == QStringLiteral("nohup")) {
+            // Started to ignore SIGHUP, as nohup starts a program.
+            ::signal(SIGHUP, SIG_IGN);
+            platform::catchEndRequest();
+            for (const int s : {SIGHUP, SIGINT}) {
+                ::raise(s);
+                melden(QStringLiteral("%1: %2").arg(s).arg(platform::endRequested()));
+            }
+            return;
         }
         if (fall.startsWith(QStringLiteral("start-"))) return startKind(fall);
         if (fall.startsWith(QStringLiteral("stueckweise-"))) {
