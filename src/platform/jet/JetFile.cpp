@@ -40,8 +40,8 @@ std::function<void(const char* step)> stepHook;
 std::function<void(pid_t reader)> watchHook;
 std::function<std::unique_ptr<Notice>(const QString& path)> showNotice;
 // Longer than any hold-up of a working reader on a busy machine: one that
-// shows no sign of work for a minute is stopped, or waits for a disk that
-// does not answer.
+// reports nothing new for a minute is stopped, waits for a disk that does
+// not answer, or is caught in a loop.
 int idleLimitMs = 60000;
 
 namespace {
@@ -102,8 +102,7 @@ void failed(int out, const platform::NumberedError& e) {
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
                               db::FileKind kind) {
-    // The child ends with the program, wherever it waits; the program's
-    // end request is the program's.
+    // The child ends with the program, wherever it waits.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The program's end request is the program's, a terminal's Ctrl+C or
     // hang-up too: the program ends the child as it ends.
