@@ -1,5 +1,6 @@
 #include "app/FensterVerbinden.h"
 
+#include "common/UmwandelnHinweis.h"
 #include "editors/SEdit.h"
 #include "layout/designer/fenster/FormularLauf.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
@@ -11,4 +12,5 @@ void FensterVerbinden() {
             editor, {a.SchützeID, a.VereinID, a.S_Name, a.S_Vorname, a.S_GebDat}));
     };
     SEdit::einzelBlattDrucken = &FormularLauf::EinzelBlatt;
+    kol::UmwandelnHinweis::fuerJetDateienEinrichten();
 }

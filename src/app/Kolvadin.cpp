@@ -184,6 +184,9 @@ void Kolvadin::resizeEvent(QResizeEvent* event) {
 }
 
 void Kolvadin::showEvent(QShowEvent* event) {
+    // Asked to end during its first display (the start file's conversion
+    // runs in it): the window closes without coming on the screen.
+    if (platform::endRequested()) setAttribute(Qt::WA_DontShowOnScreen);
     QMainWindow::showEvent(event);
     if (gezeigt_) return;
     gezeigt_ = true;

@@ -4,7 +4,10 @@
 #include <QLabel>
 
 #include "common/ZelHinweis.h"
+#include "platform/jet/JetFile.h"
 #include "platform/ui/Waits.h"
+#include "platform/widgets/WindowOwner.h"
+#include "store/JetUmwandeln.h"
 
 namespace kol {
 
@@ -75,6 +78,35 @@ void UmwandelnHinweis::warten(std::unique_ptr<UmwandelnHinweis>& hinweis, QWidge
         hinweis->hinweisNachziehen();
     }
     hinweis->ereignisseVerarbeiten();
+}
+
+namespace {
+
+// The window the notice stands over: the one the user works in, none
+// before the main window shows (at the start).
+QWidget* vorne() {
+    QWidget* w = ui::frontWindow();
+    return w && w->isVisible() ? w : nullptr;
+}
+
+class JetHinweis : public jet::Notice {
+  public:
+    explicit JetHinweis(const QString& pfad)
+        : anzeige_(vorne()), fortschritt_(JetFortschritt(anzeige_)) {
+        JetHinweisBeginnen(anzeige_, pfad);
+    }
+    void progress(const QString& table, qint64 rows) override { fortschritt_(table, rows); }
+    bool stopAsked() override { return anzeige_.abbruchVerlangt(); }
+
+  private:
+    UmwandelnHinweis anzeige_;
+    jet::Progress fortschritt_;
+};
+
+}  // namespace
+
+void UmwandelnHinweis::fuerJetDateienEinrichten() {
+    jet::showNotice = [](const QString& pfad) { return std::make_unique<JetHinweis>(pfad); };
 }
 
 void UmwandelnHinweis::hinweisBeenden() {

@@ -42,6 +42,11 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     static void warten(std::unique_ptr<UmwandelnHinweis>& hinweis, QWidget* fenster, bool wartet,
                        const QString& zeile1, const QString& zeile2);
 
+    // Gives every conversion of an old program's file whose caller shows
+    // nothing of its own (the disciplines file, a layout file) this notice,
+    // over the window in front.
+    static void fuerJetDateienEinrichten();
+
   private:
     QPointer<QWidget> fenster_;
     std::unique_ptr<ZelHinweis> hinweis_;

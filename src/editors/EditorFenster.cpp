@@ -407,7 +407,10 @@ void EditorFenster::changeEvent(QEvent* event) {
 }
 
 void EditorFenster::closeEvent(QCloseEvent* event) {
-    if (!Blaettermodus() && ui::terminating()) {
+    // A new record in which nothing was typed yet loses nothing: it gives
+    // way when the main window closes the program.
+    const bool nichtsGetippt = NeuModus && !CmdÜbernehmen->isEnabled();
+    if (!Blaettermodus() && (ui::terminating() || (ui::programEnding() && nichtsGetippt))) {
         // The program ends as "Datei → Ende" does: the open field answers
         // as its Escape, and what is not stored stays so.
         if (feldOffen()) FeldVerwerfen();

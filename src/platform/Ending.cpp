@@ -28,9 +28,17 @@ void catchEndRequest() {
     struct sigaction sa {};
     sa.sa_handler = &onTerminate;
     sigemptyset(&sa.sa_mask);
-    // A second SIGTERM ends the program at once.
+    // A second signal of the kind ends the program at once.
     sa.sa_flags = SA_RESTART | SA_RESETHAND;
     ::sigaction(SIGTERM, &sa, nullptr);
+    // Ctrl+C in a terminal and a terminal that closes ask as a desktop
+    // session that ends does; unless the program was started to ignore them
+    // (nohup, a job in the background of a script).
+    for (const int signal : {SIGINT, SIGHUP}) {
+        struct sigaction was {};
+        if (::sigaction(signal, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &sa, nullptr);
+    }
 }
 
 int endRequestFd() { return g_requestSocket[1]; }

@@ -3,10 +3,12 @@
 
 namespace platform {
 
-// Takes SIGTERM as the request to end, from the moment it is called (the
-// program's first): the handler notes it and signals endRequestFd(), which
-// the event loop watches once there is one. A second SIGTERM ends the
-// program at once. Later calls do nothing.
+// Takes SIGTERM, SIGINT and SIGHUP as the request to end, from the moment
+// it is called (the program's first): the handler notes it and signals
+// endRequestFd(), which the event loop watches once there is one. A second
+// signal of the same kind ends the program at once. SIGINT or SIGHUP that
+// the program was started to ignore (nohup) stays ignored. Later calls do
+// nothing.
 void catchEndRequest();
 // The descriptor that becomes readable at the request; -1 before
 // catchEndRequest.

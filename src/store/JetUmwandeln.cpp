@@ -1,19 +1,35 @@
 #include "store/JetUmwandeln.h"
 
+#include <QFileInfo>
+
 #include "platform/Ending.h"
 #include "platform/db/DbError.h"
 #include "platform/jet/JetFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 
+void JetHinweisBeginnen(kol::UmwandelnAnzeige& a, const QString& pfad) {
+    a.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
+    a.hinweisZeile(1, QStringLiteral("Datei umwandeln: ") + QFileInfo(pfad).fileName());
+    a.hinweisZeile(3, QStringLiteral("Esc bricht das Umwandeln ab"));
+    a.hinweisNachziehen();
+}
+
+jet::Progress JetFortschritt(kol::UmwandelnAnzeige& a) {
+    return [&a](const QString& tabelle, qint64 zeilen) {
+        if (!tabelle.isEmpty())
+            a.hinweisZeile(2, QStringLiteral("Tabelle ") + tabelle + QStringLiteral(": ") +
+                                  QString::number(zeilen) + QStringLiteral(" Zeilen"));
+        a.ereignisseVerarbeiten();
+    };
+}
+
 namespace {
 
 // Ends the busy notice on every way out.
 class Hinweis {
   public:
-    explicit Hinweis(kol::UmwandelnAnzeige& a) : a_(a) {
-        a_.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
-    }
+    Hinweis(kol::UmwandelnAnzeige& a, const QString& pfad) : a_(a) { JetHinweisBeginnen(a_, pfad); }
     ~Hinweis() { beenden(); }
     void beenden() {
         if (offen_) a_.hinweisBeenden();
@@ -24,17 +40,6 @@ class Hinweis {
     kol::UmwandelnAnzeige& a_;
     bool offen_ = true;
 };
-
-// The table being copied and its rows so far, in lines 2 and 3 of the notice.
-jet::Progress fortschritt(kol::UmwandelnAnzeige& a) {
-    return [&a](const QString& tabelle, qint64 zeilen) {
-        if (!tabelle.isEmpty()) {
-            a.hinweisZeile(2, QStringLiteral("Tabelle ") + tabelle);
-            a.hinweisZeile(3, QString::number(zeilen) + QStringLiteral(" Zeilen"));
-        }
-        a.ereignisseVerarbeiten();
-    };
-}
 
 // The conversion of the copy as the user sees it: its messages name the
 // file the user chose, not the copy, whose name is the program's own.
@@ -82,7 +87,7 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
     QString fehler;
     bool umgewandelt = false;
     try {
-        Hinweis hinweis(a);
+        Hinweis hinweis(a, pfad);
         const jet::Conversion c = jet::convertInPlace(
             pfad, db::FileKind::ClubDatabase,
             [&](const QString& kopie) {
@@ -95,7 +100,7 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
                 ergebnis = DateiUmwandeln(k, &unterDemNamen);
                 return ergebnis == kol::Umwandlung::Bereit;
             },
-            frage(a, hinweis), fortschritt(a), abbruch(a));
+            frage(a, hinweis), JetFortschritt(a), abbruch(a));
         if (c == jet::Conversion::Converted) return kol::Umwandlung::Bereit;
         umgewandelt = c == jet::Conversion::NotJet;
         if (!umgewandelt) {
@@ -119,9 +124,9 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& a) {
 }
 
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& a) {
-    Hinweis hinweis(a);
-    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis), fortschritt(a),
-                     abbruch(a));
+    Hinweis hinweis(a, quelle);
+    jet::copyJetFile(quelle, kopie, db::FileKind::ClubDatabase, frage(a, hinweis),
+                     JetFortschritt(a), abbruch(a));
 }
 
 void JetVoreinstellungUmwandeln(const QString& dateiWkAk, const ui::Ask& fragen) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+#include "platform/jet/TableCopy.h"
 #include "store/DateiUmwandeln.h"
 
 // Files of the old program (its database engine's format) become files of
@@ -20,6 +21,12 @@ kol::Umwandlung JetUmwandeln(QString& DateiName, kol::UmwandelnAnzeige& anzeige)
 // `kopie` under the busy notice; the source stays as it is. Throws
 // db::DbError.
 void JetKopieren(const QString& quelle, const QString& kopie, kol::UmwandelnAnzeige& anzeige);
+
+// The busy notice of a Jet file's reading, as each shows it: "Datei
+// umwandeln" with the file's name, the table being copied with its rows so
+// far, and that Escape ends it.
+void JetHinweisBeginnen(kol::UmwandelnAnzeige& anzeige, const QString& pfad);
+jet::Progress JetFortschritt(kol::UmwandelnAnzeige& anzeige);
 
 // The disciplines file: converted in place when it is one of the old
 // program holding both tables; the load's own conversion of older layouts

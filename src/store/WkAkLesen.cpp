@@ -15,6 +15,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WriteProtection.h"
+#include "platform/jet/JetFile.h"
 #include "platform/ui/DialogService.h"
 #include "platform/ui/ErrorMessage.h"
 #include "platform/vb/VbError.h"
@@ -429,6 +430,17 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         return;
     } catch (const platform::NumberedError& e) {
         ungelesen = absolut(dateiWkAk);
+        // A reading that did not finish says nothing of the file: it stays
+        // as it is, and is read again at the next load.
+        if (e.number() == jet::kNotFinished) {
+            fragen(QStringLiteral("Die Datei ") + dateiWkAk +
+                       QStringLiteral(" konnte jetzt nicht gelesen werden und bleibt unverändert. "
+                                      "Disziplinen und Klassen sind nicht geladen.") +
+                       ui::errorSuffix(e),
+                   ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Zelvon - Hinweis"),
+                   std::nullopt);
+            return;
+        }
         dateiBeschädigt(dateiWkAk, datenPfad, e.number(), e.description(), fragen);
         return;
     } catch (const std::exception& e) {

@@ -9,7 +9,9 @@ namespace ZelModul {
 // tables and rebuilds the class lists for automatic assignment. An empty
 // `dateiWkAk` is set to the first preset file found in `datenPfad`. Asks
 // before creating a missing file or replacing an unreadable one (which is
-// kept under another name), and rewrites a file of an older layout. Passes
+// kept under another name), and rewrites a file of an older layout. A
+// reading of an old program's file that did not finish (stopped, ended
+// with Escape) is told as such; the file stays as it is, unreplaced. Passes
 // no failure on: the counts tell what was loaded. Questions and messages go
 // to `fragen`.
 void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& fragen = ui::msgBox);

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -21,7 +22,6 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
-#include <QMessageBox>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "../Prozesszustand.h"
 #include "../layout/LayoutFixture.h"
 #include "../lists/ListenDatei.h"
 #include "app/FensterVerbinden.h"
@@ -59,6 +60,8 @@
 #include "state/ZelModulPfade.h"
 #include "state/ZelModulVerzeichnisse.h"
 #include "state/ZelModulZustand.h"
+#include "store/Klassen.h"
+#include "store/WkAkDatei.h"
 
 namespace {
 
@@ -374,6 +377,84 @@ class StartJetKuerzer : public jet::TableSource {
     jet::MdbReader jet_;
 };
 
+// The old program's disciplines file as the reader gives it: one discipline
+// and one class, in the current layout.
+class StartJetWkak : public jet::TableSource {
+  public:
+    std::vector<db::TableDef> tables() override {
+        return {ZelModul::DisziplinenTabelle(), ZelModul::AltersklassenTabelle()};
+    }
+    void readRows(const db::TableDef& t, const jet::RowSink& sink) override {
+        jet::Row r;
+        for (const db::ColumnDef& c : t.columns)
+            r.push_back(c.type == db::FieldType::Text    ? QVariant(QStringLiteral("A"))
+                        : c.type == db::FieldType::YesNo ? QVariant(false)
+                                                         : QVariant(1));
+        sink(r);
+    }
+};
+
+// Tells every question asked and answers it as its closing without a
+// button would: no replacement is ever agreed to here.
+class AlleAbgelehnt : public ui::DialogService {
+  public:
+    ui::Answer message(const QString& text, ui::Buttons buttons, ui::Icon, const QString&,
+                       ui::Answer) override {
+        melden(QStringLiteral("Frage: ") + QString(text).replace(QStringLiteral("\r\n"), " "));
+        return ui::cancellingAnswer(buttons);
+    }
+    QString openFile(const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString saveFile(const QString&, const QString&, const QString&, const QString&,
+                     bool) override {
+        return {};
+    }
+    QString folder(const QString&, const QString&) override { return {}; }
+    bool color(const QString&, long&) override { return false; }
+    bool font(const QString&, ui::FontChoice&) override { return false; }
+};
+
+// The start with the old program's disciplines file whose reading child
+// stops at its first rows and is seen so: then Escape on the notice
+// ("escape"), nothing ("nie", the limit shortened), or SIGCONT before the
+// (shortened) limit ("weiter"). Tells the notice as the reading begins;
+// "bereit" once the main window is up.
+void startMitAngehaltenerWkak(const QString& wie) {
+    jet::openSource = [](const QString&) { return std::make_unique<StartJetWkak>(); };
+    // In the reading child, once.
+    jet::stepHook = [angehalten = false](const char* schritt) mutable {
+        if (std::strcmp(schritt, "copying") == 0) {
+            const ZelHinweis* h = fenster<ZelHinweis>();
+            melden(h ? QStringLiteral("Hinweis: ") + h->Zeile1->text() + u'|' + h->Zeile3->text()
+                     : QStringLiteral("kein Hinweis"));
+        }
+        if (angehalten || std::strcmp(schritt, "rows") != 0) return;
+        angehalten = true;
+        ::raise(SIGSTOP);
+    };
+    if (wie != QStringLiteral("escape")) jet::idleLimitMs = 1000;
+    jet::watchHook = [wie, seit = QElapsedTimer()](pid_t pid) mutable {
+        if (seit.isValid() || prozessZustand(pid) != 'T') {
+            if (wie == QStringLiteral("weiter") && seit.isValid() &&
+                seit.elapsed() >= jet::idleLimitMs * 7 / 10)
+                ::kill(pid, SIGCONT);
+            return;
+        }
+        seit.start();
+        melden(QStringLiteral("Leser angehalten"));
+        if (wie == QStringLiteral("escape"))
+            if (ZelHinweis* h = fenster<ZelHinweis>())
+                QCoreApplication::postEvent(
+                    h, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    };
+    sobald([] { return fenster<Kolvadin>() != nullptr; },
+           [] {
+               melden(QStringLiteral("Disziplinen: %1").arg(ZelModul::DisziplinenAnzahl));
+               melden(QStringLiteral("bereit"));
+           });
+}
+
 // Waits, at a known point of the start, for the parent's SIGTERM.
 void startAufEnde() {
     for (int i = 0; i < 1000 && !platform::endRequested(); ++i)
@@ -386,11 +467,35 @@ void startAufEnde() {
 // ("start-wkak"), while a Jet file given as the start file is being copied
 // ("start-jet"), or while the question about that copy is open
 // ("start-jet-frage").
+// Tells when the main window comes on the screen.
+class HauptfensterGezeigt : public QObject {
+  public:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Expose && o->isWindowType() &&
+            static_cast<QWindow*>(o)->title().startsWith(QStringLiteral("Kolvadinwerk")) &&
+            static_cast<QWindow*>(o)->isExposed() && !gemeldet_) {
+            gemeldet_ = true;
+            melden(QStringLiteral("Hauptfenster gezeigt"));
+        }
+        return false;
+    }
+
+  private:
+    bool gemeldet_ = false;
+};
+
 void startKind(const QString& fall) {
     platform::catchEndRequest();
     ui::watchEndRequests();
+    HauptfensterGezeigt gezeigt;
+    qApp->installEventFilter(&gezeigt);
     ui::QtDialogs qt;
     ui::setStandardDialogs(&qt);
+    AlleAbgelehnt abgelehnt;
+    if (fall.startsWith(QStringLiteral("start-wkakjet-"))) {
+        ui::setDialogs(&abgelehnt);
+        startMitAngehaltenerWkak(fall.mid(14));
+    }
     ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
     FensterVerbinden();
     if (fall == QStringLiteral("start-sofort")) {
@@ -485,6 +590,42 @@ void getropftDrucken(Kolvadin* k, const QString& fall) {
         });
     *druckt = true;
     befehl(k, QStringLiteral("MnuDruckLeer"));
+}
+
+// Each ends the program as a desktop session that ends does: SIGTERM, Ctrl+C
+// in a terminal, a terminal that closes.
+constexpr int kEndeSignale[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The Qt dialogs, with the file to make chosen at once.
+class NeueDateiGewaehlt : public ui::QtDialogs {
+  public:
+    QString saveFile(const QString&, const QString&, const QString&, const QString&,
+                     bool) override {
+        return qEnvironmentVariable("KOL_NEU");
+    }
+};
+
+// "Datei → Neu" on a name that holds a file: the main window's close box
+// is used while the question whether to delete it is open, which is then
+// answered "Ja". The program ends after the answer, as after every other
+// ("zu"); still open 3 s later, it says so.
+void neuMitFrage(Kolvadin* k) {
+    sobald(
+        [] {
+            const QMessageBox* b = fenster<QMessageBox>();
+            return b && b->text().contains(QStringLiteral("löschen?"));
+        },
+        [k] {
+            ui::closeAsWindowManager(k->windowHandle());
+            melden(k->isHidden() ? QStringLiteral("zu in der Frage")
+                                 : QStringLiteral("offen in der Frage"));
+            fenster<QMessageBox>()->button(QMessageBox::Yes)->click();
+            QTimer::singleShot(3000, qApp, [] {
+                melden(QStringLiteral("offen nach der Antwort"));
+                std::_Exit(3);
+            });
+        });
+    befehl(k, QStringLiteral("MnuDateiNeu"));
 }
 
 struct Ergebnis {
@@ -652,6 +793,28 @@ class TestSchliessen : public QObject {
         QVERIFY(e.zeilen.contains(QStringLiteral("offen nach dem Schliessen")));
     }
 
+    // The close box used while "Datei → Neu" asks whether to delete the file
+    // of the chosen name, answered "Ja": the new file is made, and the close
+    // is carried out after the answer; the new club's editor closes by its
+    // own rules (nothing typed: it goes), and the program ends.
+    void schliessenWaehrendNeuFrage() {
+        const QString neu = ordner.filePath(QStringLiteral("neu-frage.kol"));
+        QFile::remove(neu);
+        QVERIFY(QFile::copy(datei, neu));
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KOL_NEU"), neu);
+        auto kind = starten(QStringLiteral("neu-frage"), QString(), env);
+        const Ergebnis e = abwarten(*kind);
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("offen in der Frage")), qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(was));
+        QVERIFY2(!e.zeilen.contains(QStringLiteral("offen nach der Antwort")), qPrintable(was));
+        QVERIFY2(!QFileInfo::exists(db::lockPath(neu)), qPrintable(was));
+        auto c = db::Connection::open(neu, db::FileKind::ClubDatabase);
+        QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM Vereinsliste")).toInt(), 0);
+    }
+
     // SIGTERM ends the program as "Datei → Ende", during a wait and with a
     // question open, within a few seconds; the question answers as Escape.
     // The designer closes by its rules (its question is answered here as the
@@ -702,7 +865,7 @@ class TestSchliessen : public QObject {
         }
     }
 
-    // SIGTERM with a changed field open in the club editor, the shooter
+    // SIGTERM, SIGINT or SIGHUP with a changed field open in the club editor, the shooter
     // editor, and a new club's editor right after "Datei → Neu": the field
     // answers as Escape, nothing is stored, and the program ends as on
     // "Datei → Ende", with 0 and without its lock file. The close box on an
@@ -713,29 +876,33 @@ class TestSchliessen : public QObject {
         };
         std::vector<Fall> faelle;
         std::vector<std::unique_ptr<Kind>> kinder;
-        for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"}) {
-            Fall fall{QString::fromLatin1(f),
-                      ordner.filePath(QLatin1String(f) + ".kol"),
-                      ordner.filePath(QLatin1String(f) + "-neu.kol"),
-                      {}};
-            QFile::remove(fall.datei);
-            QVERIFY(QFile::copy(datei, fall.datei));
-            fall.vorher = inhalt(fall.datei);
-            QProcessEnvironment env;
-            env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
-            env.insert(QStringLiteral("KOL_NEU"), fall.neu);
-            kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
-            faelle.push_back(fall);
-        }
+        for (const char* f : {"feld-verein", "feld-schuetze", "feld-neu"})
+            for (const int signal : kEndeSignale) {
+                const QString stamm = QLatin1String(f) + QString::number(signal);
+                Fall fall{QString::fromLatin1(f),
+                          ordner.filePath(stamm + ".kol"),
+                          ordner.filePath(stamm + "-neu.kol"),
+                          {}};
+                QFile::remove(fall.datei);
+                QVERIFY(QFile::copy(datei, fall.datei));
+                fall.vorher = inhalt(fall.datei);
+                QProcessEnvironment env;
+                env.insert(QStringLiteral("KOL_DATEI"), fall.datei);
+                env.insert(QStringLiteral("KOL_NEU"), fall.neu);
+                kinder.push_back(starten(fall.name, QStringLiteral("bereit"), env));
+                kinder.back()->signal = signal;
+                faelle.push_back(fall);
+            }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
-            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            const QString was = f.name + QStringLiteral(", signal %1: ").arg(kinder[i]->signal) +
+                                e.zeilen.join(u'|');
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
             QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 4000, qPrintable(was));
             QVERIFY2(e.zeilen.filter(QStringLiteral("unerwartet")).isEmpty(), qPrintable(was));
             QVERIFY2(!QFileInfo::exists(db::lockPath(f.datei)), qPrintable(was));
-            QCOMPARE(inhalt(f.datei), f.vorher);
+            QVERIFY2(inhalt(f.datei) == f.vorher, qPrintable(was));
             if (f.name == QStringLiteral("feld-verein"))
                 QVERIFY2(e.zeilen.contains(QStringLiteral("Schliessen: wie Escape")),
                          qPrintable(was));
@@ -887,7 +1054,7 @@ class TestSchliessen : public QObject {
         }
     }
 
-    // SIGTERM during the start, before it touched a file, while it converts
+    // SIGTERM, SIGINT or SIGHUP during the start, before it touched a file, while it converts
     // the disciplines file, while it copies an old program's Jet file given
     // as the start file and while it asks about that copy: the start stops
     // there and the program ends with 0 as on "Datei → Ende", within moments.
@@ -908,44 +1075,53 @@ class TestSchliessen : public QObject {
         };
         QStringList namen{QStringLiteral("sofort"), QStringLiteral("wkak")};
         if (!jetOrdner.isEmpty()) namen << QStringLiteral("jet") << QStringLiteral("jet-frage");
-        for (const QString& name : namen) {
-            Fall f{name, ordner.filePath(QStringLiteral("start-") + name), {}, {}};
-            const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
-            QVERIFY(QDir().mkpath(daten));
-            if (name == QStringLiteral("wkak")) {
-                // The disciplines file in an older form: without tenths.
-                f.datei = daten + QStringLiteral("/wkakAllgem.pro");
-                QVERIFY(QFile::copy(
-                    qEnvironmentVariable("KOL_PROGRAM_DIR") + QStringLiteral("/wkakAllgem.pro"),
-                    f.datei));
-                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
-                auto c = db::Connection::open(f.datei, db::FileKind::Disciplines);
-                c->execute(QStringLiteral("ALTER TABLE Disziplinen DROP COLUMN Zehntel"));
-                c->close();
-            } else if (name.startsWith(QStringLiteral("jet"))) {
-                f.datei = f.home + QStringLiteral("/alt.kol");
-                QVERIFY(QFile::copy(jetOrdner + QStringLiteral("/nwind.mdb"), f.datei));
-                QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+        for (const QString& name : namen)
+            for (const int signal : kEndeSignale) {
+                Fall f{name,
+                       ordner.filePath(QStringLiteral("start-%1-%2").arg(name).arg(signal)),
+                       {},
+                       {}};
+                const QString daten = f.home + QStringLiteral("/Documents/Zelvon/Datenbanken");
+                QVERIFY(QDir().mkpath(daten));
+                if (name == QStringLiteral("wkak")) {
+                    // The disciplines file in an older form: without tenths.
+                    f.datei = daten + QStringLiteral("/wkakAllgem.pro");
+                    QVERIFY(QFile::copy(
+                        qEnvironmentVariable("KOL_PROGRAM_DIR") + QStringLiteral("/wkakAllgem.pro"),
+                        f.datei));
+                    QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+                    auto c = db::Connection::open(f.datei, db::FileKind::Disciplines);
+                    c->execute(QStringLiteral("ALTER TABLE Disziplinen DROP COLUMN Zehntel"));
+                    c->close();
+                } else if (name.startsWith(QStringLiteral("jet"))) {
+                    f.datei = f.home + QStringLiteral("/alt.kol");
+                    QVERIFY(QFile::copy(jetOrdner + QStringLiteral("/nwind.mdb"), f.datei));
+                    QFile::setPermissions(f.datei, QFile::ReadOwner | QFile::WriteOwner);
+                }
+                if (!f.datei.isEmpty()) f.vorher = lesen(f.datei);
+                QProcessEnvironment env;
+                env.insert(QStringLiteral("HOME"), f.home);
+                env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.home + QStringLiteral("/.config"));
+                env.insert(QStringLiteral("XDG_DATA_HOME"),
+                           f.home + QStringLiteral("/.local/share"));
+                env.insert(QStringLiteral("XDG_CACHE_HOME"), f.home + QStringLiteral("/.cache"));
+                env.insert(QStringLiteral("KOL_DATEI"),
+                           name.startsWith(QStringLiteral("jet")) ? f.datei : QString());
+                kinder.push_back(
+                    starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
+                kinder.back()->signal = signal;
+                faelle.push_back(f);
             }
-            if (!f.datei.isEmpty()) f.vorher = lesen(f.datei);
-            QProcessEnvironment env;
-            env.insert(QStringLiteral("HOME"), f.home);
-            env.insert(QStringLiteral("XDG_CONFIG_HOME"), f.home + QStringLiteral("/.config"));
-            env.insert(QStringLiteral("XDG_DATA_HOME"), f.home + QStringLiteral("/.local/share"));
-            env.insert(QStringLiteral("XDG_CACHE_HOME"), f.home + QStringLiteral("/.cache"));
-            env.insert(QStringLiteral("KOL_DATEI"), name.startsWith(QStringLiteral("jet"))
-                                                        ? f.datei
-                                                        : QString());
-            kinder.push_back(starten(QStringLiteral("start-") + name, QStringLiteral("bereit"), env));
-            faelle.push_back(f);
-        }
         for (size_t i = 0; i < kinder.size(); ++i) {
             const Fall& f = faelle[i];
             const Ergebnis e = abwarten(*kinder[i]);
-            const QString was = f.name + QStringLiteral(": ") + e.zeilen.join(u'|');
+            const QString was = f.name + QStringLiteral(", signal %1: ").arg(kinder[i]->signal) +
+                                e.zeilen.join(u'|');
             QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("status 0")), qPrintable(was));
             QVERIFY2(e.nachSignalMs >= 0 && e.nachSignalMs < 3000, qPrintable(was));
+            // Asked to end before it was up, the main window never comes on the screen.
+            QVERIFY2(!e.zeilen.contains(QStringLiteral("Hauptfenster gezeigt")), qPrintable(was));
             QVERIFY2(startReste(f.home).isEmpty(),
                      qPrintable(was + QStringLiteral(": ") + startReste(f.home).join(u',')));
             if (!f.datei.isEmpty()) QVERIFY2(lesen(f.datei) == f.vorher, qPrintable(was));
@@ -959,10 +1135,107 @@ class TestSchliessen : public QObject {
         if (jetOrdner.isEmpty()) QSKIP("KOL_JET_FIXTURES is not set: the Jet cases did not run");
     }
 
+    // The start with the old program's disciplines file whose reading child
+    // stops (as on a disk that does not answer): the busy notice is up as
+    // the reading begins, naming the file and saying that Escape ends it.
+    // Escape ends the reading, and so does the limit (shortened here) when
+    // it never goes on: the start says that the file could not be read now,
+    // offers nothing to replace, leaves the file byte for byte and goes on
+    // without it. Let go before the limit, the reading finishes and the
+    // file is converted, its original kept beside it.
+    void startMitAngehaltenerWkak() {
+        const QByteArray jet("\0\1\0\0Standard Jet DB\0Disziplinen", 31);
+        const QStringList wege{QStringLiteral("escape"), QStringLiteral("nie"),
+                               QStringLiteral("weiter")};
+        std::vector<std::unique_ptr<Kind>> kinder;
+        QStringList dateien;
+        for (const QString& wie : wege) {
+            const QString home = ordner.filePath(QStringLiteral("wkakjet-") + wie);
+            const QString daten = home + QStringLiteral("/Documents/Zelvon/Datenbanken");
+            QVERIFY(QDir().mkpath(daten));
+            dateien << daten + QStringLiteral("/wkakAllgem.pro");
+            QFile f(dateien.last());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(jet) == jet.size());
+            f.close();
+            QProcessEnvironment env;
+            env.insert(QStringLiteral("HOME"), home);
+            env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+            env.insert(QStringLiteral("KOL_DATEI"), QString());
+            kinder.push_back(
+                starten(QStringLiteral("start-wkakjet-") + wie, QStringLiteral("bereit"), env));
+        }
+        const auto lesen = [](const QString& pfad) {
+            QFile f(pfad);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        for (size_t i = 0; i < kinder.size(); ++i) {
+            const QString& wie = wege[int(i)];
+            const QString& datei = dateien[int(i)];
+            const Ergebnis e = abwarten(*kinder[i]);
+            const QString was = wie + QStringLiteral(": ") + e.zeilen.join(u'|');
+            endetZuegig(e);
+            QVERIFY2(e.zeilen.contains(QStringLiteral(
+                         "Hinweis: Datei umwandeln: wkakAllgem.pro|Esc bricht das Umwandeln ab")),
+                     qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("Leser angehalten")), qPrintable(was));
+            QVERIFY2(e.zeilen.contains(QStringLiteral("Hauptfenster gezeigt")), qPrintable(was));
+            const QStringList fragen = e.zeilen.filter(QStringLiteral("Frage: "));
+            QVERIFY2(fragen.filter(QStringLiteral("leere Datei")).isEmpty() &&
+                         fragen.filter(QStringLiteral("überschrieben")).isEmpty(),
+                     qPrintable(was));
+            const QStringList nichtGelesen =
+                fragen.filter(QStringLiteral("konnte jetzt nicht gelesen werden"));
+            const QStringList reste = dateienIn(QFileInfo(datei).path()).filter("wkak");
+            if (wie == QStringLiteral("weiter")) {
+                QVERIFY2(nichtGelesen.isEmpty(), qPrintable(was));
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Disziplinen: 1")), qPrintable(was));
+                QCOMPARE(lesen(datei + QStringLiteral(".jet")), jet);
+                QCOMPARE(reste, (QStringList{"wkakAllgem.pro", "wkakAllgem.pro.jet"}));
+            } else {
+                QVERIFY2(nichtGelesen.size() == 1 &&
+                             nichtGelesen[0].contains(wie == QStringLiteral("escape")
+                                                          ? QStringLiteral("wurde abgebrochen")
+                                                          : QStringLiteral("wurde nicht beendet")),
+                         qPrintable(was));
+                QVERIFY2(e.zeilen.contains(QStringLiteral("Disziplinen: 0")), qPrintable(was));
+                QCOMPARE(lesen(datei), jet);
+                QCOMPARE(reste, QStringList{"wkakAllgem.pro"});
+            }
+        }
+    }
+
+    // A program started to ignore SIGHUP (nohup) keeps ignoring it; SIGINT
+    // still asks it to end.
+    void nohupBleibtUnberuehrt() {
+        auto kind = starten(QStringLiteral("nohup"));
+        const Ergebnis e = abwarten(*kind);
+        const QString was = e.zeilen.join(u'|');
+        QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("%1: 0").arg(SIGHUP)), qPrintable(was));
+        QVERIFY2(e.zeilen.contains(QStringLiteral("%1: 1").arg(SIGINT)), qPrintable(was));
+    }
+
     // The program in the child: the main window as main() makes it.
     void kind() {
         const QString fall = qEnvironmentVariable("KOL_FALL");
         if (fall.isEmpty()) QSKIP("runs as a child of the tests above");
+        // As a program started from a terminal has them, however the tests
+        // were started (a script's background job ignores SIGINT).
+        for (const int s : kEndeSignale) {
+            struct sigaction war {};
+            if (::sigaction(s, nullptr, &war) == 0 && war.sa_handler == SIG_IGN)
+                ::signal(s, SIG_DFL);
+        }
+        if (fall == QStringLiteral("nohup")) {
+            // Started to ignore SIGHUP, as nohup starts a program.
+            ::signal(SIGHUP, SIG_IGN);
+            platform::catchEndRequest();
+            for (const int s : {SIGHUP, SIGINT}) {
+                ::raise(s);
+                melden(QStringLiteral("%1: %2").arg(s).arg(platform::endRequested()));
+            }
+            return;
+        }
         if (fall.startsWith(QStringLiteral("start-"))) return startKind(fall);
         if (fall.startsWith(QStringLiteral("stueckweise-"))) {
             stueckweise(fall.mid(12));
@@ -982,9 +1255,10 @@ class TestSchliessen : public QObject {
                                            : QStringLiteral("Teil weg"));
             std::_Exit(128 + SIGTERM);
         }
-        const bool echt =
-            fall == QStringLiteral("term-frage") || fall.startsWith(QStringLiteral("tropfen-"));
-        ui::QtDialogs qt;
+        const bool echt = fall == QStringLiteral("term-frage") ||
+                          fall.startsWith(QStringLiteral("tropfen-")) ||
+                          fall == QStringLiteral("neu-frage");
+        NeueDateiGewaehlt qt;
         std::unique_ptr<ui::ScriptedDialogs> dialoge;
         if (echt)
             ui::setStandardDialogs(&qt);
@@ -1041,6 +1315,8 @@ class TestSchliessen : public QObject {
             });
         } else if (fall.startsWith(QStringLiteral("tropfen-"))) {
             QTimer::singleShot(0, k, [k, fall] { getropftDrucken(k, fall); });
+        } else if (fall == QStringLiteral("neu-frage")) {
+            QTimer::singleShot(0, k, [k] { neuMitFrage(k); });
         } else if (fall == QStringLiteral("term-frage")) {
             QTimer::singleShot(0, k, [k] {
                 QTimer::singleShot(300, k, [] { melden(QStringLiteral("bereit")); });

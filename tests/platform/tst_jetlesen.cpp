@@ -59,8 +59,9 @@ class BrokenSource : public jet::TableSource {
 };
 
 // A thousand rows, held up at the five hundredth: the reader stops (as a
-// machine or a user may hold it), keeps busy without a word for more than
-// two of the windows in which it must show work, or waits for ever.
+// machine or a user may hold it), spins without delivering a row for more
+// than two of the windows in which it must report progress (a reader
+// caught in a loop), or waits for ever.
 class HeldUpSource : public jet::TableSource {
   public:
     enum How { Stops, Busy, Waits };
@@ -410,19 +411,39 @@ class TestJetLesen : public QObject {
     }
 
     // A damaged file, and a reader that crashes, end as a file that cannot
-    // be read: nothing is left where the copy was to be.
+    // be read: nothing is left where the copy was to be. A long value that
+    // cannot be read as it was stored is damage in its table, never a value
+    // of repeated pieces or an empty one: the first photo of Employees in
+    // nwind.mdb, whose chain's second link leads back to its first (page
+    // 97), and the notes of its second row, with a header that puts the
+    // value in both places at once or inline, where nothing follows it.
     void unreadableLeavesNothing_data() {
         QTest::addColumn<QString>("what");
-        QTest::newRow("first page only") << "first page";
-        QTest::newRow("half a file") << "half";
-        QTest::newRow("header, then nothing") << "header";
-        QTest::newRow("reader crashes") << "crash";
+        QTest::addColumn<Patches>("patches");
+        QTest::newRow("first page only") << "first page" << Patches{};
+        QTest::newRow("half a file") << "half" << Patches{};
+        QTest::newRow("header, then nothing") << "header" << Patches{};
+        QTest::newRow("reader crashes") << "crash" << Patches{};
+        QTest::newRow("long value's chain loops") << "patched" << Patches{{97 * 2048 + 12, 0x6000}};
+        QTest::newRow("long value in two places") << "patched" << Patches{{223040, 0xc000}};
+        QTest::newRow("inline long value beyond its row") << "patched" << Patches{{223040, 0x8000}};
     }
     void unreadableLeavesNothing() {
         QFETCH(QString, what);
+        QFETCH(Patches, patches);
         QString source = dir.filePath("damaged.mdb");
         QFile::remove(source);
-        if (what == "crash") {
+        if (what == "patched") {
+            JET_FIXTURE(fixture, "nwind.mdb");
+            QVERIFY(QFile::copy(fixture, source));
+            QFile f(source);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            for (const auto& [at, value] : patches) {
+                QVERIFY(f.seek(at));
+                const uchar le[2] = {uchar(value & 0xff), uchar(value >> 8)};
+                QCOMPARE(f.write(reinterpret_cast<const char*>(le), 2), qint64(2));
+            }
+        } else if (what == "crash") {
             jet::openSource = [](const QString&) {
                 return std::make_unique<BrokenSource>(SIGSEGV);
             };
@@ -443,29 +464,32 @@ class TestJetLesen : public QObject {
         } catch (const db::DbError& e) {
             QCOMPARE(e.number(), jet::kUnreadable);
             QVERIFY2(e.description().contains("nicht gelesen werden"), qPrintable(e.description()));
+            if (what == "patched")
+                QVERIFY2(e.description().contains("(Tabelle Employees)"),
+                         qPrintable(e.description()));
         }
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(!QFileInfo::exists(db::lockPath(target)));
     }
 
-    // A reader that works is waited for, however long it is silent: held
-    // up for most of the window in which it must show work, then continued,
-    // or busy without a word for more than two windows. One that has
-    // stopped working, held for good or waiting for ever, is ended after
-    // the window as not finished, never as a damaged file; nothing is left
-    // of the copy, and the reader is gone.
+    // A reader held up for most of the window in which it must report
+    // progress, then continued, is waited for. One that reports nothing new
+    // for the window, held for good, waiting for ever or spinning without
+    // delivering a row (however busy), is ended after it as not finished,
+    // never as a damaged file; nothing is left of the copy, and the reader
+    // is gone.
     void heldUpReader_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("continued");
         QTest::newRow("stopped, then continued") << int(HeldUpSource::Stops) << true;
-        QTest::newRow("busy without a word") << int(HeldUpSource::Busy) << false;
+        QTest::newRow("spinning without a row") << int(HeldUpSource::Busy) << false;
         QTest::newRow("stopped for good") << int(HeldUpSource::Stops) << false;
         QTest::newRow("waiting for ever") << int(HeldUpSource::Waits) << false;
     }
     void heldUpReader() {
         QFETCH(int, how);
         QFETCH(bool, continued);
-        const bool finishes = how == HeldUpSource::Busy || continued;
+        const bool finishes = continued;
         jet::idleLimitMs = 1000;
         jet::openSource = [how](const QString&) {
             return std::make_unique<HeldUpSource>(HeldUpSource::How(how));

@@ -276,6 +276,7 @@ class TestJetUmwandeln : public QObject {
         jet::openSource = [](const QString& p) { return std::make_unique<jet::MdbReader>(p); };
         jet::stepHook = nullptr;
         jet::watchHook = nullptr;
+        jet::showNotice = nullptr;
         jet::sortInMemoryBytes = imSpeicher;
         kol::umwandelnFaultHook = nullptr;
         ::chmod(QFile::encodeName(ordner->path()).constData(), 0700);
@@ -1034,7 +1035,7 @@ class TestJetUmwandeln : public QObject {
         QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
         // Several reports read at once show the last.
         const QString gezeigt = anzeige.zeilen.join('|');
-        QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten\\|3 (256|512) Zeilen")
+        QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten: (256|512) Zeilen")
                      .match(gezeigt)
                      .hasMatch(),
                  qPrintable(gezeigt));
@@ -1311,6 +1312,7 @@ class TestJetUmwandeln : public QObject {
 
     // Layouts: a file in the current format is read as it is; a certificate
     // file in the old format goes through the conversion of old layouts.
+    // The reading shows the program's busy notice, naming the file.
     void layout_data() {
         QTest::addColumn<int>("art");
         QTest::addColumn<bool>("alt");
@@ -1355,10 +1357,19 @@ class TestJetUmwandeln : public QObject {
                     {"Fontbold", true},
                     {"Fontitalic", false}});
         quelleSetzen(t);
+        kol::UmwandelnHinweis::fuerJetDateienEinrichten();
+        QString gezeigt;
+        jet::stepHook = [&gezeigt](const char* schritt) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* h = qobject_cast<ZelHinweis*>(w); h && h->isVisible())
+                    gezeigt += QString::fromLatin1(schritt) + ": " + h->Zeile1->text() + '|';
+        };
         ui::ScriptedDialogs dialoge;
         LayoutFeldListe felder(1);
         QString name = datei;
         QVERIFY(DateiLesen(name, art, false, felder));
+        // Up as the copy begins, gone before the copy is converted.
+        QCOMPARE(gezeigt, QString("copying: Datei umwandeln: karte.lay|"));
         QCOMPARE(name, datei);
         QCOMPARE(felder.size(), size_t(2));
         QCOMPARE(felder[1].Text, QString("Hallo"));

@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/Ending.h"
@@ -37,14 +38,17 @@ std::function<std::unique_ptr<TableSource>(const QString& path)> openSource =
     [](const QString& path) { return std::make_unique<MdbReader>(path); };
 std::function<void(const char* step)> stepHook;
 std::function<void(pid_t reader)> watchHook;
+std::function<std::unique_ptr<Notice>(const QString& path)> showNotice;
 // Longer than any hold-up of a working reader on a busy machine: one that
-// shows no sign of work for a minute is stopped, or waits for a disk that
-// does not answer.
+// reports nothing new for a minute is stopped, waits for a disk that does
+// not answer, or is caught in a loop.
 int idleLimitMs = 60000;
 
 namespace {
 
-// A report of the child: kReport, the rows so far, a tab, the table, a zero.
+// A report of the child: kReport, the rows so far, a tab, the pages read so
+// far, a tab, the table, a zero. The child reports only what is new: each
+// report is a sign that the reading gets on.
 constexpr char kReport = '\1';
 // How often the child reports at most, in milliseconds, besides each table
 // as it begins.
@@ -98,10 +102,13 @@ void failed(int out, const platform::NumberedError& e) {
 // "E<number>\n<description>", with a sign of life between.
 [[noreturn]] void copyInChild(int out, pid_t parent, const QString& path, const QString& target,
                               db::FileKind kind) {
-    // The child ends with the program, wherever it waits; the program's
-    // end request is the program's.
+    // The child ends with the program, wherever it waits.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The program's end request is the program's, a terminal's Ctrl+C or
+    // hang-up too: the program ends the child as it ends.
     ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
     if (::getppid() != parent) ::_exit(1);
     // The library's complaints about a damaged file are no one's business.
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
@@ -111,20 +118,37 @@ void failed(int out, const platform::NumberedError& e) {
     // back, such pages come fresh, at a smaller cost.
     ::malloc_trim(0);
     try {
-        // The reports feed the program's notice and tell that the child works.
-        const int pace = kReportMs;
+        // The reports feed the program's notice and tell that the child
+        // gets on: rows copied (on this thread) and pages read (on the
+        // reading one).
+        std::mutex reporting;
         QElapsedTimer quiet;
         quiet.start();
         QString current;
-        const CopyReport report =
-            copyTables(*openSource(path), target, kind, [&](const QString& table, qint64 rows) {
+        qint64 rows = 0, pages = 0;
+        const auto report = [&](bool now) {
+            if (!now && quiet.elapsed() < kReportMs) return;
+            writeAll(out, kReport + QByteArray::number(rows) + '\t' + QByteArray::number(pages) +
+                              '\t' + current.toUtf8() + '\0');
+            quiet.restart();
+        };
+        const std::unique_ptr<TableSource> source = openSource(path);
+        source->pagesRead = [&](qint64 n) {
+            const std::lock_guard<std::mutex> lock(reporting);
+            pages = n;
+            report(false);
+        };
+        const CopyReport copied =
+            copyTables(*source, target, kind, [&](const QString& table, qint64 n) {
                 step("rows");
-                if (table == current && quiet.elapsed() < pace) return;
+                const std::lock_guard<std::mutex> lock(reporting);
+                const bool begins = table != current;
                 current = table;
-                writeAll(out, kReport + QByteArray::number(rows) + '\t' + table.toUtf8() + '\0');
-                quiet.restart();
+                rows = n;
+                report(begins);
             });
-        writeAll(out, "OK" + reportBytes(report));
+        source->pagesRead = nullptr;
+        writeAll(out, "OK" + reportBytes(copied));
         ::_exit(0);
     } catch (const DuplicateKey& d) {
         failed(out, duplicateKeyError(path, d));
@@ -169,44 +193,6 @@ void removeCopy(const QString& target) {
 
 // How often a silent reading child is looked at, in milliseconds.
 constexpr int kLookMs = 100;
-
-QByteArray procFile(pid_t pid, const char* name) {
-    QByteArray bytes;
-    const int fd = ::open(QByteArray("/proc/" + QByteArray::number(pid) + '/' + name).constData(),
-                          O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return bytes;
-    char buf[1024];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) break;
-        bytes.append(buf, n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// What the kernel counts of a process's work: its page faults and
-// processor time, its reads and writes, its time on a processor and in
-// wait for one. Any change between two looks is work; so is a process
-// that waits for a processor only ('R'), on a machine that gives it none.
-struct Work {
-    QByteArray counts;
-    bool runnable = false;
-};
-
-Work workOf(pid_t pid) {
-    Work w;
-    const QByteArray stat = procFile(pid, "stat");
-    // After the name in brackets: state, ppid, pgrp, session, tty, tpgid,
-    // flags, minflt, cminflt, majflt, cmajflt, utime, stime.
-    const QList<QByteArray> f = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (f.size() > 12) {
-        w.runnable = f[0] == "R";
-        w.counts = f[7] + ' ' + f[9] + ' ' + f[11] + ' ' + f[12] + '\n';
-    }
-    w.counts += procFile(pid, "io") + procFile(pid, "schedstat");
-    return w;
-}
 
 db::DbError notFinished(const QString& path, bool byUser) {
     if (byUser)
@@ -318,9 +304,10 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
     int status = 0;
     try {
         Reader reader(pid, fds[0]);
+        // Since the child's last report: what it delivers is its progress,
+        // not the processor time it uses.
         QElapsedTimer idle;
         idle.start();
-        QByteArray counted;
         for (;;) {
             // The program ends: the copy is given up between two reports.
             if (platform::endRequested()) {
@@ -331,9 +318,6 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             const int r = ::poll(&p, 1, kLookMs);
             if (r < 0 && errno == EINTR) continue;
             if (r == 0) {
-                const Work w = workOf(pid);
-                if (w.runnable || w.counts != counted) idle.restart();
-                counted = w.counts;
                 if (watchHook) watchHook(pid);
                 if (idle.elapsed() >= idleLimitMs) {
                     ended = Ended::Idle;
@@ -363,8 +347,8 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind, 
             }
             answer.remove(0, used);
             if (progress && !report.isEmpty()) {
-                const qsizetype tab = report.indexOf('\t');
-                progress(QString::fromUtf8(report.mid(tab + 1)), report.left(tab).toLongLong());
+                const qsizetype rows = report.indexOf('\t'), pages = report.indexOf('\t', rows + 1);
+                progress(QString::fromUtf8(report.mid(pages + 1)), report.left(rows).toLongLong());
             }
             if (stop && stop()) {
                 ended = Ended::ByUser;
@@ -411,7 +395,8 @@ QString keptPath(const QString& path) {
 }
 
 Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert& convert,
-                          const ui::Ask& ask, const Progress& progress, const Stop& stop) {
+                          const ui::Ask& givenAsk, const Progress& givenProgress,
+                          const Stop& givenStop) {
     // Through a link the file it points to is converted; the link stays.
     const QString path = db::fileItself(given);
     if (!isJetFile(path)) return Conversion::NotJet;
@@ -421,6 +406,25 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
                                          "und kann dort nicht umgewandelt werden: die Datei oder "
                                          "ihr Ordner ist schreibgeschützt.")
                               .arg(path));
+    // A caller that shows nothing of the reading gets the program's notice:
+    // however long the reading takes, the user sees it and can end it.
+    std::unique_ptr<Notice> notice;
+    Progress progress = givenProgress;
+    Stop stop = givenStop;
+    ui::Ask ask = givenAsk;
+    if (!givenProgress && !givenStop && showNotice) {
+        notice = showNotice(given);
+        progress = [&notice](const QString& table, qint64 rows) {
+            if (notice) notice->progress(table, rows);
+        };
+        stop = [&notice] { return notice && notice->stopAsked(); };
+        if (givenAsk)
+            ask = [&notice, &givenAsk](const QString& text, ui::Buttons buttons, ui::Icon icon,
+                                       const QString& title, std::optional<ui::Answer> answer) {
+                notice.reset();
+                return givenAsk(text, buttons, icon, title, answer);
+            };
+    }
     // What killed runs left, before this run holds a lock of its own.
     db::removeLeftovers();
     // One run converts a file at a time: another waits for it, then finds
@@ -461,6 +465,7 @@ Conversion convertInPlace(const QString& given, db::FileKind kind, const Convert
     db::holdMade(neu, made);
     step("copying");
     copyJetFile(path, neu, kind, ask, progress, stop);
+    notice.reset();
     try {
         step("copied");
         if (!convert(neu)) {

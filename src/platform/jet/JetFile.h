@@ -30,10 +30,11 @@ using Stop = std::function<bool()>;
 // Copies every table of the Jet file at `path` into the new database file
 // `target` of `kind` (see copyTables). The reading runs in a child process:
 // a damaged file that makes the library crash ends as kUnreadable like any
-// other. A child that is slow but works (it reports, or uses the processor,
-// reads or waits only for a processor) is waited for until `stop` says no
-// more; one that has done none of it for idleLimitMs is ended, and so is
-// the copy, as not finished (kNotFinished), as is a copy that `stop` ends.
+// other. A child that gets on (it reports new rows copied or new pages
+// read) is waited for, however slowly, until `stop` says no more; one that
+// has reported nothing new for idleLimitMs (stopped, waiting for a disk
+// that does not answer, or caught in a loop) is ended, and so is the copy,
+// as not finished (kNotFinished), as is a copy that `stop` ends.
 // What the copy could not carry over whole is put to the user through
 // `ask` (see confirmCopy). On failure, or when the user stops, nothing is
 // left at `target` and db::DbError is thrown (kDuplicateKey for an
@@ -50,7 +51,7 @@ void copyJetFile(const QString& path, const QString& target, db::FileKind kind,
 // short stops the copy.
 bool confirmCopy(const QString& path, const CopyReport& report, const ui::Ask& ask);
 
-// How long the reading child may show no sign of work before it counts as
+// How long the reading child may report nothing new before it counts as
 // stopped, in milliseconds; tests shorten it.
 extern int idleLimitMs;
 
@@ -79,15 +80,32 @@ using Convert = std::function<bool(const QString& copy)>;
 // Converts the file at `path` when it is a Jet file, holding its lock
 // alone meanwhile; while another program converts it, waits for that run
 // (`progress` is called with an empty table now and then), at most
-// db::lockWaitMs, and finds the file it made. Throws db::DbError when it cannot be read (kUnreadable),
-// not be converted where it lies (kNotConvertible) or another program has
-// it open (db::err::FileLocked), and passes on the errors of `convert`; the
-// original is then as it was and the copy removed.
+// db::lockWaitMs, and finds the file it made. Throws db::DbError when it
+// cannot be read (kUnreadable), not be converted where it lies
+// (kNotConvertible) or another program has it open (db::err::FileLocked),
+// and passes on the errors of `convert`; the original is then as it was and
+// the copy removed.
 // `ask` puts what the copy could not carry over whole to the user,
-// `progress` hears of the copy and `stop` may end it (see copyJetFile).
+// `progress` hears of the copy and `stop` may end it (see copyJetFile);
+// without either, the copy shows showNotice's notice.
 Conversion convertInPlace(const QString& path, db::FileKind kind, const Convert& convert,
                           const ui::Ask& ask = {}, const Progress& progress = {},
                           const Stop& stop = {});
+
+// What the user sees of a conversion whose caller shows nothing of its own
+// (it passes neither progress nor stop): the program's busy notice, which
+// the windows put in showNotice. It shows from before the copy until the
+// copy has ended, or until the copy asks a question; destroying it closes
+// it.
+class Notice {
+  public:
+    virtual ~Notice() = default;
+    virtual void progress(const QString& table, qint64 rows) = 0;
+    // Escape on the notice: the reading ends.
+    virtual bool stopAsked() = 0;
+};
+// Empty: no notice (a program without windows).
+extern std::function<std::unique_ptr<Notice>(const QString& path)> showNotice;
 
 // Tests can stop a conversion at its steps: called with "copying" before
 // the copy, "copied", "converted" and "replaced" after each step, and in

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -126,6 +127,18 @@ struct MdbReader::File {
     int slot = 0;
     // Each table as tables() read it, by its name.
     QHash<QString, MdbTableDef*> tables;
+    // The pages read so far, each counted once: a walk that comes back to
+    // pages it has read gets no further.
+    std::vector<bool> pagesSeen;
+    qint64 pagesCounted = 0;
+    const std::function<void(qint64)>* pagesRead = nullptr;
+
+    void seen(quint32 pg) {
+        if (pg >= pagesSeen.size() || pagesSeen[pg]) return;
+        pagesSeen[pg] = true;
+        ++pagesCounted;
+        if (pagesRead && *pagesRead) (*pagesRead)(pagesCounted);
+    }
 
     ~File() {
         for (MdbTableDef* t : std::as_const(tables)) mdb_free_tabledef(t);
@@ -199,24 +212,34 @@ struct MdbReader::File {
     }
 
     // A memo or OLE value: inline after its header, in one row of another
-    // page, or in a chain of such rows.
+    // page, or in a chain of such rows. A value that cannot be read as it
+    // was stored is damage, never a shorter or repeated one.
     QByteArray longValue(const QString& table, int start, int size) {
         const unsigned char* page = mdb->pg_buf;
         if (size < kLongValueHeader) return QByteArray();
         const quint32 header = at<quint32>(page, start);
         const quint32 length = header & 0x3fffffff;
-        if (header & 0x80000000u)
+        const bool inline_ = header & 0x80000000u, onePage = header & 0x40000000u;
+        // One place or the other, and inline no longer than what follows.
+        if (inline_ && onePage) throw unreadable(path, table);
+        if (inline_) {
+            if (length > quint32(size - kLongValueHeader)) throw unreadable(path, table);
             return QByteArray(reinterpret_cast<const char*>(page + start + kLongValueHeader),
-                              std::min<int>(int(length), size - kLongValueHeader));
+                              int(length));
+        }
         qint32 pgRow = at<qint32>(page, start + 4);
         // No value is longer than its file.
-        if (((header & 0xff000000u) != 0 && (header & 0x40000000u) == 0) || length > fileSize)
+        if (((header & 0xff000000u) != 0 && !onePage) || length > fileSize)
             throw unreadable(path, table);
-        const bool onePage = header & 0x40000000u;
         QByteArray value;
         value.reserve(int(std::min<quint32>(length, 64u << 20)));
-        // Every link adds to the value, so a loop in a damaged chain ends too.
+        // A link back to a row the chain has passed is a loop.
+        std::vector<qint32> passed;
         for (;;) {
+            if (std::find(passed.begin(), passed.end(), pgRow) != passed.end())
+                throw unreadable(path, table);
+            passed.push_back(pgRow);
+            seen(quint32(pgRow) >> 8);
             void* buf = nullptr;
             int offset = 0;
             size_t rowLength = 0;
@@ -224,8 +247,8 @@ struct MdbReader::File {
                 throw unreadable(path, table);
             const auto* row = static_cast<const unsigned char*>(buf) + (offset & kRowOffsetMask);
             if (onePage) {
-                value.append(reinterpret_cast<const char*>(row),
-                             std::min<qsizetype>(qsizetype(rowLength), length));
+                if (rowLength < length) throw unreadable(path, table);
+                value.append(reinterpret_cast<const char*>(row), qsizetype(length));
                 return value;
             }
             if (rowLength <= 4) break;
@@ -435,6 +458,7 @@ struct MdbReader::File {
             pg = next > 0 ? quint32(next) : pg + 1;
             if (next < 0 && pg >= pages) return 0;
             if (mdb_read_pg(mdb, pg) != mdb->fmt->pg_size) return 0;
+            seen(pg);
             if (mdb->pg_buf[0] == MDB_PAGE_DATA &&
                 at<quint32>(mdb->pg_buf, 4) == t->entry->table_pg)
                 return pg;
@@ -504,6 +528,7 @@ struct MdbReader::File {
             if (targetPg == 0 || mdb_read_pg(mdb, targetPg) != pgSize ||
                 mdb->pg_buf[0] != MDB_PAGE_DATA)
                 break;
+            seen(targetPg);
             const int rowsAt = mdb->fmt->row_count_offset;
             if (targetRow >= at<quint16>(mdb->pg_buf, rowsAt)) break;
             slot = at<quint16>(mdb->pg_buf, rowsAt + 2 + 2 * targetRow);
@@ -609,6 +634,8 @@ MdbReader::MdbReader(const QString& path) : file_(std::make_unique<File>()) {
     file_->mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
     if (!file_->mdb) throw unreadableError(path, QStringLiteral("Kopf der Datei"));
     file_->jet3 = file_->mdb->f->jet_version == MDB_VER_JET3;
+    file_->pagesSeen.assign(size_t(file_->fileSize / file_->mdb->fmt->pg_size) + 1, false);
+    file_->pagesRead = &pagesRead;
     if (!file_->readCatalog())
         throw unreadableError(path, QStringLiteral("Verzeichnis der Tabellen"));
 }

@@ -38,6 +38,10 @@ struct CopyReport {
 class TableSource {
   public:
     virtual ~TableSource() = default;
+    // Told the count of the file's pages read so far whenever it grows, by
+    // a source that reads pages, on the thread that reads: with the rows,
+    // the reading's sign that it gets on.
+    std::function<void(qint64 pages)> pagesRead;
     // Every user table in the file's order, with its columns (typed as this
     // program's files declare them) and its indexes.
     virtual std::vector<db::TableDef> tables() = 0;
