@@ -1064,7 +1064,6 @@ class TestGeteilt : public QObject {
             } catch (const db::DbError& e) {
                 text = e.description();
             }
-            std::fprintf(stderr, "%s\n", qPrintable(text));
             return text.count(grund) == 1 && !text.contains(nicht) ? 0 : 2;
         });
         QCOMPARE(zweiter.ende(), 0);
@@ -1604,6 +1603,106 @@ class TestGeteilt : public QObject {
         QCOMPARE(leser.ende(), 0);
         QVERIFY(!QFileInfo::exists(x + "-journal"));
         QCOMPARE(stand(), vorher);
+    }
+
+    // A login that may neither read nor write a club or disciplines file,
+    // but may make names in its folder, puts something under a name of its
+    // journal, log or log index before a clerk who may write it opens it
+    // and writes: a journal it forged (nothing to restore, the file one page
+    // long), a FIFO, a link to /dev/zero, a folder, a file of its own. The
+    // opening never waits; either the engine has no use for the name, or
+    // the clerk is told what lies there and whose it is; the file keeps
+    // every row, and once the thing has gone it opens as before.
+    void fremdesNebenDerDatei_data() {
+        QTest::addColumn<bool>("disziplinen");
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<QString>("was");
+        for (const bool d : {false, true})
+            for (const char* seite : {"-journal", "-wal", "-shm"})
+                for (const char* was : {"Journal", "FIFO", "/dev/zero", "Ordner", "Datei"})
+                    QTest::addRow("%s%s %s", d ? "wkak.pro" : "x.kol", seite, was)
+                        << d << QString(seite) << QString(was);
+    }
+    void fremdesNebenDerDatei() {
+        QFETCH(bool, disziplinen);
+        QFETCH(QString, seite);
+        QFETCH(QString, was);
+        const QString o = ordner(QString("fremdesNeben%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        QString p = o + "/wkak.pro";
+        if (disziplinen)
+            QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", p));
+        else
+            p = vereinsdatei(o);
+        QVERIFY(fürsBüro({p}));
+        const QString vorher = inhalt(p);
+        const QString neben = p + seite;
+        Zweitanmeldung fremder({kVierter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const QByteArray n8 = p8(neben);
+            if (was == "FIFO") return ::mkfifo(n8.constData(), 0666);
+            if (was == "/dev/zero") return ::symlink("/dev/zero", n8.constData());
+            if (was == "Ordner") return ::mkdir(n8.constData(), 0777);
+            // A journal's header: magic, no records, no checksum, the file
+            // one page long, sector and page size.
+            QByteArray bytes(8192, was == "Datei" ? 'x' : '\0');
+            if (was == "Journal") {
+                bytes.replace(0, 8, QByteArray::fromHex("d9d505f920a163d7"));
+                const quint32 felder[] = {0, 0, 1, 512, 4096};
+                for (int i = 0; i < 5; ++i) qToBigEndian(felder[i], bytes.data() + 8 + 4 * i);
+            }
+            QFile f(neben);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? 0 : 1;
+        });
+        QCOMPARE(fremder.ende(), 0);
+        struct stat gepflanzt {};
+        QCOMPARE(::lstat(p8(neben).constData(), &gepflanzt), 0);
+        int meldung[2];
+        QVERIFY(::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto zu = qScopeGuard([&] { ::close(meldung[0]); });
+        Zweitanmeldung schreiber({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            try {
+                auto c = db::Connection::open(p);
+                c->scalar("SELECT count(*) FROM sqlite_master");
+                c->execute("PRAGMA user_version = 7");
+                c->close();
+                return 0;
+            } catch (const db::DbError& e) {
+                const QByteArray text = e.description().toUtf8();
+                (void)!::write(meldung[1], text.constData(), size_t(text.size()));
+                return 1;
+            }
+        });
+        ::close(meldung[1]);
+        // Seconds at most, on a busy machine too; a hang fails here.
+        const int ende = schreiber.ende(15000);
+        QVERIFY2(ende == 0 || ende == 1, "the opening waits");
+        char b[4096];
+        const QString text = QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        // What is there stays as it was, the other login's.
+        struct stat danach {};
+        QCOMPARE(::lstat(p8(neben).constData(), &danach), 0);
+        QCOMPARE(danach.st_ino, gepflanzt.st_ino);
+        QCOMPARE(danach.st_uid, kVierter);
+        if (ende == 1) {
+            QVERIFY2(text.startsWith("Neben der Datei '" + p + "' liegt unter dem Namen '" +
+                                     neben + "' "),
+                     qPrintable(text));
+            QVERIFY2(text.contains(" des Benutzers '2004'") &&
+                         text.contains("selbst wurde nicht verändert"),
+                     qPrintable(text));
+            const QString art = was == "FIFO"        ? "eine benannte Pipe (FIFO)"
+                                : was == "/dev/zero" ? "ein symbolischer Verweis auf '/dev/zero'"
+                                : was == "Ordner"    ? "ein Ordner"
+                                                     : "eine Datei";
+            QVERIFY2(text.contains("' " + art + " des Benutzers"), qPrintable(text));
+        } else {
+            // Only a name the engine never looks at while the file is kept
+            // without a log.
+            QCOMPARE(seite, QString("-shm"));
+        }
+        if (::unlinkat(AT_FDCWD, p8(neben).constData(), S_ISDIR(danach.st_mode) ? AT_REMOVEDIR : 0) != 0)
+            QFAIL("not removed");
+        QCOMPARE(inhalt(p), vorher);
     }
 
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another

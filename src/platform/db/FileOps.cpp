@@ -136,6 +136,7 @@ class RawHandle {
   public:
     RawHandle(const QString& path, int flags) {
         useEngineFileLayer();
+        forgetSideFileRefusal();
         QByteArray p = QFile::encodeName(path);
         rc_ = sqlite3_open_v2(p.constData(), &h_, flags, nullptr);
         if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, 3000);
@@ -167,6 +168,7 @@ class RawHandle {
     }
     [[noreturn]] void raise() const {
         const int code = h_ ? sqlite3_extended_errcode(h_) : rc_;
+        if (auto odd = takeSideFileRefusal()) throw *odd;
         throw DbError(code, errorDescription(code, h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
                                                       : QStringLiteral("out of memory")));
     }
