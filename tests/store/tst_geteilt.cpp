@@ -1355,7 +1355,13 @@ class TestGeteilt : public QObject {
         });
         QVERIFY(tauscher.abwarten());
         ::close(liste[1]);
+        // The append's own folder lies in the temporary folder: one of the
+        // clerk's, whoever owns the test's.
+        const QString eigenerTmp = ordner("tmpZweiter", 0, 0700);
+        QVERIFY(!eigenerTmp.isEmpty() &&
+                ::chown(p8(eigenerTmp).constData(), zweiterLogin.uid, zweiterLogin.gruppe) == 0);
         Zweitanmeldung zweiter(zweiterLogin, 022, [&](Zweitanmeldung&) {
+            qputenv("TMPDIR", p8(eigenerTmp));
             // Every file the program makes, and the second name it gives a
             // file it keeps: swapped before it goes on.
             db::faultHook = [&](const char* stufe) {
