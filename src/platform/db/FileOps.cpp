@@ -28,6 +28,7 @@
 #include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WorkFolder.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -93,10 +94,60 @@ DbError notReplaced(const QString& to) {
                    QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
 }
 
+// The error of a file the program made whose name led elsewhere when it
+// was to take its place: its data stays nowhere under a name the program
+// does not know.
+DbError takenOnTheWay(const QString& from, const QString& to) {
+    if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
+    return DbError(err::CompactFailed,
+                   QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
+                       .arg(to, madeFileTaken(from)));
+}
+
+// The last step of a file the program made and holds: its name is moved
+// into a folder of this login's own first, where it is looked at, then
+// from there to `to`. Another login may rename names of the shared folder
+// at any moment; only what the program made takes the place, and the
+// step counts only when `to` leads to it afterwards.
+void moveHeldInPlace(const QString& from, const QString& to) {
+    const int fd = madeDescriptor(from);
+    struct stat held {};
+    if (fd < 0 || ::fstat(fd, &held) != 0) throw notReplaced(to);
+    const bool stays = namesStay(from, held);
+    std::optional<WorkFolder> room;
+    if (!stays) room.emplace(to, true);
+    if (stays || !room->ok()) {
+        // A folder where this login can make no folder: by name, as the
+        // folder allows nothing better.
+        if (!madeUnderName(from)) throw takenOnTheWay(from, to);
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
+            0)
+            throw notReplaced(to);
+        return;
+    }
+    const std::optional<struct stat> in = room->takeIn(from);
+    if (!in) {
+        if (errno == ENOENT || errno == EPERM) throw takenOnTheWay(from, to);
+        throw notReplaced(to);
+    }
+    if (in->st_dev != held.st_dev || in->st_ino != held.st_ino || !S_ISREG(in->st_mode)) {
+        // Another login's file under the name: it goes back there.
+        room->giveBack();
+        throw takenOnTheWay(from, to);
+    }
+    if (workFolderHook) workFolderHook("put-in-place");
+    if (!room->putOut(to))
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
+                                     "Namen liegt nach dem Umbenennen nicht die Datei, die das "
+                                     "Programm dort hingelegt hat; ein anderes Programm hat sie "
+                                     "umbenannt oder ersetzt.")
+                          .arg(to));
+}
+
 // Puts `from` in the place of `to`. A file the program made and holds
-// takes the place only while its name still leads to it: another login
-// who may write the folder could have put a file of its own there, which
-// would take the place instead. The hold moves along, or is let go.
+// takes the place only as itself (moveHeldInPlace). The hold moves along,
+// or is let go.
 void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
     const bool held = heldMade(from);
     if (flush) syncFile(from);
@@ -104,15 +155,14 @@ void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
     // that run notes it as its own.
     const bool temporary = temporaryName(to);
     if (!temporary) finishFile(from);
-    if (!madeUnderName(from)) {
-        // Its data stays nowhere under a name the program does not know.
-        if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
-                          .arg(to, madeFileTaken(from)));
+    if (held) {
+        moveHeldInPlace(from, to);
+    } else {
+        if (forsakenMade(from)) throw takenOnTheWay(from, to);
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
+            0)
+            throw notReplaced(to);
     }
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw notReplaced(to);
     if (held) {
         if (temporary || hold == Hold::Keep)
             moveMade(from, to);
@@ -576,11 +626,11 @@ void removeWithLogs(const QString& path) {
 }  // namespace
 
 bool removeOwnFile(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    return ::unlink(p.constData()) == 0 || errno == ENOENT;
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno != ENOENT) return false;
+    return removeName(path, [](const struct stat& st) {
+               return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+           }) != Removal::Foreign;
 }
 
 bool compactFile(const QString& given, const QString& givenSide) {
