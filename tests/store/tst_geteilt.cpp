@@ -41,6 +41,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WorkFolder.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -1709,6 +1710,114 @@ class TestGeteilt : public QObject {
         if (::unlinkat(AT_FDCWD, p8(neben).constData(), S_ISDIR(danach.st_mode) ? AT_REMOVEDIR : 0) != 0)
             QFAIL("not removed");
         QCOMPARE(inhalt(p), vorher);
+    }
+
+    // Another login renames the new file away at the last moment before it
+    // takes the club file's place and puts a file of its own under its
+    // name; or, as a clerk's closing removes the lock file, puts its own
+    // there. The step is refused and says so; the club file stays as it
+    // was, the program's data stays nowhere, and every file of the other
+    // login's stays where it put it.
+    void tauschImLetztenSchritt_data() {
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 4}) QTest::addRow("%s", wegName(wie)) << wie;
+        QTest::addRow("the lock file at the closing") << -1;
+    }
+    void tauschImLetztenSchritt() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("letzterSchritt%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        const QString quelle = vereinsdatei(dir.path());
+        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
+        QStringList geteilt{p};
+        if (wie == 4) {
+            QVERIFY(QFile::copy(p, kol::backupPath(p)));
+            geteilt << kol::backupPath(p);
+        }
+        QVERIFY(fürsBüro(geteilt));
+        std::map<QString, QString> vorher;
+        std::map<QString, ino_t> inodes;
+        for (const QString& g : geteilt) {
+            vorher[g] = inhalt(g);
+            inodes[g] = werte(g).st_ino;
+        }
+        int auftrag[2], erledigt[2], meldung[2];
+        QVERIFY(::pipe2(auftrag, O_CLOEXEC) == 0 && ::pipe2(erledigt, O_CLOEXEC) == 0 &&
+                ::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto zu = qScopeGuard([&] {
+            for (int* r : {auftrag, erledigt, meldung})
+                for (int i : {0, 1})
+                    if (r[i] >= 0) ::close(r[i]);
+        });
+        // The other login: renames the name it is given and puts its own
+        // empty file there.
+        Zweitanmeldung tauscher({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
+            char name[4096];
+            const ssize_t r = ::read(auftrag[0], name, sizeof name - 1);
+            if (r <= 0) return 0;
+            name[r] = 0;
+            const QByteArray von(name), nach = von + ".weg";
+            if (::rename(von.constData(), nach.constData()) != 0) return 2;
+            const int fd = ::open(von.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+            if (fd < 0) return 3;
+            ::close(fd);
+            return ::write(erledigt[1], "x", 1) == 1 ? 1 : 4;
+        });
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const auto tauschen = [&](const QString& name) {
+                const QByteArray n8 = p8(name);
+                pollfd f{erledigt[0], POLLIN, 0};
+                char x;
+                if (::write(auftrag[1], n8.constData(), size_t(n8.size())) != n8.size() ||
+                    ::poll(&f, 1, 10000) != 1 || ::read(erledigt[0], &x, 1) != 1)
+                    _exit(3);
+            };
+            QString text;
+            if (wie < 0) {
+                db::faultHook = [&](const char* stufe) {
+                    if (std::strcmp(stufe, "lock-remove") == 0) tauschen(db::lockPath(p));
+                };
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                c->close();
+            } else {
+                db::workFolderHook = [&](const char*, const QString& von) { tauschen(von); };
+                text = ersetzen(wie, p, quelle);
+            }
+            const QByteArray t = text.toUtf8();
+            (void)!::write(meldung[1], t.constData(), size_t(t.size()));
+            return 0;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(tauscher.ende(), 1);
+        char b[4096];
+        const QString text =
+            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        if (wie >= 0)
+            QVERIFY2(text.contains("konnte nicht ersetzt werden: Unter dem Namen '") &&
+                         text.contains("' liegt nicht mehr die Datei, die das Programm dort "
+                                       "angelegt hat"),
+                     qPrintable(text));
+        // The other login's file, where it put it; the program's own,
+        // renamed by it, holds nothing.
+        int seine = 0;
+        for (const QString& name : QDir(o).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const struct stat st = werte(o + '/' + name);
+            if (name.endsWith(".weg")) {
+                QCOMPARE(st.st_size, off_t(0));
+                QVERIFY(QFileInfo::exists(o + '/' + name.chopped(4)));
+            }
+            if (st.st_uid == kVierter) ++seine;
+        }
+        QCOMPARE(seine, 1);
+        // No folder of the program's is left beside the file.
+        QCOMPARE(QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // Looked at last: an opening here is one more program at the lock file.
+        for (const QString& g : geteilt) {
+            QCOMPARE(werte(g).st_ino, inodes[g]);
+            QCOMPARE(werte(g).st_uid, kErster);
+            QCOMPARE(inhalt(g), vorher[g]);
+        }
     }
 
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another

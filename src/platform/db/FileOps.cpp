@@ -113,6 +113,7 @@ void moveHeldInPlace(const QString& from, const QString& to) {
     const int fd = madeDescriptor(from);
     struct stat held {};
     if (fd < 0 || ::fstat(fd, &held) != 0) throw notReplaced(to);
+    if (workFolderHook) workFolderHook("put-in-place", from);
     const bool stays = namesStay(from, held);
     std::optional<WorkFolder> room;
     if (!stays) room.emplace(to, true);
@@ -135,7 +136,6 @@ void moveHeldInPlace(const QString& from, const QString& to) {
         room->giveBack();
         throw takenOnTheWay(from, to);
     }
-    if (workFolderHook) workFolderHook("put-in-place");
     if (!room->putOut(to))
         throw DbError(err::CompactFailed,
                       QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "

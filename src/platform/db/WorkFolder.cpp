@@ -15,7 +15,7 @@
 
 namespace db {
 
-std::function<void(const char*)> workFolderHook;
+std::function<void(const char*, const QString&)> workFolderHook;
 
 namespace {
 

@@ -67,8 +67,9 @@ enum class Removal { Removed, Absent, Foreign };
 // be made, looked at and removed by name.
 Removal removeName(const QString& path, const std::function<bool(const struct stat&)>& ours);
 
-// Tests: called with "put-in-place" just before a file the program made
-// takes its final name, when nothing but that step is left.
-extern std::function<void(const char* stage)> workFolderHook;
+// Tests: called with "put-in-place" and the file's name when nothing is
+// left before a file the program made takes its final name but that step
+// (the moment another login's swap must not fall into).
+extern std::function<void(const char* stage, const QString& path)> workFolderHook;
 
 }  // namespace db
