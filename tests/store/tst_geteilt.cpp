@@ -1721,6 +1721,7 @@ class TestGeteilt : public QObject {
     void tauschImLetztenSchritt_data() {
         QTest::addColumn<int>("wie");
         for (int wie : {0, 1, 2, 4}) QTest::addRow("%s", wegName(wie)) << wie;
+        QTest::addRow("the opening's backup, kept in the background") << 5;
         QTest::addRow("the lock file at the closing") << -1;
     }
     void tauschImLetztenSchritt() {
@@ -1731,7 +1732,7 @@ class TestGeteilt : public QObject {
         const QString quelle = vereinsdatei(dir.path());
         QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
         QStringList geteilt{p};
-        if (wie == 4) {
+        if (wie >= 4) {
             QVERIFY(QFile::copy(p, kol::backupPath(p)));
             geteilt << kol::backupPath(p);
         }
@@ -1780,6 +1781,24 @@ class TestGeteilt : public QObject {
                 };
                 auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
                 c->close();
+            } else if (wie == 5) {
+                // The copy's own step to its name beside the file goes through;
+                // its last step to the backup's name, after the opening, not.
+                db::workFolderHook = [&](const char*, const QString& von) {
+                    if (!von.endsWith(".tmp")) tauschen(von);
+                };
+                kol::sicherungsFehlerMelden([&text](const QString& m) { text = m; });
+                {
+                    kol::Sicherung s(p, db::Flush::Later);
+                    s.kopiert();
+                    s.behalten();
+                }
+                kol::sicherungFreigeben();
+                kol::sicherungAbwarten();
+                QElapsedTimer uhr;
+                uhr.start();
+                while (text.isEmpty() && uhr.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             } else {
                 db::workFolderHook = [&](const char*, const QString& von) { tauschen(von); };
                 text = ersetzen(wie, p, quelle);
@@ -1793,6 +1812,11 @@ class TestGeteilt : public QObject {
         char b[4096];
         const QString text =
             QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        if (wie == 5)
+            QVERIFY2(text.startsWith("Die Sicherung '" + kol::backupPath(p) +
+                                     "' konnte nicht erneuert werden; die bisherige Sicherung "
+                                     "bleibt unverändert.\r\n"),
+                     qPrintable(text));
         if (wie >= 0)
             QVERIFY2(text.contains("konnte nicht ersetzt werden: Unter dem Namen '") &&
                          text.contains("' liegt nicht mehr die Datei, die das Programm dort "

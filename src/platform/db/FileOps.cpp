@@ -985,9 +985,11 @@ void removeMovedName(const QString& path) {
         if (name == itself.fileName()) continue;
         const QByteArray other = QFile::encodeName(folder.filePath(name));
         struct stat at {};
-        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == st.st_dev &&
-            at.st_ino == st.st_ino) {
-            ::unlink(other.constData());
+        const auto itself = [&st](const struct stat& at) {
+            return S_ISREG(at.st_mode) && at.st_dev == st.st_dev && at.st_ino == st.st_ino;
+        };
+        if (::lstat(other.constData(), &at) == 0 && itself(at)) {
+            removeName(folder.filePath(name), itself);
             return;
         }
     }
@@ -1061,9 +1063,13 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     for (const char* e : kEngineFiles) {
         const QString log = engineSideName(to, e);
         // An empty file of another login's holds nothing the engine would
-        // read: it is not the program's to remove.
+        // read: it is not the program's to remove. Nor is anything else of
+        // another login's: the file is not replaced beside it.
         if (foreignEmpty(log)) continue;
-        if (!QFile::remove(log) && QFileInfo::exists(log))
+        const auto own = [](const struct stat& st) {
+            return st.st_uid == ::geteuid() && !S_ISDIR(st.st_mode);
+        };
+        if (removeName(log, own) == Removal::Foreign)
             throw DbError(err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
     }
