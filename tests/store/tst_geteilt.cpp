@@ -1668,6 +1668,11 @@ class TestGeteilt : public QObject {
         const auto zu = qScopeGuard([&] { ::close(meldung[0]); });
         Zweitanmeldung schreiber({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
             try {
+                // A club file as the program opens it: its conversion check first.
+                MeldungenMerken anzeige;
+                QString name = p;
+                if (!disziplinen && DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Fehlgeschlagen)
+                    throw db::DbError(1, anzeige.texte.join('|'));
                 auto c = db::Connection::open(p);
                 c->scalar("SELECT count(*) FROM sqlite_master");
                 c->execute("PRAGMA user_version = 7");
@@ -1691,8 +1696,9 @@ class TestGeteilt : public QObject {
         QCOMPARE(danach.st_ino, gepflanzt.st_ino);
         QCOMPARE(danach.st_uid, kVierter);
         if (ende == 1) {
-            QVERIFY2(text.startsWith("Neben der Datei '" + p + "' liegt unter dem Namen '" +
-                                     neben + "' "),
+            QVERIFY2(text.contains("Neben der Datei '" + p + "' liegt unter dem Namen '" + neben +
+                                   "' ") &&
+                         !text.contains("3343"),
                      qPrintable(text));
             QVERIFY2(text.contains(" des Benutzers '2004'") &&
                          text.contains("selbst wurde nicht verändert"),

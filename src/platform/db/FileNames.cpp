@@ -398,6 +398,15 @@ std::optional<DbError> takeSideFileRefusal() {
 
 void forgetSideFileRefusal() { t_oddSide.reset(); }
 
+std::optional<DbError> refusedBeside(int fd, const QString& side, const QString& database) {
+    const std::optional<OddSide> before = std::exchange(t_oddSide, std::nullopt);
+    std::optional<DbError> refused;
+    if (!usableBeside(fd, QFile::encodeName(side), QFile::encodeName(database)))
+        refused = takeSideFileRefusal();
+    t_oddSide = before;
+    return refused;
+}
+
 QString fittedName(const QString& stem, const QString& ending) {
     return QFile::decodeName(fitted(QFile::encodeName(stem), QFile::encodeName(ending)));
 }

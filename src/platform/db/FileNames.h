@@ -37,5 +37,9 @@ void useEngineFileLayer();
 std::optional<DbError> takeSideFileRefusal();
 // Forgets such a refusal: called before a new opening.
 void forgetSideFileRefusal();
+// The same error for the file open at `fd` under the name `side` beside
+// `database`, where it cannot be a journal or log of it; nullopt where it
+// can.
+std::optional<DbError> refusedBeside(int fd, const QString& side, const QString& database);
 
 }  // namespace db

@@ -811,6 +811,12 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
     if (in < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
                         errno);
+    // A log the engine would play into the copy: only one that can be real.
+    if (!follow)
+        if (std::optional<DbError> refused = refusedBeside(in, from, source)) {
+            ::close(in);
+            throw *refused;
+        }
     const int out = makeFile(to, 0600);
     if (out < 0) {
         const int e = errno;
