@@ -1644,7 +1644,7 @@ class TestGeteilt : public QObject {
         QVERIFY(fürsBüro({p}));
         const QString vorher = inhalt(p);
         const QString neben = p + seite;
-        Zweitanmeldung fremder({kVierter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+        Zweitanmeldung fremder({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
             const QByteArray n8 = p8(neben);
             if (was == "FIFO") return ::mkfifo(n8.constData(), 0666);
             if (was == "/dev/zero") return ::symlink("/dev/zero", n8.constData());
