@@ -291,7 +291,13 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
             // A log this login may only read: the engine reads it, and
             // writes nothing into it.
             if (existing == Existing::Share && errno == EACCES) return true;
-            if (errno == ELOOP || errno == ENXIO || errno == EISDIR) noteOdd(path, database, nullptr);
+            // Said as what lies there, even where this login may not open it.
+            const int look = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (look < 0 || usableBeside(look, path, database))
+                noteOdd(path, database, nullptr,
+                        QStringLiteral("Dieser Benutzer darf sie nicht schreiben."));
+            if (look >= 0) ::close(look);
+            errno = EACCES;
             return false;
         }
         struct stat st {};
