@@ -118,8 +118,9 @@ void moveHeldInPlace(const QString& from, const QString& to) {
     std::optional<WorkFolder> room;
     if (!stays) room.emplace(to, true);
     if (stays || !room->ok()) {
-        // A folder where this login can make no folder: by name, as the
-        // folder allows nothing better.
+        // By name where no other login can rename it (namesStay), or
+        // where this login can make no folder: the folder allows nothing
+        // better then.
         if (!madeUnderName(from)) throw takenOnTheWay(from, to);
         if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
             0)
@@ -626,8 +627,6 @@ void removeWithLogs(const QString& path) {
 }  // namespace
 
 bool removeOwnFile(const QString& path) {
-    struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno != ENOENT) return false;
     return removeName(path, [](const struct stat& st) {
                return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
            }) != Removal::Foreign;
