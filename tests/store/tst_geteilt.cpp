@@ -1673,6 +1673,16 @@ class TestGeteilt : public QObject {
                 QString name = p;
                 if (!disziplinen && DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Fehlgeschlagen)
                     throw db::DbError(1, anzeige.texte.join('|'));
+                // A disciplines file as the start reads it: a sound file is
+                // never offered to be replaced by an empty one.
+                if (disziplinen)
+                    ZelModul::WkAkLesen(name, o,
+                                        [&anzeige](const QString& text, ui::Buttons b, ui::Icon i,
+                                                   const QString& t, std::optional<ui::Answer> a) {
+                                            return anzeige.meldung(text, b, i, t, a);
+                                        });
+                if (anzeige.texte.join('|').contains("Soll eine leere Datei angelegt werden?"))
+                    return 2;
                 auto c = db::Connection::open(p);
                 c->scalar("SELECT count(*) FROM sqlite_master");
                 c->execute("PRAGMA user_version = 7");

@@ -390,10 +390,10 @@ int fittedAccess(sqlite3_vfs*, const char* zName, int flags, int* out) {
 
 }  // namespace
 
-std::optional<DbError> takeSideFileRefusal() {
+std::optional<SideFileError> takeSideFileRefusal() {
     if (!t_oddSide) return std::nullopt;
     const OddSide odd = *std::exchange(t_oddSide, std::nullopt);
-    return DbError(err::NoPermission,
+    return SideFileError(err::NoPermission,
                    QStringLiteral("Neben der Datei '%1' liegt unter dem Namen '%2' %3 des "
                                   "Benutzers '%4'. %5 Was dort liegt, ist darum kein Protokoll "
                                   "dieses Programms und wird nicht verwendet; die Datei '%1' "
@@ -404,9 +404,10 @@ std::optional<DbError> takeSideFileRefusal() {
 
 void forgetSideFileRefusal() { t_oddSide.reset(); }
 
-std::optional<DbError> refusedBeside(int fd, const QString& side, const QString& database) {
+std::optional<SideFileError> refusedBeside(int fd, const QString& side,
+                                           const QString& database) {
     const std::optional<OddSide> before = std::exchange(t_oddSide, std::nullopt);
-    std::optional<DbError> refused;
+    std::optional<SideFileError> refused;
     if (!usableBeside(fd, QFile::encodeName(side), QFile::encodeName(database)))
         refused = takeSideFileRefusal();
     t_oddSide = before;

@@ -34,12 +34,13 @@ void useEngineFileLayer();
 // The error of the last name beside a database that this thread's engine
 // was kept from using: what lies there, whose it is, and that the database
 // was left as it is; taken, so nullopt until the next one.
-std::optional<DbError> takeSideFileRefusal();
+std::optional<SideFileError> takeSideFileRefusal();
 // Forgets such a refusal: called before a new opening.
 void forgetSideFileRefusal();
 // The same error for the file open at `fd` under the name `side` beside
 // `database`, where it cannot be a journal or log of it; nullopt where it
 // can.
-std::optional<DbError> refusedBeside(int fd, const QString& side, const QString& database);
+std::optional<SideFileError> refusedBeside(int fd, const QString& side,
+                                           const QString& database);
 
 }  // namespace db

@@ -812,7 +812,7 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
                         errno);
     // A log the engine would play into the copy: only one that can be real.
     if (!follow)
-        if (std::optional<DbError> refused = refusedBeside(in, from, source)) {
+        if (std::optional<SideFileError> refused = refusedBeside(in, from, source)) {
             ::close(in);
             throw *refused;
         }
