@@ -177,8 +177,8 @@ void Sicherung::behalten() {
             // The disk refused the new copy (or its name was taken from it):
             // the old backup stays, and the clerk hears of it.
             db::removeMade(neu);
-            sicherungFehlgeschlagen(alt, QString::number(e.number()) + QStringLiteral(" - ") +
-                                             e.description());
+            sicherungFehlgeschlagen(
+                alt, QString::number(e.number()) + QStringLiteral(" - ") + e.description());
         } catch (const std::exception& e) {
             db::removeMade(neu);
             sicherungFehlgeschlagen(alt, QString::fromLocal8Bit(e.what()));

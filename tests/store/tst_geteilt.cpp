@@ -1671,7 +1671,8 @@ class TestGeteilt : public QObject {
                 // A club file as the program opens it: its conversion check first.
                 MeldungenMerken anzeige;
                 QString name = p;
-                if (!disziplinen && DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Fehlgeschlagen)
+                if (!disziplinen &&
+                    DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Fehlgeschlagen)
                     throw db::DbError(1, anzeige.texte.join('|'));
                 // A disciplines file as the start reads it: a sound file is
                 // never offered to be replaced by an empty one.
@@ -1699,7 +1700,8 @@ class TestGeteilt : public QObject {
         const int ende = schreiber.ende(15000);
         QVERIFY2(ende == 0 || ende == 1, "the opening waits");
         char b[4096];
-        const QString text = QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        const QString text =
+            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
         // What is there stays as it was, the other login's.
         struct stat danach {};
         QCOMPARE(::lstat(p8(neben).constData(), &danach), 0);
@@ -1723,7 +1725,8 @@ class TestGeteilt : public QObject {
             // without a log.
             QCOMPARE(seite, QString("-shm"));
         }
-        if (::unlinkat(AT_FDCWD, p8(neben).constData(), S_ISDIR(danach.st_mode) ? AT_REMOVEDIR : 0) != 0)
+        if (::unlinkat(AT_FDCWD, p8(neben).constData(),
+                       S_ISDIR(danach.st_mode) ? AT_REMOVEDIR : 0) != 0)
             QFAIL("not removed");
         QCOMPARE(inhalt(p), vorher);
     }
@@ -1851,7 +1854,8 @@ class TestGeteilt : public QObject {
         }
         QCOMPARE(seine, 1);
         // No folder of the program's is left beside the file.
-        QCOMPARE(QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
         // Looked at last: an opening here is one more program at the lock file.
         for (const QString& g : geteilt) {
             QCOMPARE(werte(g).st_ino, inodes[g]);

@@ -9,13 +9,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
 
-#include "platform/db/ErrorText.h"
 #include "platform/db/FileMode.h"
 #include "platform/db/NewFile.h"
 
@@ -168,13 +168,12 @@ bool usableBeside(int fd, const QByteArray& path, const QByteArray& database) {
         why = QStringLiteral("Es ist keine gewöhnliche Datei.");
     else if (st.st_nlink != 1)
         why = QStringLiteral("Sie hat mehr als einen Namen.");
-    else if (st.st_uid != 0 && st.st_uid != ::geteuid() &&
-             !mayWrite(st.st_uid, {st.st_gid}, file))
+    else if (st.st_uid != 0 && st.st_uid != ::geteuid() && !mayWrite(st.st_uid, {st.st_gid}, file))
         why = QStringLiteral("Der Benutzer '%1' darf die Datei '%2' nicht schreiben.")
                   .arg(ownerName(st.st_uid), file);
     else if (widerThan(fd, file))
-        why = QStringLiteral("Sie gibt anderen Benutzern mehr Rechte als die Datei '%1'.")
-                  .arg(file);
+        why =
+            QStringLiteral("Sie gibt anderen Benutzern mehr Rechte als die Datei '%1'.").arg(file);
     else
         return true;
     noteOdd(path, database, &st, why);
@@ -183,8 +182,7 @@ bool usableBeside(int fd, const QByteArray& path, const QByteArray& database) {
 
 // Opens a name beside a database without following a link or waiting on a
 // FIFO, and hands out only what usableBeside accepts; -1 with errno else.
-int openBeside(const char* path, int flags, int mode, const QByteArray& database,
-               OpenCall open) {
+int openBeside(const char* path, int flags, int mode, const QByteArray& database, OpenCall open) {
     const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) {
         const int error = errno;
@@ -201,7 +199,6 @@ int openBeside(const char* path, int flags, int mode, const QByteArray& database
     if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
-
 
 // The engine never opens the name of a file the program holds (holdMade):
 // it gets that file.
@@ -292,7 +289,8 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
             // writes nothing into it.
             if (existing == Existing::Share && errno == EACCES) return true;
             // Said as what lies there, even where this login may not open it.
-            const int look = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const int look =
+                ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
             if (look < 0 || usableBeside(look, path, database))
                 noteOdd(path, database, nullptr,
                         QStringLiteral("Dieser Benutzer darf sie nicht schreiben."));
@@ -393,19 +391,19 @@ int fittedAccess(sqlite3_vfs*, const char* zName, int flags, int* out) {
 std::optional<SideFileError> takeSideFileRefusal() {
     if (!t_oddSide) return std::nullopt;
     const OddSide odd = *std::exchange(t_oddSide, std::nullopt);
-    return SideFileError(err::NoPermission,
-                   QStringLiteral("Neben der Datei '%1' liegt unter dem Namen '%2' %3 des "
-                                  "Benutzers '%4'. %5 Was dort liegt, ist darum kein Protokoll "
-                                  "dieses Programms und wird nicht verwendet; die Datei '%1' "
-                                  "selbst wurde nicht verändert. Sobald '%2' entfernt ist, kann "
-                                  "die Datei wieder wie gewohnt geöffnet werden.")
-                       .arg(odd.database, odd.side, odd.what, ownerName(odd.owner), odd.why));
+    return SideFileError(
+        err::NoPermission,
+        QStringLiteral("Neben der Datei '%1' liegt unter dem Namen '%2' %3 des "
+                       "Benutzers '%4'. %5 Was dort liegt, ist darum kein Protokoll "
+                       "dieses Programms und wird nicht verwendet; die Datei '%1' "
+                       "selbst wurde nicht verändert. Sobald '%2' entfernt ist, kann "
+                       "die Datei wieder wie gewohnt geöffnet werden.")
+            .arg(odd.database, odd.side, odd.what, ownerName(odd.owner), odd.why));
 }
 
 void forgetSideFileRefusal() { t_oddSide.reset(); }
 
-std::optional<SideFileError> refusedBeside(int fd, const QString& side,
-                                           const QString& database) {
+std::optional<SideFileError> refusedBeside(int fd, const QString& side, const QString& database) {
     const std::optional<OddSide> before = std::exchange(t_oddSide, std::nullopt);
     std::optional<SideFileError> refused;
     if (!usableBeside(fd, QFile::encodeName(side), QFile::encodeName(database)))

@@ -40,7 +40,6 @@ void forgetSideFileRefusal();
 // The same error for the file open at `fd` under the name `side` beside
 // `database`, where it cannot be a journal or log of it; nullopt where it
 // can.
-std::optional<SideFileError> refusedBeside(int fd, const QString& side,
-                                           const QString& database);
+std::optional<SideFileError> refusedBeside(int fd, const QString& side, const QString& database);
 
 }  // namespace db

@@ -50,16 +50,15 @@ bool namesStay(const QString& path, const struct stat& file) {
     if (trusted && (folder.st_mode & S_ISVTX)) return true;
     // A folder only its owner may write.
     return folder.st_uid == ::geteuid() && (folder.st_mode & 022) == 0 &&
-           ::getxattr(f.constData(), "system.posix_acl_access", nullptr, 0) < 0 &&
-           errno == ENODATA;
+           ::getxattr(f.constData(), "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA;
 }
 
 WorkFolder::WorkFolder(const QString& path, bool listed) {
     const QByteArray folder = folderOf(path);
     folder_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) return;
-    const QString stem = QFileInfo(path).absolutePath() + QStringLiteral("/.") +
-                         QFileInfo(path).fileName() + u'~';
+    const QString stem =
+        QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() + u'~';
     for (int attempt = 0; attempt < 10 && room_ < 0; ++attempt) {
         QString name;
         if (listed) {
@@ -106,7 +105,8 @@ WorkFolder::~WorkFolder() {
     if (room_ >= 0) {
         // Only this folder: a folder another login put under its name stays.
         struct stat named {};
-        if (!holding_ && ::fstatat(folder_, roomName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (!holding_ &&
+            ::fstatat(folder_, roomName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             sameFile(named, roomStat_))
             ::unlinkat(folder_, roomName_.constData(), AT_REMOVEDIR);
         ::close(room_);
@@ -123,7 +123,8 @@ std::optional<struct stat> WorkFolder::takeIn(const QString& path) {
     const QByteArray name = fileNameOf(path);
     // Another folder than the one held: moved in from there.
     int from = folder_;
-    struct stat fst {}, hst{};
+    struct stat fst {
+    }, hst{};
     int other = -1;
     if (::stat(folderOf(path).constData(), &fst) == 0 && ::fstat(folder_, &hst) == 0 &&
         !sameFile(fst, hst)) {
@@ -173,7 +174,8 @@ bool WorkFolder::removeTaken() {
 
 bool WorkFolder::putOut(const QString& to) {
     if (!holding_) return false;
-    struct stat fst {}, hst{};
+    struct stat fst {
+    }, hst{};
     int dest = folder_;
     int other = -1;
     if (::stat(folderOf(to).constData(), &fst) == 0 && ::fstat(folder_, &hst) == 0 &&
@@ -197,7 +199,8 @@ Removal removeName(const QString& path, const std::function<bool(const struct st
     struct stat st {};
     if (::lstat(p.constData(), &st) != 0) return Removal::Absent;
     if (!ours(st)) return Removal::Foreign;
-    if (namesStay(path, st)) return ::unlink(p.constData()) == 0 ? Removal::Removed : Removal::Absent;
+    if (namesStay(path, st))
+        return ::unlink(p.constData()) == 0 ? Removal::Removed : Removal::Absent;
     WorkFolder room(path);
     if (!room.ok()) {
         // Looked at and removed by name: the best a folder allows where
