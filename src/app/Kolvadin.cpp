@@ -27,6 +27,7 @@
 #include "state/ZelModulDaten.h"
 #include "state/ZelModulDrucker.h"
 #include "state/ZelModulZustand.h"
+#include "store/KolDatei.h"
 
 // A failing step of the load or the shutdown is skipped without a message:
 // the window must come up (and go down) even over a damaged setting or file.
@@ -47,12 +48,18 @@ Kolvadin::Kolvadin(const QString& befehlszeile, QWidget* parent) : QMainWindow(p
     tasten_ = new ui::KeyPreview(this);
     tasten_->keyDown = [this](int& code, int shift) { Form_KeyDown(code, shift); };
     db::setLockWait([this](bool wartet) { sperreWarten(wartet); });
+    kol::sicherungsFehlerMelden([](const QString& meldung) {
+        ui::msgBox(meldung, ui::Buttons::Ok, ui::Icon::Warning, QStringLiteral("Kolvadinwerk"));
+    });
     // Its close box closes the other windows first, then the window itself.
     ui::closesChildrenFirst(this);
     Form_Load(befehlszeile);
 }
 
-Kolvadin::~Kolvadin() { db::setLockWait(nullptr); }
+Kolvadin::~Kolvadin() {
+    db::setLockWait(nullptr);
+    kol::sicherungsFehlerMelden(nullptr);
+}
 
 void Kolvadin::FensterGroesseSetzen() {
     QSize groesse = designGroesse;

@@ -1,5 +1,6 @@
 #include "store/KolDatei.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -59,6 +60,58 @@ Hintergrund& hintergrund() {
 }
 
 }  // namespace
+
+namespace {
+
+std::mutex meldenLock;
+std::function<void(const QString&)>& fehlerEmpfänger() {
+    static auto* f = new std::function<void(const QString&)>;
+    return *f;
+}
+QStringList& ungesagt() {
+    static auto* l = new QStringList;
+    return *l;
+}
+
+// Hands the message to the receiver in the windows' thread.
+void sagen(const QString& meldung) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [meldung] {
+            std::function<void(const QString&)> f;
+            {
+                const std::lock_guard<std::mutex> l(meldenLock);
+                f = fehlerEmpfänger();
+                if (!f) {
+                    ungesagt() << meldung;
+                    return;
+                }
+            }
+            f(meldung);
+        },
+        Qt::QueuedConnection);
+}
+
+// A backup the background could not put in place: the old one stays.
+void sicherungFehlgeschlagen(const QString& alt, const QString& grund) {
+    sagen(QStringLiteral("Die Sicherung '%1' konnte nicht erneuert werden; die bisherige "
+                         "Sicherung bleibt unverändert.\r\n%2")
+              .arg(alt, grund));
+}
+
+}  // namespace
+
+void sicherungsFehlerMelden(std::function<void(const QString&)> melden) {
+    QStringList offen;
+    {
+        const std::lock_guard<std::mutex> l(meldenLock);
+        fehlerEmpfänger() = std::move(melden);
+        if (fehlerEmpfänger()) offen = std::exchange(ungesagt(), {});
+    }
+    for (const QString& m : std::as_const(offen)) sagen(m);
+}
 
 void sicherungAbwarten() { hintergrund().abwarten(); }
 void sicherungFreigeben() { hintergrund().freigeben(); }
@@ -120,10 +173,15 @@ void Sicherung::behalten() {
         h.warten();
         try {
             db::replaceFile(neu, alt);
-        } catch (...) {
+        } catch (const platform::NumberedError& e) {
             // The disk refused the new copy (or its name was taken from it):
-            // the old backup stays.
+            // the old backup stays, and the clerk hears of it.
             db::removeMade(neu);
+            sicherungFehlgeschlagen(
+                alt, QString::number(e.number()) + QStringLiteral(" - ") + e.description());
+        } catch (const std::exception& e) {
+            db::removeMade(neu);
+            sicherungFehlgeschlagen(alt, QString::fromLocal8Bit(e.what()));
         }
     });
 }

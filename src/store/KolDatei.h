@@ -60,6 +60,12 @@ void sicherungAbwarten();
 // the opening shows.
 void sicherungFreigeben();
 
+// Where a backup that an opening could not put in its place is told: the
+// opening has ended by then. Called in the thread of the program's windows
+// with the message. A backup never fails unsaid: without a receiver the
+// message waits for one.
+void sicherungsFehlerMelden(std::function<void(const QString& meldung)> melden);
+
 // Refreshes the backup copy at once (a Sicherung kept). Returns false when
 // it was skipped.
 bool backupDatabase(const QString& path);

@@ -428,6 +428,13 @@ void WkAkLesen(QString& dateiWkAk, const QString& datenPfad, const ui::Ask& frag
         // The program ends: the file stays as it was, for the next start.
         ungelesen = absolut(dateiWkAk);
         return;
+    } catch (const db::SideFileError& e) {
+        // The file itself is sound: said, and no empty one offered for it.
+        ungelesen = absolut(dateiWkAk);
+        fragen(QString::number(e.number()) + QStringLiteral(" - ") + e.description(),
+               ui::Buttons::Ok, ui::Icon::Critical, QStringLiteral("Fehler WkAk-Öffnen"),
+               std::nullopt);
+        return;
     } catch (const platform::NumberedError& e) {
         ungelesen = absolut(dateiWkAk);
         // A reading that did not finish says nothing of the file: it stays

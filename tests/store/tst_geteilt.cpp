@@ -41,6 +41,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WorkFolder.h"
 #include "platform/jet/JetFile.h"
 #include "platform/jet/MdbReader.h"
 #include "platform/ui/ScriptedDialogs.h"
@@ -1064,7 +1065,6 @@ class TestGeteilt : public QObject {
             } catch (const db::DbError& e) {
                 text = e.description();
             }
-            std::fprintf(stderr, "%s\n", qPrintable(text));
             return text.count(grund) == 1 && !text.contains(nicht) ? 0 : 2;
         });
         QCOMPARE(zweiter.ende(), 0);
@@ -1356,7 +1356,13 @@ class TestGeteilt : public QObject {
         });
         QVERIFY(tauscher.abwarten());
         ::close(liste[1]);
+        // The append's own folder lies in the temporary folder: one of the
+        // clerk's, whoever owns the test's.
+        const QString eigenerTmp = ordner("tmpZweiter", 0, 0700);
+        QVERIFY(!eigenerTmp.isEmpty() &&
+                ::chown(p8(eigenerTmp).constData(), zweiterLogin.uid, zweiterLogin.gruppe) == 0);
         Zweitanmeldung zweiter(zweiterLogin, 022, [&](Zweitanmeldung&) {
+            qputenv("TMPDIR", p8(eigenerTmp));
             // Every file the program makes, and the second name it gives a
             // file it keeps: swapped before it goes on.
             db::faultHook = [&](const char* stufe) {
@@ -1604,6 +1610,258 @@ class TestGeteilt : public QObject {
         QCOMPARE(leser.ende(), 0);
         QVERIFY(!QFileInfo::exists(x + "-journal"));
         QCOMPARE(stand(), vorher);
+    }
+
+    // A login that may neither read nor write a club or disciplines file,
+    // but may make names in its folder, puts something under a name of its
+    // journal, log or log index before a clerk who may write it opens it
+    // and writes: a journal it forged (nothing to restore, the file one page
+    // long), a FIFO, a link to /dev/zero, a folder, a file of its own. The
+    // opening never waits; either the engine has no use for the name, or
+    // the clerk is told what lies there and whose it is; the file keeps
+    // every row, and once the thing has gone it opens as before.
+    void fremdesNebenDerDatei_data() {
+        QTest::addColumn<bool>("disziplinen");
+        QTest::addColumn<QString>("seite");
+        QTest::addColumn<QString>("was");
+        for (const bool d : {false, true})
+            for (const char* seite : {"-journal", "-wal", "-shm"})
+                for (const char* was : {"Journal", "FIFO", "/dev/zero", "Ordner", "Datei"})
+                    QTest::addRow("%s%s %s", d ? "wkak.pro" : "x.kol", seite, was)
+                        << d << QString(seite) << QString(was);
+    }
+    void fremdesNebenDerDatei() {
+        QFETCH(bool, disziplinen);
+        QFETCH(QString, seite);
+        QFETCH(QString, was);
+        const QString o = ordner(QString("fremdesNeben%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        QString p = o + "/wkak.pro";
+        if (disziplinen)
+            QVERIFY(QFile::copy(ZelModul::ProgrammOrdner() + "/wkakAllgem.pro", p));
+        else
+            p = vereinsdatei(o);
+        QVERIFY(fürsBüro({p}));
+        const QString vorher = inhalt(p);
+        const QString neben = p + seite;
+        Zweitanmeldung fremder({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
+            const QByteArray n8 = p8(neben);
+            if (was == "FIFO") return ::mkfifo(n8.constData(), 0666);
+            if (was == "/dev/zero") return ::symlink("/dev/zero", n8.constData());
+            if (was == "Ordner") return ::mkdir(n8.constData(), 0777);
+            // A journal's header: magic, no records, no checksum, the file
+            // one page long, sector and page size.
+            QByteArray bytes(8192, was == "Datei" ? 'x' : '\0');
+            if (was == "Journal") {
+                bytes.replace(0, 8, QByteArray::fromHex("d9d505f920a163d7"));
+                const quint32 felder[] = {0, 0, 1, 512, 4096};
+                for (int i = 0; i < 5; ++i) qToBigEndian(felder[i], bytes.data() + 8 + 4 * i);
+            }
+            QFile f(neben);
+            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? 0 : 1;
+        });
+        QCOMPARE(fremder.ende(), 0);
+        struct stat gepflanzt {};
+        QCOMPARE(::lstat(p8(neben).constData(), &gepflanzt), 0);
+        int meldung[2];
+        QVERIFY(::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto zu = qScopeGuard([&] { ::close(meldung[0]); });
+        Zweitanmeldung schreiber({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            try {
+                // A club file as the program opens it: its conversion check first.
+                MeldungenMerken anzeige;
+                QString name = p;
+                if (!disziplinen &&
+                    DateiUmwandeln(name, &anzeige) == kol::Umwandlung::Fehlgeschlagen)
+                    throw db::DbError(1, anzeige.texte.join('|'));
+                // A disciplines file as the start reads it: a sound file is
+                // never offered to be replaced by an empty one.
+                if (disziplinen)
+                    ZelModul::WkAkLesen(name, o,
+                                        [&anzeige](const QString& text, ui::Buttons b, ui::Icon i,
+                                                   const QString& t, std::optional<ui::Answer> a) {
+                                            return anzeige.meldung(text, b, i, t, a);
+                                        });
+                if (anzeige.texte.join('|').contains("Soll eine leere Datei angelegt werden?"))
+                    return 2;
+                auto c = db::Connection::open(p);
+                c->scalar("SELECT count(*) FROM sqlite_master");
+                c->execute("PRAGMA user_version = 7");
+                c->close();
+                return 0;
+            } catch (const db::DbError& e) {
+                const QByteArray text = e.description().toUtf8();
+                (void)!::write(meldung[1], text.constData(), size_t(text.size()));
+                return 1;
+            }
+        });
+        ::close(meldung[1]);
+        // Seconds at most, on a busy machine too; a hang fails here.
+        const int ende = schreiber.ende(15000);
+        QVERIFY2(ende == 0 || ende == 1, "the opening waits");
+        char b[4096];
+        const QString text =
+            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        // What is there stays as it was, the other login's.
+        struct stat danach {};
+        QCOMPARE(::lstat(p8(neben).constData(), &danach), 0);
+        QCOMPARE(danach.st_ino, gepflanzt.st_ino);
+        QCOMPARE(danach.st_uid, kVierter);
+        if (ende == 1) {
+            QVERIFY2(text.contains("Neben der Datei '" + p + "' liegt unter dem Namen '" + neben +
+                                   "' ") &&
+                         !text.contains("3343"),
+                     qPrintable(text));
+            QVERIFY2(text.contains(" des Benutzers '2004'") &&
+                         text.contains("selbst wurde nicht verändert"),
+                     qPrintable(text));
+            const QString art = was == "FIFO"        ? "eine benannte Pipe (FIFO)"
+                                : was == "/dev/zero" ? "ein symbolischer Verweis auf '/dev/zero'"
+                                : was == "Ordner"    ? "ein Ordner"
+                                                     : "eine Datei";
+            QVERIFY2(text.contains("' " + art + " des Benutzers"), qPrintable(text));
+        } else {
+            // Only a name the engine never looks at while the file is kept
+            // without a log.
+            QCOMPARE(seite, QString("-shm"));
+        }
+        if (::unlinkat(AT_FDCWD, p8(neben).constData(),
+                       S_ISDIR(danach.st_mode) ? AT_REMOVEDIR : 0) != 0)
+            QFAIL("not removed");
+        QCOMPARE(inhalt(p), vorher);
+    }
+
+    // Another login renames the new file away at the last moment before it
+    // takes the club file's place and puts a file of its own under its
+    // name; or, as a clerk's closing removes the lock file, puts its own
+    // there. The step is refused and says so; the club file stays as it
+    // was, the program's data stays nowhere, and every file of the other
+    // login's stays where it put it.
+    void tauschImLetztenSchritt_data() {
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 4}) QTest::addRow("%s", wegName(wie)) << wie;
+        QTest::addRow("the opening's backup, kept in the background") << 5;
+        QTest::addRow("the lock file at the closing") << -1;
+    }
+    void tauschImLetztenSchritt() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("letzterSchritt%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        const QString quelle = vereinsdatei(dir.path());
+        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
+        QStringList geteilt{p};
+        if (wie >= 4) {
+            QVERIFY(QFile::copy(p, kol::backupPath(p)));
+            geteilt << kol::backupPath(p);
+        }
+        QVERIFY(fürsBüro(geteilt));
+        std::map<QString, QString> vorher;
+        std::map<QString, ino_t> inodes;
+        for (const QString& g : geteilt) {
+            vorher[g] = inhalt(g);
+            inodes[g] = werte(g).st_ino;
+        }
+        int auftrag[2], erledigt[2], meldung[2];
+        QVERIFY(::pipe2(auftrag, O_CLOEXEC) == 0 && ::pipe2(erledigt, O_CLOEXEC) == 0 &&
+                ::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto zu = qScopeGuard([&] {
+            for (int* r : {auftrag, erledigt, meldung})
+                for (int i : {0, 1})
+                    if (r[i] >= 0) ::close(r[i]);
+        });
+        // The other login: renames the name it is given and puts its own
+        // empty file there.
+        Zweitanmeldung tauscher({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
+            char name[4096];
+            const ssize_t r = ::read(auftrag[0], name, sizeof name - 1);
+            if (r <= 0) return 0;
+            name[r] = 0;
+            const QByteArray von(name), nach = von + ".weg";
+            if (::rename(von.constData(), nach.constData()) != 0) return 2;
+            const int fd = ::open(von.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+            if (fd < 0) return 3;
+            ::close(fd);
+            return ::write(erledigt[1], "x", 1) == 1 ? 1 : 4;
+        });
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const auto tauschen = [&](const QString& name) {
+                const QByteArray n8 = p8(name);
+                pollfd f{erledigt[0], POLLIN, 0};
+                char x;
+                if (::write(auftrag[1], n8.constData(), size_t(n8.size())) != n8.size() ||
+                    ::poll(&f, 1, 10000) != 1 || ::read(erledigt[0], &x, 1) != 1)
+                    _exit(3);
+            };
+            QString text;
+            if (wie < 0) {
+                db::faultHook = [&](const char* stufe) {
+                    if (std::strcmp(stufe, "lock-remove") == 0) tauschen(db::lockPath(p));
+                };
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                c->close();
+            } else if (wie == 5) {
+                // The copy's own step to its name beside the file goes through;
+                // its last step to the backup's name, after the opening, not.
+                db::workFolderHook = [&](const char*, const QString& von) {
+                    if (!von.endsWith(".tmp")) tauschen(von);
+                };
+                kol::sicherungsFehlerMelden([&text](const QString& m) { text = m; });
+                {
+                    kol::Sicherung s(p, db::Flush::Later);
+                    s.kopiert();
+                    s.behalten();
+                }
+                kol::sicherungFreigeben();
+                kol::sicherungAbwarten();
+                QElapsedTimer uhr;
+                uhr.start();
+                while (text.isEmpty() && uhr.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            } else {
+                db::workFolderHook = [&](const char*, const QString& von) { tauschen(von); };
+                text = ersetzen(wie, p, quelle);
+            }
+            const QByteArray t = text.toUtf8();
+            (void)!::write(meldung[1], t.constData(), size_t(t.size()));
+            return 0;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(tauscher.ende(), 1);
+        char b[4096];
+        const QString text =
+            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        if (wie == 5)
+            QVERIFY2(text.startsWith("Die Sicherung '" + kol::backupPath(p) +
+                                     "' konnte nicht erneuert werden; die bisherige Sicherung "
+                                     "bleibt unverändert.\r\n"),
+                     qPrintable(text));
+        if (wie >= 0)
+            QVERIFY2(text.contains("konnte nicht ersetzt werden: Unter dem Namen '") &&
+                         text.contains("' liegt nicht mehr die Datei, die das Programm dort "
+                                       "angelegt hat"),
+                     qPrintable(text));
+        // The other login's file, where it put it; the program's own,
+        // renamed by it, holds nothing.
+        int seine = 0;
+        for (const QString& name : QDir(o).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const struct stat st = werte(o + '/' + name);
+            if (name.endsWith(".weg")) {
+                QCOMPARE(st.st_size, off_t(0));
+                QVERIFY(QFileInfo::exists(o + '/' + name.chopped(4)));
+            }
+            if (st.st_uid == kVierter) ++seine;
+        }
+        QCOMPARE(seine, 1);
+        // No folder of the program's is left beside the file.
+        QCOMPARE(QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        // Looked at last: an opening here is one more program at the lock file.
+        for (const QString& g : geteilt) {
+            QCOMPARE(werte(g).st_ino, inodes[g]);
+            QCOMPARE(werte(g).st_uid, kErster);
+            QCOMPARE(inhalt(g), vorher[g]);
+        }
     }
 
     // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another

@@ -52,6 +52,7 @@ Connection::~Connection() { close(); }
 
 sqlite3* Connection::openHandle(const QString& path, int flags) {
     useEngineFileLayer();
+    forgetSideFileRefusal();
     sqlite3* db = nullptr;
     // One user-interface thread uses the database: no engine mutexes.
     int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
@@ -59,6 +60,7 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
         sqlite3_close_v2(db);
+        if (auto odd = takeSideFileRefusal()) throw *odd;
         throw DbError(
             rc,
             errorDescription(
@@ -117,6 +119,8 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
         sqlite3_close_v2(h);
+        // What lies beside the file is no journal of its: named.
+        if (auto odd = takeSideFileRefusal()) throw *odd;
         // Another program's write outlasted the wait: the file is sound.
         if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
             throw DbError(err::FileLocked,
@@ -205,6 +209,7 @@ void Connection::unregisterCloser(void* owner) { closers_.remove(owner); }
 void Connection::raise() const {
     if (!db_) throw DbError(3420, QStringLiteral("Die Verbindung ist geschlossen."));
     const int code = sqlite3_extended_errcode(db_);
+    if (auto odd = takeSideFileRefusal()) throw *odd;
     // A file the program made, whose name someone gave another file.
     if (code == SQLITE_READONLY_DBMOVED && heldMade(self_))
         throw DbError(code, madeFileTaken(self_));

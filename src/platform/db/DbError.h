@@ -10,6 +10,14 @@ class DbError : public platform::NumberedError {
     using NumberedError::NumberedError;
 };
 
+// The error of a name beside a database that holds something the engine
+// must not use as its journal or log (see useEngineFileLayer): the
+// database itself is sound.
+class SideFileError : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Error numbers the layer raises itself (the rest are SQLite result codes).
 namespace err {
 constexpr long NoCurrentRecord = 3021;  // BOF or EOF, or the current row was deleted

@@ -1,6 +1,8 @@
 #include "platform/db/FileMode.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -454,6 +456,30 @@ bool widerThan(int fd, const QString& original) {
     const Acl before = acl ? *acl : fromMode(st.st_mode), now = own ? *own : fromMode(file.st_mode);
     return difference({st.st_uid, st.st_gid, before}, {file.st_uid, file.st_gid, now}, true)
         .has_value();
+}
+
+bool mayWrite(uid_t uid, const std::vector<gid_t>& groups, const QString& original) {
+    const QByteArray orig = QFile::encodeName(original);
+    struct stat st {};
+    if (::stat(orig.constData(), &st) != 0) return false;
+    std::vector<gid_t> all = groups;
+    std::vector<char> buffer(16384);
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
+        int n = 64;
+        std::vector<gid_t> listed(static_cast<size_t>(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, listed.data(), &n) < 0) {
+            listed.resize(size_t(n));
+            if (::getgrouplist(pw.pw_name, pw.pw_gid, listed.data(), &n) < 0) n = 0;
+        }
+        listed.resize(size_t(std::max(n, 0)));
+        all.insert(all.end(), listed.begin(), listed.end());
+    }
+    const std::optional<Acl> own = readAcl(orig);
+    const Acl rights = own ? *own : fromMode(st.st_mode);
+    constexpr int kWrite = 2;  // the access "w" alone
+    return granted({st.st_uid, st.st_gid, rights}, uid, all) & (1u << kWrite);
 }
 
 namespace {

@@ -32,6 +32,15 @@ int takeModeOf(int fd, const QString& original, ModeFor kind);
 // (not followed when it is a link).
 int takeModeOf(const QString& path, const QString& original, ModeFor kind);
 
+// Whether the file open at `fd` would give any login more than the file
+// at `original` does (true where either cannot be looked at).
+bool widerThan(int fd, const QString& original);
+
+// Whether the login `uid`, in `groups` and the groups the user database
+// lists for it, may write the file at `original` as the kernel weighs its
+// mode and ACL now.
+bool mayWrite(uid_t uid, const std::vector<gid_t>& groups, const QString& original);
+
 // Gives the regular file at `path` (made closed to others) the rights any
 // file newly made in its folder gets: its folder's default ACL, else what
 // the umask leaves of 0666. 0 or an errno.

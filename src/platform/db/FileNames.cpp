@@ -1,6 +1,7 @@
 #include "platform/db/FileNames.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
+#include <optional>
 
 #include "platform/db/FileMode.h"
 #include "platform/db/NewFile.h"
@@ -40,6 +44,13 @@ QByteArray fitted(const QByteArray& stem, const QByteArray& ending) {
     return folder + name.left(keep) + tag + ending;
 }
 
+// The databases of the fitted names of their logs.
+std::mutex fittedLock;
+std::map<QByteArray, QByteArray>& fittedLogs() {
+    static auto* m = new std::map<QByteArray, QByteArray>;
+    return *m;
+}
+
 // The engine's name of a log, fitted when too long: "<db>-journal" becomes
 // "<cut db>~<hash>.journal". A dot after the last dash: the engine then
 // takes no database name from the log's name (which it would stat).
@@ -49,7 +60,10 @@ QByteArray engineName(const char* zName) {
     if (path.size() - slash - 1 <= kNameMax) return path;
     const qsizetype dash = path.lastIndexOf('-');
     if (dash <= slash) return fitted(path, QByteArray());
-    return fitted(path.left(dash), '.' + path.mid(dash + 1));
+    QByteArray log = fitted(path.left(dash), '.' + path.mid(dash + 1));
+    const std::lock_guard<std::mutex> l(fittedLock);
+    fittedLogs()[log] = path.left(dash);
+    return log;
 }
 
 sqlite3_vfs* g_base = nullptr;
@@ -69,6 +83,123 @@ UnlinkCall g_unlink = nullptr;
 FchmodCall g_fchmod = nullptr;
 FchownCall g_fchown = nullptr;
 
+// The database whose journal, log, log index or super-journal `path`
+// names, where that database is there; empty for any other name.
+QByteArray databaseOfSide(const QByteArray& path) {
+    QByteArray database;
+    for (const char* e : {"-journal", "-wal", "-shm"})
+        if (path.endsWith(e)) database = path.left(path.size() - qsizetype(std::strlen(e)));
+    // "<database>-mj" and nine hex digits.
+    const qsizetype mj = path.lastIndexOf("-mj");
+    if (database.isEmpty() && mj > 0 && path.size() - mj - 3 == 9) {
+        bool hex = true;
+        for (qsizetype i = mj + 3; i < path.size(); ++i)
+            hex = hex && std::isxdigit(static_cast<unsigned char>(path[i]));
+        if (hex) database = path.left(mj);
+    }
+    if (database.isEmpty()) {
+        const std::lock_guard<std::mutex> l(fittedLock);
+        const auto it = fittedLogs().find(path);
+        if (it != fittedLogs().end()) database = it->second;
+    }
+    struct stat st {};
+    if (database.isEmpty() || ::stat(database.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return database;
+}
+
+QString ownerName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+// What lies under a name beside a database that the engine must not use
+// as its journal or log: the error said when the opening or write fails.
+struct OddSide {
+    QString side, database, what, why;
+    uid_t owner = 0;
+};
+thread_local std::optional<OddSide> t_oddSide;
+
+// What is at `path` (not followed), said for the message.
+void noteOdd(const QByteArray& path, const QByteArray& database, const struct stat* held,
+             QString why = {}) {
+    struct stat st {};
+    if (held)
+        st = *held;
+    else if (::lstat(path.constData(), &st) != 0)
+        return;
+    OddSide odd{QFile::decodeName(path), QFile::decodeName(database), {}, why, st.st_uid};
+    const auto notRegular = QStringLiteral("Es ist keine gewöhnliche Datei.");
+    if (S_ISLNK(st.st_mode)) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
+        odd.what = QStringLiteral("ein symbolischer Verweis auf '%1'")
+                       .arg(QFile::decodeName(QByteArray(target, n > 0 ? int(n) : 0)));
+        odd.why = QStringLiteral("Einem Verweis folgt das Programm dort nicht.");
+    } else if (S_ISFIFO(st.st_mode)) {
+        odd.what = QStringLiteral("eine benannte Pipe (FIFO)");
+        odd.why = notRegular;
+    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
+        odd.what = QStringLiteral("eine Gerätedatei");
+        odd.why = notRegular;
+    } else if (S_ISDIR(st.st_mode)) {
+        odd.what = QStringLiteral("ein Ordner");
+        odd.why = notRegular;
+    } else if (!S_ISREG(st.st_mode)) {
+        odd.what = QStringLiteral("ein Socket");
+        odd.why = notRegular;
+    } else {
+        odd.what = QStringLiteral("eine Datei");
+    }
+    t_oddSide = odd;
+}
+
+// Whether the file open at `fd` under `path` beside `database` can be a
+// journal or log the program or the engine made: a regular file of one
+// name, made by root or a login that may write the database, giving no
+// one more than the database. Anything else is noted (noteOdd): false.
+bool usableBeside(int fd, const QByteArray& path, const QByteArray& database) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    const QString file = QFile::decodeName(database);
+    QString why;
+    if (!S_ISREG(st.st_mode))
+        why = QStringLiteral("Es ist keine gewöhnliche Datei.");
+    else if (st.st_nlink != 1)
+        why = QStringLiteral("Sie hat mehr als einen Namen.");
+    else if (st.st_uid != 0 && st.st_uid != ::geteuid() && !mayWrite(st.st_uid, {st.st_gid}, file))
+        why = QStringLiteral("Der Benutzer '%1' darf die Datei '%2' nicht schreiben.")
+                  .arg(ownerName(st.st_uid), file);
+    else if (widerThan(fd, file))
+        why =
+            QStringLiteral("Sie gibt anderen Benutzern mehr Rechte als die Datei '%1'.").arg(file);
+    else
+        return true;
+    noteOdd(path, database, &st, why);
+    return false;
+}
+
+// Opens a name beside a database without following a link or waiting on a
+// FIFO, and hands out only what usableBeside accepts; -1 with errno else.
+int openBeside(const char* path, int flags, int mode, const QByteArray& database, OpenCall open) {
+    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP || error == ENXIO || error == EISDIR || error == ENODEV)
+            noteOdd(path, database, nullptr);
+        errno = error;
+        return -1;
+    }
+    if (!usableBeside(fd, path, database)) {
+        g_close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 // The engine never opens the name of a file the program holds (holdMade):
 // it gets that file.
 int heldOpen(const char* path, int flags, int mode) {
@@ -76,6 +207,9 @@ int heldOpen(const char* path, int flags, int mode) {
         const int fd = madeFiles::lend(path);
         if (fd >= 0 || errno != ENOENT) return fd;
     }
+    // A name beside a database: whatever another login put there.
+    if (const QByteArray database = databaseOfSide(path); !database.isEmpty())
+        return openBeside(path, flags, mode, database, g_open);
     return g_open(path, flags, mode);
 }
 
@@ -153,7 +287,16 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
             if (errno == ENOENT) continue;  // gone meanwhile
             // A log this login may only read: the engine reads it, and
             // writes nothing into it.
-            return existing == Existing::Share && errno == EACCES;
+            if (existing == Existing::Share && errno == EACCES) return true;
+            // Said as what lies there, even where this login may not open it.
+            const int look =
+                ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            if (look < 0 || usableBeside(look, path, database))
+                noteOdd(path, database, nullptr,
+                        QStringLiteral("Dieser Benutzer darf sie nicht schreiben."));
+            if (look >= 0) ::close(look);
+            errno = EACCES;
+            return false;
         }
         struct stat st {};
         const bool regular = ::fstat(there, &st) == 0 && S_ISREG(st.st_mode);
@@ -167,7 +310,7 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
             ::close(there);
             continue;
         }
-        if (!regular || widerThan(there, original)) {
+        if (!usableBeside(there, path, database)) {
             ::close(there);
             errno = EACCES;
             return false;
@@ -244,6 +387,30 @@ int fittedAccess(sqlite3_vfs*, const char* zName, int flags, int* out) {
 }
 
 }  // namespace
+
+std::optional<SideFileError> takeSideFileRefusal() {
+    if (!t_oddSide) return std::nullopt;
+    const OddSide odd = *std::exchange(t_oddSide, std::nullopt);
+    return SideFileError(
+        err::NoPermission,
+        QStringLiteral("Neben der Datei '%1' liegt unter dem Namen '%2' %3 des "
+                       "Benutzers '%4'. %5 Was dort liegt, ist darum kein Protokoll "
+                       "dieses Programms und wird nicht verwendet; die Datei '%1' "
+                       "selbst wurde nicht verändert. Sobald '%2' entfernt ist, kann "
+                       "die Datei wieder wie gewohnt geöffnet werden.")
+            .arg(odd.database, odd.side, odd.what, ownerName(odd.owner), odd.why));
+}
+
+void forgetSideFileRefusal() { t_oddSide.reset(); }
+
+std::optional<SideFileError> refusedBeside(int fd, const QString& side, const QString& database) {
+    const std::optional<OddSide> before = std::exchange(t_oddSide, std::nullopt);
+    std::optional<SideFileError> refused;
+    if (!usableBeside(fd, QFile::encodeName(side), QFile::encodeName(database)))
+        refused = takeSideFileRefusal();
+    t_oddSide = before;
+    return refused;
+}
 
 QString fittedName(const QString& stem, const QString& ending) {
     return QFile::decodeName(fitted(QFile::encodeName(stem), QFile::encodeName(ending)));

@@ -28,6 +28,7 @@
 #include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
+#include "platform/db/WorkFolder.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -93,10 +94,61 @@ DbError notReplaced(const QString& to) {
                    QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
 }
 
+// The error of a file the program made whose name led elsewhere when it
+// was to take its place: its data stays nowhere under a name the program
+// does not know.
+DbError takenOnTheWay(const QString& from, const QString& to) {
+    if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
+    return DbError(err::CompactFailed,
+                   QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
+                       .arg(to, madeFileTaken(from)));
+}
+
+// The last step of a file the program made and holds: its name is moved
+// into a folder of this login's own first, where it is looked at, then
+// from there to `to`. Another login may rename names of the shared folder
+// at any moment; only what the program made takes the place, and the
+// step counts only when `to` leads to it afterwards.
+void moveHeldInPlace(const QString& from, const QString& to) {
+    const int fd = madeDescriptor(from);
+    struct stat held {};
+    if (fd < 0 || ::fstat(fd, &held) != 0) throw notReplaced(to);
+    if (workFolderHook) workFolderHook("put-in-place", from);
+    const bool stays = namesStay(from, held);
+    std::optional<WorkFolder> room;
+    if (!stays) room.emplace(to, true);
+    if (stays || !room->ok()) {
+        // By name where no other login can rename it (namesStay), or
+        // where this login can make no folder: the folder allows nothing
+        // better then.
+        if (!madeUnderName(from)) throw takenOnTheWay(from, to);
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
+            0)
+            throw notReplaced(to);
+        return;
+    }
+    const std::optional<struct stat> in = room->takeIn(from);
+    if (!in) {
+        if (errno == ENOENT || errno == EPERM) throw takenOnTheWay(from, to);
+        throw notReplaced(to);
+    }
+    if (in->st_dev != held.st_dev || in->st_ino != held.st_ino || !S_ISREG(in->st_mode)) {
+        // Another login's file under the name: it goes back there.
+        room->giveBack();
+        throw takenOnTheWay(from, to);
+    }
+    if (!room->putOut(to))
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
+                                     "Namen liegt nach dem Umbenennen nicht die Datei, die das "
+                                     "Programm dort hingelegt hat; ein anderes Programm hat sie "
+                                     "umbenannt oder ersetzt.")
+                          .arg(to));
+}
+
 // Puts `from` in the place of `to`. A file the program made and holds
-// takes the place only while its name still leads to it: another login
-// who may write the folder could have put a file of its own there, which
-// would take the place instead. The hold moves along, or is let go.
+// takes the place only as itself (moveHeldInPlace). The hold moves along,
+// or is let go.
 void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
     const bool held = heldMade(from);
     if (flush) syncFile(from);
@@ -104,15 +156,14 @@ void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
     // that run notes it as its own.
     const bool temporary = temporaryName(to);
     if (!temporary) finishFile(from);
-    if (!madeUnderName(from)) {
-        // Its data stays nowhere under a name the program does not know.
-        if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
-                          .arg(to, madeFileTaken(from)));
+    if (held) {
+        moveHeldInPlace(from, to);
+    } else {
+        if (forsakenMade(from)) throw takenOnTheWay(from, to);
+        if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
+            0)
+            throw notReplaced(to);
     }
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        throw notReplaced(to);
     if (held) {
         if (temporary || hold == Hold::Keep)
             moveMade(from, to);
@@ -136,6 +187,7 @@ class RawHandle {
   public:
     RawHandle(const QString& path, int flags) {
         useEngineFileLayer();
+        forgetSideFileRefusal();
         QByteArray p = QFile::encodeName(path);
         rc_ = sqlite3_open_v2(p.constData(), &h_, flags, nullptr);
         if (rc_ == SQLITE_OK) sqlite3_busy_timeout(h_, 3000);
@@ -167,6 +219,7 @@ class RawHandle {
     }
     [[noreturn]] void raise() const {
         const int code = h_ ? sqlite3_extended_errcode(h_) : rc_;
+        if (auto odd = takeSideFileRefusal()) throw *odd;
         throw DbError(code, errorDescription(code, h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
                                                       : QStringLiteral("out of memory")));
     }
@@ -574,11 +627,9 @@ void removeWithLogs(const QString& path) {
 }  // namespace
 
 bool removeOwnFile(const QString& path) {
-    const QByteArray p = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(p.constData(), &st) != 0) return errno == ENOENT;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) return false;
-    return ::unlink(p.constData()) == 0 || errno == ENOENT;
+    return removeName(path, [](const struct stat& st) {
+               return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
+           }) != Removal::Foreign;
 }
 
 bool compactFile(const QString& given, const QString& givenSide) {
@@ -759,6 +810,12 @@ bool copyPlain(const QString& from, const QString& to, bool follow, const QStrin
     if (in < 0)
         throw diskError(QStringLiteral("Die Datei '%1' kann nicht gelesen werden").arg(from),
                         errno);
+    // A log the engine would play into the copy: only one that can be real.
+    if (!follow)
+        if (std::optional<SideFileError> refused = refusedBeside(in, from, source)) {
+            ::close(in);
+            throw *refused;
+        }
     const int out = makeFile(to, 0600);
     if (out < 0) {
         const int e = errno;
@@ -933,9 +990,11 @@ void removeMovedName(const QString& path) {
         if (name == itself.fileName()) continue;
         const QByteArray other = QFile::encodeName(folder.filePath(name));
         struct stat at {};
-        if (::lstat(other.constData(), &at) == 0 && S_ISREG(at.st_mode) && at.st_dev == st.st_dev &&
-            at.st_ino == st.st_ino) {
-            ::unlink(other.constData());
+        const auto itself = [&st](const struct stat& at) {
+            return S_ISREG(at.st_mode) && at.st_dev == st.st_dev && at.st_ino == st.st_ino;
+        };
+        if (::lstat(other.constData(), &at) == 0 && itself(at)) {
+            removeName(folder.filePath(name), itself);
             return;
         }
     }
@@ -1009,9 +1068,13 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     for (const char* e : kEngineFiles) {
         const QString log = engineSideName(to, e);
         // An empty file of another login's holds nothing the engine would
-        // read: it is not the program's to remove.
+        // read: it is not the program's to remove. Nor is anything else of
+        // another login's: the file is not replaced beside it.
         if (foreignEmpty(log)) continue;
-        if (!QFile::remove(log) && QFileInfo::exists(log))
+        const auto own = [](const struct stat& st) {
+            return st.st_uid == ::geteuid() && !S_ISDIR(st.st_mode);
+        };
+        if (removeName(log, own) == Removal::Foreign)
             throw DbError(err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
     }

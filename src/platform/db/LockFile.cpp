@@ -19,6 +19,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/NewFile.h"
+#include "platform/db/WorkFolder.h"
 #include "platform/db/WriteProtection.h"
 
 namespace db {
@@ -395,9 +396,13 @@ void releaseLock(const QString& databasePath) {
     // the lock drops: whoever opened it meanwhile and locks it after the
     // close finds it gone, instead of holding a file that a later run
     // replaces with a new one under the same name.
-    if (writable && setLock(fd, F_WRLCK) && stillThere(fd, k)) {
+    struct stat own {};
+    if (writable && setLock(fd, F_WRLCK) && stillThere(fd, k) && ::fstat(fd, &own) == 0) {
         if (faultHook) faultHook("lock-remove");
-        ::unlink(QFile::encodeName(k).constData());
+        // Only this very file: another login's under the name stays.
+        removeName(k, [&own](const struct stat& st) {
+            return st.st_dev == own.st_dev && st.st_ino == own.st_ino;
+        });
     }
     ::close(fd);
 }

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/db/FileOps.h"
+#include "platform/db/WorkFolder.h"
 
 namespace db {
 
@@ -164,9 +165,11 @@ bool leadsTo(const QByteArray& name, const Made& h) {
 // is emptied and the name left to whoever put something there. Lets go.
 int removeHeld(const QByteArray& key, const MadePtr& h) {
     int result = 0;
-    if (leadsTo(key, *h)) {
-        result = ::unlink(key.constData());
-    } else {
+    // Looked at where no other login can change what the name leads to.
+    const Removal removed = removeName(QFile::decodeName(key), [&h](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == h->device && st.st_ino == h->inode;
+    });
+    if (removed != Removal::Removed) {
         const std::lock_guard<std::mutex> l(heldLock());
         if (h->fd >= 0) (void)!::ftruncate(h->fd, 0);
         if (!h->once) forsaken().insert(key);

@@ -25,6 +25,7 @@
 #include "platform/db/LockFile.h"
 #include "platform/db/NewFile.h"
 #include "platform/db/Replaceable.h"
+#include "platform/db/WorkFolder.h"
 
 namespace db {
 namespace {
@@ -239,14 +240,16 @@ static bool removeWithSideFiles(const QString& path) {
     if (heldMade(path) || forsakenMade(path)) {
         removeMade(path);
         for (const char* side : {"-journal", "-wal", "-shm"})
-            if (ownRegular(path + QLatin1String(side)))
-                ::unlink(QFile::encodeName(path + QLatin1String(side)).constData());
+            removeOwnFile(path + QLatin1String(side));
         return true;
     }
     for (const char* side : {"", "-journal", "-wal", "-shm"}) {
         const QString p = path + QLatin1String(side);
-        if ((!*side || ownRegular(p)) && QFileInfo(p).isFile() && !QFileInfo(p).isSymLink() &&
-            ::unlink(QFile::encodeName(p).constData()) != 0 && !*side)
+        const auto ours = [side](const struct stat& st) {
+            return S_ISREG(st.st_mode) && (!*side || st.st_uid == ::geteuid());
+        };
+        if (removeName(p, ours) == Removal::Foreign && !*side && QFileInfo(p).isFile() &&
+            !QFileInfo(p).isSymLink())
             gone = false;
     }
     return gone;
@@ -274,7 +277,7 @@ void removeLockFileOf(const QString& path, const QString& guard) {
     // A process is not shown its own POSIX locks: ask both.
     if (!sameLockFile(path, guard) && ownRegular(lockPath(path)) && !lockedByOther(path) &&
         !heldHere(path))
-        QFile::remove(lockPath(path));
+        removeOwnFile(lockPath(path));
 }
 
 // Whether the file at a listed name is the one the killed run made there:
@@ -294,8 +297,13 @@ Whose whose(const Listed& l) {
 // A second name the run gave a file goes while it still names that file;
 // the file keeps its other names.
 Left removeSecondName(const QString& name, const QString& of) {
-    if (!sameNode(of, name)) return Left::Settled;
-    return ::unlink(QFile::encodeName(name).constData()) == 0 ? Left::Settled : Left::Waiting;
+    struct stat file {};
+    if (!sameNode(of, name) || ::stat(QFile::encodeName(of).constData(), &file) != 0)
+        return Left::Settled;
+    const Removal r = removeName(name, [&file](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
+    });
+    return r == Removal::Removed || !sameNode(of, name) ? Left::Settled : Left::Waiting;
 }
 
 // What a killed run left under a listed name goes only while it is still
@@ -510,7 +518,7 @@ void removeStaleFiles(const QString& guard, const QStringList& files, int minAge
     if (!alone.held()) return;
     // Looked at again under the lock; giving it back takes the lock file.
     for (const QString& f : stale())
-        if (!ours || ours(f)) QFile::remove(f);
+        if (!ours || ours(f)) removeOwnFile(f);
 }
 
 void TempFiles::done(const QString& path) {
