@@ -194,6 +194,8 @@ bool DatumEingabe::zeichen(QChar c) {
             insert(QString(neu[i]));
         }
     }
+    // Should the line edit show a place otherwise, that place is not typed.
+    form_.angleichen(displayText());
     setCursorPosition(cursor);
     return true;
 }
