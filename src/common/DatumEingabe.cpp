@@ -75,6 +75,7 @@ void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     // take: it is refused as the character it stands for.
     const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (istTotTaste(e->key()) && !befehl) {
+        toteTaste_ = true;
         tippen(QString(QChar::ReplacementCharacter));
         e->accept();
         return;
@@ -101,6 +102,16 @@ void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     // Backspace and Delete lift a refusal even where nothing is left to
     // remove, as in an emptied field.
     if (!isReadOnly() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) freigeben();
+}
+
+void DatumEingabe::keyReleaseEvent(QKeyEvent* e) {
+    // On X11 the compose input method keeps the press of a dead key to
+    // itself and passes the next key on when they make no character
+    // together: the release is all the field sees of it.
+    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (istTotTaste(e->key()) && !befehl && !std::exchange(toteTaste_, false))
+        tippen(QString(QChar::ReplacementCharacter));
+    QLineEdit::keyReleaseEvent(e);
 }
 
 void DatumEingabe::mouseReleaseEvent(QMouseEvent* e) {

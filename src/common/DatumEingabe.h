@@ -33,6 +33,7 @@ class DatumEingabe : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -46,6 +47,8 @@ class DatumEingabe : public QLineEdit {
 
     const Art art_;
     bool verworfen_ = false;
+    // A dead key's press was seen: its release refuses nothing more.
+    bool toteTaste_ = false;
     // Set while tippen changes the text or the cursor itself.
     bool imTippen_ = false;
     // The masked input's places, with which of them were typed.

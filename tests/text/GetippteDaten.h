@@ -96,7 +96,8 @@ inline bool totVorn(DatumWeg weg, const QString& text) {
     return weg == DatumWeg::Tasten && QStringLiteral("^´`").contains(text.front());
 }
 
-// Gives `feld` the text by the way: key by key (the dead keys as such),
+// Gives `feld` the text by the way: key by key ("^" a dead key pressed and
+// released, "´" and "`" dead keys whose release alone comes),
 // on the numpad (its separator typing ","), or pasted by Ctrl+V.
 inline void datumGeben(QWidget* feld, DatumWeg weg, const QString& text) {
     if (weg == DatumWeg::Eingefuegt) {
@@ -113,11 +114,12 @@ inline void datumGeben(QWidget* feld, DatumWeg weg, const QString& text) {
                                       Qt::KeypadModifier);
         else if (c == u'^')
             QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_Dead_Circumflex, QString("^"), {});
+        // On X11 the compose input method keeps a dead key's press: only its
+        // release comes.
         else if (c == u'´')
-            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_Dead_Acute, QString(), {});
+            QTest::sendKeyEvent(QTest::Release, feld, Qt::Key_Dead_Acute, QString(), {});
         else if (c == u'`')
-            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_Dead_Grave, QString(),
-                                Qt::ShiftModifier);
+            QTest::sendKeyEvent(QTest::Release, feld, Qt::Key_Dead_Grave, QString(), {});
         else
             QTest::keyClick(feld, c.toLatin1());
     }
