@@ -40,7 +40,6 @@ QString getippt(const QKeyEvent& e) {
 DatumEingabe::DatumEingabe(QWidget* parent, Art art) : QLineEdit(parent), art_(art) {
     if (art_ == Art::Maske) setInputMask(QStringLiteral("99.99.9999;_"));
     form_.angleichen(displayText());
-    // Dead keys come as keys of their own, not through an input method.
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Characters removed or brought back by any other means (Backspace,
     // Delete, cut, undo) lift a refusal: what the field then shows counts.
