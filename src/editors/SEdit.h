@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "editors/DatumEingabe.h"
+#include "common/DatumEingabe.h"
 #include "editors/EditorFenster.h"
 #include "platform/widgets/MsgHook.h"
 

@@ -221,8 +221,7 @@ void ZelMitgliedStart::EintrittBearbeiten() {
         const QVariant& d = mgl_->rs->value("Mgl_Eintritt");
         if (!d.isNull()) datum = d.toDate().toString(QStringLiteral("dd.MM.yyyy"));
     });
-    EinDatum->setText(datum);
-    EinDatum->selectAll();
+    EinDatum->öffnen(datum);
     EinDatum->show();
     EinDatum->raise();
     EinDatum->setEnabled(true);
@@ -330,16 +329,16 @@ void ZelMitgliedStart::MglNrSpeichern(bool) {
 
 void ZelMitgliedStart::EintrittSpeichern(bool) {
     if (!editorAktiv_ || !EinDatum->isVisible()) return;
-    const QString text = EinDatum->text();
-    // A date not stored as typed is not stored: its box stays open, and the
-    // caller names it.
-    const QDate datum = ZelModul::GetipptesDatum(text);
+    // A date the shooter editor would not take is not stored: its box stays
+    // open, and the caller names it.
+    const QDate datum = EinDatum->datum();
     if (!datum.isValid()) return;
     const int id = AktuelleMglID();
     const int zeile = mgl_->zeile;
     editorSchließen(EinDatum);
+    // The cell shows the date stored, as the list shows it when filled.
     if (schreiben([&] { daten::eintrittSpeichern(*ZelModul::Verbindung, id, datum); }))
-        MglZeile[zeile]->setEintritt(text);
+        MglZeile[zeile]->setEintritt(datum.toString(QStringLiteral("dd.MM.yyyy")));
 }
 
 // ---------------------------------------------------------------- changes

@@ -160,9 +160,9 @@ void ZelMitgliedStart::anlegen() {
     Eingabe = new QLineEdit(this);
     Eingabe->setObjectName("Eingabe");
     Eingabe->setMaxLength(20);
-    EinDatum = new QLineEdit(this);
+    EinDatum = new DatumEingabe(this, DatumEingabe::Art::Frei);
     EinDatum->setObjectName("EinDatum");
-    for (QLineEdit* e : {Eingabe, EinDatum}) {
+    for (QLineEdit* e : {Eingabe, static_cast<QLineEdit*>(EinDatum)}) {
         e->hide();
         e->setEnabled(false);
     }

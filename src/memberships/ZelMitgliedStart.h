@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "common/DatumEingabe.h"
 #include "memberships/AuswahlAntwort.h"
 #include "platform/widgets/MsgHook.h"
 
@@ -96,7 +97,7 @@ class ZelMitgliedStart : public QWidget, public AuswahlAntwort {
     QPushButton* CmdMglNeu;
     QPushButton* CmdMglLöschen;
     QLineEdit* Eingabe;
-    QLineEdit* EinDatum;
+    DatumEingabe* EinDatum;
     QGroupBox* StBRahmen;
     class StBZeile* StBZeile[11] = {};  // 0: head row
     QScrollBar* StBScroll;

@@ -6,6 +6,7 @@
 #include "platform/vb/DateSerial.h"
 #include "platform/vb/Text.h"
 #include "platform/vb/VbError.h"
+#include "text/DatumFormular.h"
 
 namespace ZelModul {
 
@@ -45,37 +46,11 @@ QDate DatumAusText(const QString& text) {
 }
 
 QDate GetipptesDatum(const QString& text) {
-    // A prompt left by Backspace inside a part ("13._4.1980") is no digit.
-    QString ohne = text;
-    ohne.remove(u'_');
-    const QStringList teile = ohne.split(u'.');
-    if (teile.size() != 3) return {};
-    // Each part is digits only; blanks around it count as nothing.
-    int wert[3] = {};
-    qsizetype ziffern[3] = {};
-    for (int i = 0; i < 3; ++i) {
-        qsizetype a = 0, e = teile[i].size();
-        while (a < e && teile[i][a] == u' ') ++a;
-        while (e > a && teile[i][e - 1] == u' ') --e;
-        ziffern[i] = e - a;
-        for (qsizetype k = a; k < e; ++k) {
-            if (!istZiffer(teile[i][k])) return {};
-            wert[i] = wert[i] * 10 + (teile[i][k].unicode() - u'0');
-            if (wert[i] > 9999) return {};
-        }
-    }
-    if (ziffern[0] < 1 || ziffern[0] > 2 || ziffern[1] < 1 || ziffern[1] > 2) return {};
-    // A year of two digits follows the two-digit rule; one, three or five
-    // digits are a year typed wrong.
-    int jahr = wert[2];
-    if (ziffern[2] == 2)
-        jahr += jahr < 30 ? 2000 : 1900;
-    else if (ziffern[2] != 4)
-        return {};
-    // Stored as typed: no day or month carries over, no year is read as
-    // another.
-    const QDate getippt(jahr, wert[1], wert[0]);
-    return getippt.isValid() && DatumAusText(ohne) == getippt ? getippt : QDate();
+    DatumFormular form;
+    int cursor = 0;
+    for (QChar c : text.trimmed())
+        if (!form.zeichen(c, cursor)) return {};
+    return form.datum();
 }
 
 QString HochkommaErsetzen(const QString& text) {

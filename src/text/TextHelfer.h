@@ -11,12 +11,11 @@ namespace ZelModul {
 // that cannot be formed is the zero date 30.12.1899. Never fails.
 QDate DatumAusText(const QString& text);
 
-// The date a typed text stands for, or a null date when it is not stored as
-// typed: day, month and year divided by two "." (blanks around them
-// allowed; the date input's prompt "_" counts as nothing wherever it
-// stands), a day and month of one or two digits that make a date of the
-// calendar, and a year of four digits or of two (read as 1930..2029). Every
-// date a user types is read by this check and stored as it gives it.
+// The date a typed or pasted text stands for, or a null date when it is
+// none: blanks and line ends around it dropped, the rest typed character by
+// character into an empty date form (DatumFormular), which takes or
+// refuses it as the date fields do. Every date the clerk types passes here
+// or through that form.
 QDate GetipptesDatum(const QString& text);
 inline bool DatumPruefen(const QString& text) { return GetipptesDatum(text).isValid(); }
 

@@ -9,6 +9,7 @@
 #include "memberships/ZelMitgliedStart.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "platform/ui/VbColor.h"
+#include "text/GetippteDaten.h"
 
 using namespace ZelModul;
 using namespace kol::schuetze;
@@ -142,10 +143,10 @@ class TestSEdit : public QObject {
         QTest::newRow("leere Maske") << "__.__.____" << false;
         QTest::newRow("nur Tag") << "12.__.____" << false;
         QTest::newRow("dreistelliges Jahr") << "12.03.198_" << false;
-        QTest::newRow("zweistelliges Jahr") << "01.01.99__" << true;
-        QTest::newRow("Rücktaste im Monat") << "13._4.1980" << true;
+        QTest::newRow("Maskentext, zweistelliges Jahr") << "01.01.99__" << false;
+        QTest::newRow("Maskentext, Lücke im Monat") << "13._4.1980" << false;
         QTest::newRow("Rücktaste im Jahr") << "13.04.19_0" << false;
-        QTest::newRow("ohne Punkte") << "12032024" << false;
+        QTest::newRow("nur Ziffern") << "12032024" << true;
         QTest::newRow("leer") << "" << false;
         QTest::newRow("zu groß") << "99999.01.2024" << false;
     }
@@ -203,8 +204,9 @@ class TestSEdit : public QObject {
     // (null: refused, the field opens again on its date and that is stored).
     // Keys: ⌫ Backspace, ⌦ Delete, ⇤ Home, ⇥ End, ← Left, → Right; ⎖ the
     // numpad's separator typing ","; ⌗ digits from the numpad from here on;
-    // ⎇ and ⌃ hold Alt or Ctrl for the next key; «…» is pasted by Ctrl+V,
-    // ⟨…⟩ comes from an input method.
+    // ⎇, ⌃ and ⇧ hold Alt, Ctrl or Shift for the next key; «…» is pasted by
+    // Ctrl+V, ⟨…⟩ comes from an input method, ‸ is an input method's compose
+    // begun; ^, ´ and ` are the German dead keys.
     void datumGetippt_data() {
         QTest::addColumn<int>("feld");
         QTest::addColumn<QDate>("vorher");
@@ -285,6 +287,45 @@ class TestSEdit : public QObject {
         zeile("eingefügt mit Buchstabe", 4, d1954, "«1.5.2O2O»", "1_.5_.2___", true, weg);
         zeile("Eingabemethode", 4, d1954, "⟨1.5.2020⟩", "1_.5_.2020", false, {2020, 5, 1});
         zeile("Eingabemethode mit Buchstabe", 4, d1954, "⟨1.5.2O2O⟩", "1_.5_.2___", true, weg);
+        // A year is two digits only when both were typed: emptied places,
+        // by deleting or by typing over a selection, leave no year.
+        const QDate d1925(1925, 6, 3);
+        for (const auto& [feld, vorher] :
+             {std::pair{4, d1925}, std::pair{4, d1954}, std::pair{15, d2010}}) {
+            const QString tm = vorher.toString("dd.MM."), j = QString::number(vorher.year());
+            const auto jahrZeile = [&, feld = feld, vorher = vorher](
+                                       const char* name, const char* tasten, const QString& gezeigt,
+                                       QDate gespeichert) {
+                QTest::addRow("%s %d, %s", feld == 4 ? "geboren" : "Eintritt", vorher.year(), name)
+                    << feld << vorher << QString::fromUtf8(tasten) << gezeigt << false
+                    << gespeichert;
+            };
+            const QDate tag(vorher.year(), vorher.month(), vorher.day());
+            jahrZeile("Auswahl bis ins Jahr", "⇥←←⇧⇤1.1.", "1_.1_.__" + j.right(2), weg);
+            jahrZeile("Auswahl bis ins Jahr, ganzer Tag", "⇥←←⇧⇤15.8.", "15.8_.__" + j.right(2),
+                      weg);
+            jahrZeile("zweimal Rücktaste", "⇥⌫⌫", tm + j.left(2) + "__", weg);
+            jahrZeile("zweimal Entf", "⇥←←⌦→⌦", tm + j.left(2) + "__", weg);
+            jahrZeile("Lücke vor der letzten Ziffer", "⇥←⌫", tm + j.left(2) + "_" + j.right(1),
+                      weg);
+            jahrZeile("Lücke nach der ersten Ziffer", "⇥←←⌫", tm + j.left(1) + "_" + j.right(2),
+                      weg);
+            jahrZeile("Rücktaste, eine Ziffer", "⇥←⌫⌫2", tm + j.left(1) + "2__", weg);
+            jahrZeile("geleert, zwei Ziffern", "⇥⌫⌫⌫⌫20", tm + "20__",
+                      QDate(2020, tag.month(), tag.day()));
+            jahrZeile("letzte zwei neu", "⇥⌫⌫77", tm + j.left(2) + "77",
+                      QDate(j.left(2).toInt() * 100 + 77, tag.month(), tag.day()));
+            jahrZeile("zweistellig, Rücktaste, neu", "⇤01.05.20⌫0", "01.05.20__", {2020, 5, 1});
+            jahrZeile("Rücktaste, Strg+Z", "⇥⌫⌫⌃z⌃z", vorher.toString("dd.MM.yyyy"), vorher);
+        }
+        // A dead key is refused as every character the field cannot take.
+        zeile("Zirkumflex vorn", 4, d1954, "^15.08.77", "__.__.____", true, weg);
+        zeile("Akut vorn", 4, d1954, "´15.08.77", "__.__.____", true, weg);
+        zeile("Gravis vorn", 4, d1954, "`15.08.77", "__.__.____", true, weg);
+        zeile("Akut im Datum", 4, d1954, "15.´08.77", "15.__.____", true, weg);
+        zeile("Eingabemethode, Akut begonnen", 4, d1954, "‸15.08.77", "__.__.____", true, weg);
+        zeile("Akut, Rücktaste, Datum", 4, d1954, "´⌫15.08.77", "15.08.77__", false, {1977, 8, 15});
+        zeile("Eintritt, Akut vorn", 15, d2010, "´15.08.77", "__.__.____", true, weg);
         zeile("Eintritt, zweistelliges Jahr", 15, d2010, "01.05.20", "01.05.20__", false,
               {2020, 5, 1});
         zeile("Eintritt, Buchstabe", 15, d2010, "1.5.2O2O", "1_.5_.2___", true, weg);
@@ -314,8 +355,10 @@ class TestSEdit : public QObject {
         for (qsizetype i = 0; i < tasten.size(); ++i) {
             const QChar c = tasten[i];
             const auto taste = [&](Qt::Key k) { QTest::keyClick(f, k, halten); };
-            if (c == u'⎇' || c == u'⌃') {
-                halten = c == u'⎇' ? Qt::AltModifier : Qt::ControlModifier;
+            if (c == u'⎇' || c == u'⌃' || c == u'⇧') {
+                halten = c == u'⎇'   ? Qt::AltModifier
+                         : c == u'⌃' ? Qt::ControlModifier
+                                     : Qt::ShiftModifier;
                 continue;
             }
             if (c == u'⌫')
@@ -346,6 +389,11 @@ class TestSEdit : public QObject {
                 im.setCommitString(tasten.mid(i + 1, ende - i - 1));
                 QApplication::sendEvent(f, &im);
                 i = ende;
+            } else if (c == u'^' || c == u'´' || c == u'`')
+                datumGeben(f, DatumWeg::Tasten, QString(c));
+            else if (c == u'‸') {
+                QInputMethodEvent im(QStringLiteral("´"), {});
+                QApplication::sendEvent(f, &im);
             } else if (ziffernblock && c.isDigit())
                 QTest::sendKeyEvent(QTest::Click, f, Qt::Key(Qt::Key_0 + c.digitValue()),
                                     QString(c), Qt::KeypadModifier);
@@ -502,6 +550,31 @@ class TestSEdit : public QObject {
         QCOMPARE(f->displayText(), gezeigt);
         QCOMPARE(f->verworfen(), markiert);
         datumVerlassen(o, gespeichert);
+    }
+
+    // The texts every date input takes alike, typed, on the numpad and
+    // pasted into the birth date, one after the other.
+    void datumTabelle_data() { datumWegeZeilen(); }
+    void datumTabelle() {
+        QFETCH(int, weg);
+        SchuetzenDatei d(dir, n);
+        OffenesDatum o = datumOeffnen(d, 4, QDate(1954, 6, 3));
+        QVERIFY(o.f);
+        for (const DatumFall& fall : getippteDaten()) {
+            const QString text = QString::fromUtf8(fall.text);
+            if (!datumWegPasst(DatumWeg(weg), text)) continue;
+            const auto melden = qScopeGuard([&] {
+                if (QTest::currentTestFailed()) qWarning("bei \"%s\"", fall.name);
+            });
+            QTest::mouseClick(o.e->Anz[4], Qt::LeftButton);
+            o.alt = o.f->text();
+            QCOMPARE(o.f->selectedText(), o.alt);
+            datumGeben(o.f, DatumWeg(weg), text);
+            // A dead key first is refused at once.
+            if (totVorn(DatumWeg(weg), text)) QVERIFY(o.f->verworfen());
+            datumVerlassen(o, fall.datum);
+            if (QTest::currentTestFailed()) return;
+        }
     }
 
     void enterFolge() {

@@ -18,6 +18,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulUhr.h"
+#include "text/GetippteDaten.h"
 
 namespace {
 
@@ -347,23 +348,23 @@ class TstZelMitgliedStart : public QObject {
         QTest::newRow("date") << 4 << "3.4.2005"
                               << "Enter"
                               << "2005-04-03"
-                              << "3.4.2005" << false;
+                              << "03.04.2005" << false;
         QTest::newRow("date, Tab") << 4 << "3.4.2005"
                                    << "Tab"
                                    << "2005-04-03"
-                                   << "3.4.2005" << false;
+                                   << "03.04.2005" << false;
         QTest::newRow("date, click") << 4 << "3.4.2005"
                                      << "Klick"
                                      << "2005-04-03"
-                                     << "3.4.2005" << false;
+                                     << "03.04.2005" << false;
         QTest::newRow("date, left") << 4 << "3.4.2005"
                                     << "Fokus"
                                     << "2005-04-03"
-                                    << "3.4.2005" << false;
+                                    << "03.04.2005" << false;
         QTest::newRow("date, list scrolled") << 4 << "3.4.2005"
                                              << "Scroll"
                                              << "2005-04-03"
-                                             << "3.4.2005" << false;
+                                             << "03.04.2005" << false;
         QTest::newRow("number, list scrolled") << 3 << "A17"
                                                << "Scroll"
                                                << "A17 "
@@ -371,18 +372,14 @@ class TstZelMitgliedStart : public QObject {
         QTest::newRow("two-digit year") << 4 << "3.4.05"
                                         << "Enter"
                                         << "2005-04-03"
-                                        << "3.4.05" << false;
+                                        << "03.04.2005" << false;
         QTest::newRow("two-digit year of the last century") << 4 << "1.1.99"
                                                             << "Enter"
                                                             << "1999-01-01"
-                                                            << "1.1.99" << false;
-        QTest::newRow("prompt inside a part") << 4 << "13._4.1980"
-                                              << "Enter"
-                                              << "1980-04-13"
-                                              << "13._4.1980" << false;
+                                                            << "01.01.1999" << false;
         for (const char* weg : {"Enter", "Tab", "Klick", "Scroll", "Fokus"})
-            for (const char* getippt :
-                 {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198", "3.4.5", ""})
+            for (const char* getippt : {"01.05.20200", "31.02.2001", "0.0.0", "abc", "3.4.198",
+                                        "3.4.5", "", "13._4.1980"})
                 QTest::addRow("%s, %s", getippt, weg) << 4 << getippt << weg << "2001-02-03"
                                                       << "03.02.2001" << true;
     }
@@ -438,6 +435,49 @@ class TstZelMitgliedStart : public QObject {
         QVERIFY(!e->isVisible());
         QVERIFY(w->isVisible());
         QCOMPARE(d->c->scalar(sql, {m}).toString(), gespeichert);
+    }
+
+    // The entry date takes the texts the shooter editor's date fields take,
+    // typed, on the numpad or pasted; what it stores, its cell shows. What
+    // they refuse it names, and its box stays open with what was typed.
+    void datumTabelle_data() { datumWegeZeilen(); }
+    void datumTabelle() {
+        QFETCH(int, weg);
+        const int m = d->mitglied(schuetze, verein("A"), "7", true, QDate(2001, 2, 3));
+        QVERIFY(oeffnenAktiv());
+        DatumEingabe* e = w->EinDatum;
+        const char* sql = "SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?";
+        for (const DatumFall& fall : getippteDaten()) {
+            const QString text = QString::fromUtf8(fall.text);
+            if (!datumWegPasst(DatumWeg(weg), text)) continue;
+            const auto melden = qScopeGuard([&] {
+                if (QTest::currentTestFailed()) qWarning("bei \"%s\"", fall.name);
+            });
+            ui::ScriptedDialogs dialoge;
+            if (!fall.datum.isValid()) dialoge.answerMessage(ui::Answer::Ok);
+            const QDate vorher = d->c->scalar(sql, {m}).toDate();
+            qint16 s = 4;
+            w->MglZeile_DblClick(1, s);
+            QTRY_VERIFY(e->hasFocus());
+            QCOMPARE(e->selectedText(), vorher.toString("dd.MM.yyyy"));
+            datumGeben(e, DatumWeg(weg), text);
+            if (totVorn(DatumWeg(weg), text)) QVERIFY(e->verworfen());
+            const QString gezeigt = e->text();
+            QTest::keyClick(e, Qt::Key_Return);
+            const QDate gespeichert = fall.datum.isValid() ? fall.datum : vorher;
+            QCOMPARE(d->c->scalar(sql, {m}).toDate(), gespeichert);
+            QCOMPARE(w->MglZeile[1]->Eintritt(), gespeichert.toString("dd.MM.yyyy"));
+            if (fall.datum.isValid()) {
+                QVERIFY(e->isHidden());
+                QCOMPARE(dialoge.messages(), QStringList());
+                continue;
+            }
+            QCOMPARE(dialoge.messages(), QStringList{Datumsmeldung});
+            QVERIFY(e->isVisible());
+            QCOMPARE(e->text(), gezeigt);
+            QTest::keyClick(e, Qt::Key_Escape);
+            QVERIFY(e->isHidden());
+        }
     }
 
     // The window from the keyboard alone: each list is one Tab stop between

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include "text/DatumFormular.h"
+#include "text/GetippteDaten.h"
 #include "text/TextHelfer.h"
 
 using namespace ZelModul;
@@ -43,47 +45,74 @@ class TstTextHelfer : public QObject {
     // reads as typed, and gives that date.
     void datumPruefen_data() {
         QTest::addColumn<QString>("text");
-        QTest::addColumn<bool>("gilt");
         QTest::addColumn<QDate>("gespeichert");
-        QTest::newRow("four-digit year") << "24.12.1980" << true << QDate(1980, 12, 24);
-        QTest::newRow("short day and month") << "3.4.2005" << true << QDate(2005, 4, 3);
-        QTest::newRow("29 February of a leap year") << "29.02.2024" << true << QDate(2024, 2, 29);
-        QTest::newRow("blanks around") << " 01.05.2020 " << true << QDate(2020, 5, 1);
-        QTest::newRow("two-digit year 99") << "01.01.99" << true << QDate(1999, 1, 1);
-        QTest::newRow("two-digit year 05") << "3.4.05" << true << QDate(2005, 4, 3);
-        QTest::newRow("two-digit year in the mask") << "01.01.99__" << true << QDate(1999, 1, 1);
-        QTest::newRow("prompt inside the month") << "13._4.1980" << true << QDate(1980, 4, 13);
-        QTest::newRow("prompt before the day") << "_3.04.1980" << true << QDate(1980, 4, 3);
-        QTest::newRow("one-digit parts in the mask") << "1_.5_.2020" << true << QDate(2020, 5, 1);
-        QTest::newRow("prompt inside the year") << "13.04.19_0" << false << QDate();
-        QTest::newRow("last date") << "31.12.9999" << true << QDate(9999, 12, 31);
-        QTest::newRow("five-digit year") << "01.05.20200" << false << QDate();
-        QTest::newRow("year past 9999") << "1.1.10000" << false << QDate();
-        QTest::newRow("31 February") << "31.02.2001" << false << QDate();
-        QTest::newRow("29 February of another year") << "29.02.2023" << false << QDate();
-        QTest::newRow("month 13") << "1.13.2000" << false << QDate();
-        QTest::newRow("0.0.0") << "0.0.0" << false << QDate();
-        QTest::newRow("day 0") << "0.1.2000" << false << QDate();
-        QTest::newRow("letters") << "ab.cd.efgh" << false << QDate();
-        QTest::newRow("letter after the day") << "12a.3.1990" << false << QDate();
-        QTest::newRow("letter first") << "x.3.1990" << false << QDate();
-        QTest::newRow("sign") << "-1.1.2000" << false << QDate();
-        QTest::newRow("blank inside a part") << "1 2.03.1990" << false << QDate();
-        QTest::newRow("one-digit year") << "3.4.5" << false << QDate();
-        QTest::newRow("three-digit year") << "12.03.198_" << false << QDate();
-        QTest::newRow("four digits that read as two") << "1.1.0029" << false << QDate();
-        QTest::newRow("third dot") << "1.2.1990.7" << false << QDate();
-        QTest::newRow("empty mask") << "__.__.____" << false << QDate();
-        QTest::newRow("one dot") << "3.1985" << false << QDate();
-        QTest::newRow("day of three digits") << "001.01.2024" << false << QDate();
-        QTest::newRow("empty") << "" << false << QDate();
+        for (const DatumFall& f : getippteDaten())
+            QTest::newRow(f.name) << QString::fromUtf8(f.text) << f.datum;
     }
     void datumPruefen() {
         QFETCH(QString, text);
-        QFETCH(bool, gilt);
         QFETCH(QDate, gespeichert);
-        QCOMPARE(DatumPruefen(text), gilt);
+        QCOMPARE(DatumPruefen(text), gespeichert.isValid());
         QCOMPARE(GetipptesDatum(text), gespeichert);
+    }
+
+    // The date form over a shown date: places emptied by other means
+    // (deleting, typing over a selection) are kept, not typed; a year of two
+    // digits counts only when both were typed.
+    void datumFormular_data() {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<QString>("geleert");  // as shown after deleting
+        QTest::addColumn<int>("cursor");
+        QTest::addColumn<QString>("zeichen");
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<QDate>("datum");
+        const QDate weg;
+        QTest::newRow("kept") << "03.06.1925"
+                              << "03.06.1925" << 0 << ""
+                              << "03.06.1925" << QDate(1925, 6, 3);
+        QTest::newRow("year emptied at its start") << "03.06.1925"
+                                                   << "__.__.__25" << 0 << "1.1."
+                                                   << "1_.1_.__25" << weg;
+        QTest::newRow("year's last digits emptied") << "03.06.1954"
+                                                    << "03.06.19__" << 8 << ""
+                                                    << "03.06.19__" << weg;
+        QTest::newRow("empty place between") << "03.06.1954"
+                                             << "03.06.1_54" << 0 << ""
+                                             << "03.06.1_54" << weg;
+        QTest::newRow("empty place inside") << "03.06.1954"
+                                            << "03.06.19_4" << 0 << ""
+                                            << "03.06.19_4" << weg;
+        QTest::newRow("one digit typed after a kept one") << "03.06.1954"
+                                                          << "03.06.1954" << 7 << "9"
+                                                          << "03.06.19__" << weg;
+        QTest::newRow("two digits typed") << "03.06.1954"
+                                          << "03.06.____" << 6 << "20"
+                                          << "03.06.20__" << QDate(2020, 6, 3);
+        QTest::newRow("two digits typed, one again") << "03.06.1954"
+                                                     << "03.06.____" << 6 << "2"
+                                                     << "03.06.2___" << weg;
+        QTest::newRow("last two typed after kept ones") << "03.06.1954"
+                                                        << "03.06.19__" << 8 << "25"
+                                                        << "03.06.1925" << QDate(1925, 6, 3);
+        QTest::newRow("prompts in day and month") << "13.04.1980"
+                                                  << "_3._4.1980" << 0 << ""
+                                                  << "_3._4.1980" << QDate(1980, 4, 3);
+        QTest::newRow("empty form typed") << "__.__.____"
+                                          << "__.__.____" << 0 << "1,5,20"
+                                          << "1_.5_.20__" << QDate(2020, 5, 1);
+    }
+    void datumFormular() {
+        QFETCH(QString, vorher);
+        QFETCH(QString, geleert);
+        QFETCH(int, cursor);
+        QFETCH(QString, zeichen);
+        QFETCH(QString, gezeigt);
+        QFETCH(QDate, datum);
+        DatumFormular form(vorher);
+        form.angleichen(geleert);
+        for (QChar c : zeichen) QVERIFY(form.zeichen(c, cursor));
+        QCOMPARE(form.text(), gezeigt);
+        QCOMPARE(form.datum(), datum);
     }
 
     void hochkommaErsetzen_data() {

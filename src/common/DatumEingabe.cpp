@@ -1,4 +1,4 @@
-#include "editors/DatumEingabe.h"
+#include "common/DatumEingabe.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,15 +18,9 @@
 
 namespace {
 
-constexpr int Laenge = 10;
-
-// The positions of the two dots in "__.__.____".
-constexpr int Punkt1 = 2, Punkt2 = 5;
-
-bool istZiffer(QChar c) { return c >= u'0' && c <= u'9'; }
-
-// The end (exclusive) of the part holding the place.
-int teilEnde(int platz) { return platz < Punkt1 ? Punkt1 : platz < Punkt2 ? Punkt2 : Laenge; }
+bool istTotTaste(int key) {
+    return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+}
 
 // What a key types, or nothing when it is no character: a key with Ctrl,
 // Alt or Meta is a shortcut or an editing command, whatever text it carries.
@@ -43,35 +37,48 @@ QString getippt(const QKeyEvent& e) {
 
 }  // namespace
 
-DatumEingabe::DatumEingabe(QWidget* parent) : QLineEdit(parent) {
-    setInputMask(QStringLiteral("99.99.9999;_"));
+DatumEingabe::DatumEingabe(QWidget* parent, Art art) : QLineEdit(parent), art_(art) {
+    if (art_ == Art::Maske) setInputMask(QStringLiteral("99.99.9999;_"));
+    form_.angleichen(displayText());
     setAttribute(Qt::WA_InputMethodEnabled, false);
     // Characters removed or brought back by any other means (Backspace,
     // Delete, cut, undo) lift a refusal: what the field then shows counts.
     connect(this, &QLineEdit::textChanged, this, [this] {
         if (imTippen_) return;
-        punktNach_ = -1;
+        form_.angleichen(displayText());
+        form_.cursorBewegt();
         freigeben();
     });
     connect(this, &QLineEdit::cursorPositionChanged, this, [this] {
-        if (!imTippen_) punktNach_ = -1;
+        if (!imTippen_) form_.cursorBewegt();
     });
 }
 
 void DatumEingabe::öffnen(const QString& text) {
     setText(text);
     selectAll();
-    punktNach_ = -1;
+    // What it opens on is kept, not typed.
+    form_ = ZelModul::DatumFormular(displayText());
     freigeben();
 }
 
 QDate DatumEingabe::datum() const {
-    return verworfen_ ? QDate() : ZelModul::GetipptesDatum(displayText());
+    if (verworfen_) return {};
+    return art_ == Art::Maske ? form_.datum() : ZelModul::GetipptesDatum(displayText());
 }
 
 void DatumEingabe::einfügen(const QString& text) { tippen(text.trimmed()); }
 
 void DatumEingabe::keyPressEvent(QKeyEvent* e) {
+    // A dead key puts an accent on what follows, which the form cannot
+    // take: it is refused as the character it stands for.
+    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (istTotTaste(e->key()) && !befehl) {
+        toteTaste_ = true;
+        tippen(QString(QChar::ReplacementCharacter));
+        e->accept();
+        return;
+    }
     if (e->matches(QKeySequence::Paste)) {
         einfügen(QGuiApplication::clipboard()->text());
         e->accept();
@@ -94,6 +101,16 @@ void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     // Backspace and Delete lift a refusal even where nothing is left to
     // remove, as in an emptied field.
     if (!isReadOnly() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) freigeben();
+}
+
+void DatumEingabe::keyReleaseEvent(QKeyEvent* e) {
+    // On X11 the compose input method keeps the press of a dead key to
+    // itself and passes the next key on when they make no character
+    // together: the release is all the field sees of it.
+    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (istTotTaste(e->key()) && !befehl && !std::exchange(toteTaste_, false))
+        tippen(QString(QChar::ReplacementCharacter));
+    QLineEdit::keyReleaseEvent(e);
 }
 
 void DatumEingabe::mouseReleaseEvent(QMouseEvent* e) {
@@ -135,7 +152,9 @@ void DatumEingabe::dropEvent(QDropEvent* e) {
 }
 
 void DatumEingabe::inputMethodEvent(QInputMethodEvent* e) {
-    tippen(e->commitString());
+    // A compose sequence begun (a dead key waiting for its letter) is
+    // refused as the dead key itself.
+    tippen(e->preeditString().isEmpty() ? e->commitString() : e->preeditString());
     e->accept();
 }
 
@@ -145,6 +164,7 @@ void DatumEingabe::tippen(const QString& text) {
     // Typing over a selection removes it first, and with it a refusal.
     if (hasSelectedText()) {
         del();
+        form_.angleichen(displayText());
         freigeben();
     }
     for (QChar c : text) {
@@ -158,39 +178,36 @@ void DatumEingabe::tippen(const QString& text) {
 
 bool DatumEingabe::zeichen(QChar c) {
     if (verworfen_) return false;
-    const int pos = cursorPosition();
-    const int punktNach = std::exchange(punktNach_, -1);
-    if (istZiffer(c)) {
-        // Right before a dot the digit goes into the next part.
-        const int platz = pos == Punkt1 || pos == Punkt2 ? pos + 1 : pos;
-        if (platz >= Laenge) return false;
-        leeren(platz, teilEnde(platz));
-        setCursorPosition(platz);
-        insert(QString(c));
-        // The part is whole and the mask has gone on past its dot.
-        if (platz == Punkt1 - 1 || platz == Punkt2 - 1) punktNach_ = platz + 2;
+    if (art_ == Art::Frei) {
+        // Shown as the form shows it: "," as ".".
+        const QChar z = c == u',' ? QChar(u'.') : c;
+        QString danach = displayText();
+        danach.insert(cursorPosition(), z);
+        if (!ZelModul::DatumFormular::nimmt(danach)) return false;
+        insert(QString(z));
         return true;
     }
-    if (c != u'.' && c != u',') return false;
-    // The "." that follows a part the mask has just ended.
-    if (pos == punktNach) return true;
-    if (pos > Punkt2) return false;
-    // Inside the day or the month it ends the part after what stands
-    // before it there; a part it would leave empty is none.
-    const int ende = pos <= Punkt1 ? Punkt1 : Punkt2;
-    const QString gezeigt = displayText();
-    bool ziffer = false;
-    for (int i = ende - 2; i < pos; ++i) ziffer = ziffer || istZiffer(gezeigt[i]);
-    if (!ziffer) return false;
-    leeren(pos, ende);
-    setCursorPosition(ende + 1);
+    const QString vorher = form_.text();
+    int cursor = cursorPosition();
+    if (!form_.zeichen(c, cursor)) return false;
+    // The places the form changed: emptied, then filled where it put a digit.
+    const QString& neu = form_.text();
+    int von = 0, bis = ZelModul::DatumFormular::Laenge;
+    while (von < bis && vorher[von] == neu[von]) ++von;
+    while (bis > von && vorher[bis - 1] == neu[bis - 1]) --bis;
+    if (von < bis) {
+        setSelection(von, bis - von);
+        del();
+        for (int i = von; i < bis; ++i) {
+            if (neu[i] == u'_' || neu[i] == u'.') continue;
+            setCursorPosition(i);
+            insert(QString(neu[i]));
+        }
+    }
+    // Should the line edit show a place otherwise, that place is not typed.
+    form_.angleichen(displayText());
+    setCursorPosition(cursor);
     return true;
-}
-
-void DatumEingabe::leeren(int von, int bis) {
-    if (bis <= von) return;
-    setSelection(von, bis - von);
-    del();
 }
 
 void DatumEingabe::verwerfen() {

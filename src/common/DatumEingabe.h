@@ -3,20 +3,24 @@
 #include <QDate>
 #include <QLineEdit>
 
-// The shooter editor's masked date input "__.__.____". Every way text comes
-// in (keys, the numpad, every paste, the middle click, a drop) passes one
-// check, character by character. A character goes where the form can hold
-// it, "," counting as "."; a digit clears the rest of its part (day, month,
-// year) first, so that a part holds only what was typed into it. A
-// character the form cannot hold there refuses the date at once, with a
-// beep and a mark, and keeps every later character out until the clerk
-// removes characters; so the field never shows another date than the one
-// it holds.
+#include "text/DatumFormular.h"
+
+// A date input. Every way text comes in (keys, the numpad, every paste, the
+// middle click, a drop, an input method) passes one check, character by
+// character: the date form's (ZelModul::DatumFormular), "," and the
+// numpad's separator counting as ".". A character the form cannot take
+// there, a dead key too, refuses the date at once, with a beep and a mark,
+// and keeps every later character out until the clerk removes characters;
+// so the field never shows another date than the one it holds.
+//
+// Maske: the masked input "__.__.____", whose places are the form's.
+// Frei: a free text, taken as long as an empty form takes it whole.
 class DatumEingabe : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool verworfen READ verworfen)
   public:
-    explicit DatumEingabe(QWidget* parent);
+    enum class Art { Maske, Frei };
+    explicit DatumEingabe(QWidget* parent, Art art = Art::Maske);
 
     // Shows a date with its whole text selected: typing replaces it.
     void öffnen(const QString& text);
@@ -29,6 +33,7 @@ class DatumEingabe : public QLineEdit {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void dropEvent(QDropEvent* e) override;
@@ -37,16 +42,16 @@ class DatumEingabe : public QLineEdit {
   private:
     void tippen(const QString& text);
     bool zeichen(QChar c);
-    // Empties the places from..bis-1.
-    void leeren(int von, int bis);
     void verwerfen();
     void freigeben();
 
+    const Art art_;
     bool verworfen_ = false;
+    // A dead key's press was seen: its release refuses nothing more.
+    bool toteTaste_ = false;
     // Set while tippen changes the text or the cursor itself.
     bool imTippen_ = false;
-    // Where a "." ends the part the mask has just ended by its last digit;
-    // -1 once the cursor has moved otherwise.
-    int punktNach_ = -1;
+    // The masked input's places, with which of them were typed.
+    ZelModul::DatumFormular form_;
     QColor grund_;
 };
