@@ -81,21 +81,7 @@ class Standin {
         }
     }
     QByteArray liste(const QByteArray& nachricht) const {
-        struct Quelle {
-            QByteArray daten;
-            qsizetype bei = 0;
-        } q{nachricht};
-        ipp_t* anfrage = ippNew();
-        ippReadIO(
-            &q,
-            [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
-                auto* q = static_cast<Quelle*>(z);
-                const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
-                memcpy(b, q->daten.constData() + q->bei, size_t(m));
-                q->bei += m;
-                return m;
-            },
-            1, nullptr, anfrage);
+        ipp_t* anfrage = ippAus(nachricht);
         const QByteArray antwort = ippAntwort(anfrage, IPP_STATUS_OK, 0, [&](ipp_t* r) {
             for (int i = 1; i <= Queues; ++i)
                 queueAngaben(r, anfrage, "Q-" + QByteArray::number(i).rightJustified(3, '0'),

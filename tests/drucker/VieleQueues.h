@@ -5,9 +5,31 @@
 
 #include <QByteArray>
 #include <QList>
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <vector>
+
+// The IPP message at the start of `daten` (the caller deletes it).
+inline ipp_t* ippAus(const QByteArray& daten) {
+    struct Quelle {
+        QByteArray daten;
+        qsizetype bei = 0;
+    } q{daten};
+    ipp_t* anfrage = ippNew();
+    ippReadIO(
+        &q,
+        [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
+            auto* q = static_cast<Quelle*>(z);
+            const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
+            memcpy(b, q->daten.constData() + q->bei, size_t(m));
+            q->bei += m;
+            return m;
+        },
+        1, nullptr, anfrage);
+    return anfrage;
+}
 
 // The HTTP answer to an IPP request: `status`, with the job id `auftrag`
 // when it is not 0, and what `mehr` adds. Without the request (a document's

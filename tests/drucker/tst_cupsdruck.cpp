@@ -656,25 +656,6 @@ class Kleindienst : public Lauscher {
         }
         for (const Verbindung& v : offen) ::close(v.fd);
     }
-    // The IPP message at the start of `daten`.
-    static ipp_t* ippAus(const QByteArray& daten) {
-        struct Quelle {
-            QByteArray daten;
-            qsizetype bei = 0;
-        } q{daten};
-        ipp_t* anfrage = ippNew();
-        ippReadIO(
-            &q,
-            [](void* z, ipp_uchar_t* b, size_t n) -> ssize_t {
-                auto* q = static_cast<Quelle*>(z);
-                const qsizetype m = std::min<qsizetype>(qsizetype(n), q->daten.size() - q->bei);
-                memcpy(b, q->daten.constData() + q->bei, size_t(m));
-                q->bei += m;
-                return m;
-            },
-            1, nullptr, anfrage);
-        return anfrage;
-    }
     // The body sent in pieces after `ab`, once its last piece is read; `bis`
     // is set to its end.
     static std::optional<QByteArray> stuecke(const QByteArray& d, qsizetype ab, qsizetype& bis) {
