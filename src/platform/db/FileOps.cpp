@@ -990,9 +990,7 @@ void removeMovedName(const QString& path) {
         if (name == itself.fileName()) continue;
         const QByteArray other = QFile::encodeName(folder.filePath(name));
         struct stat at {};
-        const auto itself = [&st](const struct stat& at) {
-            return S_ISREG(at.st_mode) && at.st_dev == st.st_dev && at.st_ino == st.st_ino;
-        };
+        const auto itself = theFile(st.st_dev, st.st_ino);
         if (::lstat(other.constData(), &at) == 0 && itself(at)) {
             removeName(folder.filePath(name), itself);
             return;

@@ -400,9 +400,7 @@ void releaseLock(const QString& databasePath) {
     if (writable && setLock(fd, F_WRLCK) && stillThere(fd, k) && ::fstat(fd, &own) == 0) {
         if (faultHook) faultHook("lock-remove");
         // Only this very file: another login's under the name stays.
-        removeName(k, [&own](const struct stat& st) {
-            return st.st_dev == own.st_dev && st.st_ino == own.st_ino;
-        });
+        removeName(k, theFile(own.st_dev, own.st_ino));
     }
     ::close(fd);
 }

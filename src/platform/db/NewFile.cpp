@@ -166,9 +166,7 @@ bool leadsTo(const QByteArray& name, const Made& h) {
 int removeHeld(const QByteArray& key, const MadePtr& h) {
     int result = 0;
     // Looked at where no other login can change what the name leads to.
-    const Removal removed = removeName(QFile::decodeName(key), [&h](const struct stat& st) {
-        return S_ISREG(st.st_mode) && st.st_dev == h->device && st.st_ino == h->inode;
-    });
+    const Removal removed = removeName(QFile::decodeName(key), theFile(h->device, h->inode));
     if (removed != Removal::Removed) {
         const std::lock_guard<std::mutex> l(heldLock());
         if (h->fd >= 0) (void)!::ftruncate(h->fd, 0);

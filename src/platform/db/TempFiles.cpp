@@ -300,9 +300,7 @@ Left removeSecondName(const QString& name, const QString& of) {
     struct stat file {};
     if (!sameNode(of, name) || ::stat(QFile::encodeName(of).constData(), &file) != 0)
         return Left::Settled;
-    const Removal r = removeName(name, [&file](const struct stat& st) {
-        return S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino;
-    });
+    const Removal r = removeName(name, theFile(file.st_dev, file.st_ino));
     return r == Removal::Removed || !sameNode(of, name) ? Left::Settled : Left::Waiting;
 }
 

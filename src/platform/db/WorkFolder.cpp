@@ -194,6 +194,12 @@ bool WorkFolder::putOut(const QString& to) {
     return there;
 }
 
+std::function<bool(const struct stat&)> theFile(dev_t device, ino_t inode) {
+    return [device, inode](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == device && st.st_ino == inode;
+    };
+}
+
 Removal removeName(const QString& path, const std::function<bool(const struct stat&)>& ours) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};

@@ -67,6 +67,10 @@ enum class Removal { Removed, Absent, Foreign };
 // be made, looked at and removed by name.
 Removal removeName(const QString& path, const std::function<bool(const struct stat&)>& ours);
 
+// The test for removeName that accepts only the regular file at
+// `device`/`inode`: a name removed only while it leads to that very file.
+std::function<bool(const struct stat&)> theFile(dev_t device, ino_t inode);
+
 // Tests: called with "put-in-place" and the file's name when nothing is
 // left before a file the program made takes its final name but that step
 // (the moment another login's swap must not fall into).
