@@ -18,14 +18,21 @@
 
 namespace {
 
-bool istTotTaste(int key) {
-    return key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay;
+// A key with Ctrl, Alt or Meta is a shortcut or an editing command,
+// whatever text it carries.
+bool istBefehl(const QKeyEvent& e) {
+    return e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
 }
 
-// What a key types, or nothing when it is no character: a key with Ctrl,
-// Alt or Meta is a shortcut or an editing command, whatever text it carries.
+// A dead key that would type: one that is no command.
+bool istTotTaste(const QKeyEvent& e) {
+    return e.key() >= Qt::Key_Dead_Grave && e.key() <= Qt::Key_Dead_Longsolidusoverlay &&
+           !istBefehl(e);
+}
+
+// What a key types, or nothing when it is no character.
 QString getippt(const QKeyEvent& e) {
-    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return {};
+    if (istBefehl(e)) return {};
     // The numpad's separator types "," or "." by the keyboard layout.
     if ((e.modifiers() & Qt::KeypadModifier) &&
         (e.key() == Qt::Key_Comma || e.key() == Qt::Key_Period))
@@ -72,8 +79,7 @@ void DatumEingabe::einfügen(const QString& text) { tippen(text.trimmed()); }
 void DatumEingabe::keyPressEvent(QKeyEvent* e) {
     // A dead key puts an accent on what follows, which the form cannot
     // take: it is refused as the character it stands for.
-    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (istTotTaste(e->key()) && !befehl) {
+    if (istTotTaste(*e)) {
         toteTaste_ = true;
         tippen(QString(QChar::ReplacementCharacter));
         e->accept();
@@ -107,8 +113,7 @@ void DatumEingabe::keyReleaseEvent(QKeyEvent* e) {
     // On X11 the compose input method keeps the press of a dead key to
     // itself and passes the next key on when they make no character
     // together: the release is all the field sees of it.
-    const bool befehl = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (istTotTaste(e->key()) && !befehl && !std::exchange(toteTaste_, false))
+    if (istTotTaste(*e) && !std::exchange(toteTaste_, false))
         tippen(QString(QChar::ReplacementCharacter));
     QLineEdit::keyReleaseEvent(e);
 }
