@@ -1626,7 +1626,8 @@ class TestGeteilt : public QObject {
         QTest::addColumn<QString>("was");
         for (const bool d : {false, true})
             for (const char* seite : {"-journal", "-wal", "-shm"})
-                for (const char* was : {"Journal", "FIFO", "/dev/zero", "Ordner", "Datei"})
+                for (const char* was :
+                     {"Journal", "Journal 0600", "FIFO", "/dev/zero", "Ordner", "Datei"})
                     QTest::addRow("%s%s %s", d ? "wkak.pro" : "x.kol", seite, was)
                         << d << QString(seite) << QString(was);
     }
@@ -1652,13 +1653,15 @@ class TestGeteilt : public QObject {
             // A journal's header: magic, no records, no checksum, the file
             // one page long, sector and page size.
             QByteArray bytes(8192, was == "Datei" ? 'x' : '\0');
-            if (was == "Journal") {
+            if (was.startsWith("Journal")) {
                 bytes.replace(0, 8, QByteArray::fromHex("d9d505f920a163d7"));
                 const quint32 felder[] = {0, 0, 1, 512, 4096};
                 for (int i = 0; i < 5; ++i) qToBigEndian(felder[i], bytes.data() + 8 + 4 * i);
             }
             QFile f(neben);
-            return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() ? 0 : 1;
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) return 1;
+            // One the clerk may not even open.
+            return was == "Journal 0600" ? ::chmod(n8.constData(), 0600) : 0;
         });
         QCOMPARE(fremder.ende(), 0);
         struct stat gepflanzt {};

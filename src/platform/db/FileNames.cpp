@@ -188,6 +188,11 @@ int openBeside(const char* path, int flags, int mode, const QByteArray& database
         const int error = errno;
         if (error == ELOOP || error == ENXIO || error == EISDIR || error == ENODEV)
             noteOdd(path, database, nullptr);
+        // A log of the program's own has the database's rights: one this
+        // login may not open is someone else's (said only where one is there).
+        else if (error == EACCES || error == EPERM)
+            noteOdd(path, database, nullptr,
+                    QStringLiteral("Dieser Benutzer darf sie nicht öffnen."));
         errno = error;
         return -1;
     }
