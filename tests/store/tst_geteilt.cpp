@@ -1806,8 +1806,9 @@ class TestGeteilt : public QObject {
             } else if (wie == 5) {
                 // The copy's own step to its name beside the file goes through;
                 // its last step to the backup's name, after the opening, not.
-                db::workFolderHook = [&](const char*, const QString& von) {
-                    if (!von.endsWith(".tmp")) tauschen(von);
+                db::workFolderHook = [&](const char* stufe, const QString& von) {
+                    if (std::strcmp(stufe, "put-in-place") == 0 && !von.endsWith(".tmp"))
+                        tauschen(von);
                 };
                 kol::sicherungsFehlerMelden([&text](const QString& m) { text = m; });
                 {
@@ -1822,7 +1823,9 @@ class TestGeteilt : public QObject {
                 while (text.isEmpty() && uhr.elapsed() < 10000)
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             } else {
-                db::workFolderHook = [&](const char*, const QString& von) { tauschen(von); };
+                db::workFolderHook = [&](const char* stufe, const QString& von) {
+                    if (std::strcmp(stufe, "put-in-place") == 0) tauschen(von);
+                };
                 text = ersetzen(wie, p, quelle);
             }
             const QByteArray t = text.toUtf8();

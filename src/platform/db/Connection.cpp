@@ -59,13 +59,15 @@ sqlite3* Connection::openHandle(const QString& path, int flags) {
                              nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
         if (auto odd = takeSideFileRefusal()) throw *odd;
         throw DbError(
             rc,
             errorDescription(
                 rc,
-                QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg)));
+                QStringLiteral("Die Datei '%1' kann nicht geöffnet werden (%2).").arg(path, msg),
+                path, systemError));
     }
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 3000);
@@ -118,6 +120,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
     sqlite3_finalize(st);
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(sqlite3_errmsg(h));
+        const int systemError = sqlite3_system_errno(h);
         sqlite3_close_v2(h);
         // What lies beside the file is no journal of its: named.
         if (auto odd = takeSideFileRefusal()) throw *odd;
@@ -134,7 +137,7 @@ std::shared_ptr<Connection> Connection::open(const QString& path, FileKind expec
         if (rc == SQLITE_READONLY_ROLLBACK) throw interruptedWriteError(path);
         throw DbError(err::NotADatabase,
                       QStringLiteral("Die Datei '%1' ist keine lesbare Datenbank (%2).")
-                          .arg(path, errorDescription(rc, msg)));
+                          .arg(path, errorDescription(rc, msg, path, systemError)));
     }
     if (expected != FileKind::Any && appId != int(expected)) {
         sqlite3_close_v2(h);
@@ -217,7 +220,8 @@ void Connection::raise() const {
     if ((code & 0xff) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED &&
         lockFileUnreadable(self_))
         throw DbError(code, readOnlyForLockFile(self_));
-    throw DbError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(db_))));
+    throw DbError(code, errorDescription(code, QString::fromUtf8(sqlite3_errmsg(db_)), self_,
+                                         sqlite3_system_errno(db_)));
 }
 
 sqlite3_stmt* Connection::prepareUtf8(const QByteArray& sql) {

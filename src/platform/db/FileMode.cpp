@@ -447,39 +447,112 @@ int takeModeOf(int fd, const QString& original, ModeFor kind) {
     return 0;
 }
 
+namespace {
+
+// The rights of the file at `original` (through its descriptor where the
+// program holds it): false where it cannot be looked at.
+bool rightsOf(const QString& original, struct stat& st, Acl& acl) {
+    const int held = madeDescriptor(original);
+    const QByteArray orig = QFile::encodeName(original);
+    if ((held >= 0 ? ::fstat(held, &st) : ::stat(orig.constData(), &st)) != 0) return false;
+    const std::optional<Acl> own = parsedAcl(held >= 0 ? rawAcl(held) : rawAcl(orig));
+    acl = own ? *own : fromMode(st.st_mode);
+    return true;
+}
+
+constexpr quint16 kWrite = 2;  // the permission bit "w"
+
+// The same rights, each entry kept only for what `keep` says of it.
+Acl mapped(const Acl& acl, quint16 (*keep)(quint16)) {
+    Acl m = acl;
+    for (Entry& e : m) e.perm = keep(e.perm);
+    return m;
+}
+
+// Whether every login that may make a file in the folder (write and
+// search it) may write the file: then whatever lies there was made by a
+// login that may write the file. Compared as the gain of the folder's
+// "make a file" over the file's "write".
+bool everyMakerWrites(const QByteArray& folder, const struct stat& file, const Acl& rights) {
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) != 0) return false;
+    const std::optional<Acl> own = readAcl(folder);
+    const Acl folderAcl = mapped(own ? *own : fromMode(dir.st_mode), [](quint16 p) {
+        return quint16((p & 3) == 3 ? kWrite : 0);
+    });
+    const Acl fileAcl = mapped(rights, [](quint16 p) { return quint16(p & kWrite); });
+    return !difference({file.st_uid, file.st_gid, fileAcl}, {dir.st_uid, dir.st_gid, folderAcl},
+                       true)
+                .has_value();
+}
+
+}  // namespace
+
 bool widerThan(int fd, const QString& original) {
     struct stat st {}, file{};
-    if (::stat(QFile::encodeName(original).constData(), &st) != 0 || ::fstat(fd, &file) != 0)
-        return true;
-    const std::optional<Acl> acl = readAcl(QFile::encodeName(original));
+    Acl before;
+    if (!rightsOf(original, st, before) || ::fstat(fd, &file) != 0) return true;
     const std::optional<Acl> own = parsedAcl(rawAcl(fd));
-    const Acl before = acl ? *acl : fromMode(st.st_mode), now = own ? *own : fromMode(file.st_mode);
+    const Acl now = own ? *own : fromMode(file.st_mode);
     return difference({st.st_uid, st.st_gid, before}, {file.st_uid, file.st_gid, now}, true)
         .has_value();
 }
 
-bool mayWrite(uid_t uid, const std::vector<gid_t>& groups, const QString& original) {
-    const QByteArray orig = QFile::encodeName(original);
+MakerRight makerMayWrite(const struct stat& made, const QString& original) {
+    const uid_t uid = made.st_uid;
+    if (uid == 0 || uid == ::geteuid()) return MakerRight::Writes;
     struct stat st {};
-    if (::stat(orig.constData(), &st) != 0) return false;
-    std::vector<gid_t> all = groups;
+    Acl rights;
+    if (!rightsOf(original, st, rights)) return MakerRight::Unknown;
+    if (uid == st.st_uid) return MakerRight::Writes;
+    const Entry* maskEntry = find(rights, Mask);
+    const quint16 mask = maskEntry ? maskEntry->perm : 7;
+    // An entry of its own decides alone, whatever its groups.
+    if (const Entry* own = find(rights, User, quint32(uid)))
+        return own->perm & mask & kWrite ? MakerRight::Writes : MakerRight::DoesNot;
+    // Its groups as the user database lists them.
+    std::vector<gid_t> groups;
+    bool known = false;
     std::vector<char> buffer(16384);
     struct passwd pw {};
     struct passwd* found = nullptr;
     if (::getpwuid_r(uid, &pw, buffer.data(), buffer.size(), &found) == 0 && found) {
+        known = true;
         int n = 64;
-        std::vector<gid_t> listed(static_cast<size_t>(n));
-        if (::getgrouplist(pw.pw_name, pw.pw_gid, listed.data(), &n) < 0) {
-            listed.resize(size_t(n));
-            if (::getgrouplist(pw.pw_name, pw.pw_gid, listed.data(), &n) < 0) n = 0;
+        groups.resize(size_t(n));
+        if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) {
+            groups.resize(size_t(n));
+            if (::getgrouplist(pw.pw_name, pw.pw_gid, groups.data(), &n) < 0) n = 0;
         }
-        listed.resize(size_t(std::max(n, 0)));
-        all.insert(all.end(), listed.begin(), listed.end());
+        groups.resize(size_t(std::max(n, 0)));
     }
-    const std::optional<Acl> own = readAcl(orig);
-    const Acl rights = own ? *own : fromMode(st.st_mode);
-    constexpr int kWrite = 2;  // the access "w" alone
-    return granted({st.st_uid, st.st_gid, rights}, uid, all) & (1u << kWrite);
+    // The file's group is its maker's, unless the folder gave it.
+    const QByteArray folder = QFile::encodeName(QFileInfo(original).absolutePath());
+    struct stat dir {};
+    if (::stat(folder.constData(), &dir) == 0 && !(dir.st_mode & S_ISGID))
+        groups.push_back(made.st_gid);
+    constexpr int kWriteAccess = 1 << kWrite;  // the access "w" alone
+    const Rights r{st.st_uid, st.st_gid, rights};
+    if (known) {
+        if (granted(r, uid, groups) & kWriteAccess) return MakerRight::Writes;
+    } else {
+        // Of a login whose groups are not all known: a known group that
+        // may write, or rights that let every login without an entry of
+        // its own write, whatever its groups.
+        for (const gid_t g : groups)
+            for (const Entry& e : rights)
+                if (((e.tag == GroupObj && g == st.st_gid) ||
+                     (e.tag == Group && e.id == quint32(g))) &&
+                    (e.perm & mask & kWrite))
+                    return MakerRight::Writes;
+        const Entry* other = find(rights, Other);
+        bool everyone = other && (other->perm & kWrite);
+        for (const Entry& e : rights)
+            if (e.tag == GroupObj || e.tag == Group) everyone = everyone && (e.perm & mask & kWrite);
+        if (everyone) return MakerRight::Writes;
+    }
+    if (everyMakerWrites(folder, st, rights)) return MakerRight::Writes;
+    return known ? MakerRight::DoesNot : MakerRight::Unknown;
 }
 
 namespace {

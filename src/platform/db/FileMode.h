@@ -1,4 +1,5 @@
 #pragma once
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <QString>
@@ -33,13 +34,22 @@ int takeModeOf(int fd, const QString& original, ModeFor kind);
 int takeModeOf(const QString& path, const QString& original, ModeFor kind);
 
 // Whether the file open at `fd` would give any login more than the file
-// at `original` does (true where either cannot be looked at).
+// at `original` does (true where either cannot be looked at). A file the
+// program holds (holdMade) is looked at through its descriptor.
 bool widerThan(int fd, const QString& original);
 
-// Whether the login `uid`, in `groups` and the groups the user database
-// lists for it, may write the file at `original` as the kernel weighs its
-// mode and ACL now.
-bool mayWrite(uid_t uid, const std::vector<gid_t>& groups, const QString& original);
+// Whether the login that owns the file `made` (as fstat saw it, lying in
+// the folder of `original`) may write the file at `original`, as far as
+// that login's own rights show it: it is root, or this login, or the
+// file's owner; an entry of the file's ACL names it; a group that the
+// user database lists it in may write (and the file's own group, unless
+// the folder hands every new file its own group, the set-group-ID bit:
+// then that group tells nothing of its maker); or every login that may
+// make a file in that folder may write the file. Unknown where nothing
+// shows it either way, as for a login the user database does not know.
+// A file the program holds (holdMade) is looked at through its descriptor.
+enum class MakerRight { Writes, DoesNot, Unknown };
+MakerRight makerMayWrite(const struct stat& made, const QString& original);
 
 // Gives the regular file at `path` (made closed to others) the rights any
 // file newly made in its folder gets: its folder's default ACL, else what

@@ -1,7 +1,6 @@
 #include "platform/db/FileNames.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +17,9 @@
 
 #include "platform/db/FileMode.h"
 #include "platform/db/NewFile.h"
+#include "platform/db/Ownership.h"
+#include "platform/db/SideFiles.h"
+#include "platform/db/WorkFolder.h"
 
 namespace db {
 namespace {
@@ -44,13 +46,6 @@ QByteArray fitted(const QByteArray& stem, const QByteArray& ending) {
     return folder + name.left(keep) + tag + ending;
 }
 
-// The databases of the fitted names of their logs.
-std::mutex fittedLock;
-std::map<QByteArray, QByteArray>& fittedLogs() {
-    static auto* m = new std::map<QByteArray, QByteArray>;
-    return *m;
-}
-
 // The engine's name of a log, fitted when too long: "<db>-journal" becomes
 // "<cut db>~<hash>.journal". A dot after the last dash: the engine then
 // takes no database name from the log's name (which it would stat).
@@ -61,8 +56,7 @@ QByteArray engineName(const char* zName) {
     const qsizetype dash = path.lastIndexOf('-');
     if (dash <= slash) return fitted(path, QByteArray());
     QByteArray log = fitted(path.left(dash), '.' + path.mid(dash + 1));
-    const std::lock_guard<std::mutex> l(fittedLock);
-    fittedLogs()[log] = path.left(dash);
+    side::noteFitted(log, path.left(dash));
     return log;
 }
 
@@ -83,122 +77,62 @@ UnlinkCall g_unlink = nullptr;
 FchmodCall g_fchmod = nullptr;
 FchownCall g_fchown = nullptr;
 
-// The database whose journal, log, log index or super-journal `path`
-// names, where that database is there; empty for any other name.
-QByteArray databaseOfSide(const QByteArray& path) {
-    QByteArray database;
-    for (const char* e : {"-journal", "-wal", "-shm"})
-        if (path.endsWith(e)) database = path.left(path.size() - qsizetype(std::strlen(e)));
-    // "<database>-mj" and nine hex digits.
-    const qsizetype mj = path.lastIndexOf("-mj");
-    if (database.isEmpty() && mj > 0 && path.size() - mj - 3 == 9) {
-        bool hex = true;
-        for (qsizetype i = mj + 3; i < path.size(); ++i)
-            hex = hex && std::isxdigit(static_cast<unsigned char>(path[i]));
-        if (hex) database = path.left(mj);
-    }
-    if (database.isEmpty()) {
-        const std::lock_guard<std::mutex> l(fittedLock);
-        const auto it = fittedLogs().find(path);
-        if (it != fittedLogs().end()) database = it->second;
-    }
-    struct stat st {};
-    if (database.isEmpty() || ::stat(database.constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    return database;
-}
-
-QString ownerName(uid_t uid) {
-    const struct passwd* p = ::getpwuid(uid);
-    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
-}
-
-// What lies under a name beside a database that the engine must not use
-// as its journal or log: the error said when the opening or write fails.
-struct OddSide {
-    QString side, database, what, why;
-    uid_t owner = 0;
+// What the engine opens through its base layer just now: its main database
+// (or an attached one), or a journal, log or super-journal beside
+// `database`. Names opened otherwise (a log's index) are told by their name.
+struct Opening {
+    bool main = false;
+    QByteArray beside;
 };
-thread_local std::optional<OddSide> t_oddSide;
+thread_local const Opening* t_opening = nullptr;
 
-// What is at `path` (not followed), said for the message.
-void noteOdd(const QByteArray& path, const QByteArray& database, const struct stat* held,
-             QString why = {}) {
-    struct stat st {};
-    if (held)
-        st = *held;
-    else if (::lstat(path.constData(), &st) != 0)
-        return;
-    OddSide odd{QFile::decodeName(path), QFile::decodeName(database), {}, why, st.st_uid};
-    const auto notRegular = QStringLiteral("Es ist keine gewöhnliche Datei.");
-    if (S_ISLNK(st.st_mode)) {
-        char target[4096];
-        const ssize_t n = ::readlink(path.constData(), target, sizeof target - 1);
-        odd.what = QStringLiteral("ein symbolischer Verweis auf '%1'")
-                       .arg(QFile::decodeName(QByteArray(target, n > 0 ? int(n) : 0)));
-        odd.why = QStringLiteral("Einem Verweis folgt das Programm dort nicht.");
-    } else if (S_ISFIFO(st.st_mode)) {
-        odd.what = QStringLiteral("eine benannte Pipe (FIFO)");
-        odd.why = notRegular;
-    } else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) {
-        odd.what = QStringLiteral("eine Gerätedatei");
-        odd.why = notRegular;
-    } else if (S_ISDIR(st.st_mode)) {
-        odd.what = QStringLiteral("ein Ordner");
-        odd.why = notRegular;
-    } else if (!S_ISREG(st.st_mode)) {
-        odd.what = QStringLiteral("ein Socket");
-        odd.why = notRegular;
-    } else {
-        odd.what = QStringLiteral("eine Datei");
-    }
-    t_oddSide = odd;
-}
-
-// Whether the file open at `fd` under `path` beside `database` can be a
-// journal or log the program or the engine made: a regular file of one
-// name, made by root or a login that may write the database, giving no
-// one more than the database. Anything else is noted (noteOdd): false.
-bool usableBeside(int fd, const QByteArray& path, const QByteArray& database) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
-    const QString file = QFile::decodeName(database);
-    QString why;
-    if (!S_ISREG(st.st_mode))
-        why = QStringLiteral("Es ist keine gewöhnliche Datei.");
-    else if (st.st_nlink != 1)
-        why = QStringLiteral("Sie hat mehr als einen Namen.");
-    else if (st.st_uid != 0 && st.st_uid != ::geteuid() && !mayWrite(st.st_uid, {st.st_gid}, file))
-        why = QStringLiteral("Der Benutzer '%1' darf die Datei '%2' nicht schreiben.")
-                  .arg(ownerName(st.st_uid), file);
-    else if (widerThan(fd, file))
-        why =
-            QStringLiteral("Sie gibt anderen Benutzern mehr Rechte als die Datei '%1'.").arg(file);
-    else
-        return true;
-    noteOdd(path, database, &st, why);
-    return false;
+// The side files handed to the engine that the program did not make (a
+// journal of another program's that the engine rolls back): removed, when
+// the engine is done with them, only while the name leads to that file.
+std::mutex handedLock;
+std::map<QByteArray, std::pair<dev_t, ino_t>>& handed() {
+    static auto* m = new std::map<QByteArray, std::pair<dev_t, ino_t>>;
+    return *m;
 }
 
 // Opens a name beside a database without following a link or waiting on a
-// FIFO, and hands out only what usableBeside accepts; -1 with errno else.
-int openBeside(const char* path, int flags, int mode, const QByteArray& database, OpenCall open) {
-    const int fd = open(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
+// FIFO, whatever lies under the database's own name, and hands out only
+// what side::usable accepts; -1 with errno else.
+int openBeside(const char* path, int flags, int mode, const QByteArray& database) {
+    const int fd = g_open(path, flags | O_NOFOLLOW | O_NONBLOCK, mode);
     if (fd < 0) {
         const int error = errno;
-        if (error == ELOOP || error == ENXIO || error == EISDIR || error == ENODEV)
-            noteOdd(path, database, nullptr);
-        // A log of the program's own has the database's rights: one this
-        // login may not open is someone else's (said only where one is there).
-        else if (error == EACCES || error == EPERM)
-            noteOdd(path, database, nullptr,
-                    QStringLiteral("Dieser Benutzer darf sie nicht öffnen."));
+        if (error == ELOOP || error == ENXIO || error == EISDIR || error == ENODEV ||
+            error == EACCES || error == EPERM)
+            side::noteUnopened(path, database, error, false);
         errno = error;
         return -1;
     }
-    if (!usableBeside(fd, path, database)) {
+    if (!side::usable(fd, path, database)) {
         g_close(fd);
         errno = EACCES;
+        return -1;
+    }
+    // Opened after all (for reading where writing was refused).
+    side::forgetFor(path);
+    if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        const std::lock_guard<std::mutex> l(handedLock);
+        handed()[QByteArray(path)] = {st.st_dev, st.st_ino};
+    }
+    return fd;
+}
+
+// The database itself: never a FIFO to wait on, nor anything else than a
+// regular file (a name another login swapped meanwhile).
+int openMain(const char* path, int flags, int mode) {
+    const int fd = g_open(path, flags | O_NONBLOCK, mode);
+    if (fd < 0) return fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        g_close(fd);
+        errno = EISDIR;
         return -1;
     }
     if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -213,8 +147,10 @@ int heldOpen(const char* path, int flags, int mode) {
         if (fd >= 0 || errno != ENOENT) return fd;
     }
     // A name beside a database: whatever another login put there.
-    if (const QByteArray database = databaseOfSide(path); !database.isEmpty())
-        return openBeside(path, flags, mode, database, g_open);
+    if (t_opening && !t_opening->main) return openBeside(path, flags, mode, t_opening->beside);
+    if (t_opening) return openMain(path, flags, mode);
+    if (const QByteArray database = side::databaseOf(path); !database.isEmpty())
+        return openBeside(path, flags, mode, database);
     return g_open(path, flags, mode);
 }
 
@@ -224,11 +160,44 @@ int heldClose(int fd) {
     return g_close(fd);
 }
 
-// Nor does it remove a name that no longer leads to the held file.
+// Nor does it remove a name that no longer leads to the held file, or to
+// the side file it was handed.
 int heldUnlink(const char* path) {
     int result = 0;
     if (madeFiles::any() && madeFiles::unlinkHeld(path, result)) return result;
-    return g_unlink(path);
+    std::optional<std::pair<dev_t, ino_t>> was;
+    {
+        const std::lock_guard<std::mutex> l(handedLock);
+        if (const auto it = handed().find(QByteArray(path)); it != handed().end()) {
+            was = it->second;
+            handed().erase(it);
+        }
+    }
+    // What another program put under the name since is not the engine's;
+    // of a name beside a database nothing was handed for, only this
+    // login's own file.
+    Removal r = Removal::Absent;
+    if (was)
+        r = removeName(QFile::decodeName(path), theFile(was->first, was->second));
+    else if (!side::databaseOf(path).isEmpty())
+        r = removeName(QFile::decodeName(path), [](const struct stat& st) { return ownFile(st); });
+    else
+        return g_unlink(path);
+    if (r == Removal::Absent) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+// A file made for the engine under `path` takes the place of what it was
+// handed there before.
+void madeForEngine(const QByteArray& path, int fd, bool keep) {
+    {
+        const std::lock_guard<std::mutex> l(handedLock);
+        handed().erase(path);
+    }
+    madeFiles::holdForEngine(path, fd, keep);
 }
 
 // A held file has its rights from the program: the engine would give a new
@@ -283,44 +252,42 @@ bool madeBeside(const QByteArray& path, const QByteArray& database, Existing exi
             return 0;
         });
         if (fd >= 0) {
-            madeFiles::holdForEngine(path, fd, keep);
+            madeForEngine(path, fd, keep);
             return true;
         }
         if (errno != EEXIST || existing == Existing::Refuse) return false;
         const int there = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (there < 0) {
-            if (errno == ENOENT) continue;  // gone meanwhile
+            const int error = errno;
+            if (error == ENOENT) continue;  // gone meanwhile
             // A log this login may only read: the engine reads it, and
             // writes nothing into it.
-            if (existing == Existing::Share && errno == EACCES) return true;
+            if (existing == Existing::Share && error == EACCES) return true;
             // Said as what lies there, even where this login may not open it.
             const int look =
                 ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-            if (look < 0 || usableBeside(look, path, database))
-                noteOdd(path, database, nullptr,
-                        QStringLiteral("Dieser Benutzer darf sie nicht schreiben."));
+            if (look < 0 || side::usable(look, path, database))
+                side::noteUnopened(path, database, error == ELOOP ? ELOOP : EACCES, true);
             if (look >= 0) ::close(look);
             errno = EACCES;
             return false;
         }
         struct stat st {};
-        const bool regular = ::fstat(there, &st) == 0 && S_ISREG(st.st_mode);
-        if (regular && existing == Existing::Renew && st.st_uid == ::geteuid()) {
-            // Its own leftover, nobody else's data: removed while the name
-            // still leads to it.
-            struct stat named {};
-            if (::lstat(path.constData(), &named) == 0 && named.st_ino == st.st_ino &&
-                named.st_dev == st.st_dev)
-                ::unlink(path.constData());
+        if (::fstat(there, &st) == 0 && ownFile(st) && existing == Existing::Renew) {
+            // Its own journal, found where the engine makes a new one (it
+            // holds the database's reserved lock: no write of its own is
+            // in it): made anew. Removed only while the name still leads
+            // to it.
+            removeName(QFile::decodeName(path), theFile(st.st_dev, st.st_ino));
             ::close(there);
             continue;
         }
-        if (!usableBeside(there, path, database)) {
+        if (!side::usable(there, path, database)) {
             ::close(there);
             errno = EACCES;
             return false;
         }
-        madeFiles::holdForEngine(path, there, keep);
+        madeForEngine(path, there, keep);
         return true;
     }
     errno = EEXIST;
@@ -355,7 +322,16 @@ int sideFileFlags(sqlite3_filename zName, const char* name, int flags) {
 
 int fittedOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* file, int flags, int* out) {
     const char* name = zName;
+    Opening opening;
     if (zName) {
+        if (flags & SQLITE_OPEN_MAIN_DB) {
+            opening.main = true;
+        } else if (flags & SQLITE_OPEN_SUPER_JOURNAL) {
+            const QByteArray own(zName);
+            opening.beside = own.left(own.lastIndexOf("-mj"));
+        } else if (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) {
+            opening.beside = sqlite3_filename_database(zName);
+        }
         const QByteArray fitted = engineName(zName);
         if (fitted.size() != qsizetype(std::strlen(zName)) && fitted.size() + 2 <= kNameRoom) {
             // Two closing zeros: the base reads a name as a list of them.
@@ -367,7 +343,11 @@ int fittedOpen(sqlite3_vfs*, sqlite3_filename zName, sqlite3_file* file, int fla
         flags = sideFileFlags(zName, name, flags);
         if (flags < 0) return SQLITE_CANTOPEN;
     }
-    return g_base->xOpen(g_base, name, file, flags, out);
+    const bool told = opening.main || !opening.beside.isEmpty();
+    if (told) t_opening = &opening;
+    const int rc = g_base->xOpen(g_base, name, file, flags, out);
+    if (told) t_opening = nullptr;
+    return rc;
 }
 
 // A held file's name stays as it is: the base would follow a link put
@@ -392,30 +372,6 @@ int fittedAccess(sqlite3_vfs*, const char* zName, int flags, int* out) {
 }
 
 }  // namespace
-
-std::optional<SideFileError> takeSideFileRefusal() {
-    if (!t_oddSide) return std::nullopt;
-    const OddSide odd = *std::exchange(t_oddSide, std::nullopt);
-    return SideFileError(
-        err::NoPermission,
-        QStringLiteral("Neben der Datei '%1' liegt unter dem Namen '%2' %3 des "
-                       "Benutzers '%4'. %5 Was dort liegt, ist darum kein Protokoll "
-                       "dieses Programms und wird nicht verwendet; die Datei '%1' "
-                       "selbst wurde nicht verändert. Sobald '%2' entfernt ist, kann "
-                       "die Datei wieder wie gewohnt geöffnet werden.")
-            .arg(odd.database, odd.side, odd.what, ownerName(odd.owner), odd.why));
-}
-
-void forgetSideFileRefusal() { t_oddSide.reset(); }
-
-std::optional<SideFileError> refusedBeside(int fd, const QString& side, const QString& database) {
-    const std::optional<OddSide> before = std::exchange(t_oddSide, std::nullopt);
-    std::optional<SideFileError> refused;
-    if (!usableBeside(fd, QFile::encodeName(side), QFile::encodeName(database)))
-        refused = takeSideFileRefusal();
-    t_oddSide = before;
-    return refused;
-}
 
 QString fittedName(const QString& stem, const QString& ending) {
     return QFile::decodeName(fitted(QFile::encodeName(stem), QFile::encodeName(ending)));

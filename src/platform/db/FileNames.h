@@ -2,7 +2,7 @@
 #include <QString>
 #include <optional>
 
-#include "platform/db/DbError.h"
+#include "platform/db/SideFiles.h"
 
 namespace db {
 
@@ -24,22 +24,12 @@ QString engineSideName(const QString& database, const char* ending);
 // file itself (holdMade), and removes such a name only while it leads to
 // that file. Called before every opening.
 // No name beside a database is opened so that it could follow a link or
-// wait on a FIFO, and the engine uses a journal, log, log index or
-// super-journal only where it can be a real one: a regular file of one
-// name, made by root or a login that may write the database, giving no one
-// more than the database gives. Anything else makes the engine's opening
-// of it fail, the database untouched.
+// wait on a FIFO, whatever lies under the database's own name, nor the
+// database itself so that it could wait; the engine uses a journal, log,
+// log index or super-journal only where it can be a real one (see
+// side::usable). Anything else makes the engine's opening of it fail, the
+// database untouched. A side file the engine was handed and removes goes
+// only while its name leads to it (removeName).
 void useEngineFileLayer();
-
-// The error of the last name beside a database that this thread's engine
-// was kept from using: what lies there, whose it is, and that the database
-// was left as it is; taken, so nullopt until the next one.
-std::optional<SideFileError> takeSideFileRefusal();
-// Forgets such a refusal: called before a new opening.
-void forgetSideFileRefusal();
-// The same error for the file open at `fd` under the name `side` beside
-// `database`, where it cannot be a journal or log of it; nullopt where it
-// can.
-std::optional<SideFileError> refusedBeside(int fd, const QString& side, const QString& database);
 
 }  // namespace db

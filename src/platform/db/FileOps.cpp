@@ -26,6 +26,7 @@
 #include "platform/db/FileNames.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/NewFile.h"
+#include "platform/db/Ownership.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/TempFiles.h"
 #include "platform/db/WorkFolder.h"
@@ -53,9 +54,7 @@ void stage(const char* name) {
 }
 
 DbError diskError(const QString& what, int error) {
-    return DbError(
-        kDiskError,
-        QStringLiteral("%1 (%2).").arg(what, QString::fromLocal8Bit(std::strerror(error))));
+    return DbError(kDiskError, QStringLiteral("%1 (%2).").arg(what, systemErrorText(error)));
 }
 
 DbError incomplete(const QString& path) {
@@ -89,26 +88,66 @@ void syncFile(const QString& path) {
 
 namespace {
 
-DbError notReplaced(const QString& to) {
+DbError notReplaced(const QString& to, int error = 0) {
     return DbError(err::CompactFailed,
-                   QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
+                   error ? QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden (%2).")
+                               .arg(to, systemErrorText(error))
+                         : QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden.").arg(to));
+}
+
+// Whether the name `name` leads to the file the program holds under `from`.
+bool leadsToHeld(const QString& from, const QString& name) {
+    const int fd = madeDescriptor(from);
+    struct stat held {}, named{};
+    return fd >= 0 && ::fstat(fd, &held) == 0 &&
+           ::lstat(QFile::encodeName(name).constData(), &named) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 // The error of a file the program made whose name led elsewhere when it
 // was to take its place: its data stays nowhere under a name the program
-// does not know.
-DbError takenOnTheWay(const QString& from, const QString& to) {
-    if (const int fd = madeDescriptor(from); fd >= 0) (void)!::ftruncate(fd, 0);
+// does not know, so it is emptied; never where it lies under `to` after
+// all (then it is what the user's data is in). The name is left to
+// whoever put something there. `more` is said after it.
+DbError takenOnTheWay(const QString& from, const QString& to, const QString& more = {}) {
+    const int fd = madeDescriptor(from);
+    if (fd >= 0 && !leadsToHeld(from, to)) (void)!::ftruncate(fd, 0);
+    if (fd >= 0) forsakeMade(from);
     return DbError(err::CompactFailed,
                    QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: %2")
-                       .arg(to, madeFileTaken(from)));
+                           .arg(to, madeFileTaken(from)) +
+                       more);
+}
+
+// The error of a file the program made that took the name `to` and was
+// moved on from there by another program at once: it is the file the
+// user's data is in now, and it stays as it is, wherever it lies; the
+// clerk is told where.
+DbError movedOnFromPlace(const QString& from, const QString& to) {
+    const QString now = madeFileNow(from);
+    forsakeMade(from);
+    const QString where =
+        now.isEmpty()
+            ? QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, hat keinen Namen "
+                             "mehr.")
+            : QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt unter "
+                             "dem Namen '%1'; das Programm hat dort nichts verändert.")
+                  .arg(now);
+    return DbError(err::CompactFailed,
+                   QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
+                                  "Namen liegt nach dem Umbenennen nicht die Datei, die das "
+                                  "Programm dort hingelegt hat; ein anderes Programm hat sie "
+                                  "umbenannt oder ersetzt.")
+                           .arg(to) +
+                       where);
 }
 
 // The last step of a file the program made and holds: its name is moved
 // into a folder of this login's own first, where it is looked at, then
 // from there to `to`. Another login may rename names of the shared folder
 // at any moment; only what the program made takes the place, and the
-// step counts only when `to` leads to it afterwards.
+// step counts only when `to` leads to it afterwards. From that rename on
+// the file may hold the user's data: it is never emptied or removed.
 void moveHeldInPlace(const QString& from, const QString& to) {
     const int fd = madeDescriptor(from);
     struct stat held {};
@@ -116,34 +155,51 @@ void moveHeldInPlace(const QString& from, const QString& to) {
     if (workFolderHook) workFolderHook("put-in-place", from);
     const bool stays = namesStay(from, held);
     std::optional<WorkFolder> room;
-    if (!stays) room.emplace(to, true);
+    if (!stays) room.emplace(to);
     if (stays || !room->ok()) {
         // By name where no other login can rename it (namesStay), or
         // where this login can make no folder: the folder allows nothing
         // better then.
         if (!madeUnderName(from)) throw takenOnTheWay(from, to);
+        placeMade(from);
         if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
             0)
-            throw notReplaced(to);
+            throw notReplaced(to, errno);
+        if (workFolderHook) workFolderHook("put-out", to);
+        if (!stays && !leadsToHeld(from, to)) throw movedOnFromPlace(from, to);
         return;
     }
     const std::optional<struct stat> in = room->takeIn(from);
     if (!in) {
-        if (errno == ENOENT || errno == EPERM) throw takenOnTheWay(from, to);
-        throw notReplaced(to);
+        const int error = errno;
+        // Another program renamed it away meanwhile: where it went, it may
+        // even lie under `to`.
+        if (error == ENOENT || error == EPERM) {
+            if (leadsToHeld(from, to)) return;
+            throw takenOnTheWay(from, to);
+        }
+        throw notReplaced(to, error);
     }
     if (in->st_dev != held.st_dev || in->st_ino != held.st_ino || !S_ISREG(in->st_mode)) {
-        // Another login's file under the name: it goes back there.
-        room->giveBack();
-        throw takenOnTheWay(from, to);
+        // Another login's file under the name: it goes back there, or
+        // where its owner finds it.
+        QString more;
+        if (!room->giveBack())
+            more = QStringLiteral(" Was unter diesem Namen lag, konnte nicht dorthin zurückgelegt "
+                                  "werden und liegt im Ordner '%1'.")
+                       .arg(room->path());
+        else if (!room->givenBackAs().isEmpty())
+            more = QStringLiteral(" Was unter diesem Namen lag, liegt jetzt unter dem Namen '%1'.")
+                       .arg(room->givenBackAs());
+        if (leadsToHeld(from, to)) return;
+        throw takenOnTheWay(from, to, more);
     }
-    if (!room->putOut(to))
-        throw DbError(err::CompactFailed,
-                      QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
-                                     "Namen liegt nach dem Umbenennen nicht die Datei, die das "
-                                     "Programm dort hingelegt hat; ein anderes Programm hat sie "
-                                     "umbenannt oder ersetzt.")
-                          .arg(to));
+    placeMade(from);
+    if (!room->putOut(to)) {
+        // Not moved at all: it goes back under its name with the folder.
+        if (room->holding()) throw notReplaced(to, errno);
+        throw movedOnFromPlace(from, to);
+    }
 }
 
 // Puts `from` in the place of `to`. A file the program made and holds
@@ -162,7 +218,7 @@ void putInPlace(const QString& from, const QString& to, bool flush, Hold hold) {
         if (forsakenMade(from)) throw takenOnTheWay(from, to);
         if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) !=
             0)
-            throw notReplaced(to);
+            throw notReplaced(to, errno);
     }
     if (held) {
         if (temporary || hold == Hold::Keep)
@@ -185,7 +241,7 @@ namespace {
 // A plain engine handle, without the lock file a Connection takes.
 class RawHandle {
   public:
-    RawHandle(const QString& path, int flags) {
+    RawHandle(const QString& path, int flags) : path_(path) {
         useEngineFileLayer();
         forgetSideFileRefusal();
         QByteArray p = QFile::encodeName(path);
@@ -220,11 +276,14 @@ class RawHandle {
     [[noreturn]] void raise() const {
         const int code = h_ ? sqlite3_extended_errcode(h_) : rc_;
         if (auto odd = takeSideFileRefusal()) throw *odd;
-        throw DbError(code, errorDescription(code, h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
-                                                      : QStringLiteral("out of memory")));
+        throw DbError(code, errorDescription(code,
+                                             h_ ? QString::fromUtf8(sqlite3_errmsg(h_))
+                                                : QStringLiteral("out of memory"),
+                                             path_, h_ ? sqlite3_system_errno(h_) : 0));
     }
 
   private:
+    QString path_;
     sqlite3* h_ = nullptr;
     int rc_ = SQLITE_OK;
 };
@@ -627,9 +686,7 @@ void removeWithLogs(const QString& path) {
 }  // namespace
 
 bool removeOwnFile(const QString& path) {
-    return removeName(path, [](const struct stat& st) {
-               return S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-           }) != Removal::Foreign;
+    return removeName(path, [](const struct stat& st) { return ownFile(st); }) != Removal::Foreign;
 }
 
 bool compactFile(const QString& given, const QString& givenSide) {
@@ -1007,7 +1064,7 @@ bool foreignEmpty(const QString& path) {
 DbError notKept(const QString& path, const QString& kept, int error) {
     return DbError(err::NotUpdatable,
                    QStringLiteral("Die Datei '%1' kann nicht als '%2' aufbewahrt werden (%3).")
-                       .arg(path, kept, QString::fromLocal8Bit(std::strerror(error))));
+                       .arg(path, kept, systemErrorText(error)));
 }
 
 // Gives the file at `path` the second name `kept`, in the place of what was
@@ -1017,7 +1074,10 @@ void keepUnder(const QString& path, const QString& kept, TempFiles& run) {
     // Given by a run that was killed before its rename.
     if (sameNode(path, kept)) return;
     const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
-    if (::unlink(to.constData()) != 0 && errno != ENOENT) throw notKept(path, kept, errno);
+    // What was kept there before: a regular file, whoever kept it.
+    if (removeName(kept, [](const struct stat& st) { return S_ISREG(st.st_mode); }) ==
+        Removal::Foreign)
+        throw notKept(path, kept, EEXIST);
     run.addSecondName(kept, path);
     if (::link(from.constData(), to.constData()) == 0) {
         syncFile(QFileInfo(kept).absolutePath());
@@ -1069,12 +1129,20 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
         // read: it is not the program's to remove. Nor is anything else of
         // another login's: the file is not replaced beside it.
         if (foreignEmpty(log)) continue;
-        const auto own = [](const struct stat& st) {
+        // Whatever of this login's own stands in the new file's way there
+        // (a FIFO or link too, which the engine would refuse), but a folder.
+        const auto mine = [](const struct stat& st) {
             return st.st_uid == ::geteuid() && !S_ISDIR(st.st_mode);
         };
-        if (removeName(log, own) == Removal::Foreign)
+        QString givenBack;
+        if (removeName(log, mine, &givenBack) ==
+            Removal::Foreign)
             throw DbError(err::FileLocked,
-                          QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log));
+                          QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log) +
+                              (givenBack.isEmpty()
+                                   ? QString()
+                                   : QStringLiteral(" Sie liegt jetzt unter dem Namen '%1'.")
+                                         .arg(givenBack)));
     }
     stage("replace-logs-removed");
     std::optional<TempFiles> kept;

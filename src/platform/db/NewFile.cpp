@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/db/FileOps.h"
+#include "platform/db/Ownership.h"
 #include "platform/db/WorkFolder.h"
 
 namespace db {
@@ -59,9 +60,11 @@ int makeFile(const QString& path, mode_t mode,
     // without it): made under its name, prepared at once after.
     fd = ::open(p.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0) return -1;
+    struct stat made {};
+    (void)::fstat(fd, &made);
     if (prepared(fd, path, prepare) >= 0) return named(fd);
     const int error = errno;
-    ::unlink(p.constData());
+    removeName(path, theFile(made.st_dev, made.st_ino));
     errno = error;
     return -1;
 }
@@ -79,6 +82,7 @@ struct Made {
     bool keep = true;       // kept open here once handed over
     bool spent = false;     // handed to it already
     bool released = false;  // no longer held under a name
+    bool placed = false;    // about to take its final name, or took it
     int lent = 0;           // descriptors of it the engine still has open
 };
 using MadePtr = std::shared_ptr<Made>;
@@ -162,14 +166,16 @@ bool leadsTo(const QByteArray& name, const Made& h) {
 }
 
 // Removes the name while it leads to the held file; else the held file
-// is emptied and the name left to whoever put something there. Lets go.
+// is emptied (unless it took, or may have taken, its final name: then it
+// may be what the user's data is in now) and the name left to whoever put
+// something there. Lets go.
 int removeHeld(const QByteArray& key, const MadePtr& h) {
     int result = 0;
     // Looked at where no other login can change what the name leads to.
     const Removal removed = removeName(QFile::decodeName(key), theFile(h->device, h->inode));
     if (removed != Removal::Removed) {
         const std::lock_guard<std::mutex> l(heldLock());
-        if (h->fd >= 0) (void)!::ftruncate(h->fd, 0);
+        if (h->fd >= 0 && !h->placed) (void)!::ftruncate(h->fd, 0);
         if (!h->once) forsaken().insert(key);
     }
     const std::lock_guard<std::mutex> l(heldLock());
@@ -229,7 +235,35 @@ void removeMade(const QString& path) {
         registry::removeHeld(key, h);
         return;
     }
-    if (!forsakenMade(path)) QFile::remove(path);
+    if (!forsakenMade(path)) removeName(path, [](const struct stat& st) { return ownFile(st); });
+}
+
+void placeMade(const QString& path) {
+    if (const registry::MadePtr h = registry::heldAt(registry::keyOf(path))) {
+        const std::lock_guard<std::mutex> l(registry::heldLock());
+        h->placed = true;
+    }
+}
+
+void forsakeMade(const QString& path) {
+    const QByteArray key = registry::keyOf(path);
+    const std::lock_guard<std::mutex> l(registry::heldLock());
+    registry::release(key);
+    registry::forsaken().insert(key);
+}
+
+QString madeFileNow(const QString& path) {
+    const int fd = madeDescriptor(path);
+    if (fd < 0) return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return {};
+    // The kernel follows the file's renames in its descriptor's name.
+    const QString now = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    struct stat named {};
+    if (now.isEmpty() || ::lstat(QFile::encodeName(now).constData(), &named) != 0 ||
+        named.st_dev != st.st_dev || named.st_ino != st.st_ino)
+        return {};
+    return now;
 }
 
 QString madeFileTaken(const QString& path) {

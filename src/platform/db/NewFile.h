@@ -44,9 +44,21 @@ void letGoMade(const QString& path);
 // Removes the file the program made at `path`, only while the name still
 // leads to it: a file someone put under the name stays, and the program's
 // own, wherever its name went, is emptied, so that none of its data stays
-// there. Lets it go. A name where nothing is held: removed as it is,
+// there, unless it was placed (placeMade). Lets it go. A name where
+// nothing is held: removed where it is this login's own file (ownFile),
 // unless forsaken.
 void removeMade(const QString& path);
+// The held file at `path` is about to take its final name: from now on it
+// may be where the user's data is, and it is never emptied.
+void placeMade(const QString& path);
+// Lets go of the file held at `path` as it is, and leaves the name to
+// whoever put something there (forsakenMade): for a file that took, or may
+// have taken, its final name and was moved on from there.
+void forsakeMade(const QString& path);
+// Where the file held at `path` lies now, whatever renamed it (the name
+// the kernel keeps for its descriptor, while it still leads to it); empty
+// where it has no name or none that can be told.
+QString madeFileNow(const QString& path);
 // True when the file held under `path` was found replaced by another (see
 // removeMade): nothing under that name is the program's to remove, until
 // it holds a file there again.

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "platform/db/LockFile.h"
+#include "platform/db/Ownership.h"
 
 namespace db {
 
@@ -87,9 +88,7 @@ std::optional<DbError> folderRefused(const QString& given) {
     if (::stat(QFile::encodeName(path).constData(), &file) != 0 ||
         ::stat(QFile::encodeName(folder).constData(), &dir) != 0)
         return std::nullopt;
-    const uid_t me = ::geteuid();
-    if (!(dir.st_mode & S_ISVTX) || file.st_uid == me || dir.st_uid == me || passesStickyRule())
-        return std::nullopt;
+    if (!stickyKeeps(dir, file, ::geteuid()) || passesStickyRule()) return std::nullopt;
     const struct passwd* owner = ::getpwuid(file.st_uid);
     return DbError(
         err::NoPermission,

@@ -24,6 +24,7 @@
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
 #include "platform/db/NewFile.h"
+#include "platform/db/Ownership.h"
 #include "platform/db/Replaceable.h"
 #include "platform/db/WorkFolder.h"
 
@@ -53,14 +54,16 @@ struct Listed {
     QString guard;
     QByteArray identity;  // of the file the run made under the name, if noted
     QString folderFiles;  // a folder of the run's: the start of its files' names
+    QString takenFrom;    // a work folder's: where what it holds came from
     bool secondName = false;  // a second name of the file `guard`
     quint32 mark = 0;         // the run's (see TempFiles::mark)
 };
 
 // Records "+path" and "-path", each ended by a zero byte, and "?marker",
 // "=guard", "&file" (the path is a second name of that file, its guard),
-// "/start of the names of a folder's files" or "#identity" before the
-// "+path" it applies to ("#identity" may come for a path listed before);
+// "/start of the names of a folder's files", "<name a work folder took in"
+// or "#identity" before the "+path" it applies to ("#identity" and "<name"
+// may come for a path listed before);
 // "*mark" (hexadecimal) once for the run. What belongs together is written
 // by one call, so that a run killed while writing leaves at most one
 // unended record. What the note still lists, each with what applies to it.
@@ -93,12 +96,16 @@ QList<Listed> listed(const QByteArray& note) {
             case '#':
                 next.identity = r.mid(1);
                 continue;
+            case '<':
+                next.takenFrom = path;
+                continue;
             case '+': {
                 const auto it = std::find_if(paths.begin(), paths.end(),
                                              [&](const Listed& p) { return p.path == path; });
-                if (it != paths.end() && !next.identity.isEmpty())
-                    it->identity = next.identity;
-                else if (it == paths.end()) {
+                if (it != paths.end()) {
+                    if (!next.identity.isEmpty()) it->identity = next.identity;
+                    if (!next.takenFrom.isEmpty()) it->takenFrom = next.takenFrom;
+                } else {
                     next.path = path;
                     paths.append(next);
                 }
@@ -193,13 +200,6 @@ QByteArray inodeOf(const QByteArray& identity) {
     return identity.left(second);
 }
 
-// The regular file at `path` (not a link), of this login.
-bool ownRegular(const QString& path) {
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
-           st.st_uid == ::geteuid();
-}
-
 // The notes of this process's live runs, for abandonRuns; a run may live
 // in another thread.
 std::mutex liveNotesLock;
@@ -245,11 +245,9 @@ static bool removeWithSideFiles(const QString& path) {
     }
     for (const char* side : {"", "-journal", "-wal", "-shm"}) {
         const QString p = path + QLatin1String(side);
-        const auto ours = [side](const struct stat& st) {
-            return S_ISREG(st.st_mode) && (!*side || st.st_uid == ::geteuid());
-        };
-        if (removeName(p, ours) == Removal::Foreign && !*side && QFileInfo(p).isFile() &&
-            !QFileInfo(p).isSymLink())
+        if (removeName(p, [](const struct stat& st) { return ownFile(st); }) ==
+                Removal::Foreign &&
+            !*side && QFileInfo(p).isFile() && !QFileInfo(p).isSymLink())
             gone = false;
     }
     return gone;
@@ -260,22 +258,32 @@ namespace {
 // A folder of the run's own: only the files it made there (regular files
 // of this login whose names start with `files`) go, and the folder once
 // nothing else is in it. Nothing in another login's folder, nor in a link.
-void removeOwnFolder(const QString& path, const QString& files) {
+// What a work folder took in (`takenFrom`) and is not this login's own file
+// goes back to where it came from (putBack). True when the folder is gone.
+bool removeOwnFolder(const QString& path, const QString& files, const QString& takenFrom = {}) {
+    const QByteArray p = QFile::encodeName(path);
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode) ||
-        st.st_uid != ::geteuid())
-        return;
-    if (!files.isEmpty())
-        for (const QString& name :
-             QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
-            if (name.startsWith(files) && ownRegular(path + u'/' + name))
-                QFile::remove(path + u'/' + name);
-    ::rmdir(QFile::encodeName(path).constData());
+    if (::lstat(p.constData(), &st) != 0) return true;
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return true;
+    for (const QString& name : QDir(path).entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort)) {
+        const QString file = path + u'/' + name;
+        if (!files.isEmpty() && name.startsWith(files) && ownFile(file)) {
+            removeName(file, [](const struct stat& s) { return ownFile(s); });
+        } else if (!takenFrom.isEmpty() && name == QLatin1String(kWorkSlot)) {
+            const int in = ::open(p.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (in >= 0) {
+                (void)putBack(in, kWorkSlot, -1, takenFrom, nullptr);
+                ::close(in);
+            }
+        }
+    }
+    return ::rmdir(p.constData()) == 0 || errno == ENOENT;
 }
 
 void removeLockFileOf(const QString& path, const QString& guard) {
     // A process is not shown its own POSIX locks: ask both.
-    if (!sameLockFile(path, guard) && ownRegular(lockPath(path)) && !lockedByOther(path) &&
+    if (!sameLockFile(path, guard) && ownFile(lockPath(path)) && !lockedByOther(path) &&
         !heldHere(path))
         removeOwnFile(lockPath(path));
 }
@@ -310,12 +318,11 @@ Left removeSecondName(const QString& name, const QString& of) {
 // login's file: all stay. One that another program holds, or that cannot
 // be told for the run's own, stays for a later look.
 Left removeLeftover(const Listed& l) {
-    if (!l.folderFiles.isEmpty()) {
-        removeOwnFolder(l.path, l.folderFiles);
-        return Left::Settled;
-    }
+    if (!l.folderFiles.isEmpty())
+        return removeOwnFolder(l.path, l.folderFiles, l.takenFrom) ? Left::Settled
+                                                                    : Left::Waiting;
     if (l.secondName) return removeSecondName(l.path, l.guard);
-    if (!ownRegular(l.path)) {
+    if (!ownFile(l.path)) {
         // Gone already: the side files the run made beside it may be left.
         if (!QFileInfo::exists(l.path) && !QFileInfo(l.path).isSymLink()) {
             removeWithSideFiles(l.path);
@@ -403,12 +410,16 @@ TempFiles::TempFiles(const QString& owner) {
 }
 
 TempFiles::~TempFiles() {
+    // A folder that keeps what could not go back keeps the note, for the
+    // next clean-up.
+    bool keep = false;
     for (const QString& p : std::as_const(paths_)) {
         if (secondNames_.contains(p)) {
             removeSecondName(p, secondNames_.value(p));
             continue;
         }
-        if (folders_.contains(p)) removeOwnFolder(p, folders_.value(p));
+        if (folders_.contains(p) && !removeOwnFolder(p, folders_.value(p), takenFrom_.value(p)))
+            keep = true;
         removeTempFile(p, guards_.value(p));
         unlist(p);
     }
@@ -421,7 +432,7 @@ TempFiles::~TempFiles() {
         const std::lock_guard<std::mutex> l(liveNotesLock);
         liveNotes().removeOne(fd_);
     }
-    QFile::remove(note_);
+    if (!keep) QFile::remove(note_);
     ::close(fd_);
 }
 
@@ -462,6 +473,11 @@ int TempFiles::create(const QString& path, mode_t mode) {
         made(path, self);
         return 0;
     });
+}
+
+void TempFiles::takenFrom(const QString& folder, const QString& from) {
+    record(entry('<', from) + entry('+', folder));
+    takenFrom_.insert(folder, from);
 }
 
 QString TempFiles::addFolder(const QString& stem, const QString& files) {
@@ -525,6 +541,7 @@ void TempFiles::done(const QString& path) {
     paths_.removeAll(path);
     guards_.remove(path);
     folders_.remove(path);
+    takenFrom_.remove(path);
     if (secondNames_.remove(path)) return;
     unlist(path);
 }

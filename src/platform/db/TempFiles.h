@@ -51,6 +51,10 @@ class TempFiles {
     // it makes in it, whose names start with `files`, go with it, and the
     // folder when nothing else is in it.
     QString addFolder(const QString& stem, const QString& files);
+    // Notes that the listed folder `folder` (a WorkFolder) is about to take
+    // in the name `from`: what a kill leaves in it that is not this login's
+    // own file goes back there (putBack), not away.
+    void takenFrom(const QString& folder, const QString& from);
     // Notes the file the run has made under the listed `path` (now at `now`
     // when given, which then takes that name): after a kill the clean-up
     // removes that very file, and nothing else under the name, where the
@@ -75,6 +79,7 @@ class TempFiles {
     QStringList paths_;
     QHash<QString, QString> guards_;
     QHash<QString, QString> folders_;
+    QHash<QString, QString> takenFrom_;  // a work folder's, see takenFrom
     QHash<QString, QString> secondNames_;  // the name, and the file it names
 };
 

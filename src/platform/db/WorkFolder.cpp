@@ -19,10 +19,6 @@ std::function<void(const char*, const QString&)> workFolderHook;
 
 namespace {
 
-// The name inside the folder: what the clean-up after a kill takes for
-// the run's own.
-constexpr char kSlot[] = "neu";
-
 int renameFlags(int fromDir, const char* from, int toDir, const char* to, unsigned flags) {
     return int(::syscall(SYS_renameat2, fromDir, from, toDir, to, flags));
 }
@@ -37,43 +33,66 @@ QByteArray folderOf(const QString& path) {
     return QFile::encodeName(QFileInfo(path).absolutePath());
 }
 
-}  // namespace
-
-bool namesStay(const QString& path, const struct stat& file) {
-    if (file.st_uid != ::geteuid()) return false;
-    struct stat folder {};
-    const QByteArray f = folderOf(path);
-    if (::stat(f.constData(), &folder) != 0) return false;
-    const bool trusted = folder.st_uid == ::geteuid() || folder.st_uid == 0;
-    // A shared folder with the sticky bit: only a file's owner, the
-    // folder's and root may rename it.
-    if (trusted && (folder.st_mode & S_ISVTX)) return true;
-    // A folder only its owner may write.
-    return folder.st_uid == ::geteuid() && (folder.st_mode & 022) == 0 &&
-           ::getxattr(f.constData(), "system.posix_acl_access", nullptr, 0) < 0 && errno == ENODATA;
+void hook(const char* stage, const QString& path) {
+    if (workFolderHook) workFolderHook(stage, path);
 }
 
-WorkFolder::WorkFolder(const QString& path, bool listed) {
-    const QByteArray folder = folderOf(path);
-    folder_ = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+// Moves `from` to `to`, never over anything there: -1 with EEXIST where
+// something is. Where the file system cannot refuse to replace, only
+// while nothing is there.
+int moveNotOver(int fromDir, const char* from, int toDir, const char* to) {
+    const int r = renameFlags(fromDir, from, toDir, to, RENAME_NOREPLACE);
+    if (r == 0 || errno != EINVAL) return r;
+    struct stat st {};
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return errno == ENOENT ? ::renameat(fromDir, from, toDir, to) : -1;
+}
+
+// Removes the folder `name` in `in` while it is the one made (`made`) and
+// empty.
+bool removeRoom(int in, const QByteArray& name, const struct stat& made) {
+    struct stat named {};
+    return ::fstatat(in, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           sameFile(named, made) && ::unlinkat(in, name.constData(), AT_REMOVEDIR) == 0;
+}
+
+}  // namespace
+
+bool putBack(int fromDir, const char* name, int toDir, const QString& to, QString* givenAs) {
+    int dir = toDir;
+    if (dir < 0) dir = ::open(folderOf(to).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    bool moved = moveNotOver(fromDir, name, dir, fileNameOf(to).constData()) == 0;
+    // Its name is taken meanwhile: a name beside it that shows whose it is.
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; !moved && errno == EEXIST && attempt < 20; ++attempt) {
+        QString free = QStringLiteral(".zurückgegeben-");
+        for (int i = 0; i < 6; ++i)
+            free += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
+        const QString beside = fittedName(to, free);
+        moved = moveNotOver(fromDir, name, dir, fileNameOf(beside).constData()) == 0;
+        if (moved && givenAs) *givenAs = beside;
+    }
+    if (dir != toDir) ::close(dir);
+    return moved;
+}
+
+WorkFolder::WorkFolder(const QString& path) {
+    folder_ = ::open(folderOf(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder_ < 0) return;
     const QString stem =
         QFileInfo(path).absolutePath() + QStringLiteral("/.") + QFileInfo(path).fileName() + u'~';
+    run_ = std::make_unique<TempFiles>(QStringLiteral("Arbeitsordner"));
     for (int attempt = 0; attempt < 10 && room_ < 0; ++attempt) {
-        QString name;
-        if (listed) {
-            if (!run_) run_ = std::make_unique<TempFiles>(QStringLiteral("Arbeitsordner"));
-            name = run_->addFolder(stem, QString::fromLatin1(kSlot));
-        } else {
-            static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-            name = stem;
-            for (int i = 0; i < 6; ++i)
-                name += QLatin1Char(chars[QRandomGenerator::global()->bounded(36)]);
-            name = fittedName(name, QString());
-        }
+        // Listed before it is made: a kill at any step leaves nothing that
+        // the next clean-up does not know.
+        const QString name = run_->addFolder(stem, QString::fromLatin1(kWorkSlot));
         const QByteArray own = fileNameOf(name);
         if (::mkdirat(folder_, own.constData(), 0700) != 0) {
-            if (listed) run_->done(name);
+            run_->done(name);
             if (errno == EEXIST) continue;
             break;
         }
@@ -86,16 +105,21 @@ WorkFolder::WorkFolder(const QString& path, bool listed) {
             (void)::fremovexattr(room, "system.posix_acl_default");
             (void)::fremovexattr(room, "system.posix_acl_access");
         }
-        if (room >= 0 && ::fchmod(room, 0700) == 0 && ::fstat(room, &st) == 0 &&
+        const bool made = room >= 0 && ::fstat(room, &st) == 0;
+        if (made && ::fchmod(room, 0700) == 0 && ::fstat(room, &st) == 0 &&
             st.st_uid == ::geteuid() && (st.st_mode & 077) == 0) {
             room_ = room;
             roomName_ = own;
             roomStat_ = st;
-            listedAs_ = listed ? name : QString();
+            listedAs_ = name;
+            hook("folder-made", name);
             break;
         }
+        // A folder that cannot be closed to others (a share whose folders
+        // keep a fixed mode) is of no use: it goes at once.
+        if (made) removeRoom(folder_, own, st);
         if (room >= 0) ::close(room);
-        if (listed) run_->done(name);
+        run_->done(name);
         break;
     }
 }
@@ -104,13 +128,11 @@ WorkFolder::~WorkFolder() {
     if (holding_) (void)giveBack();
     if (room_ >= 0) {
         // Only this folder: a folder another login put under its name stays.
-        struct stat named {};
-        if (!holding_ &&
-            ::fstatat(folder_, roomName_.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            sameFile(named, roomStat_))
-            ::unlinkat(folder_, roomName_.constData(), AT_REMOVEDIR);
+        const bool gone = !holding_ && removeRoom(folder_, roomName_, roomStat_);
         ::close(room_);
-        if (!holding_ && run_) run_->done(listedAs_);
+        // A folder that still holds what it could not give back stays
+        // listed for the next clean-up.
+        if (gone || !holding_) run_->done(listedAs_);
     }
     if (folder_ >= 0) ::close(folder_);
 }
@@ -132,43 +154,40 @@ std::optional<struct stat> WorkFolder::takeIn(const QString& path) {
         if (other < 0) return std::nullopt;
         from = other;
     }
-    const int moved = ::renameat(from, name.constData(), room_, kSlot);
+    // Noted before the move: what a kill leaves in here goes back there.
+    run_->takenFrom(listedAs_, QFileInfo(path).absoluteFilePath());
+    const int moved = ::renameat(from, name.constData(), room_, kWorkSlot);
     const int error = errno;
     if (moved != 0) {
         if (other >= 0) ::close(other);
         errno = error;
         return std::nullopt;
     }
-    if (::fstatat(room_, kSlot, &taken_, AT_SYMLINK_NOFOLLOW) != 0) taken_ = {};
+    if (::fstatat(room_, kWorkSlot, &taken_, AT_SYMLINK_NOFOLLOW) != 0) taken_ = {};
     holding_ = true;
-    takenFrom_ = name;
+    takenFrom_ = QFileInfo(path).absoluteFilePath();
     if (other >= 0) {
         // Given back there, if at all: kept open for that.
         ::close(folder_);
         folder_ = other;
     }
+    hook("taken-in", listedAs_);
     return taken_;
 }
 
 bool WorkFolder::giveBack() {
     if (!holding_) return false;
-    // Never over a file put under the name since; where the file system
-    // cannot tell, only while nothing is there.
-    int r = renameFlags(room_, kSlot, folder_, takenFrom_.constData(), RENAME_NOREPLACE);
-    if (r != 0 && errno == EINVAL) {
-        struct stat st {};
-        if (::fstatat(folder_, takenFrom_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-            errno == ENOENT)
-            r = ::renameat(room_, kSlot, folder_, takenFrom_.constData());
-    }
-    if (r == 0) holding_ = false;
-    return r == 0;
+    givenBackAs_.clear();
+    if (!putBack(room_, kWorkSlot, folder_, takenFrom_, &givenBackAs_)) return false;
+    holding_ = false;
+    return true;
 }
 
 bool WorkFolder::removeTaken() {
     if (!holding_) return false;
-    if (::unlinkat(room_, kSlot, 0) != 0) return false;
+    if (::unlinkat(room_, kWorkSlot, 0) != 0) return false;
     holding_ = false;
+    hook("taken-gone", listedAs_);
     return true;
 }
 
@@ -185,11 +204,14 @@ bool WorkFolder::putOut(const QString& to) {
         dest = other;
     }
     const QByteArray name = fileNameOf(to);
-    const bool moved = ::renameat(room_, kSlot, dest, name.constData()) == 0;
+    const bool moved = ::renameat(room_, kWorkSlot, dest, name.constData()) == 0;
+    if (moved) {
+        holding_ = false;
+        hook("put-out", to);
+    }
     struct stat now {};
     const bool there = moved && ::fstatat(dest, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                        sameFile(now, taken_);
-    if (moved) holding_ = false;
     if (other >= 0) ::close(other);
     return there;
 }
@@ -200,7 +222,8 @@ std::function<bool(const struct stat&)> theFile(dev_t device, ino_t inode) {
     };
 }
 
-Removal removeName(const QString& path, const std::function<bool(const struct stat&)>& ours) {
+Removal removeName(const QString& path, const std::function<bool(const struct stat&)>& ours,
+                   QString* givenBackAs) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(p.constData(), &st) != 0) return Removal::Absent;
@@ -216,7 +239,7 @@ Removal removeName(const QString& path, const std::function<bool(const struct st
     const std::optional<struct stat> in = room.takeIn(path);
     if (!in) return errno == ENOENT ? Removal::Absent : Removal::Foreign;
     if (ours(*in) && room.removeTaken()) return Removal::Removed;
-    room.giveBack();
+    if (room.giveBack() && givenBackAs) *givenBackAs = room.givenBackAs();
     return Removal::Foreign;
 }
 
