@@ -1,0 +1,333 @@
+#include "GeteiltFixture.h"
+
+// The last step of a replacement in a folder other logins may write, and
+// what a killed run leaves: the program's data takes the place only as
+// itself, is never emptied once it may hold the user's data, and the next
+// start takes away only what is still the killed run's own.
+class TestLetzterSchritt : public QObject, GeteiltFixture {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() {
+        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        if (::geteuid() != 0) QSKIP("two logins need root");
+        QVERIFY(::chmod(p8(dir.path()).constData(), 0755) == 0);
+    }
+
+    // Another login renames the new file away at the last moment before it
+    // takes the club file's place and puts a file of its own under its
+    // name; or, as a clerk's closing removes the lock file, puts its own
+    // there. The step is refused and says so; the club file stays as it
+    // was, the program's data stays nowhere, and every file of the other
+    // login's stays where it put it.
+    void tauschImLetztenSchritt_data() {
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 4}) QTest::addRow("%s", wegName(wie)) << wie;
+        QTest::addRow("the opening's backup, kept in the background") << 5;
+        QTest::addRow("the lock file at the closing") << -1;
+    }
+    void tauschImLetztenSchritt() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("letzterSchritt%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        const QString quelle = vereinsdatei(dir.path());
+        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
+        QStringList geteilt{p};
+        if (wie >= 4) {
+            QVERIFY(QFile::copy(p, kol::backupPath(p)));
+            geteilt << kol::backupPath(p);
+        }
+        QVERIFY(fürsBüro(geteilt));
+        std::map<QString, QString> vorher;
+        std::map<QString, ino_t> inodes;
+        for (const QString& g : geteilt) {
+            vorher[g] = inhalt(g);
+            inodes[g] = werte(g).st_ino;
+        }
+        int auftrag[2], erledigt[2], meldung[2];
+        QVERIFY(::pipe2(auftrag, O_CLOEXEC) == 0 && ::pipe2(erledigt, O_CLOEXEC) == 0 &&
+                ::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
+        const auto zu = qScopeGuard([&] {
+            for (int* r : {auftrag, erledigt, meldung})
+                for (int i : {0, 1})
+                    if (r[i] >= 0) ::close(r[i]);
+        });
+        // The other login: renames the name it is given and puts its own
+        // empty file there.
+        Zweitanmeldung tauscher({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
+            char name[4096];
+            const ssize_t r = ::read(auftrag[0], name, sizeof name - 1);
+            if (r <= 0) return 0;
+            name[r] = 0;
+            const QByteArray von(name), nach = von + ".weg";
+            if (::rename(von.constData(), nach.constData()) != 0) return 2;
+            const int fd = ::open(von.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+            if (fd < 0) return 3;
+            ::close(fd);
+            return ::write(erledigt[1], "x", 1) == 1 ? 1 : 4;
+        });
+        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+            const auto tauschen = [&](const QString& name) {
+                const QByteArray n8 = p8(name);
+                pollfd f{erledigt[0], POLLIN, 0};
+                char x;
+                if (::write(auftrag[1], n8.constData(), size_t(n8.size())) != n8.size() ||
+                    ::poll(&f, 1, 10000) != 1 || ::read(erledigt[0], &x, 1) != 1)
+                    _exit(3);
+            };
+            QString text;
+            if (wie < 0) {
+                db::faultHook = [&](const char* stufe) {
+                    if (std::strcmp(stufe, "lock-remove") == 0) tauschen(db::lockPath(p));
+                };
+                auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+                c->close();
+            } else if (wie == 5) {
+                // The copy's own step to its name beside the file goes through;
+                // its last step to the backup's name, after the opening, not.
+                db::workFolderHook = [&](const char* stufe, const QString& von) {
+                    if (std::strcmp(stufe, "put-in-place") == 0 && !von.endsWith(".tmp"))
+                        tauschen(von);
+                };
+                kol::sicherungsFehlerMelden([&text](const QString& m) { text = m; });
+                {
+                    kol::Sicherung s(p, db::Flush::Later);
+                    s.kopiert();
+                    s.behalten();
+                }
+                kol::sicherungFreigeben();
+                kol::sicherungAbwarten();
+                QElapsedTimer uhr;
+                uhr.start();
+                while (text.isEmpty() && uhr.elapsed() < 10000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            } else {
+                db::workFolderHook = [&](const char* stufe, const QString& von) {
+                    if (std::strcmp(stufe, "put-in-place") == 0) tauschen(von);
+                };
+                text = ersetzen(wie, p, quelle);
+            }
+            const QByteArray t = text.toUtf8();
+            (void)!::write(meldung[1], t.constData(), size_t(t.size()));
+            return 0;
+        });
+        QCOMPARE(zweiter.ende(), 0);
+        QCOMPARE(tauscher.ende(), 1);
+        char b[4096];
+        const QString text =
+            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
+        if (wie == 5)
+            QVERIFY2(text.startsWith("Die Sicherung '" + kol::backupPath(p) +
+                                     "' konnte nicht erneuert werden; die bisherige Sicherung "
+                                     "bleibt unverändert.\r\n"),
+                     qPrintable(text));
+        if (wie >= 0)
+            QVERIFY2(text.contains("konnte nicht ersetzt werden: Unter dem Namen '") &&
+                         text.contains("' liegt nicht mehr die Datei, die das Programm dort "
+                                       "angelegt hat"),
+                     qPrintable(text));
+        // The other login's file, where it put it; the program's own,
+        // renamed by it, holds nothing.
+        int seine = 0;
+        for (const QString& name : QDir(o).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            const struct stat st = werte(o + '/' + name);
+            if (name.endsWith(".weg")) {
+                QCOMPARE(st.st_size, off_t(0));
+                QVERIFY(QFileInfo::exists(o + '/' + name.chopped(4)));
+            }
+            if (st.st_uid == kVierter) ++seine;
+        }
+        QCOMPARE(seine, 1);
+        // No folder of the program's is left beside the file.
+        QCOMPARE(QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        // Looked at last: an opening here is one more program at the lock file.
+        for (const QString& g : geteilt) {
+            QCOMPARE(werte(g).st_ino, inodes[g]);
+            QCOMPARE(werte(g).st_uid, kErster);
+            QCOMPARE(inhalt(g), vorher[g]);
+        }
+    }
+
+    // A killed "Datei → Neu" lists "<file>.neu"; what the user (or another
+    // login) puts under that name later stays at the next start, and so do
+    // the files of the user's in "Datei anhängen"'s own folder of a killed
+    // run; only what the killed runs made goes.
+    void abgebrochenLaesstFremdes_data() {
+        QTest::addColumn<QString>("was");
+        QTest::newRow("a folder with a letter") << "Ordner";
+        QTest::newRow("a text file") << "Text";
+        QTest::newRow("another login's unfinished file") << "fremd";
+        QTest::newRow("a finished database bearing the old mark") << "KNEU";
+        QTest::newRow("the killed run's own file") << "eigen";
+    }
+    void abgebrochenLaesstFremdes() {
+        QFETCH(QString, was);
+        const QString o = ordner(QString("abgebrochen%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        QString anhängen;
+        QVERIFY(neuGetötet(p));
+        QVERIFY(markeVon(neu) != 0);
+        // "Datei anhängen" killed with its copy in its own folder.
+        int rohr[2];
+        QVERIFY(pipe(rohr) == 0);
+        QVERIFY(getötet([&] {
+            db::TempFiles lauf("Anhaengen");
+            const QString f = lauf.addFolder(o + "/Anhängen-", "Quelle.");
+            QDir().mkdir(f);
+            db::copyDatabase(p, f + "/Quelle.kol");
+            (void)!write(rohr[1], p8(f).constData(), size_t(p8(f).size()));
+            _exit(0);
+        }));
+        ::close(rohr[1]);
+        char name[4096] = {};
+        QVERIFY(read(rohr[0], name, sizeof name - 1) > 0);
+        ::close(rohr[0]);
+        anhängen = QFile::decodeName(name);
+        QVERIFY(QFileInfo::exists(anhängen + "/Quelle.kol"));
+        QFile brief(anhängen + "/Brief.txt");
+        QVERIFY(brief.open(QIODevice::WriteOnly) && brief.write("Brief") == 5);
+        brief.close();
+
+        if (was != "eigen" && was != "fremd") QVERIFY(QFile::remove(neu));
+        if (was == "Ordner") {
+            QVERIFY(QDir().mkpath(neu));
+            QFile f(neu + "/Brief.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Brief") == 5);
+        } else if (was == "Text") {
+            QFile f(neu);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write("Notizen") == 7);
+        } else if (was == "fremd") {
+            QVERIFY(::chown(p8(neu).constData(), kZweiter, kZweiter) == 0);
+        } else if (was == "KNEU") {
+            QVERIFY(QFile::rename(mitAlterMarke(o), neu));
+        }
+        db::removeLeftovers();
+        QCOMPARE(QFileInfo::exists(neu), was != "eigen");
+        if (was == "KNEU") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        if (was == "Ordner") QVERIFY(QFileInfo::exists(neu + "/Brief.txt"));
+        if (was == "Text") QCOMPARE(QFileInfo(neu).size(), 7);
+        // The killed append's copy went, the letter and so its folder stay.
+        QCOMPARE(QDir(anhängen).entryList(QDir::Files), QStringList{"Brief.txt"});
+        QCOMPARE(zeilen(p, "Ort 0 "), 1);
+        // Nothing is left to wait for a later clean-up.
+        QCOMPARE(notizen(), QStringList());
+    }
+
+    // On a file system that keeps no birth time a file made anew can get
+    // the inode of one that was removed: the inode a killed run noted does
+    // not tell its file. Its own database still goes by the run's mark, and
+    // the inode's generation tells a later file where the file system keeps
+    // one; where nothing can tell, the file stays with its note, and
+    // "Datei → Neu" refuses naming it.
+    void ohneGeburtszeit_data() {
+        QTest::addColumn<QString>("was");
+        QTest::addColumn<bool>("generation");  // the file system keeps one
+        QTest::addColumn<bool>("bleibt");
+        QTest::newRow("the killed run's database") << "eigen" << false << false;
+        QTest::newRow("the killed run's first bytes") << "Anfang" << false << true;
+        QTest::newRow("the killed run's first bytes, by generation") << "Anfang" << true << false;
+        QTest::newRow("the user's database on the inode") << "Benutzer" << false << true;
+        QTest::newRow("the user's database, by generation") << "Benutzer" << true << true;
+    }
+    void ohneGeburtszeit() {
+        QFETCH(QString, was);
+        QFETCH(bool, generation);
+        QFETCH(bool, bleibt);
+        const QString o = ordner(QString("ohneGeburt%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        // Every file on one inode, as a file system that gives a freed inode
+        // to the next file.
+        db::fileFactsHook = [generation](db::FileFacts& f) {
+            f.birth.reset();
+            if (!generation) f.generation.reset();
+            f.inode = 4711;
+        };
+        const auto zurück = qScopeGuard([] { db::fileFactsHook = nullptr; });
+        QVERIFY(neuGetötet(p, was == "Anfang"));
+        if (was == "Benutzer") {
+            QVERIFY(QFile::remove(neu));
+            QVERIFY(QFile::rename(vereinsdatei(o), neu));
+        }
+        db::removeLeftovers();
+        QCOMPARE(QFileInfo::exists(neu), bleibt);
+        if (was == "Benutzer") QCOMPARE(zeilen(neu, "Ort 0 "), 1);
+        // The note stays where nothing could tell whose the file is.
+        const bool ungewiss = bleibt && !generation;
+        QCOMPARE(notizen().size(), ungewiss ? 1 : 0);
+        if (!bleibt) return;
+        try {
+            kol::neueDatenbank(p);
+            QFAIL("not refused");
+        } catch (const db::DbError& e) {
+            QCOMPARE(e.number(), db::err::FileExists);
+            QVERIFY2(e.description().contains(neu), qPrintable(e.description()));
+        }
+        QCOMPARE(zeilen(p, "Ort 0 "), 1);
+        QVERIFY(QFile::remove(neu));
+        db::removeLeftovers();
+        QCOMPARE(notizen(), QStringList());
+    }
+
+    // A leftover another program holds at the start stays, and so does its
+    // note: once that program lets it go, the next clean-up removes it, and
+    // "Datei → Neu" finds its name free again.
+    void gehaltenerRestBleibtVermerkt_data() {
+        QTest::addColumn<QString>("was");
+        QTest::newRow("the killed run's database") << "ganz";
+        QTest::newRow("its first bytes") << "Anfang";
+    }
+    void gehaltenerRestBleibtVermerkt() {
+        QFETCH(QString, was);
+        const QString o = ordner(QString("gehalten%1").arg(n));
+        const QString p = vereinsdatei(o);
+        const QString neu = p + ".neu";
+        QVERIFY(neuGetötet(p, was == "Anfang"));
+        Zweitanmeldung anderes({0, 0, {}}, 022, [&](Zweitanmeldung& k) {
+            const db::HeldLock hält(neu);
+            k.melden();
+            k.warten();
+            return 0;
+        });
+        QVERIFY(anderes.abwarten());
+        db::removeLeftovers();
+        QVERIFY(QFileInfo::exists(neu));
+        QCOMPARE(notizen().size(), 1);
+        try {
+            kol::neueDatenbank(p);
+            QFAIL("not refused");
+        } catch (const db::DbError& e) {
+            QVERIFY2(e.description().contains("ein anderes Programm geöffnet"),
+                     qPrintable(e.description()));
+        }
+        anderes.los();
+        QCOMPARE(anderes.ende(), 0);
+        db::removeLeftovers();
+        QVERIFY(!QFileInfo::exists(neu));
+        QCOMPARE(notizen(), QStringList());
+        kol::neueDatenbank(p);
+        QCOMPARE(zeilen(p, "Ort 0 "), 0);
+    }
+
+    // The start's clean-up keeps an empty file under a leftover's name: it
+    // tells nothing of whose it is.
+    void aufraeumenLaesstLeereDateien() {
+        const QString o = ordner("aufraeumen");
+        const QString p = vereinsdatei(o);
+        const QStringList leer{kol::backupPath(p) + ".neu", kol::compactionPath(p)};
+        for (const QString& f : leer) {
+            QFile datei(f);
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+            QVERIFY(datei.setFileTime(QDateTime::currentDateTime().addSecs(-120),
+                                      QFileDevice::FileModificationTime));
+        }
+        kol::DatenbankOrdnerAufraeumen(o);
+        for (const QString& f : leer) QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    }
+};
+
+QTEST_MAIN(TestLetzterSchritt)
+#include "tst_letzterschritt.moc"
