@@ -421,6 +421,86 @@ class GeteiltFixture {
         return ende;
     }
 
+    // `arbeit` done by the login `wer` in a child, which hands back a text:
+    // its exit code (the work's), or -1 when it did not end within `ms`.
+    static int imKind(const Zweitanmeldung::Anmeldung& wer,
+                      const std::function<int(QString& text)>& arbeit, QString& text,
+                      int ms = 60000) {
+        int rohr[2];
+        if (::pipe2(rohr, O_CLOEXEC | O_NONBLOCK) != 0) return -2;
+        const auto zu = qScopeGuard([&] { ::close(rohr[0]); });
+        Zweitanmeldung kind(wer, 022, [&](Zweitanmeldung&) {
+            QString t;
+            const int r = arbeit(t);
+            const QByteArray b = t.toUtf8();
+            (void)!::write(rohr[1], b.constData(), size_t(b.size()));
+            return r;
+        });
+        ::close(rohr[1]);
+        const int ende = kind.ende(ms);
+        char b[8192];
+        text = QString::fromUtf8(b, int(std::max<ssize_t>(::read(rohr[0], b, sizeof b), 0)));
+        return ende;
+    }
+
+    // The other login (the users' group only, umask 0), in a child of its
+    // own: does `was` with each name a clerk's child hands it (tauschen),
+    // while that child waits for it.
+    class Tauscher {
+      public:
+        explicit Tauscher(const std::function<int(const QByteArray& name)>& was) {
+            if (::pipe2(auftrag_, O_CLOEXEC) != 0 || ::pipe2(erledigt_, O_CLOEXEC) != 0) return;
+            kind_.emplace(Zweitanmeldung::Anmeldung{kVierter, kNutzer, {kNutzer}}, 0,
+                          [&](Zweitanmeldung&) {
+                              ::close(auftrag_[1]);
+                              ::close(erledigt_[0]);
+                              QByteArray name;
+                              char c = 0;
+                              int getan = 0;
+                              while (::read(auftrag_[0], &c, 1) == 1) {
+                                  if (c != 0) {
+                                      name += c;
+                                      continue;
+                                  }
+                                  const char r = char(was(name));
+                                  name.clear();
+                                  ++getan;
+                                  if (::write(erledigt_[1], &r, 1) != 1) return 100;
+                              }
+                              return getan;
+                          });
+            ::close(auftrag_[0]);
+            ::close(erledigt_[1]);
+        }
+        ~Tauscher() { ende(); }
+        Tauscher(const Tauscher&) = delete;
+        Tauscher& operator=(const Tauscher&) = delete;
+
+        // In the clerk's child: true once it has done its work with `name`.
+        bool tauschen(const QString& name) {
+            const QByteArray n = p8(name) + '\0';
+            pollfd f{erledigt_[0], POLLIN, 0};
+            char r = 1;
+            return ::write(auftrag_[1], n.constData(), size_t(n.size())) == n.size() &&
+                   ::poll(&f, 1, 10000) == 1 && ::read(erledigt_[0], &r, 1) == 1 && r == 0;
+        }
+        // How many names it was handed, once no clerk hands it any more.
+        int ende() {
+            if (auftrag_[1] >= 0) ::close(std::exchange(auftrag_[1], -1));
+            if (erledigt_[0] >= 0) ::close(std::exchange(erledigt_[0], -1));
+            return kind_ ? kind_->ende() : -1;
+        }
+
+      private:
+        int auftrag_[2] = {-1, -1}, erledigt_[2] = {-1, -1};
+        std::optional<Zweitanmeldung> kind_;
+    };
+
+    // The work folders the program left beside the files in `o`.
+    static QStringList arbeitsordner(const QString& o) {
+        return QDir(o).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
     // From here on this process, and the children it forks, make no file
     // without a name, as on a file system that cannot (vfat, a network
     // share): each such opening fails as there. True when `ordner` refuses

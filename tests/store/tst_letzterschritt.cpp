@@ -45,38 +45,20 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
             vorher[g] = inhalt(g);
             inodes[g] = werte(g).st_ino;
         }
-        int auftrag[2], erledigt[2], meldung[2];
-        QVERIFY(::pipe2(auftrag, O_CLOEXEC) == 0 && ::pipe2(erledigt, O_CLOEXEC) == 0 &&
-                ::pipe2(meldung, O_CLOEXEC | O_NONBLOCK) == 0);
-        const auto zu = qScopeGuard([&] {
-            for (int* r : {auftrag, erledigt, meldung})
-                for (int i : {0, 1})
-                    if (r[i] >= 0) ::close(r[i]);
-        });
         // The other login: renames the name it is given and puts its own
         // empty file there.
-        Zweitanmeldung tauscher({kVierter, kNutzer, {kNutzer}}, 0, [&](Zweitanmeldung&) {
-            char name[4096];
-            const ssize_t r = ::read(auftrag[0], name, sizeof name - 1);
-            if (r <= 0) return 0;
-            name[r] = 0;
-            const QByteArray von(name), nach = von + ".weg";
-            if (::rename(von.constData(), nach.constData()) != 0) return 2;
+        Tauscher tauscher([](const QByteArray& von) {
+            if (::rename(von.constData(), (von + ".weg").constData()) != 0) return 2;
             const int fd = ::open(von.constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
             if (fd < 0) return 3;
             ::close(fd);
-            return ::write(erledigt[1], "x", 1) == 1 ? 1 : 4;
+            return 0;
         });
-        Zweitanmeldung zweiter({kZweiter, kNutzer, {kNutzer}}, 022, [&](Zweitanmeldung&) {
+        QString text;
+        const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
             const auto tauschen = [&](const QString& name) {
-                const QByteArray n8 = p8(name);
-                pollfd f{erledigt[0], POLLIN, 0};
-                char x;
-                if (::write(auftrag[1], n8.constData(), size_t(n8.size())) != n8.size() ||
-                    ::poll(&f, 1, 10000) != 1 || ::read(erledigt[0], &x, 1) != 1)
-                    _exit(3);
+                if (!tauscher.tauschen(name)) _exit(3);
             };
-            QString text;
             if (wie < 0) {
                 db::faultHook = [&](const char* stufe) {
                     if (std::strcmp(stufe, "lock-remove") == 0) tauschen(db::lockPath(p));
@@ -108,15 +90,10 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
                 };
                 text = ersetzen(wie, p, quelle);
             }
-            const QByteArray t = text.toUtf8();
-            (void)!::write(meldung[1], t.constData(), size_t(t.size()));
             return 0;
-        });
-        QCOMPARE(zweiter.ende(), 0);
+        }, text);
+        QCOMPARE(zweiter, 0);
         QCOMPARE(tauscher.ende(), 1);
-        char b[4096];
-        const QString text =
-            QString::fromUtf8(b, int(std::max<ssize_t>(::read(meldung[0], b, sizeof b), 0)));
         if (wie == 5)
             QVERIFY2(text.startsWith("Die Sicherung '" + kol::backupPath(p) +
                                      "' konnte nicht erneuert werden; die bisherige Sicherung "
@@ -326,6 +303,216 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         }
         kol::DatenbankOrdnerAufraeumen(o);
         for (const QString& f : leer) QVERIFY2(QFileInfo::exists(f), qPrintable(f));
+    }
+
+    // Another login exchanges the final name with a file of its own right
+    // after the program's rename has put the new file there (as a backup
+    // tool that renames files might): the new file holds the user's data
+    // now. The program says where it lies and leaves it whole there; it
+    // empties and removes nothing, and leaves no folder of its own behind.
+    void endgueltigerNameVertauscht_data() {
+        QTest::addColumn<int>("wie");
+        for (int wie : {0, 1, 2, 4}) QTest::addRow("%s", wegName(wie)) << wie;
+    }
+    void endgueltigerNameVertauscht() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("vertauscht%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        const QString quelle = vereinsdatei(dir.path());
+        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
+        QStringList geteilt{p};
+        if (wie == 4) {
+            QVERIFY(QFile::copy(p, kol::backupPath(p)));
+            geteilt << kol::backupPath(p);
+        }
+        QVERIFY(fürsBüro(geteilt));
+        const QString vorher = inhalt(p);
+        const QString ziel = wie == 4 ? kol::backupPath(p) : p;
+        const QString fremd = o + "/fremd.kol";
+        Tauscher tauscher([&fremd](const QByteArray& name) {
+            const int fd =
+                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, "fremd", 5) != 5) return 1;
+            ::close(fd);
+            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
+                               RENAME_EXCHANGE) == 0
+                       ? 0
+                       : 2;
+        });
+        QString text;
+        const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
+            db::workFolderHook = [&](const char* stufe, const QString& name) {
+                if (std::strcmp(stufe, "put-out") == 0 && name == ziel && !tauscher.tauschen(name))
+                    _exit(3);
+            };
+            text = ersetzen(wie, p, quelle);
+            return 0;
+        }, text);
+        QCOMPARE(zweiter, 0);
+        QCOMPARE(tauscher.ende(), 1);
+        QVERIFY2(text.contains("'" + ziel + "' konnte nicht ersetzt werden: Unter ihrem Namen "
+                                            "liegt nach dem Umbenennen nicht die Datei") &&
+                     text.contains("Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
+                                   "unter dem Namen '" + fremd + "'"),
+                 qPrintable(text));
+        // The other login's file where it put it; the new one whole.
+        QCOMPARE(bytesVon(ziel), QByteArray("fremd"));
+        QCOMPARE(werte(fremd).st_uid, kZweiter);
+        if (wie == 0 || wie == 4) QCOMPARE(inhalt(fremd), vorher);
+        QVERIFY(inhalt(fremd).startsWith("ok|"));
+        if (wie == 1) QCOMPARE(zeilen(fremd, "Ort 0 "), 0);
+        if (wie == 2) QCOMPARE(zeilen(fremd, "Ort 0 "), 1);
+        QCOMPARE(arbeitsordner(o), QStringList());
+    }
+
+    // Another login puts FIFOs under the name of the new file that "Auswahl
+    // speichern" or "Datei → Neu" builds, and under its journal's, while its
+    // first write is under way: the next one finds a FIFO where the engine
+    // looks for a journal to roll back. No opening waits on it, whatever lies
+    // under the new file's own name. The command ends within seconds, refused
+    // and naming what lies there; the club file stays as it was.
+    void fifoStattNeuerDatei_data() {
+        QTest::addColumn<int>("wie");
+        for (int wie : {1, 2}) QTest::addRow("%s", wegName(wie)) << wie;
+    }
+    void fifoStattNeuerDatei() {
+        QFETCH(int, wie);
+        const QString o = ordner(QString("fifoNeu%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        const QString quelle = vereinsdatei(dir.path());
+        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
+        QVERIFY(fürsBüro({p}));
+        const QString vorher = inhalt(p);
+        const ino_t inode = werte(p).st_ino;
+        Tauscher tauscher([](const QByteArray& name) {
+            for (const QByteArray& n : {name, name + "-journal"}) {
+                if (::rename(n.constData(), (n + ".weg").constData()) != 0 && errno != ENOENT)
+                    return 1;
+                if (::mkfifo(n.constData(), 0666) != 0) return 2;
+            }
+            return 0;
+        });
+        const auto neueDatei = [&](const QString& name) {
+            return wie == 1 ? name == QFileInfo(p).fileName() + ".neu"
+                            : name.contains("-Auswahl-") && name.endsWith(".tmp");
+        };
+        QString text;
+        const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
+            bool getauscht = false;
+            db::faultHook = [&](const char* stufe) {
+                if (getauscht || std::strcmp(stufe, "file-made") != 0) return;
+                for (const QString& name : QDir(o).entryList(QDir::Files | QDir::Hidden))
+                    if (neueDatei(name) && QFileInfo::exists(o + '/' + name + "-journal")) {
+                        getauscht = true;
+                        if (!tauscher.tauschen(o + '/' + name)) _exit(3);
+                        return;
+                    }
+            };
+            text = ersetzen(wie, p, quelle);
+            return getauscht ? 0 : 4;
+        }, text, 15000);
+        QVERIFY2(zweiter >= 0, "an opening waits on a FIFO");
+        QCOMPARE(zweiter, 0);
+        QVERIFY2(text.contains("eine benannte Pipe (FIFO) des Benutzers '2004'"), qPrintable(text));
+        QCOMPARE(werte(p).st_ino, inode);
+        QCOMPARE(inhalt(p), vorher);
+        for (const QString& name : QDir(o).entryList(QDir::System | QDir::Hidden))
+            if (S_ISFIFO(werte(o + '/' + name).st_mode)) QVERIFY(QFile::remove(o + '/' + name));
+    }
+
+    // A run killed at each step of a removal in a folder others may write
+    // (its work folder made, the name taken in, what came in removed)
+    // leaves its work folder; the next start finds it and takes it away.
+    // What came in goes on as the removal meant it when it is this login's
+    // own file, and back under its name when it is another login's that
+    // took the name meanwhile, or beside that name where yet another file
+    // has taken it since.
+    void abbruchBeimEntfernen_data() {
+        QTest::addColumn<QString>("stufe");
+        QTest::addColumn<QString>("was");
+        for (const char* stufe : {"folder-made", "taken-in", "taken-gone"})
+            QTest::addRow("%s", stufe) << QString(stufe) << "eigene";
+        QTest::newRow("another login's file taken in") << "taken-in"
+                                                       << "fremde";
+        QTest::newRow("another login's file taken in, its name taken since") << "taken-in"
+                                                                             << "besetzt";
+    }
+    void abbruchBeimEntfernen() {
+        QFETCH(QString, stufe);
+        QFETCH(QString, was);
+        const QString o = ordner(QString("abbruch%1").arg(++n));
+        QVERIFY(!o.isEmpty());
+        const QString f = o + "/x.kol-journal";
+        QFile datei(f);
+        QVERIFY(datei.open(QIODevice::WriteOnly) && datei.write("eigen") == 5);
+        datei.close();
+        QVERIFY(getötet([&] {
+            db::workFolderHook = [&](const char* s, const QString&) {
+                // Another login's file under the name, just before it is taken.
+                if (was != "eigene" && std::strcmp(s, "folder-made") == 0) {
+                    QFile::rename(f, f + ".weg");
+                    QFile fremd(f);
+                    if (!fremd.open(QIODevice::WriteOnly) || fremd.write("fremd") != 5 ||
+                        ::chown(p8(f).constData(), kVierter, kNutzer) != 0)
+                        _exit(1);
+                }
+                if (stufe == s) _exit(0);
+            };
+            db::removeOwnFile(f);
+        }));
+        QCOMPARE(arbeitsordner(o).size(), 1);
+        if (was == "besetzt") {
+            QFile neu(f);
+            QVERIFY(neu.open(QIODevice::WriteOnly) && neu.write("neu") == 3);
+        }
+        db::removeLeftovers();  // as the next start
+        QCOMPARE(arbeitsordner(o), QStringList());
+        QCOMPARE(notizen(), QStringList());
+        if (was == "eigene") {
+            QCOMPARE(QFileInfo::exists(f), stufe == "folder-made");
+        } else if (was == "fremde") {
+            QCOMPARE(bytesVon(f), QByteArray("fremd"));
+            QCOMPARE(werte(f).st_uid, kVierter);
+        } else {
+            QCOMPARE(bytesVon(f), QByteArray("neu"));
+            const QStringList zurück = QDir(o).entryList({"x.kol-journal.zurückgegeben-*"});
+            QCOMPARE(zurück.size(), 1);
+            QCOMPARE(bytesVon(o + '/' + zurück[0]), QByteArray("fremd"));
+        }
+    }
+
+    // On a share whose folders keep a mode of their own (no folder there can
+    // be closed to others), the work folder that each removal of a journal
+    // makes is of no use and goes at once: many writes leave none.
+    void ordnerMitFestemModus() {
+        const QString o = ordner("festerModus");
+        QVERIFY(!o.isEmpty());
+        const QString p = vereinsdatei(o);
+        QVERIFY(getötet([&] {
+            // Every change of a mode fails here, as such a share refuses it.
+            struct sock_filter filter[] = {
+                BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+                BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fchmod, 0, 1),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (EPERM & SECCOMP_RET_DATA)),
+                BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            };
+            struct sock_fprog programm {
+                sizeof filter / sizeof filter[0], filter
+            };
+            if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+                ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &programm) != 0)
+                return;
+            auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+            for (int i = 0; i < 20; ++i)
+                c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)", {QString("Neu %1 ").arg(i)});
+            c->close();
+            _exit(0);
+        }));
+        QCOMPARE(arbeitsordner(o), QStringList());
+        QCOMPARE(zeilen(p, "Neu 19 "), 1);
+        QCOMPARE(notizen(), QStringList());
     }
 };
 

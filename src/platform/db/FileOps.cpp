@@ -124,7 +124,7 @@ DbError takenOnTheWay(const QString& from, const QString& to, const QString& mor
 // user's data is in now, and it stays as it is, wherever it lies; the
 // clerk is told where.
 DbError movedOnFromPlace(const QString& from, const QString& to) {
-    const QString now = madeFileNow(from);
+    const QString now = madeFileNow(from, to);
     forsakeMade(from);
     const QString where =
         now.isEmpty()

@@ -252,18 +252,26 @@ void forsakeMade(const QString& path) {
     registry::forsaken().insert(key);
 }
 
-QString madeFileNow(const QString& path) {
+QString madeFileNow(const QString& path, const QString& near) {
     const int fd = madeDescriptor(path);
     if (fd < 0) return {};
     struct stat st {};
     if (::fstat(fd, &st) != 0 || st.st_nlink == 0) return {};
+    const auto leadsHere = [&st](const QString& name) {
+        struct stat named {};
+        return ::lstat(QFile::encodeName(name).constData(), &named) == 0 &&
+               named.st_dev == st.st_dev && named.st_ino == st.st_ino;
+    };
     // The kernel follows the file's renames in its descriptor's name.
     const QString now = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
-    struct stat named {};
-    if (now.isEmpty() || ::lstat(QFile::encodeName(now).constData(), &named) != 0 ||
-        named.st_dev != st.st_dev || named.st_ino != st.st_ino)
-        return {};
-    return now;
+    if (!now.isEmpty() && leadsHere(now)) return now;
+    // Where that cannot be read (a process that changed its login), looked
+    // for in the folder it was last seen in.
+    const QDir folder = QFileInfo(near.isEmpty() ? path : near).absoluteDir();
+    for (const QString& name :
+         folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort))
+        if (leadsHere(folder.filePath(name))) return folder.filePath(name);
+    return {};
 }
 
 QString madeFileTaken(const QString& path) {

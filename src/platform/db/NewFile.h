@@ -56,9 +56,10 @@ void placeMade(const QString& path);
 // have taken, its final name and was moved on from there.
 void forsakeMade(const QString& path);
 // Where the file held at `path` lies now, whatever renamed it (the name
-// the kernel keeps for its descriptor, while it still leads to it); empty
-// where it has no name or none that can be told.
-QString madeFileNow(const QString& path);
+// the kernel keeps for its descriptor, while it still leads to it, or a
+// name of it in the folder of `near`); empty where it has no name or none
+// that can be told.
+QString madeFileNow(const QString& path, const QString& near = {});
 // True when the file held under `path` was found replaced by another (see
 // removeMade): nothing under that name is the program's to remove, until
 // it holds a file there again.

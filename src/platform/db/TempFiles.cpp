@@ -259,7 +259,8 @@ namespace {
 // of this login whose names start with `files`) go, and the folder once
 // nothing else is in it. Nothing in another login's folder, nor in a link.
 // What a work folder took in (`takenFrom`) and is not this login's own file
-// goes back to where it came from (putBack). True when the folder is gone.
+// goes back to where it came from (putBack). False while it still holds
+// such a thing: it stays listed for a later clean-up.
 bool removeOwnFolder(const QString& path, const QString& files, const QString& takenFrom = {}) {
     const QByteArray p = QFile::encodeName(path);
     struct stat st {};
@@ -278,7 +279,11 @@ bool removeOwnFolder(const QString& path, const QString& files, const QString& t
             }
         }
     }
-    return ::rmdir(p.constData()) == 0 || errno == ENOENT;
+    ::rmdir(p.constData());
+    struct stat slot {};
+    return takenFrom.isEmpty() ||
+           ::lstat(QFile::encodeName(path + u'/' + QLatin1String(kWorkSlot)).constData(), &slot) !=
+               0;
 }
 
 void removeLockFileOf(const QString& path, const QString& guard) {
