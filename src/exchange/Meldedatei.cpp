@@ -136,7 +136,7 @@ QString Laufdateien::bericht(const QString& teil) const {
 QString Laufdateien::unfertig(const QString& name) {
     namen_ << name;
     const QString pfad = temp_->add(name + unfertigEndung);
-    QFile::remove(pfad);
+    db::removeOwnFile(pfad);
     // Made here, so that a clean-up after a kill takes this very file and
     // nothing else that may lie under the name by then; a report is the
     // user's, of the umask's mode.

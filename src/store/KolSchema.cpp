@@ -7,6 +7,7 @@
 
 #include "platform/db/Connection.h"
 #include "platform/db/NewFile.h"
+#include "platform/db/WorkFolder.h"
 
 using db::FieldType;
 
@@ -103,7 +104,11 @@ int textLänge(const char* spalte) {
 
 void DatenbankErstellen(const QString& DName) {
     // A file the program made under the name and holds is the new one.
-    if (!db::heldMade(DName) && QFileInfo::exists(DName) && !QFile::remove(DName))
+    // Whatever regular file lies there is removed only while the name
+    // still leads to it.
+    if (!db::heldMade(DName) &&
+        db::removeName(DName, [](const struct stat& st) { return S_ISREG(st.st_mode); }) ==
+            db::Removal::Foreign)
         throw db::DbError(db::err::FileLocked,
                           QStringLiteral("Die Datei '%1' kann nicht gelöscht werden.").arg(DName));
     db::createFile(DName, db::FileKind::ClubDatabase, kol::clubTables());

@@ -280,7 +280,7 @@ void umwandeln(QString& pfad, const LayoutArt& art) {
     // The files it writes in the folder, as a save's, under the folder's
     // lock: the start's clean-up tells a killed run's from a live one's by it.
     KopieGesperrt gesperrt(kompdatei(pfad));
-    QFile::remove(zwischen);
+    db::removeOwnFile(zwischen);
     // Listed as the run's own: made closed to others, as it gets the old
     // file's rows before it gets its rights.
     db::TempFiles temp(QStringLiteral("Layout"));

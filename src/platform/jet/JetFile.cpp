@@ -188,7 +188,7 @@ bool sameBytes(const QString& a, const QString& b) {
 void removeCopy(const QString& target) {
     db::removeMade(target);
     // The lock file of a child that died with the copy open.
-    if (!db::lockedByOther(target)) QFile::remove(db::lockPath(target));
+    if (!db::lockedByOther(target)) db::removeOwnFile(db::lockPath(target));
 }
 
 // How often a silent reading child is looked at, in milliseconds.

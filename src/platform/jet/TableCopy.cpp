@@ -14,6 +14,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/ErrorText.h"
+#include "platform/db/NewFile.h"
 #include "platform/db/Schema.h"
 #include "platform/db/Value.h"
 
@@ -552,7 +553,7 @@ CopyReport copyTables(TableSource& source, const QString& target, db::FileKind k
         return report;
     } catch (...) {
         c->close();
-        QFile::remove(target);
+        db::removeMade(target);
         throw;
     }
 }
