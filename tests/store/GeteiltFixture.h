@@ -237,6 +237,31 @@ class GeteiltFixture {
         return namen[wie];
     }
 
+    // Before the first test: the program's folder, and a temporary folder
+    // that every login may enter.
+    bool vorbereiten() {
+        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
+        return ::chmod(p8(dir.path()).constData(), 0755) == 0;
+    }
+
+    // What a replacement `wie` (see ersetzen) works on in a new folder of
+    // the office: the club file `p` (with its backup where the backup is
+    // what is replaced), shared by the office, and a source of clubs that
+    // every login may read. The office's files, or empty.
+    QStringList zumErsetzen(const QString& name, int wie, QString& o, QString& p, QString& quelle) {
+        o = ordner(QString("%1%2").arg(name).arg(++n));
+        if (o.isEmpty()) return {};
+        p = vereinsdatei(o);
+        quelle = vereinsdatei(dir.path());
+        QStringList geteilt{p};
+        if (wie >= 4) {
+            if (!QFile::copy(p, kol::backupPath(p))) return {};
+            geteilt << kol::backupPath(p);
+        }
+        if (::chmod(p8(quelle).constData(), 0644) != 0 || !fürsBüro(geteilt)) return {};
+        return geteilt;
+    }
+
     // What each of these logins may do with the file: read (4) and write
     // (2), tried by opening it.
     static QList<int> zugriffe(const QString& p,

@@ -9,9 +9,8 @@ class TestGeteilt : public QObject, GeteiltFixture {
 
   private slots:
     void initTestCase() {
-        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
         if (::geteuid() != 0) QSKIP("two logins need root");
-        QVERIFY(::chmod(p8(dir.path()).constData(), 0755) == 0);
+        QVERIFY(vorbereiten());
     }
 
     // A file of the first clerk's, shared with the second by an ACL entry

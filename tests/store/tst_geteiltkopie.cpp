@@ -8,9 +8,8 @@ class TestGeteiltKopie : public QObject, GeteiltFixture {
 
   private slots:
     void initTestCase() {
-        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
         if (::geteuid() != 0) QSKIP("two logins need root");
-        QVERIFY(::chmod(p8(dir.path()).constData(), 0755) == 0);
+        QVERIFY(vorbereiten());
     }
 
     // The files of the office, closed to the users' group, and the second

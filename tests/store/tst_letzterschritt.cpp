@@ -9,9 +9,8 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
 
   private slots:
     void initTestCase() {
-        ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR"));
         if (::geteuid() != 0) QSKIP("two logins need root");
-        QVERIFY(::chmod(p8(dir.path()).constData(), 0755) == 0);
+        QVERIFY(vorbereiten());
     }
 
     // Another login renames the new file away at the last moment before it
@@ -28,17 +27,9 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
     }
     void tauschImLetztenSchritt() {
         QFETCH(int, wie);
-        const QString o = ordner(QString("letzterSchritt%1").arg(++n));
-        QVERIFY(!o.isEmpty());
-        const QString p = vereinsdatei(o);
-        const QString quelle = vereinsdatei(dir.path());
-        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
-        QStringList geteilt{p};
-        if (wie >= 4) {
-            QVERIFY(QFile::copy(p, kol::backupPath(p)));
-            geteilt << kol::backupPath(p);
-        }
-        QVERIFY(fürsBüro(geteilt));
+        QString o, p, quelle;
+        const QStringList geteilt = zumErsetzen("letzterSchritt", wie, o, p, quelle);
+        QVERIFY(!geteilt.isEmpty());
         std::map<QString, QString> vorher;
         std::map<QString, ino_t> inodes;
         for (const QString& g : geteilt) {
@@ -316,17 +307,8 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
     }
     void endgueltigerNameVertauscht() {
         QFETCH(int, wie);
-        const QString o = ordner(QString("vertauscht%1").arg(++n));
-        QVERIFY(!o.isEmpty());
-        const QString p = vereinsdatei(o);
-        const QString quelle = vereinsdatei(dir.path());
-        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
-        QStringList geteilt{p};
-        if (wie == 4) {
-            QVERIFY(QFile::copy(p, kol::backupPath(p)));
-            geteilt << kol::backupPath(p);
-        }
-        QVERIFY(fürsBüro(geteilt));
+        QString o, p, quelle;
+        QVERIFY(!zumErsetzen("vertauscht", wie, o, p, quelle).isEmpty());
         const QString vorher = inhalt(p);
         const QString ziel = wie == 4 ? kol::backupPath(p) : p;
         const QString fremd = o + "/fremd.kol";
@@ -378,12 +360,8 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
     }
     void fifoStattNeuerDatei() {
         QFETCH(int, wie);
-        const QString o = ordner(QString("fifoNeu%1").arg(++n));
-        QVERIFY(!o.isEmpty());
-        const QString p = vereinsdatei(o);
-        const QString quelle = vereinsdatei(dir.path());
-        QVERIFY(::chmod(p8(quelle).constData(), 0644) == 0);
-        QVERIFY(fürsBüro({p}));
+        QString o, p, quelle;
+        QVERIFY(!zumErsetzen("fifoNeu", wie, o, p, quelle).isEmpty());
         const QString vorher = inhalt(p);
         const ino_t inode = werte(p).st_ino;
         Tauscher tauscher([](const QByteArray& name) {
