@@ -37,6 +37,8 @@ class TestKolvadinDatei : public QObject {
         QString p = dir.filePath(QString("v%1.kol").arg(++n));
         DatenbankErstellen(p);
         auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        // One write: a busy disk takes its time for each.
+        db::Transaction t(*c);
         c->execute(
             "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, GTel, GPlz, VNummer) "
             "VALUES ('Nord - Süd ', 'Verein   der  Freunde ', 'VdF ', '0123 / 45 67-8 ', ' 12 ', "
@@ -44,6 +46,7 @@ class TestKolvadinDatei : public QObject {
         for (const QString& ort : extraClubs)
             c->execute("INSERT INTO Vereinsliste (Ort) VALUES (?)", {ort});
         c->execute("INSERT INTO Schuetzendaten (M_Name) VALUES ('Anna ')");
+        t.commit();
         return p;
     }
 

@@ -79,7 +79,8 @@ void syncFile(const QString& path) {
         ::fsync(held);
         return;
     }
-    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Never waiting on a FIFO someone put under the name.
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
@@ -517,10 +518,19 @@ void keepModeOf(const QString& path, const QString& original) {
         modeSet(takeModeOf(path, original, ModeFor::Replacement), path, original);
 }
 
+namespace {
+QByteArray headOf(int fd);
+}  // namespace
+
 bool programFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    const QByteArray head = f.read(72);
+    // A regular file only, never waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    QByteArray head;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) head = headOf(fd);
+    ::close(fd);
     static const QByteArray magic("SQLite format 3\0", 16);
     // An empty file tells nothing: it may be the user's as well.
     if (head.isEmpty() || !magic.startsWith(head.left(16))) return false;
@@ -967,8 +977,10 @@ void copyWithLogs(const QString& source, const QString& target) {
 
 // Whether another process holds a lock on bytes of the file.
 bool lockedRange(const QString& path, off_t start, off_t length) {
-    // Not blocking: a FIFO under the name would hold the opening for ever.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // Not blocking: a FIFO under the name would hold the opening for ever;
+    // nor through a link, which leads to no lock of the file's.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
