@@ -126,14 +126,23 @@ DbError takenOnTheWay(const QString& from, const QString& to, const QString& mor
 // clerk is told where.
 DbError movedOnFromPlace(const QString& from, const QString& to) {
     const QString now = madeFileNow(from, to);
+    struct stat held {};
+    const int fd = madeDescriptor(from);
+    const bool named = fd < 0 || ::fstat(fd, &held) != 0 || held.st_nlink > 0;
     forsakeMade(from);
-    const QString where =
-        now.isEmpty()
-            ? QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, hat keinen Namen "
-                             "mehr.")
-            : QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt unter "
-                             "dem Namen '%1'; das Programm hat dort nichts verändert.")
-                  .arg(now);
+    QString where;
+    if (!now.isEmpty())
+        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
+                               "unter dem Namen '%1'; das Programm hat dort nichts verändert.")
+                    .arg(now);
+    else if (named)
+        // Renamed on again while it was looked for.
+        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
+                               "unter einem anderen Namen, der sich nicht feststellen ließ; das "
+                               "Programm hat nichts an ihr verändert.");
+    else
+        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, hat keinen "
+                               "Namen mehr: Ein anderes Programm hat sie entfernt.");
     return DbError(err::CompactFailed,
                    QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
                                   "Namen liegt nach dem Umbenennen nicht die Datei, die das "
