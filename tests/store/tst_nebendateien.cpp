@@ -280,7 +280,17 @@ class TestNebendateien : public QObject, GeteiltFixture {
                                "' eine Datei des Benutzers '" + wer + "'.") &&
                      text.contains("selbst wurde nicht verändert"),
                  qPrintable(text));
-        if (pflanzer == kVierter)
+        // A header alone would only cut the file short: no interrupted write
+        // leaves that, whoever made it; given to root, it stays unused.
+        const QString kürzt = "Sie stellt keine Seite der Datei '" + x +
+                              "' wieder her, sondern würde sie nur auf 1 Seiten kürzen";
+        if (!echt) {
+            QVERIFY2(text.contains(kürzt) && text.contains("Sobald '" + journal + "' entfernt ist"),
+                     qPrintable(text));
+            QVERIFY(::chown(p8(journal).constData(), 0, 0) == 0);
+            QCOMPARE(öffnetUndSchreibt(öffner, x, false, text), 1);
+            QVERIFY2(text.contains("eine Datei des Benutzers 'root'. " + kürzt), qPrintable(text));
+        } else if (pflanzer == kVierter)
             QVERIFY2(text.contains("Ob der Benutzer '2004' die Datei '" + x +
                                    "' schreiben darf, kann das Programm nicht feststellen") &&
                          text.contains("Entfernt werden darf") && !text.contains("Sobald"),
@@ -341,8 +351,9 @@ class TestNebendateien : public QObject, GeteiltFixture {
                          text.contains("Es kann ein Schreibvorgang dieses Benutzers in die Datei '" +
                                        x + "' sein, der unterbrochen wurde") &&
                          text.contains("Entfernt werden darf '" + journal + "' nicht") &&
-                         text.contains("ein Administrator '" + journal +
-                                       "' dem Benutzer root übergibt") &&
+                         text.contains("wo feststeht, dass '" + journal +
+                                       "' von ihm stammt, sobald ein Administrator sie dem "
+                                       "Benutzer root übergibt") &&
                          !text.contains("Sobald"),
                      qPrintable(text));
             QCOMPARE(bytesVon(x), halb);

@@ -11,8 +11,11 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 
 #include "platform/db/FileMode.h"
+#include "platform/db/NewFile.h"
 
 namespace db {
 namespace {
@@ -55,6 +58,44 @@ bool mayHoldWrite(int fd, Kind kind) {
     if (kind == Kind::Journal) return n == 8 && std::memcmp(head, journal, 8) == 0;
     const quint32 magic = n >= 4 ? qFromBigEndian<quint32>(head) : 0;
     return magic == 0x377f0682 || magic == 0x377f0683;
+}
+
+quint32 bigEndian(const unsigned char* b) { return qFromBigEndian<quint32>(b); }
+
+// Where the journal open at `fd` would restore no page of the database and
+// only cut it short, as no interrupted write leaves a journal (its first
+// record restores nothing, and it says the database was shorter than it
+// is): the pages it would cut the database to. A write that changed the
+// database wrote the pages it changed into its journal first.
+std::optional<quint32> cutsOnly(int fd, const QByteArray& database) {
+    unsigned char head[28];
+    static const unsigned char magic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    if (::pread(fd, head, sizeof head, 0) != ssize_t(sizeof head) ||
+        std::memcmp(head, magic, sizeof magic) != 0)
+        return std::nullopt;
+    const quint32 records = bigEndian(head + 8), nonce = bigEndian(head + 12),
+                  pages = bigEndian(head + 16), sector = bigEndian(head + 20),
+                  pageSize = bigEndian(head + 24);
+    // A header the engine does not read plays nothing back.
+    const auto power = [](quint32 v, quint32 low, quint32 high) {
+        return v >= low && v <= high && (v & (v - 1)) == 0;
+    };
+    if (!power(pageSize, 512, 65536) || !power(sector, 32, 65536)) return std::nullopt;
+    struct stat db {};
+    const int held = madeDescriptor(QFile::decodeName(database));
+    if ((held >= 0 ? ::fstat(held, &db) : ::stat(database.constData(), &db)) != 0 ||
+        quint64(pages) * pageSize >= quint64(db.st_size))
+        return std::nullopt;
+    if (records == 0) return pages;
+    // Its first record: a page of the database as it was, with its checksum.
+    std::vector<unsigned char> record(size_t(pageSize) + 8);
+    if (::pread(fd, record.data(), record.size(), off_t(sector)) != ssize_t(record.size()))
+        return pages;
+    const quint32 page = bigEndian(record.data());
+    quint32 sum = nonce;
+    for (qint64 i = qint64(pageSize) - 200; i > 0; i -= 200) sum += record[size_t(i) + 4];
+    if (page == 0 || page > pages || sum != bigEndian(record.data() + 4 + pageSize)) return pages;
+    return std::nullopt;
 }
 
 // What lies under a name beside a database that the engine must not use
@@ -154,6 +195,18 @@ bool usable(int fd, const QByteArray& path, const QByteArray& database) {
         t_oddSide = describe(path, database, st);
         return false;
     }
+    // Whoever made it: the engine would only cut the database short.
+    if (kindOf(path) == Kind::Journal)
+        if (const std::optional<quint32> pages = cutsOnly(fd, database)) {
+            OddSide odd = describe(path, database, st);
+            odd.why = QStringLiteral("Sie stellt keine Seite der Datei '%1' wieder her, sondern "
+                                     "würde sie nur auf %2 Seiten kürzen; so etwas hinterlässt "
+                                     "kein unterbrochener Schreibvorgang.")
+                          .arg(odd.database)
+                          .arg(*pages);
+            t_oddSide = odd;
+            return false;
+        }
     // An interrupted write of this login's or of root's is always finished.
     if (st.st_uid == 0 || st.st_uid == ::geteuid()) return true;
     const QString file = QFile::decodeName(database);
@@ -218,9 +271,9 @@ std::optional<SideFileError> takeSideFileRefusal() {
                              "öffnet.")
                   .arg(owner, odd.database)
             : QStringLiteral("Zu Ende geführt wird er, sobald der Benutzer '%1' die Datei '%2' "
-                             "mit diesem Programm öffnet oder ein Administrator '%3' dem "
-                             "Benutzer root übergibt; beim nächsten Öffnen wird er dann "
-                             "zurückgenommen.")
+                             "mit diesem Programm öffnet, oder, wo feststeht, dass '%3' von "
+                             "ihm stammt, sobald ein Administrator sie dem Benutzer root "
+                             "übergibt; beim nächsten Öffnen wird er dann zurückgenommen.")
                   .arg(owner, odd.database, odd.side);
     return SideFileError(
         err::NoPermission,
