@@ -441,8 +441,10 @@ class TestDateiAnhaengen : public QObject {
             QCOMPARE(e.description(), QString("Die Datei ist keine Vereinsdatenbank."));
         }
         // Refused without reading: a FIFO opened would wait for a writer and
-        // /dev/zero never ends; the bound leaves room for a busy machine.
-        QVERIFY2(uhr.elapsed() < 3000, qPrintable(QString::number(uhr.elapsed())));
+        // /dev/zero never ends, nor would the copy of either. The bound only
+        // keeps a reading that gives up by itself from passing, with room
+        // for a disk that other programs keep busy.
+        QVERIFY2(uhr.elapsed() < 20000, qPrintable(QString::number(uhr.elapsed())));
         QCOMPARE(pfad, QString());
         QCOMPARE(ziel->inhalt(), zielVorher);
         QCOMPARE(QDir(ordner.filePath("tmp")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
+#include <cstring>
 
 #include "../Abbrechen.h"
 #include "../Fifo.h"
@@ -828,8 +829,11 @@ void TestLayoutDatei::zweiProgrammeEinOrdner() {
         return QString("%1:%2:%2").arg(l.size() - 1).arg(l[1].Text);
     };
 
-    int los[2];
-    QVERIFY(pipe(los) == 0);
+    // The saves meet at least once, however the two are scheduled: the
+    // first program's first save keeps the folder's copy until the second
+    // program's first save waits for it (or has ended).
+    int los[2], haelt[2], wartet[2];
+    QVERIFY(pipe(los) == 0 && pipe(haelt) == 0 && pipe(wartet) == 0);
     pid_t kinder[2];
     const QString protokolle[2] = {fx.pfad("A.txt"), fx.pfad("B.txt")};
     for (int k = 0; k < 2; ++k) {
@@ -838,9 +842,26 @@ void TestLayoutDatei::zweiProgrammeEinOrdner() {
         char x;
         (void)!read(los[0], &x, 1);
         if (zweiAnmeldungen && k == 1 && !alsNobody()) _exit(254);
+        ::close(k == 0 ? haelt[0] : haelt[1]);
+        ::close(k == 0 ? wartet[1] : wartet[0]);
+        if (k == 0)
+            db::faultHook = [&](const char* stage) {
+                if (haelt[1] < 0 || std::strcmp(stage, "copy-start") != 0) return;
+                ::close(haelt[1]);
+                haelt[1] = -1;
+                (void)!read(wartet[0], &x, 1);
+            };
+        else
+            (void)!read(haelt[0], &x, 1);
         ui::ScriptedDialogs meldungen([](const QString&) {});
         int gewartet = 0;
-        KompdateiWartenSetzen([&](bool wartet) { gewartet += wartet ? 0 : 1; });
+        KompdateiWartenSetzen([&](bool w) {
+            gewartet += w ? 0 : 1;
+            if (w && k == 1 && wartet[1] >= 0) {
+                ::close(wartet[1]);
+                wartet[1] = -1;
+            }
+        });
         QFile protokoll(protokolle[k]);
         if (!protokoll.open(QIODevice::WriteOnly)) _exit(255);
         for (int r = 0; r < runden; ++r) {
@@ -857,6 +878,7 @@ void TestLayoutDatei::zweiProgrammeEinOrdner() {
         // The waits tell that the saves did meet.
         _exit(std::min(gewartet, 100));
     }
+    for (int fd : {haelt[0], haelt[1], wartet[0], wartet[1]}) ::close(fd);
     (void)!write(los[1], "xx", 2);
     int gewartet = 0;
     for (pid_t kind : kinder) {
@@ -921,55 +943,65 @@ void TestLayoutDatei::aufraeumenNebenFremderSpeicherung() {
 // Another program holds the folder's "Kompdatei.lay" (its own copy in it):
 // a save waits for it with the notice, and saves once it is free; when it
 // stays held past the wait, the save fails with a message, leaving both the
-// file and the other program's copy as they were.
+// file and the other program's copy as they were. The other program lets go
+// only once the save is seen waiting, or not at all.
 void TestLayoutDatei::kompdateiBelegt_data() {
-    QTest::addColumn<int>("haltenMs");
     QTest::addColumn<bool>("gespeichert");
-    QTest::newRow("freed in time") << 150 << true;
-    QTest::newRow("held too long") << 5000 << false;
+    QTest::newRow("freed in time") << true;
+    QTest::newRow("held too long") << false;
 }
 
 void TestLayoutDatei::kompdateiBelegt() {
-    QFETCH(int, haltenMs);
     QFETCH(bool, gespeichert);
     LayoutFixture fx;
     const QString p = dateiMit(fx, "A.lay", 4, dreiTexte());
     QVERIFY(!p.isEmpty());
     const QByteArray vorher = fx.inhalt(p);
     const QString kopie = fx.pfad("Kompdatei.lay");
-    int bereit[2];
-    QVERIFY(pipe(bereit) == 0);
+    int bereit[2], los[2];
+    QVERIFY(pipe(bereit) == 0 && pipe(los) == 0);
     const pid_t kind = fork();
     if (kind == 0) {
+        ::close(los[1]);
         const db::SoleLock allein(kopie);
         if (!allein.held()) _exit(1);
         QFile f(kopie);
         if (!f.open(QIODevice::WriteOnly) || f.write("fremd") != 5) _exit(1);
         f.close();
         (void)!write(bereit[1], "x", 1);
-        usleep(useconds_t(haltenMs) * 1000);
+        // Held until told, or until the test is gone.
+        char x = 0;
+        (void)!read(los[0], &x, 1);
         _exit(0);
     }
+    ::close(los[0]);
+    ::close(bereit[1]);
     char x = 0;
     QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
-    close(bereit[0]);
-    close(bereit[1]);
+    ::close(bereit[0]);
 
     QStringList warten;
     KompdateiWartenSetzen([&](bool wartet) {
         if (warten.isEmpty() || warten.last() != (wartet ? "an" : "aus"))
             warten << (wartet ? "an" : "aus");
+        if (wartet && gespeichert && los[1] >= 0) {
+            ::close(los[1]);
+            los[1] = -1;
+        }
     });
-    KompdateiWartezeitMs = 1000;
-    if (!gespeichert) fx.dialoge.answerMessage(ui::Answer::Ok);
+    if (!gespeichert) {
+        // Held for good, the other program outlasts any wait: a short one will do.
+        KompdateiWartezeitMs = 1000;
+        fx.dialoge.answerMessage(ui::Answer::Ok);
+    }
     LayoutFeldListe neu = dreiTexte();
     neu[1].Text = "neu";
     const bool ok = LayoutSpeichern(p, 4, neu);
     KompdateiWartenSetzen(nullptr);
     KompdateiWartezeitMs = 30000;
     const QByteArray kopieDanach = fx.inhalt(kopie);
-    kill(kind, SIGKILL);
-    waitpid(kind, nullptr, 0);
+    if (los[1] >= 0) ::close(los[1]);
+    QCOMPARE(waitpid(kind, nullptr, 0), kind);
 
     QCOMPARE(ok, gespeichert);
     QCOMPARE(warten, QStringList({"an", "aus"}));

@@ -12,6 +12,9 @@ class ListenDatei {
     explicit ListenDatei(const QString& pfad) : pfad(pfad) {
         DatenbankErstellen(pfad);
         c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        // The rows a test puts in need not outlast a power cut: on a busy
+        // disk each commit's trip to it would cost seconds.
+        c->execute("PRAGMA synchronous = OFF");
     }
 
     // Texts are stored as the program stores them: trimmed plus one blank.

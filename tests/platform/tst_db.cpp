@@ -491,8 +491,10 @@ class TestDb : public QObject {
             if (told.isEmpty() && holderEnds) (void)!write(zumKind[1], &x, 1);
             if (told.isEmpty() || !waiting) told << (waiting ? "waits" : "ends");
         });
+        // Only a holder that never lets go outlasts any deadline: a short
+        // one for it; one that ends does so within the usual one.
         const int deadline = lockWaitMs;
-        lockWaitMs = 300;
+        if (!holderEnds) lockWaitMs = 300;
         QElapsedTimer clock;
         clock.start();
         ConnectionPtr mine;
