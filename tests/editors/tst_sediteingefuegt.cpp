@@ -3,23 +3,17 @@
 #include <QtTest>
 
 #include "SchuetzenFixture.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "text/GetippteDaten.h"
 
 using namespace ZelModul;
 
-// The shooter editor's date fields given text every other way (pasted,
-// by the context menu, the middle click, dropped) and the texts every date
-// input takes alike.
-class TestSEditEingefuegt : public QObject {
+// The shooter editor's date fields given text every other way than keys:
+// pasted, by the context menu, the middle click, dropped.
+class TestSEditEingefuegt : public QObject, SEditFixture {
     Q_OBJECT
-    ui::ScriptedDialogs dialoge;
-    QTemporaryDir dir;
-    int n = 0;
 
   private slots:
-    void initTestCase() { ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
-    void init() { modulLeeren(); }
+    void initTestCase() { anfangen(); }
+    void init() { vorbereiten(); }
 
     // Text pasted by every way, or dropped, passes the check that typing
     // passes, at the place (-1: over the date selected on opening), blanks
@@ -162,31 +156,6 @@ class TestSEditEingefuegt : public QObject {
         QCOMPARE(f->displayText(), gezeigt);
         QCOMPARE(f->verworfen(), markiert);
         datumVerlassen(o, gespeichert);
-    }
-
-    // The texts every date input takes alike, typed, on the numpad and
-    // pasted into the birth date, one after the other.
-    void datumTabelle_data() { datumWegeZeilen(); }
-    void datumTabelle() {
-        QFETCH(int, weg);
-        SchuetzenDatei d(dir, n);
-        OffenesDatum o = datumOeffnen(d, 4, QDate(1954, 6, 3));
-        QVERIFY(o.f);
-        for (const DatumFall& fall : getippteDaten()) {
-            const QString text = QString::fromUtf8(fall.text);
-            if (!datumWegPasst(DatumWeg(weg), text)) continue;
-            const auto melden = qScopeGuard([&] {
-                if (QTest::currentTestFailed()) qWarning("bei \"%s\"", fall.name);
-            });
-            QTest::mouseClick(o.e->Anz[4], Qt::LeftButton);
-            o.alt = o.f->text();
-            QCOMPARE(o.f->selectedText(), o.alt);
-            datumGeben(o.f, DatumWeg(weg), text);
-            // A dead key first is refused at once.
-            if (totVorn(DatumWeg(weg), text)) QVERIFY(o.f->verworfen());
-            datumVerlassen(o, fall.datum);
-            if (QTest::currentTestFailed()) return;
-        }
     }
 };
 

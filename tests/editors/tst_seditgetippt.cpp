@@ -1,47 +1,26 @@
-#include <QClipboard>
 #include <QtTest>
 
-#include "SchuetzenFixture.h"
-#include "platform/ui/ScriptedDialogs.h"
-#include "platform/ui/VbColor.h"
-#include "text/GetippteDaten.h"
+#include "DatumGetippt.h"
 
 using namespace ZelModul;
 
 // The shooter editor's date fields typed into, key by key: what the field
-// shows, whether it is marked refused, and what is stored.
-class TestSEditGetippt : public QObject {
+// shows, whether it is marked refused, and what is stored. The year's
+// rules, the dead keys and the entry date: tst_seditjahr.
+class TestSEditGetippt : public QObject, SEditFixture {
     Q_OBJECT
-    ui::ScriptedDialogs dialoge;
-    QTemporaryDir dir;
-    int n = 0;
 
   private slots:
-    void initTestCase() { ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
-    void init() { modulLeeren(); }
+    void initTestCase() { anfangen(); }
+    void init() { vorbereiten(); }
 
-    // The date input driven by keys from its opened state, over a shown
-    // date (vorher) or on a new shooter (null): what the field shows, whether
-    // it is marked refused, and what is stored when it is left by Enter
-    // (null: refused, the field opens again on its date and that is stored).
-    // Keys: ⌫ Backspace, ⌦ Delete, ⇤ Home, ⇥ End, ← Left, → Right; ⎖ the
-    // numpad's separator typing ","; ⌗ digits from the numpad from here on;
-    // ⎇, ⌃ and ⇧ hold Alt, Ctrl or Shift for the next key; «…» is pasted by
-    // Ctrl+V, ⟨…⟩ comes from an input method, ‸ is an input method's compose
-    // begun; ^, ´ and ` are the German dead keys.
+    // What is typed: the form, characters refused and removed again, the
+    // separators, parts typed into, keys with Alt or Ctrl, text pasted or
+    // from an input method (see DatumGetippt.h for the keys).
     void datumGetippt_data() {
-        QTest::addColumn<int>("feld");
-        QTest::addColumn<QDate>("vorher");
-        QTest::addColumn<QString>("tasten");
-        QTest::addColumn<QString>("gezeigt");
-        QTest::addColumn<bool>("markiert");
-        QTest::addColumn<QDate>("gespeichert");  // null: refused
-        const QDate neu, weg, d1954(1954, 6, 3), d1980(1980, 4, 13), d2010(2010, 12, 12);
-        const auto zeile = [](const char* name, int feld, QDate vorher, const char* tasten,
-                              const char* gezeigt, bool markiert, QDate gespeichert) {
-            QTest::newRow(name) << feld << vorher << QString::fromUtf8(tasten)
-                                << QString::fromUtf8(gezeigt) << markiert << gespeichert;
-        };
+        datumGetipptSpalten();
+        const QDate neu, weg, d1954(1954, 6, 3), d1980(1980, 4, 13);
+        const auto zeile = datumGetipptZeile;
         zeile("neu, zweistelliges Jahr", 4, neu, "12.03.71", "12.03.71__", false, {1971, 3, 12});
         zeile("neu, einstellige Teile", 4, neu, "1.5.2020", "1_.5_.2020", false, {2020, 5, 1});
         zeile("neu, Buchstabe", 4, neu, "1.5.2O2O", "1_.5_.2___", true, weg);
@@ -109,127 +88,8 @@ class TestSEditGetippt : public QObject {
         zeile("eingefügt mit Buchstabe", 4, d1954, "«1.5.2O2O»", "1_.5_.2___", true, weg);
         zeile("Eingabemethode", 4, d1954, "⟨1.5.2020⟩", "1_.5_.2020", false, {2020, 5, 1});
         zeile("Eingabemethode mit Buchstabe", 4, d1954, "⟨1.5.2O2O⟩", "1_.5_.2___", true, weg);
-        // A year is two digits only when both were typed: emptied places,
-        // by deleting or by typing over a selection, leave no year.
-        const QDate d1925(1925, 6, 3);
-        for (const auto& [feld, vorher] :
-             {std::pair{4, d1925}, std::pair{4, d1954}, std::pair{15, d2010}}) {
-            const QString tm = vorher.toString("dd.MM."), j = QString::number(vorher.year());
-            const auto jahrZeile = [&, feld = feld, vorher = vorher](
-                                       const char* name, const char* tasten, const QString& gezeigt,
-                                       QDate gespeichert) {
-                QTest::addRow("%s %d, %s", feld == 4 ? "geboren" : "Eintritt", vorher.year(), name)
-                    << feld << vorher << QString::fromUtf8(tasten) << gezeigt << false
-                    << gespeichert;
-            };
-            const QDate tag(vorher.year(), vorher.month(), vorher.day());
-            jahrZeile("Auswahl bis ins Jahr", "⇥←←⇧⇤1.1.", "1_.1_.__" + j.right(2), weg);
-            jahrZeile("Auswahl bis ins Jahr, ganzer Tag", "⇥←←⇧⇤15.8.", "15.8_.__" + j.right(2),
-                      weg);
-            jahrZeile("zweimal Rücktaste", "⇥⌫⌫", tm + j.left(2) + "__", weg);
-            jahrZeile("zweimal Entf", "⇥←←⌦→⌦", tm + j.left(2) + "__", weg);
-            jahrZeile("Lücke vor der letzten Ziffer", "⇥←⌫", tm + j.left(2) + "_" + j.right(1),
-                      weg);
-            jahrZeile("Lücke nach der ersten Ziffer", "⇥←←⌫", tm + j.left(1) + "_" + j.right(2),
-                      weg);
-            jahrZeile("Rücktaste, eine Ziffer", "⇥←⌫⌫2", tm + j.left(1) + "2__", weg);
-            jahrZeile("geleert, zwei Ziffern", "⇥⌫⌫⌫⌫20", tm + "20__",
-                      QDate(2020, tag.month(), tag.day()));
-            jahrZeile("letzte zwei neu", "⇥⌫⌫77", tm + j.left(2) + "77",
-                      QDate(j.left(2).toInt() * 100 + 77, tag.month(), tag.day()));
-            jahrZeile("zweistellig, Rücktaste, neu", "⇤01.05.20⌫0", "01.05.20__", {2020, 5, 1});
-            jahrZeile("Rücktaste, Strg+Z", "⇥⌫⌫⌃z⌃z", vorher.toString("dd.MM.yyyy"), vorher);
-        }
-        // A dead key is refused as every character the field cannot take.
-        zeile("Zirkumflex vorn", 4, d1954, "^15.08.77", "__.__.____", true, weg);
-        zeile("Akut vorn", 4, d1954, "´15.08.77", "__.__.____", true, weg);
-        zeile("Gravis vorn", 4, d1954, "`15.08.77", "__.__.____", true, weg);
-        zeile("Akut im Datum", 4, d1954, "15.´08.77", "15.__.____", true, weg);
-        zeile("Eingabemethode, Akut begonnen", 4, d1954, "‸15.08.77", "__.__.____", true, weg);
-        zeile("Akut, Rücktaste, Datum", 4, d1954, "´⌫15.08.77", "15.08.77__", false, {1977, 8, 15});
-        zeile("Eintritt, Akut vorn", 15, d2010, "´15.08.77", "__.__.____", true, weg);
-        zeile("Eintritt, zweistelliges Jahr", 15, d2010, "01.05.20", "01.05.20__", false,
-              {2020, 5, 1});
-        zeile("Eintritt, Buchstabe", 15, d2010, "1.5.2O2O", "1_.5_.2___", true, weg);
-        zeile("Eintritt, fünfte Jahresziffer", 15, d2010, "01.05.20200", "01.05.2020", true, weg);
-        zeile("Eintritt neu", 15, neu, "3.4.05", "3_.4_.05__", false, {2005, 4, 3});
-        zeile("Eintritt, Pos1", 15, QDate(2026, 12, 16), "⇤01.05.20", "01.05.20__", false,
-              {2020, 5, 1});
-        zeile("Eintritt, Ziffernblock", 15, d2010, "⌗1⎖5⎖2020", "1_.5_.2020", false, {2020, 5, 1});
     }
-    void datumGetippt() {
-        QFETCH(int, feld);
-        QFETCH(QDate, vorher);
-        QFETCH(QString, tasten);
-        QFETCH(QString, gezeigt);
-        QFETCH(bool, markiert);
-        QFETCH(QDate, gespeichert);
-        SchuetzenDatei d(dir, n);
-        const OffenesDatum o = datumOeffnen(d, feld, vorher);
-        QVERIFY(o.f);
-        DatumEingabe* f = o.f;
-        QCOMPARE(o.alt, vorher.isValid() ? vorher.toString("dd.MM.yyyy")
-                        : feld == 4      ? QString("01.01.1900")
-                                         : Heute().toString("dd.MM.yyyy"));
-        QCOMPARE(f->selectedText(), o.alt);
-        bool ziffernblock = false;
-        Qt::KeyboardModifiers halten;
-        for (qsizetype i = 0; i < tasten.size(); ++i) {
-            const QChar c = tasten[i];
-            const auto taste = [&](Qt::Key k) { QTest::keyClick(f, k, halten); };
-            if (c == u'⎇' || c == u'⌃' || c == u'⇧') {
-                halten = c == u'⎇'   ? Qt::AltModifier
-                         : c == u'⌃' ? Qt::ControlModifier
-                                     : Qt::ShiftModifier;
-                continue;
-            }
-            if (c == u'⌫')
-                taste(Qt::Key_Backspace);
-            else if (c == u'⌦')
-                taste(Qt::Key_Delete);
-            else if (c == u'⇤')
-                taste(Qt::Key_Home);
-            else if (c == u'⇥')
-                taste(Qt::Key_End);
-            else if (c == u'←')
-                taste(Qt::Key_Left);
-            else if (c == u'→')
-                taste(Qt::Key_Right);
-            else if (c == u'⌗')
-                ziffernblock = true;
-            else if (c == u'⎖')
-                QTest::sendKeyEvent(QTest::Click, f, Qt::Key_Comma, QString(","),
-                                    Qt::KeypadModifier);
-            else if (c == u'«') {
-                const qsizetype ende = tasten.indexOf(u'»', i);
-                QGuiApplication::clipboard()->setText(tasten.mid(i + 1, ende - i - 1));
-                QTest::keySequence(f, QKeySequence::Paste);
-                i = ende;
-            } else if (c == u'⟨') {
-                const qsizetype ende = tasten.indexOf(u'⟩', i);
-                QInputMethodEvent im;
-                im.setCommitString(tasten.mid(i + 1, ende - i - 1));
-                QApplication::sendEvent(f, &im);
-                i = ende;
-            } else if (c == u'^' || c == u'´' || c == u'`')
-                datumGeben(f, DatumWeg::Tasten, QString(c));
-            else if (c == u'‸') {
-                QInputMethodEvent im(QStringLiteral("´"), {});
-                QApplication::sendEvent(f, &im);
-            } else if (ziffernblock && c.isDigit())
-                QTest::sendKeyEvent(QTest::Click, f, Qt::Key(Qt::Key_0 + c.digitValue()),
-                                    QString(c), Qt::KeypadModifier);
-            else
-                QTest::keyClick(f, c.toLatin1(), halten);
-            halten = {};
-        }
-        QCOMPARE(f->displayText(), gezeigt);
-        QCOMPARE(f->verworfen(), markiert);
-        QCOMPARE(f->property("verworfen").toBool(), markiert);
-        // The mark is the colour of a problem value.
-        QCOMPARE(f->palette().color(QPalette::Base) == ui::vbColor(FarbeProblem), markiert);
-        datumVerlassen(o, gespeichert);
-    }
+    void datumGetippt() { datumGetipptPruefen(dir, n); }
 };
 
 QTEST_MAIN(TestSEditGetippt)

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../Nobody.h"
+#include "../lists/ListenDatei.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -28,8 +29,7 @@ class TestKolDatei : public QObject {
     // A club database with clean texts (opening changes nothing in it).
     QString clubFile() {
         QString p = dir.filePath(QString("d%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        auto c = leereVereinsdatei(p);
         db::Transaction t(*c);
         for (int i = 0; i < 300; ++i) {
             c->execute(

@@ -11,6 +11,7 @@
 #include "../Abbrechen.h"
 #include "../Fifo.h"
 #include "../Sperrversuch.h"
+#include "../lists/ListenDatei.h"
 #include "../platform/AndererBenutzer.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
@@ -36,8 +37,7 @@ class TestKolvadinDatei : public QObject {
 
     QString clubFile(const QStringList& extraClubs = {}) {
         QString p = dir.filePath(QString("v%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        auto c = leereVereinsdatei(p);
         c->execute(
             "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, GTel, GPlz, VNummer) "
             "VALUES ('Nord - Süd ', 'Verein   der  Freunde ', 'VdF ', '0123 / 45 67-8 ', ' 12 ', "
