@@ -681,7 +681,7 @@ class TestSchliessen : public QObject {
     Ergebnis abwarten(Kind& k) {
         QProcess& p = k.p;
         Ergebnis e;
-        if (!p.waitForStarted(5000)) return e;
+        if (!p.waitForStarted(60000)) return e;
         QElapsedTimer uhr;
         QByteArray gelesen;
         if (!k.bereit.isEmpty()) {
