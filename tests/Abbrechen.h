@@ -79,18 +79,25 @@ inline QList<qint64> zeitpunkte(qint64 dauerUs, int anzahl) {
 // killed: first `zeitpunkte` over the run as measured; a run measured on a
 // busy machine can last longer than the runs that follow, so that late kills
 // find them ended, and then further spreads follow over the time the killed
-// runs lasted (four rounds at most).
+// runs lasted (four rounds at most). A matrix too long for one test program
+// on a busy machine runs in `teile` of them: each takes every `teile`-th
+// moment from its `teil`-th on, so that together they take every moment,
+// and `mindestens` counts for its own share.
 class Zeitplan {
   public:
-    Zeitplan(qint64 dauerUs, int anzahl, int mindestens)
-        : anzahl_(anzahl), mindestens_(mindestens), runde_(zeitpunkte(dauerUs, anzahl)) {}
+    Zeitplan(qint64 dauerUs, int anzahl, int mindestens, int teil = 0, int teile = 1)
+        : anzahl_(anzahl),
+          mindestens_(mindestens),
+          teil_(teil),
+          teile_(teile),
+          runde_(anteil(zeitpunkte(dauerUs, anzahl))) {}
     // The next moment; false when enough runs were killed or the rounds are over.
     bool weiter(qint64& nachUs) {
         if (i_ == runde_.size()) {
             if (getötet_ >= mindestens_ || ++runden_ == 4) return false;
             // Over the moments that killed (a tenth of before when none did).
             const qint64 bis = spätester_ > 0 ? spätester_ * 100 / 95 : runde_.last() / 10;
-            runde_ = zeitpunkte(std::max<qint64>(bis, 1), anzahl_);
+            runde_ = anteil(zeitpunkte(std::max<qint64>(bis, 1), anzahl_));
             i_ = 0;
             spätester_ = 0;
         }
@@ -108,7 +115,12 @@ class Zeitplan {
     int getötet() const { return getötet_; }
 
   private:
-    int anzahl_, mindestens_;
+    QList<qint64> anteil(const QList<qint64>& alle) const {
+        QList<qint64> t;
+        for (qsizetype i = teil_; i < alle.size(); i += teile_) t << alle[i];
+        return t;
+    }
+    int anzahl_, mindestens_, teil_, teile_;
     QList<qint64> runde_;
     qsizetype i_ = 0;
     int runden_ = 0, getötet_ = 0;

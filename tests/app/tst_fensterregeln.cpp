@@ -93,6 +93,10 @@ struct Fall {
     ui::Answer antwort = ui::Answer::Ok;     // to the first question, if one comes
 };
 
+// How long a window is waited for, to come or to go: only against one that
+// never does; a disk that other programs keep busy may make it slow.
+constexpr int FristMs = 30000;
+
 // Runs `tun` once on the window `name` as soon as it is shown, unless
 // `wache` has gone before.
 void sobald(const QString& name, std::function<void(QWidget*)> tun, QObject* wache = qApp) {
@@ -628,12 +632,13 @@ class TestFensterregeln : public QObject {
                     QApplication::focusWidget() ? QApplication::focusWidget() : w.data();
                 QTest::keyClick(ziel, Qt::Key_Escape);
                 // A caller that waits for the window closes it when it runs
-                // again: looked at until it has gone (5 s at most on a busy
-                // machine); one that Escape must leave open, for a while.
+                // again: looked at until it has gone (the deadline only
+                // against a window that stays); one that Escape must leave
+                // open, for a while.
                 auto* blick = new QTimer(&wache);
                 auto uhr = std::make_shared<QElapsedTimer>();
                 uhr->start();
-                const int frist = fall.escapeSchliesst ? 5000 : 300;
+                const int frist = fall.escapeSchliesst ? FristMs : 300;
                 QObject::connect(blick, &QTimer::timeout, [&b, w, blick, uhr, frist] {
                     if (w && w->isVisible() && uhr->elapsed() < frist) return;
                     blick->stop();
@@ -646,9 +651,9 @@ class TestFensterregeln : public QObject {
             },
             &wache);
         fall.oeffnen(*k);
-        QTRY_VERIFY(b.gesehen);
-        QTRY_VERIFY(b.fertig);
-        QTRY_VERIFY(!fenster(fall.fenster));
+        QTRY_VERIFY_WITH_TIMEOUT(b.gesehen, FristMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.fertig, 2 * FristMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!fenster(fall.fenster), FristMs);
         QCOMPARE(b.besitzer, b.erwartet);
         if (b.erwartet) QVERIFY(b.dialog);
         QVERIFY2(b.flaeche.contains(b.rahmen), qPrintable(QStringLiteral("frame %1,%2 %3x%4")

@@ -135,17 +135,18 @@ class TestStartFenster : public QObject {
         const auto loslassen = [&] {
             if (!losgelassen) losgelassen = write(zumKind[1], &x, 1) == 1;
         };
-        // The notice is looked at once its last line is set: a loaded machine
-        // may reach the look while the notice is still being put up.
+        // The notice is looked at in the wait's first round of events once its
+        // last line is set, however slow the machine (without it only when it
+        // never comes).
         QTimer blick;
         QElapsedTimer seit;
         seit.start();
-        blick.setInterval(50);
+        blick.setInterval(0);
         QObject::connect(&blick, &QTimer::timeout, [&] {
             ZelHinweis* h = nullptr;
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* z = qobject_cast<ZelHinweis*>(w); z && z->isVisible()) h = z;
-            if ((!h || h->Zeile3->text().isEmpty()) && seit.elapsed() < 5000) return;
+            if ((!h || h->Zeile3->text().isEmpty()) && seit.elapsed() < 60000) return;
             blick.stop();
             if (h)
                 for (QLabel* z : {h->Zeile1, h->Zeile2, h->Zeile3}) {
@@ -160,10 +161,11 @@ class TestStartFenster : public QObject {
             if (frei) loslassen();
         });
         blick.start();
-        // In use past the deadline; freed, the shipped empty file is told as such.
+        // In use past the deadline, shortened where the other program never
+        // lets go; freed, the shipped empty file is told as such.
         dialoge.answerMessage(ui::Answer::Ok);
         const int frist = db::lockWaitMs;
-        db::lockWaitMs = 1000;
+        if (!frei) db::lockWaitMs = 1000;
         fenster.show();
         QVERIFY(QTest::qWaitForWindowExposed(&fenster));
         db::lockWaitMs = frist;

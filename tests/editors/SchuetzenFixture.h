@@ -7,6 +7,7 @@
 #include "../lists/ListenFixture.h"
 #include "../store/KlassenFixture.h"
 #include "editors/SEdit.h"
+#include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulListen.h"
 #include "state/ZelModulPfade.h"
@@ -49,6 +50,17 @@ struct SchuetzenDatei {
         haupt.reset();
         modulLeeren();
     }
+};
+
+// What each test of the shooter editor keeps: the scripted dialogs, a
+// folder for its files and their count. The program folder is set first,
+// the shared module emptied before each test.
+struct SEditFixture {
+    ui::ScriptedDialogs dialoge;
+    QTemporaryDir dir;
+    int n = 0;
+    void anfangen() { ZelModul::ProgrammOrdnerSetzen(qEnvironmentVariable("KOL_PROGRAM_DIR")); }
+    void vorbereiten() { modulLeeren(); }
 };
 
 // Opens a field by its cell and types over its text.

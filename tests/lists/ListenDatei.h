@@ -1,18 +1,42 @@
 #pragma once
 #include <QDate>
+#include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QVariant>
+#include <utility>
 
 #include "platform/db/Connection.h"
 #include "store/KolSchema.h"
 
+// An empty club database at `pfad` (one there before goes), opened for the
+// rows a test puts in. On a disk that other programs keep busy every trip
+// to it costs up to seconds: the store's routine makes the empty file once
+// per test program, each test gets its bytes, and the rows it puts in need
+// not outlast a power cut.
+inline db::ConnectionPtr leereVereinsdatei(const QString& pfad) {
+    static const std::pair<QByteArray, QFile::Permissions> leer = [] {
+        QTemporaryDir ordner;
+        const QString p = ordner.filePath(QStringLiteral("leer.kol"));
+        DatenbankErstellen(p);
+        QFile f(p);
+        return std::pair{f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(), f.permissions()};
+    }();
+    QFile::remove(pfad);
+    QFile f(pfad);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly) &&
+        f.write(leer.first) == leer.first.size())
+        f.setPermissions(leer.second);
+    f.close();
+    db::ConnectionPtr c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+    c->execute("PRAGMA synchronous = OFF");
+    return c;
+}
+
 // A small club database built in code.
 class ListenDatei {
   public:
-    explicit ListenDatei(const QString& pfad) : pfad(pfad) {
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
-    }
+    explicit ListenDatei(const QString& pfad) : pfad(pfad), c(leereVereinsdatei(pfad)) {}
 
     // Texts are stored as the program stores them: trimmed plus one blank.
     static QVariant text(const QString& t) {

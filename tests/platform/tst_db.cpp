@@ -1,57 +1,7 @@
-#include <signal.h>
-#include <sys/stat.h>
+#include "DbFixture.h"
 
-#include <QFile>
-#include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QtTest>
-#include <atomic>
-#include <functional>
-#include <thread>
-
-#include "../platform/AndererBenutzer.h"
-#include "platform/db/AclRights.h"
-#include "platform/db/Connection.h"
-#include "platform/db/FileOps.h"
-#include "platform/db/LockFile.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Schema.h"
-#include "platform/db/TempFiles.h"
-#include "platform/db/TextCompare.h"
-
-using namespace db;
-
-class TestDb : public QObject {
+class TestDb : public QObject, DbFixture {
     Q_OBJECT
-    QTemporaryDir dir;
-    QString path(const QString& name) { return dir.filePath(name); }
-
-    // Two clubs, three people, four memberships.
-    ConnectionPtr fixture(const QString& name) {
-        auto c = Connection::create(path(name), FileKind::ClubDatabase);
-        createTable(*c, {"Verein",
-                         {{"VereinsID", FieldType::AutoNumber}, {"Ort", FieldType::Text, 20}},
-                         {{"IdxOrt", {"Ort"}}}});
-        createTable(*c, {"Person",
-                         {{"M_ID", FieldType::AutoNumber},
-                          {"M_Name", FieldType::Text, 20},
-                          {"M_GebDat", FieldType::Date},
-                          {"M_Weiblich", FieldType::YesNo}},
-                         {}});
-        createTable(*c, {"Mitglied",
-                         {{"Mgl_ID", FieldType::AutoNumber},
-                          {"Mgl_Schütze_ID", FieldType::Long},
-                          {"Mgl_Verein_ID", FieldType::Long}},
-                         {}});
-        for (const char* ort : {"bonn", "Berlin", "Ärzte", "Aachen"})
-            c->execute("INSERT INTO Verein (Ort) VALUES (?)", {QString::fromUtf8(ort)});
-        c->execute("INSERT INTO Person (M_Name, M_GebDat, M_Weiblich) VALUES (?,?,?)",
-                   {"MÜLLER", QDate(1970, 5, 3), true});
-        c->execute("INSERT INTO Person (M_Name, M_GebDat, M_Weiblich) VALUES (?,?,?)",
-                   {"Schmidt", QVariant(), false});
-        c->execute("INSERT INTO Mitglied (Mgl_Schütze_ID, Mgl_Verein_ID) VALUES (1,1),(2,1),(1,2)");
-        return c;
-    }
 
   private slots:
     // A file another program makes and removes again and again (a layout
@@ -491,8 +441,10 @@ class TestDb : public QObject {
             if (told.isEmpty() && holderEnds) (void)!write(zumKind[1], &x, 1);
             if (told.isEmpty() || !waiting) told << (waiting ? "waits" : "ends");
         });
+        // Only a holder that never lets go outlasts any deadline: a short
+        // one for it; one that ends does so within the usual one.
         const int deadline = lockWaitMs;
-        lockWaitMs = 300;
+        if (!holderEnds) lockWaitMs = 300;
         QElapsedTimer clock;
         clock.start();
         ConnectionPtr mine;
@@ -644,35 +596,6 @@ class TestDb : public QObject {
         QFETCH(QString, file);
         QFETCH(QString, side);
         QCOMPARE(sidePath(file, "bak"), side);
-    }
-
-    void compactionReplacesOrLeavesTheOriginal() {
-        QString p = path("compact.kol");
-        {
-            auto c = fixture("compact.kol");
-            for (int i = 0; i < 500; ++i) c->execute("INSERT INTO Verein (Ort) VALUES ('Kiel')");
-            c->execute("DELETE FROM Verein WHERE Ort = 'Kiel'");
-        }
-        qint64 before = QFileInfo(p).size();
-        faultHook = [](const char* stage) {
-            if (QByteArray(stage) == "compact-written") throw DbError(5, "simulierter Fehler");
-        };
-        QVERIFY_THROWS_EXCEPTION(DbError, compactFile(p, sidePath(p, "KOM")));
-        faultHook = nullptr;
-        QVERIFY(!QFile::exists(sidePath(p, "KOM")));
-        QCOMPARE(QFileInfo(p).size(), before);
-        QCOMPARE(Connection::open(p)->scalar("SELECT count(*) FROM Verein").toInt(), 4);
-
-        compactFile(p, sidePath(p, "KOM"));
-        QVERIFY(QFileInfo(p).size() < before);
-        QVERIFY(!QFile::exists(sidePath(p, "KOM")));
-        auto c = Connection::open(p, FileKind::ClubDatabase);
-        QCOMPARE(c->scalar("SELECT count(*) FROM Verein").toInt(), 4);
-        c->close();
-
-        copyDatabase(p, sidePath(p, "bak"));
-        QCOMPARE(
-            Connection::open(sidePath(p, "bak"))->scalar("SELECT count(*) FROM Person").toInt(), 2);
     }
 
     // The copy and the compacted file take the place of a file: both keep

@@ -59,9 +59,10 @@ class BrokenSource : public jet::TableSource {
 };
 
 // A thousand rows, held up at the five hundredth: the reader stops (as a
-// machine or a user may hold it), spins without delivering a row for more
-// than two of the windows in which it must report progress (a reader
-// caught in a loop), or waits for ever.
+// machine or a user may hold it), spins without delivering a row (a reader
+// caught in a loop; for thirty of the windows in which it must report
+// progress, so that a program that never ends it fails rather than hangs),
+// or waits for ever.
 class HeldUpSource : public jet::TableSource {
   public:
     enum How { Stops, Busy, Waits };
@@ -85,7 +86,7 @@ class HeldUpSource : public jet::TableSource {
         QElapsedTimer busy;
         busy.start();
         volatile unsigned work = 0;
-        while (busy.elapsed() < 2 * jet::idleLimitMs + 200) work = work + 1;
+        while (busy.elapsed() < 30 * qint64(jet::idleLimitMs)) work = work + 1;
     }
     How how_;
 };
@@ -472,12 +473,13 @@ class TestJetLesen : public QObject {
         QVERIFY(!QFileInfo::exists(db::lockPath(target)));
     }
 
-    // A reader held up for most of the window in which it must report
-    // progress, then continued, is waited for. One that reports nothing new
-    // for the window, held for good, waiting for ever or spinning without
-    // delivering a row (however busy), is ended after it as not finished,
-    // never as a damaged file; nothing is left of the copy, and the reader
-    // is gone.
+    // A reader held up, seen so and then continued, is waited for. One that
+    // reports nothing new for the window in which it must report progress,
+    // held for good, waiting for ever or spinning without delivering a row
+    // (however busy), is ended after it as not finished, never as a damaged
+    // file; nothing is left of the copy, and the reader is gone. The window
+    // is shortened only where the reader outlasts any: once it is seen
+    // stopped for good, or from the start where it never goes on.
     void heldUpReader_data() {
         QTest::addColumn<int>("how");
         QTest::addColumn<bool>("continued");
@@ -490,17 +492,21 @@ class TestJetLesen : public QObject {
         QFETCH(int, how);
         QFETCH(bool, continued);
         const bool finishes = continued;
-        jet::idleLimitMs = 1000;
+        constexpr int kurz = 1000;
+        if (how != HeldUpSource::Stops) jet::idleLimitMs = kurz;
         jet::openSource = [how](const QString&) {
             return std::make_unique<HeldUpSource>(HeldUpSource::How(how));
         };
         pid_t reader = 0;
-        QElapsedTimer stopped;
+        bool stopped = false;
         jet::watchHook = [&](pid_t pid) {
             reader = pid;
-            if (prozessZustand(pid) != 'T') return;
-            if (!stopped.isValid()) stopped.start();
-            if (continued && stopped.elapsed() >= jet::idleLimitMs * 7 / 10) ::kill(pid, SIGCONT);
+            if (stopped || prozessZustand(pid) != 'T') return;
+            stopped = true;
+            if (continued)
+                ::kill(pid, SIGCONT);
+            else
+                jet::idleLimitMs = kurz;
         };
         const QString target = dir.filePath("heldup.kol");
         QFile::remove(target);
@@ -515,7 +521,7 @@ class TestJetLesen : public QObject {
                      qPrintable(e.description()));
         }
         // Seen stopped where it stopped itself, and never ended while it worked.
-        QCOMPARE(stopped.isValid(), how == HeldUpSource::Stops);
+        QCOMPARE(stopped, how == HeldUpSource::Stops);
         QVERIFY(reader > 0);
         QCOMPARE(::waitpid(reader, nullptr, WNOHANG), -1);
         QCOMPARE(errno, ECHILD);

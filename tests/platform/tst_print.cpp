@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../Dateizeit.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/Picture.h"
@@ -315,7 +316,7 @@ void TestPrint::keptPictureIsReadAgainWhenItsFileChanges() {
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(colour);
         QVERIFY(picture.save(file));
-        QTest::qWait(60);  // the file's times a clock tick back
+        QVERIFY(zeitenZurueck(file));  // a picture read from now on is kept
     };
     write(Qt::red);
     const QImage first = LoadPictureKept(file);

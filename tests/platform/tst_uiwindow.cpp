@@ -271,7 +271,7 @@ void TestUiWindow::windowManagerCloseDuringAWaitComesAfterIt() {
     setStandardDialogs(nullptr);
     QVERIFY(log.isEmpty());
     QVERIFY(alt.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!alt.isVisible(), 5000);
     QCOMPARE(log, QStringList{QStringLiteral("alt")});
 }
 
@@ -287,6 +287,7 @@ void TestUiWindow::aQuestionDuringAWaitTakesKeys() {
     QtDialogs qt;
     setStandardDialogs(&qt);
     std::optional<Answer> antwort;
+    bool ohneTaste = false;
     QTimer::singleShot(0, &alt, [&] {
         QTimer::singleShot(0, &alt, [&] {
             QTest::keyClick(&alt, Qt::Key_Space);
@@ -294,18 +295,20 @@ void TestUiWindow::aQuestionDuringAWaitTakesKeys() {
                 QCoreApplication::postEvent(
                     box, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         });
-        // Ends a box that took no key, so that the test ends either way.
-        QTimer::singleShot(3000, &alt, [] {
-            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        // Ends a box that took no key, so that the test ends either way, and
+        // says so.
+        QTimer::singleShot(20000, &alt, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                ohneTaste = true;
+                box->close();
+            }
         });
         antwort = msgBox(QStringLiteral("Weiter?"), Buttons::YesNo, Icon::Question,
                          QStringLiteral("Frage"));
     });
-    QElapsedTimer uhr;
-    uhr.start();
-    QVERIFY(print::cups::waitUntil([&] { return antwort.has_value(); }, 5000));
+    QVERIFY(print::cups::waitUntil([&] { return antwort.has_value(); }, 30000));
     setStandardDialogs(nullptr);
-    QVERIFY2(uhr.elapsed() < 2000, qPrintable(QString::number(uhr.elapsed())));
+    QVERIFY(!ohneTaste);
     QCOMPARE(*antwort, Answer::No);
     QCOMPARE(klicks, 0);
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../lists/ListenDatei.h"
 #include "layout/engine/LayoutFeld.h"
 #include "layout/engine/ZielAusgabe.h"
 #include "platform/db/Recordset.h"
@@ -47,8 +48,7 @@ struct BereichDatei {
 
     BereichDatei() {
         const QString pfad = dir.filePath("lang.kol");
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        c = leereVereinsdatei(pfad);
         foto = dir.filePath("foto.png");
         QImage bild(30, 40, QImage::Format_RGB32);
         bild.fill(Qt::gray);
@@ -315,8 +315,7 @@ struct NamenDatei {
     NamenDatei(const QList<Name>& namen, const QString& disziplin,
                const QString& zweiterVerein = QStringLiteral("SV Bedorf")) {
         const QString pfad = dir.filePath("namen.kol");
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        c = leereVereinsdatei(pfad);
         const int a = verein("SV Adorf", "1"), b = verein(zweiterVerein, "2");
         int nummer = 0;
         for (const Name& n : namen) {

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "../lists/ListenDatei.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Printers.h"
 #include "platform/print/RecordingPrinter.h"
@@ -36,8 +37,7 @@ struct Datei {
 
     explicit Datei(bool startrechte = true) {
         const QString pfad = dir.filePath("test.kol");
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        c = leereVereinsdatei(pfad);
         A = verein("Adorf", "SV A", "1");
         B = verein("Bedorf", "SV B", "2");
         C = verein("Cedorf", "SV C", "3");

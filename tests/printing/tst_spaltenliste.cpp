@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 
+#include "../lists/ListenDatei.h"
 #include "platform/db/Recordset.h"
 #include "platform/print/Canvas.h"
 #include "platform/print/Printers.h"
@@ -61,8 +62,7 @@ struct SpaltenDatei {
     db::ConnectionPtr c;
     explicit SpaltenDatei(const QList<Schuetze>& schuetzen) {
         const QString pfad = dir.filePath("t.kol");
-        DatenbankErstellen(pfad);
-        c = db::Connection::open(pfad, db::FileKind::ClubDatabase);
+        c = leereVereinsdatei(pfad);
         c->execute(
             "INSERT INTO Vereinsliste (Ort, VereinsAbk, GName, GPlz, GOrt) VALUES "
             "('Adorf ', 'SV A ', NULL, '12345 ', 'Adorf ')");

@@ -246,11 +246,30 @@ std::vector<Tabelle> vereinsTabellen(int ebene, int schützen = 2) {
 struct JetAnzeige : kol::UmwandelnAnzeige {
     QStringList ablauf;
     QStringList zeilen;  // lines 2 and 3 as they were set
+    int gezeigt = -1;    // told of each line 2, when set
     void hinweisBeginnen(const QString& zeile1) override { ablauf << "beginnen " + zeile1; }
     void hinweisZeile(int zeile, const QString& text) override {
         zeilen << QString::number(zeile) + ' ' + text;
+        if (zeile == 2 && gezeigt >= 0) (void)!::write(gezeigt, "z", 1);
     }
     void hinweisBeenden() override { ablauf << "beenden"; }
+};
+
+// A run's notice kept going while nothing is read: its run waits for
+// another that converts the file. Closes `fd` the first time.
+class WarteMelder : public kol::UmwandelnAnzeige {
+  public:
+    explicit WarteMelder(int fd) : fd_(fd) {}
+    ~WarteMelder() override {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    void ereignisseVerarbeiten() override {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+  private:
+    int fd_;
 };
 
 }  // namespace
@@ -953,11 +972,14 @@ class TestJetUmwandeln : public QObject {
             QVERIFY(QDir().mkpath(teil));
             const QString datei = teil + "/vereine.kol";
             const QByteArray original = jetDatei(datei);
-            int begonnen[2];
-            QVERIFY(pipe(begonnen) == 0);
+            // The first run holds the file until the second is seen waiting
+            // for it (its notice is kept going), or has ended.
+            int begonnen[2], wartet[2];
+            QVERIFY(pipe(begonnen) == 0 && pipe(wartet) == 0);
             auto lauf = [&](bool erster) {
                 const pid_t kind = fork();
                 if (kind != 0) return kind;
+                ::close(erster ? wartet[1] : wartet[0]);
                 ui::ScriptedDialogs dialoge;
                 if (erster && !gleichzeitig)
                     jet::stepHook = [&](const char* schritt) {
@@ -965,18 +987,18 @@ class TestJetUmwandeln : public QObject {
                         // The file is held: the second run starts now.
                         char x = 1;
                         (void)!write(begonnen[1], &x, 1);
-                        QThread::msleep(300);
+                        (void)!read(wartet[0], &x, 1);
                     };
+                WarteMelder melder(erster ? -1 : wartet[1]);
                 QString name = datei;
-                const kol::Umwandlung u = DateiUmwandeln(name);
+                const kol::Umwandlung u = DateiUmwandeln(name, &melder);
                 ::_exit(u == kol::Umwandlung::Bereit && name == datei ? 0 : 1);
             };
             const pid_t erster = lauf(true);
             char x = 0;
             if (!gleichzeitig) QCOMPARE(read(begonnen[0], &x, 1), ssize_t(1));
             const pid_t zweiter = lauf(false);
-            ::close(begonnen[0]);
-            ::close(begonnen[1]);
+            for (int fd : {begonnen[0], begonnen[1], wartet[0], wartet[1]}) ::close(fd);
             for (pid_t kind : {erster, zweiter}) {
                 int status = -1;
                 QCOMPARE(waitpid(kind, &status, 0), kind);
@@ -1026,14 +1048,30 @@ class TestJetUmwandeln : public QObject {
     void hinweisZeigtTabelle() {
         jetDatei(pfad);
         quelleSetzen(vereinsTabellen(8, 600));
-        // A slow reading: the rows so far are told while it lasts.
-        jet::stepHook = [](const char* schritt) {
-            if (std::strcmp(schritt, "rows") == 0) QThread::msleep(60);
+        // The reading goes on from each step only once the count it reported
+        // after the step before is shown here, so each count is read on its
+        // own; and it reports after every step, as a step lasts longer than
+        // the 50 ms the reader keeps between two counts.
+        int angezeigt[2];
+        QVERIFY(pipe(angezeigt) == 0);
+        jet::stepHook = [&angezeigt, erster = true](const char* schritt) mutable {
+            if (std::strcmp(schritt, "rows") != 0) return;
+            char x;
+            if (erster)
+                // In the reading child: a test that is gone ends the wait.
+                ::close(angezeigt[1]);
+            else
+                (void)!::read(angezeigt[0], &x, 1);
+            erster = false;
+            QThread::msleep(60);
         };
         JetAnzeige anzeige;
+        anzeige.gezeigt = angezeigt[1];
         QString name = pfad;
-        QCOMPARE(DateiUmwandeln(name, &anzeige), kol::Umwandlung::Bereit);
-        // Several reports read at once show the last.
+        const kol::Umwandlung u = DateiUmwandeln(name, &anzeige);
+        ::close(angezeigt[0]);
+        ::close(angezeigt[1]);
+        QCOMPARE(u, kol::Umwandlung::Bereit);
         const QString gezeigt = anzeige.zeilen.join('|');
         QVERIFY2(QRegularExpression("2 Tabelle Schuetzendaten: (256|512) Zeilen")
                      .match(gezeigt)
@@ -1157,14 +1195,18 @@ class TestJetUmwandeln : public QObject {
         QVERIFY(pipe(gehalten) == 0 && pipe(los) == 0);
         const pid_t kind = fork();
         if (kind == 0) {
+            ::close(los[1]);
             char x = 1;
             const db::SoleLock allein(datei);
             if (allein.held()) (void)!write(gehalten[1], &x, 1);
-            // Let go after a while in any case, so that no run waits for ever.
+            // Held until told, or until the test is gone; let go after the
+            // program's usual deadline twice over in any case, so that a run
+            // that waits for ever fails here rather than hangs.
             pollfd p{los[0], POLLIN, 0};
-            (void)!poll(&p, 1, 5000);
+            (void)!poll(&p, 1, 2 * db::lockWaitMs);
             _exit(0);
         }
+        ::close(los[0]);
         ::close(gehalten[1]);
         char x = 0;
         QCOMPARE(read(gehalten[0], &x, 1), 1);
@@ -1183,9 +1225,10 @@ class TestJetUmwandeln : public QObject {
         db::lockWaitMs = frist;
         (void)!write(los[1], &x, 1);
         QCOMPARE(waitpid(kind, nullptr, 0), kind);
-        for (int fd : {gehalten[0], los[0], los[1]}) ::close(fd);
+        for (int fd : {gehalten[0], los[1]}) ::close(fd);
         QCOMPARE(nummer, long(db::err::FileLocked));
-        QVERIFY2(gewartet < 3000, qPrintable(QString::number(gewartet)));
+        // Ended by the deadline set, not by the usual one.
+        QVERIFY2(gewartet < frist, qPrintable(QString::number(gewartet)));
         QVERIFY(QFile::exists(datei) && !QFile::exists(datei + ".jet"));
     }
 

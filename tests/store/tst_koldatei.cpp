@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "../Nobody.h"
+#include "../lists/ListenDatei.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
 #include "platform/db/LockFile.h"
@@ -28,8 +29,7 @@ class TestKolDatei : public QObject {
     // A club database with clean texts (opening changes nothing in it).
     QString clubFile() {
         QString p = dir.filePath(QString("d%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
+        auto c = leereVereinsdatei(p);
         db::Transaction t(*c);
         for (int i = 0; i < 300; ++i) {
             c->execute(
@@ -270,13 +270,15 @@ class TestKolDatei : public QObject {
                                 "INSERT INTO Vereinsliste (Ort) VALUES ('Eigener ')"})
             ZelModul::Verbindung->execute(sql);
         // What the other program did while this one stood at the stage:
-        // waited ("w"), or opened and wrote at once ("d").
+        // waited ("w"), or opened and wrote at once ("d"). It says so
+        // however long it takes to get there; a child that dies ends the
+        // look at once, and the deadline is only against a hang.
         QString erlebt;
         db::faultHook = [&](const char* s) {
             if (stage != s || !erlebt.isEmpty()) return;
             char x = '-';
             pollfd warten{antwort[0], POLLIN, 0};
-            if (write(los[1], &x, 1) != 1 || poll(&warten, 1, 2000) != 1 ||
+            if (write(los[1], &x, 1) != 1 || poll(&warten, 1, 60000) != 1 ||
                 read(antwort[0], &x, 1) != 1)
                 x = '-';
             erlebt = QChar(x);
@@ -335,9 +337,10 @@ class TestKolDatei : public QObject {
                 auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
                 c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Anderer ')");
                 (void)!write(bereit[1], "x", 1);
-                // Told to go on, or after a deadline when the parent failed.
+                // Told to go on, or the parent is gone; the deadline is only
+                // against a hang.
                 pollfd weiter{los[0], POLLIN, 0};
-                (void)!::poll(&weiter, 1, 10000);
+                (void)!::poll(&weiter, 1, 60000);
                 c->close();
                 if (kol::compactDatabase(p)) fehler |= 4;
                 if (db::fileStamp(p)->inode != inode) fehler |= 8;
@@ -362,7 +365,7 @@ class TestKolDatei : public QObject {
         });
         pollfd bereitet{bereit[0], POLLIN, 0};
         char x = 0;
-        QCOMPARE(::poll(&bereitet, 1, 10000), 1);
+        QCOMPARE(::poll(&bereitet, 1, 60000), 1);
         QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
         ::close(bereit[0]);
         // While the other login has it open: no compaction here.

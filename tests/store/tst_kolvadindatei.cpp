@@ -10,6 +10,8 @@
 
 #include "../Abbrechen.h"
 #include "../Fifo.h"
+#include "../Sperrversuch.h"
+#include "../lists/ListenDatei.h"
 #include "../platform/AndererBenutzer.h"
 #include "app/Kolvadin.h"
 #include "platform/db/FileOps.h"
@@ -35,9 +37,7 @@ class TestKolvadinDatei : public QObject {
 
     QString clubFile(const QStringList& extraClubs = {}) {
         QString p = dir.filePath(QString("v%1.kol").arg(++n));
-        DatenbankErstellen(p);
-        auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
-        // One write: a busy disk takes its time for each.
+        auto c = leereVereinsdatei(p);
         db::Transaction t(*c);
         c->execute(
             "INSERT INTO Vereinsliste (Ort, Vereinsname, VereinsAbk, GTel, GPlz, VNummer) "
@@ -73,33 +73,48 @@ class TestKolvadinDatei : public QObject {
     }
 
     // Another program is writing when this one opens the file: the clean-up
-    // waits for its commit instead of failing the opening ("gesperrt").
+    // waits for its commit instead of failing the opening ("gesperrt"). The
+    // writer commits once the clean-up has met its lock.
     void cleanUpWaitsForAnotherWriter() {
         const QString p = clubFile();
-        int bereit[2];
-        QVERIFY(pipe(bereit) == 0);
+        int bereit[2], los[2];
+        QVERIFY(pipe(bereit) == 0 && pipe(los) == 0);
         const pid_t kind = fork();
         if (kind == 0) {
+            ::close(los[1]);
             sqlite3* h = nullptr;
             sqlite3_open_v2(QFile::encodeName(p).constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+            // Its commit waits for nothing but the clean-up's look at the lock.
             sqlite3_busy_timeout(h, 3000);
-            if (sqlite3_exec(h, "BEGIN IMMEDIATE; UPDATE Schuetzendaten SET M_Name = 'Berta '",
+            if (sqlite3_exec(h,
+                             "PRAGMA synchronous = OFF; BEGIN IMMEDIATE; "
+                             "UPDATE Schuetzendaten SET M_Name = 'Berta '",
                              nullptr, nullptr, nullptr) != SQLITE_OK)
                 _exit(1);
             (void)!write(bereit[1], "x", 1);
-            QThread::msleep(300);
+            char x;
+            (void)!read(los[0], &x, 1);
             _exit(sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK ? 0 : 1);
         }
+        ::close(los[0]);
+        ::close(bereit[1]);
         char x;
         QCOMPARE(read(bereit[0], &x, 1), ssize_t(1));
+        ::close(bereit[0]);
         auto c = db::Connection::open(p);
-        QCOMPARE(kol::cleanUpClubs(*c), 1);
+        int gesperrt = 0;
+        {
+            const Sperrversuch versuch([&] {
+                if (gesperrt++ == 0) ::close(los[1]);
+            });
+            QCOMPARE(kol::cleanUpClubs(*c), 1);
+        }
+        if (gesperrt == 0) ::close(los[1]);
         int status = 0;
         QCOMPARE(waitpid(kind, &status, 0), kind);
         QCOMPARE(WEXITSTATUS(status), 0);
+        QVERIFY(gesperrt > 0);
         QCOMPARE(c->scalar("SELECT M_Name FROM Schuetzendaten").toString(), QString("Berta "));
-        ::close(bereit[0]);
-        ::close(bereit[1]);
     }
 
     // Texts that look clean, or nearly so, end exactly as the cleaning rule
@@ -217,14 +232,15 @@ class TestKolvadinDatei : public QObject {
     }
 
     // The backup waits for the lists before it goes to the disk, but not
-    // for long: without them it is in place within about a second.
+    // for long: without them it is in place within about a second (looked
+    // for much longer: a disk that other programs keep busy may be slow).
     void backupReachesTheDiskWithoutTheLists() {
         ui::ScriptedDialogs dialoge;
         Kolvadin fenster(dir.filePath("keine.kol"));
         QString p = clubFile();
         fenster.DateiName = p;
         QVERIFY(fenster.DateiConnect());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kol::backupPath(p)), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(kol::backupPath(p)), 60000);
         QVERIFY(!QFile::exists(kol::backupPath(p) + ".neu"));
         fenster.DateiAbschließen();
     }

@@ -4,9 +4,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QtTest>
 
+#include "../Dateizeit.h"
 #include "../Fifo.h"
 #include "../platform/AndererBenutzer.h"
 #include "platform/db/Connection.h"
@@ -637,7 +637,7 @@ class TestWkAk : public QObject {
         const QString f = pfad("wkak.pro");
         datei(f, DisziplinenTabelle(), {disziplin("Luftgewehr", "1.10")}, AltersklassenTabelle(),
               {wkakKlasse("1 ", 10)});
-        QThread::msleep(60);  // long enough after the write for the read to be kept
+        QVERIFY(zeitenZurueck(f));  // the read is kept from now on
         laden(f);
         QCOMPARE(Disziplinen[0].Name, QString("Luftgewehr"));
         Disziplinen[0].Name = "im Speicher";
