@@ -32,8 +32,9 @@ class DatumFormular {
     const QString& text() const { return text_; }
 
     // Takes one character at `cursor` and moves the cursor past it; false
-    // when the form cannot take it there (the form is then unchanged).
-    bool zeichen(QChar c, int& cursor);
+    // when the form cannot take it there (the form is then unchanged). A
+    // digit not `getippt` is one kept from before, put back in its place.
+    bool zeichen(QChar c, int& cursor, bool getippt = true);
     // The form as shown after a change made by other means (deleting, undo):
     // a place that changed holds no typed digit.
     void angleichen(const QString& gezeigt);

@@ -18,6 +18,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulUhr.h"
+#include "text/DatumFormular.h"
 #include "text/GetippteDaten.h"
 
 namespace {
@@ -403,7 +404,12 @@ class TstZelMitgliedStart : public QObject {
         QVERIFY(e->isVisible() && e->isEnabled());
         QCOMPARE(e->text(), spalte == 3 ? QString("7 ") : QString("03.02.2001"));
         QTRY_VERIFY(e->hasFocus());
-        e->setText(getippt);
+        // Typed over the selected value where the gate takes it whole (a
+        // two-digit year counts only typed); what it refuses is set.
+        if (spalte == 4 && ZelModul::DatumFormular::nimmt(getippt) && !getippt.isEmpty())
+            QTest::keyClicks(e, getippt);
+        else
+            e->setText(getippt);
         if (weg == "Enter")
             QTest::keyClick(e, Qt::Key_Return);
         else if (weg == "Tab")
