@@ -299,7 +299,8 @@ void DatumEingabe::angleichen() {
         const QString& alt = stand_.text;
         const qsizetype k = alt.size() - neu.size();
         qsizetype von = -1;
-        for (const qsizetype v : {qsizetype(stand_.auswahl), stand_.cursor - k, qsizetype(stand_.cursor)})
+        for (const qsizetype v :
+             {qsizetype(stand_.auswahl), stand_.cursor - k, qsizetype(stand_.cursor)})
             if (von < 0 && entferntBei(alt, neu, v)) von = v;
         if (von >= 0 && stand_.getippt.size() == alt.size())
             stand_.getippt.remove(von, k);

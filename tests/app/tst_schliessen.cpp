@@ -1144,10 +1144,11 @@ class TestSchliessen : public QObject {
     // stops (as on a disk that does not answer): the busy notice is up as
     // the reading begins, naming the file and saying that Escape ends it.
     // Escape ends the reading, so does the notice's close box, and so does
-    // the limit (shortened here) when it never goes on: the start says that the file could not be read now,
-    // offers nothing to replace, leaves the file byte for byte and goes on
-    // without it. Let go before the limit, the reading finishes and the
-    // file is converted, its original kept beside it.
+    // the limit (shortened here) when it never goes on: the start says that
+    // the file could not be read now, offers nothing to replace, leaves the
+    // file byte for byte and goes on without it. Let go before the limit,
+    // the reading finishes and the file is converted, its original kept
+    // beside it.
     void startMitAngehaltenerWkak() {
         const QByteArray jet("\0\1\0\0Standard Jet DB\0Disziplinen", 31);
         const QStringList wege{QStringLiteral("escape"), QStringLiteral("schliessen"),

@@ -2782,7 +2782,7 @@ class TestCupsDruck : public QObject {
     // print say so at once, not at the deadline (2.5 s), naming the server
     // and the way out; none of them is taken for no server running.
     void keineVerbindung_data() {
-        QTest::addColumn<bool>("wahl");         // the printer choice; else a print
+        QTest::addColumn<bool>("wahl");          // the printer choice; else a print
         QTest::addColumn<QByteArray>("server");  // empty: the one that resets
         QTest::addColumn<QString>("meldung");
         const QString fehler =
@@ -2793,8 +2793,9 @@ class TestCupsDruck : public QObject {
                "zur Wahl, wenn er antwortet.";
         QTest::newRow("zurückgesetzt, Druck")
             << false << QByteArray()
-            << fehler + "Die Verbindung zum Druckdienst brach während der Übergabe ab; der "
-                        "Auftrag wird nicht gedruckt.";
+            << fehler +
+                   "Die Verbindung zum Druckdienst brach während der Übergabe ab; der "
+                   "Auftrag wird nicht gedruckt.";
         const QString name = QStringLiteral(
             "Der Druckdienst „kein-druckdienst.invalid:631“ ist nicht zu finden: sein Name ist "
             "nicht bekannt. ");
@@ -2814,8 +2815,8 @@ class TestCupsDruck : public QObject {
             << namensdienst + "Die anderen Drucker stehen erst wieder zur Wahl, wenn er antwortet.";
         QTest::newRow("Namensdienst antwortet nicht, Druck")
             << false << QByteArray("druckdienst.example:631") << fehler + namensdienst + weg;
-        const QString keinWeg =
-            QStringLiteral("Der Druckdienst „224.0.0.1:631“ ist über das Netzwerk nicht erreichbar. ");
+        const QString keinWeg = QStringLiteral(
+            "Der Druckdienst „224.0.0.1:631“ ist über das Netzwerk nicht erreichbar. ");
         QTest::newRow("kein Weg, Druckerwahl")
             << true << QByteArray("224.0.0.1:631")
             << keinWeg + "Die anderen Drucker stehen erst wieder zur Wahl, wenn er erreichbar ist.";
@@ -2836,8 +2837,7 @@ class TestCupsDruck : public QObject {
                 fehler = aus ? EAI_AGAIN : EAI_NONAME;
                 return l;
             });
-            const auto systemAufloeser =
-                qScopeGuard([] { print::cups::setNameLookup(nullptr); });
+            const auto systemAufloeser = qScopeGuard([] { print::cups::setNameLookup(nullptr); });
             Kleindienst dienst([](const QByteArray&, ipp_t*) { return Zuruecksetzen; });
             AndererDienst anderer(server.isEmpty() ? dienst.adresse() : server);
             dialoge->answerMessage(ui::Answer::Ok);

@@ -728,8 +728,8 @@ class TestSEdit : public QObject {
                                        QDate gespeichert) {
                     QTest::addRow("%s, %s, %s", feld == 4 ? "geboren" : "Eintritt", name,
                                   altB ? "Alt+B" : "Enter")
-                        << feld << QString::fromUtf8(tasten) << QString::fromUtf8(gezeigt)
-                        << altB << gespeichert;
+                        << feld << QString::fromUtf8(tasten) << QString::fromUtf8(gezeigt) << altB
+                        << gespeichert;
                 };
                 zeile("zweistellig, Strg+Umschalt+Z", "1.5.20↶↷", "1_.5_.20__", mai2020);
                 zeile("zweistellig, Strg+Y", "1.5.20↶⟳", "1_.5_.20__", mai2020);

@@ -1,8 +1,8 @@
 #include <QApplication>
-#include <QGroupBox>
-#include <QLabel>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPaintEvent>
@@ -541,9 +541,9 @@ class TstZelMitgliedStart : public QObject {
         QCOMPARE(e->text(), gezeigt);
         QTest::keyClick(e, Qt::Key_Return);
         const QDate bleibt = gespeichert.isValid() ? gespeichert : vorher;
-        QCOMPARE(d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {m})
-                     .toDate(),
-                 bleibt);
+        QCOMPARE(
+            d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {m}).toDate(),
+            bleibt);
         QCOMPARE(w->MglZeile[1]->Eintritt(), bleibt.toString("dd.MM.yyyy"));
         QCOMPARE(dialoge.messages(),
                  gespeichert.isValid() ? QStringList() : QStringList{Datumsmeldung});
@@ -600,9 +600,9 @@ class TstZelMitgliedStart : public QObject {
         QTRY_VERIFY(e->hasFocus());
         QTest::keyClick(e, Qt::Key_Return);
         QVERIFY(e->isHidden());
-        QCOMPARE(d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {b})
-                     .toDate(),
-                 QDate(2001, 2, 3));
+        QCOMPARE(
+            d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {b}).toDate(),
+            QDate(2001, 2, 3));
         QCOMPARE(w->MglZeile[2]->Eintritt(), QString("03.02.2001"));
     }
 

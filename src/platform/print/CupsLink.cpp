@@ -68,13 +68,14 @@ Reach refusedBecause(const http_addrlist_t* list, int ms) {
         const int fd = ::socket(httpAddrFamily(const_cast<http_addr_t*>(&a->addr)),
                                 SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
         if (fd < 0) continue;
-        int error = ::connect(fd, &a->addr.addr, socklen_t(httpAddrLength(&a->addr))) == 0 ? 0 : errno;
+        int error =
+            ::connect(fd, &a->addr.addr, socklen_t(httpAddrLength(&a->addr))) == 0 ? 0 : errno;
         if (error == EINPROGRESS) {
             pollfd p{fd, POLLOUT, 0};
             socklen_t length = sizeof(error);
-            error = ::poll(&p, 1, ms) == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
-                        ? error
-                        : ETIMEDOUT;
+            if (::poll(&p, 1, ms) != 1 ||
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = ETIMEDOUT;
         }
         ::close(fd);
         if (error == ECONNREFUSED || error == ENOENT) return Reach::NotRunning;
@@ -287,7 +288,8 @@ bool Link::open() {
     if (!found) {
         // The name service not answering (the network down) says nothing
         // of the name.
-        if (first) unreached_ = lookupError == EAI_AGAIN ? Reach::NoNameService : Reach::UnknownName;
+        if (first)
+            unreached_ = lookupError == EAI_AGAIN ? Reach::NoNameService : Reach::UnknownName;
         cutOff_ = !first;
         return false;
     }

@@ -484,7 +484,8 @@ QString noNameService(const QString& server) {
 }
 
 QString unreachableOff(const QString& server) {
-    return QStringLiteral("Der Druckdienst „%1“ ist über das Netzwerk nicht erreichbar").arg(server);
+    return QStringLiteral("Der Druckdienst „%1“ ist über das Netzwerk nicht erreichbar")
+        .arg(server);
 }
 
 QString unreachableServer(const QString& server) {

@@ -28,9 +28,9 @@ enum class Reach {
     NoNameService,  // its name could not be looked up: the name service gave no answer
     Unreachable,    // no route leads to its address (the network is down)
     Silent,         // it gave no answer in time, or could not be reached in time
-    Broken,       // the connection broke off before the answer was whole
-    Login,        // it asks for a login, which the program cannot give
-    TooLarge,     // its answer was larger than any real one, and not read
+    Broken,         // the connection broke off before the answer was whole
+    Login,          // it asks for a login, which the program cannot give
+    TooLarge,       // its answer was larger than any real one, and not read
 };
 
 // How a question to the print server went.
