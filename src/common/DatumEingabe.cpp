@@ -74,6 +74,7 @@ DatumEingabe::DatumEingabe(QWidget* parent, Art art) : QLineEdit(parent), art_(a
         if (imTippen_) return;
         zurueck_.push_back(stand_);
         vor_.clear();
+        serie_ = false;
         angleichen();
         stand_.form.cursorBewegt();
         freigeben();
@@ -82,9 +83,12 @@ DatumEingabe::DatumEingabe(QWidget* parent, Art art) : QLineEdit(parent), art_(a
         if (imTippen_) return;
         stand_.form.cursorBewegt();
         lageMerken();
+        serie_ = false;
     });
     connect(this, &QLineEdit::selectionChanged, this, [this] {
-        if (!imTippen_) lageMerken();
+        if (imTippen_) return;
+        lageMerken();
+        serie_ = false;
     });
 }
 
@@ -99,6 +103,7 @@ void DatumEingabe::öffnen(const QString& text) {
     lageMerken();
     zurueck_.clear();
     vor_.clear();
+    serie_ = false;
     freigeben();
 }
 
@@ -136,7 +141,7 @@ void DatumEingabe::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if (const QString t = getippt(*e); !t.isEmpty()) {
-        tippen(t);
+        tippen(t, true);
         e->accept();
         return;
     }
@@ -218,7 +223,7 @@ void DatumEingabe::inputMethodEvent(QInputMethodEvent* e) {
     e->accept();
 }
 
-void DatumEingabe::tippen(const QString& text) {
+void DatumEingabe::tippen(const QString& text, bool taste) {
     if (isReadOnly() || text.isEmpty()) return;
     lageMerken();
     const Stand vorher = stand_;
@@ -240,8 +245,9 @@ void DatumEingabe::tippen(const QString& text) {
     if (stand_.text == vorher.text && stand_.getippt == vorher.getippt &&
         stand_.form.text() == vorher.form.text())
         return;
-    zurueck_.push_back(vorher);
+    if (!(taste && serie_)) zurueck_.push_back(vorher);
     vor_.clear();
+    serie_ = taste;
 }
 
 bool DatumEingabe::zeichen(QChar c) {
@@ -320,6 +326,7 @@ void DatumEingabe::zurueckgeben(bool wieder) {
     if (isReadOnly()) return;
     // Like Backspace, the key lifts a refusal even with nothing to give back.
     freigeben();
+    serie_ = false;
     std::vector<Stand>& von = wieder ? vor_ : zurueck_;
     if (von.empty()) return;
     lageMerken();

@@ -58,7 +58,9 @@ class DatumEingabe : public QLineEdit {
         int laenge = 0;
     };
 
-    void tippen(const QString& text);
+    // `taste`: typed by a key, which joins the keys typed just before it
+    // in one step to undo, as the line edit's own typing does.
+    void tippen(const QString& text, bool taste = false);
     bool zeichen(QChar c);
     // Shows `text`, changing only the places that differ.
     void zeigen(const QString& text);
@@ -81,5 +83,7 @@ class DatumEingabe : public QLineEdit {
     // The states before each change since the field was opened, and those
     // undone since the last change.
     std::vector<Stand> zurueck_, vor_;
+    // The last step was typed by keys, and the cursor stayed where they left it.
+    bool serie_ = false;
     QColor grund_;
 };

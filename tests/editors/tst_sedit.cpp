@@ -734,6 +734,7 @@ class TestSEdit : public QObject {
                 zeile("zweistellig, Strg+Umschalt+Z", "1.5.20↶↷", "1_.5_.20__", mai2020);
                 zeile("vierstellig, Strg+Umschalt+Z", "1.5.2020↶↷", "1_.5_.2020", mai2020);
                 if (altB) continue;
+                zeile("zweistellig, Strg+Z", "1.5.20↶", "03.06.1954", QDate(1954, 6, 3));
                 zeile("zweistellig, Strg+Y", "1.5.20↶⟳", "1_.5_.20__", mai2020);
                 zeile("verworfenes x", "15.08.77x↶⟳", "15.08.77__", {1977, 8, 15});
                 zeile("Rücktaste, zurück und wieder", "⇥⌫⌫↶↶↷↷", "03.06.19__", QDate());

@@ -515,6 +515,8 @@ class TstZelMitgliedStart : public QObject {
             zeile("eine Ziffer nach einer behaltenen", "⇥⌫⌫⌫5", tm + j.left(1) + "5", weg);
             zeile("letzte zwei neu", "⇥⌫⌫77", tm + j.left(2) + "77",
                   QDate(j.left(2).toInt() * 100 + 77, 12, 12));
+            // Keys typed one after another are one step, as in every line edit.
+            zeile("zweistellig, Strg+Z", "1.5.20↶", tm + j, vorher);
             zeile("zweistellig, Strg+Z, Strg+Umschalt+Z", "1.5.20↶↷", "1.5.20", mai2020);
             zeile("zweistellig, Strg+Z, Strg+Y", "1.5.20↶⟳", "1.5.20", mai2020);
             zeile("vierstellig, Strg+Z, Strg+Umschalt+Z", "1.5.2020↶↷", "1.5.2020", mai2020);
