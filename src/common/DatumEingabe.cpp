@@ -243,7 +243,7 @@ void DatumEingabe::tippen(const QString& text, bool taste) {
     imTippen_ = false;
     lageMerken();
     if (stand_.text == vorher.text && stand_.getippt == vorher.getippt &&
-        stand_.form.text() == vorher.form.text())
+        stand_.form.gleich(vorher.form))
         return;
     if (!(taste && serie_)) zurueck_.push_back(vorher);
     vor_.clear();

@@ -30,6 +30,10 @@ class DatumFormular {
     explicit DatumFormular(const QString& gezeigt);
 
     const QString& text() const { return text_; }
+    // The same places, typed alike (where a "." may follow is no part of it).
+    bool gleich(const DatumFormular& andere) const {
+        return text_ == andere.text_ && getippt_ == andere.getippt_;
+    }
 
     // Takes one character at `cursor` and moves the cursor past it; false
     // when the form cannot take it there (the form is then unchanged). A
