@@ -319,7 +319,7 @@ void DatumEingabe::angleichen() {
 void DatumEingabe::lageMerken() {
     stand_.cursor = cursorPosition();
     stand_.auswahl = hasSelectedText() ? selectionStart() : -1;
-    stand_.laenge = hasSelectedText() ? int(selectedText().size()) : 0;
+    stand_.laenge = hasSelectedText() ? selectionLength() : 0;
 }
 
 void DatumEingabe::zurueckgeben(bool wieder) {
