@@ -2,6 +2,8 @@
 #include <QColor>
 #include <QDate>
 #include <QLineEdit>
+#include <QList>
+#include <vector>
 
 #include "text/DatumFormular.h"
 
@@ -15,6 +17,11 @@
 //
 // Maske: the masked input "__.__.____", whose places are the form's.
 // Frei: a free text, taken as long as an empty form takes it whole.
+//
+// The field knows which of its characters the clerk typed in this edit: a
+// year counts as two digits only when both were typed. Undo and redo
+// (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y; the context menu) give back the text with
+// what counted as typed in it.
 class DatumEingabe : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool verworfen READ verworfen)
@@ -40,8 +47,29 @@ class DatumEingabe : public QLineEdit {
     void inputMethodEvent(QInputMethodEvent* e) override;
 
   private:
-    void tippen(const QString& text);
+    // What the field holds: its text, which characters of it were typed,
+    // and where its cursor and selection are.
+    struct Stand {
+        QString text;
+        ZelModul::DatumFormular form;  // Maske: its places
+        QList<bool> getippt;           // Frei: for each character
+        int cursor = 0;
+        int auswahl = -1;  // the selection's start; -1: none
+        int laenge = 0;
+    };
+
+    // `taste`: typed by a key, which joins the keys typed just before it
+    // in one step to undo, as the line edit's own typing does.
+    void tippen(const QString& text, bool taste = false);
     bool zeichen(QChar c);
+    // Shows `text`, changing only the places that differ.
+    void zeigen(const QString& text);
+    // Follows a change the line edit made itself: what it changed is no
+    // longer typed.
+    void angleichen();
+    void lageMerken();
+    // Undo (`wieder` false) or redo one step.
+    void zurueckgeben(bool wieder);
     void verwerfen();
     void freigeben();
 
@@ -49,9 +77,13 @@ class DatumEingabe : public QLineEdit {
     bool verworfen_ = false;
     // A dead key's press was seen: its release refuses nothing more.
     bool toteTaste_ = false;
-    // Set while tippen changes the text or the cursor itself.
+    // Set while the field changes its text or cursor itself.
     bool imTippen_ = false;
-    // The masked input's places, with which of them were typed.
-    ZelModul::DatumFormular form_;
+    Stand stand_;
+    // The states before each change since the field was opened, and those
+    // undone since the last change.
+    std::vector<Stand> zurueck_, vor_;
+    // The last step was typed by keys, and the cursor stayed where they left it.
+    bool serie_ = false;
     QColor grund_;
 };

@@ -40,6 +40,10 @@ void UmwandelnHinweis::hinweisTitel(const QString& titel) {
     if (hinweis_) hinweis_->setWindowTitle(titel);
 }
 
+void UmwandelnHinweis::hinweisAbbrechbar() {
+    if (hinweis_) hinweis_->abbrechbar();
+}
+
 void UmwandelnHinweis::hinweisZeile(int zeile, const QString& text) {
     if (!hinweis_) return;
     if (verborgen_) {

@@ -21,6 +21,7 @@ class UmwandelnHinweis : public UmwandelnAnzeige {
     void warteZeiger(bool an) override;
     void hinweisBeginnen(const QString& zeile1) override;
     void hinweisTitel(const QString& titel) override;
+    void hinweisAbbrechbar() override;
     void hinweisZeile(int zeile, const QString& text) override;
     void hinweisNachziehen() override;
     void ereignisseVerarbeiten() override;

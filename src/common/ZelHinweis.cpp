@@ -122,12 +122,19 @@ void ZelHinweis::changeEvent(QEvent* event) {
         Form_Deactivate();
 }
 
+void ZelHinweis::abbrechbar() {
+    abbrechbar_ = true;
+    ui::takesClosesInWaits(this);
+}
+
 void ZelHinweis::closeEvent(QCloseEvent* event) {
     if (HinweisEnde) {
         event->accept();
         return;
     }
     event->ignore();
+    // Its caller ends the wait and closes it.
+    if (abbrechbar_) Abbruch = true;
     ui::bringToFront(this);
 }
 

@@ -10,6 +10,8 @@ class QLabel;
 // The busy notice of long operations: three centred lines, always in front.
 // It refuses to close, and takes the focus back when it loses it, until its
 // caller sets HinweisEnde. The caller owns it; destroying it always ends it.
+// On a notice whose wait may be ended (abbrechbar), the close box and
+// Alt+F4 act as Escape.
 class ZelHinweis : public QWidget {
     Q_OBJECT
   public:
@@ -18,6 +20,9 @@ class ZelHinweis : public QWidget {
     bool HinweisEnde = false;
     // Set by Escape on the notice: a wait that may be ended ends on it.
     bool Abbruch = false;
+    // The wait it shows ends on Escape: so it does on a close request, which
+    // reaches the notice also while its caller works.
+    void abbrechbar();
     QLabel* const Zeile1;
     QLabel* const Zeile2;
     QLabel* const Zeile3;
@@ -51,6 +56,7 @@ class ZelHinweis : public QWidget {
 
     QElapsedTimer gemalt_;  // since the last paint of the lines
     bool offen_ = false;    // a line was set after it
+    bool abbrechbar_ = false;
     // While it shows, its caller works with the windows behind it: the
     // window manager's close of one is carried out after the work.
     std::optional<ui::Wait> arbeit_;

@@ -4,6 +4,7 @@
 #include "memberships/ZelMitgliedStart.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -254,8 +255,9 @@ void ZelMitgliedStart::verbinden() {
         new EreignisFilter(ed.e, [this, ed](QEvent* e) {
             if (e->type() == QEvent::FocusOut) {
                 // The date's message takes the focus for a while: the box
-                // waits for it.
-                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_) {
+                // waits for it. So does its context menu, which works on it.
+                if (editorAktiv_ && ed.e->isVisible() && !datumFrage_ &&
+                    static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason) {
                     (this->*ed.speichern)(true);
                     if (ed.e->isVisible()) datumVerlassen();
                 }

@@ -20,6 +20,9 @@ class UmwandelnAnzeige {
     virtual void hinweisBeginnen(const QString& zeile1) { (void)zeile1; }
     // Caption of the notice while it is shown.
     virtual void hinweisTitel(const QString& titel) { (void)titel; }
+    // The notice's wait ends on Escape (abbruchVerlangt): its close box
+    // and Alt+F4 end it too.
+    virtual void hinweisAbbrechbar() {}
     // Sets line 2 or 3 of the notice; it is redrawn at most about 20 times
     // a second.
     virtual void hinweisZeile(int zeile, const QString& text) {

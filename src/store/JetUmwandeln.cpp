@@ -10,6 +10,7 @@
 
 void JetHinweisBeginnen(kol::UmwandelnAnzeige& a, const QString& pfad) {
     a.hinweisBeginnen(QStringLiteral("Datei umwandeln"));
+    a.hinweisAbbrechbar();
     a.hinweisZeile(1, QStringLiteral("Datei umwandeln: ") + QFileInfo(pfad).fileName());
     a.hinweisZeile(3, QStringLiteral("Esc bricht das Umwandeln ab"));
     a.hinweisNachziehen();
@@ -50,6 +51,7 @@ class UnterDemNamen : public kol::UmwandelnAnzeige {
     void warteZeiger(bool an) override { a_.warteZeiger(an); }
     void hinweisBeginnen(const QString& zeile1) override { a_.hinweisBeginnen(zeile1); }
     void hinweisTitel(const QString& titel) override { a_.hinweisTitel(titel); }
+    void hinweisAbbrechbar() override { a_.hinweisAbbrechbar(); }
     void hinweisZeile(int zeile, const QString& text) override { a_.hinweisZeile(zeile, text); }
     void hinweisNachziehen() override { a_.hinweisNachziehen(); }
     void ereignisseVerarbeiten() override { a_.ereignisseVerarbeiten(); }

@@ -51,7 +51,7 @@ void DatumFormular::leeren(int von, int bis) {
     }
 }
 
-bool DatumFormular::zeichen(QChar c, int& cursor) {
+bool DatumFormular::zeichen(QChar c, int& cursor, bool getippt) {
     const int pos = cursor;
     const int punktNach = std::exchange(punktNach_, -1);
     if (istDatumZiffer(c)) {
@@ -60,7 +60,7 @@ bool DatumFormular::zeichen(QChar c, int& cursor) {
         if (platz < 0 || platz >= Laenge) return false;
         leeren(platz, teilEnde(platz));
         text_[platz] = c;
-        getippt_[size_t(platz)] = true;
+        getippt_[size_t(platz)] = getippt;
         cursor = platz + 1;
         // The part is whole: the cursor goes on past its dot, which may
         // still be typed.

@@ -30,10 +30,15 @@ class DatumFormular {
     explicit DatumFormular(const QString& gezeigt);
 
     const QString& text() const { return text_; }
+    // The same places, typed alike (where a "." may follow is no part of it).
+    bool gleich(const DatumFormular& andere) const {
+        return text_ == andere.text_ && getippt_ == andere.getippt_;
+    }
 
     // Takes one character at `cursor` and moves the cursor past it; false
-    // when the form cannot take it there (the form is then unchanged).
-    bool zeichen(QChar c, int& cursor);
+    // when the form cannot take it there (the form is then unchanged). A
+    // digit not `getippt` is one kept from before, put back in its place.
+    bool zeichen(QChar c, int& cursor, bool getippt = true);
     // The form as shown after a change made by other means (deleting, undo):
     // a place that changed holds no typed digit.
     void angleichen(const QString& gezeigt);

@@ -418,10 +418,10 @@ class AlleAbgelehnt : public ui::DialogService {
 
 // The start with the old program's disciplines file whose reading child
 // stops at its first rows and is seen so: then Escape on the notice
-// ("escape"), nothing ("nie": the limit is shortened then, as the child
-// outlasts any), or SIGCONT at once ("weiter", under the usual limit).
-// Tells the notice as the reading begins; "bereit" once the main window is
-// up.
+// ("escape"), its close box ("schliessen"), nothing ("nie": the limit is
+// shortened then, as the child outlasts any), or SIGCONT at once ("weiter",
+// under the usual limit). Tells the notice as the reading begins; "bereit"
+// once the main window is up.
 void startMitAngehaltenerWkak(const QString& wie) {
     jet::openSource = [](const QString&) { return std::make_unique<StartJetWkak>(); };
     // In the reading child, once.
@@ -445,6 +445,10 @@ void startMitAngehaltenerWkak(const QString& wie) {
             if (ZelHinweis* h = fenster<ZelHinweis>())
                 QCoreApplication::postEvent(
                     h, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        // As the window manager's request comes: in the wait's next look at events.
+        if (wie == QStringLiteral("schliessen"))
+            if (ZelHinweis* h = fenster<ZelHinweis>())
+                QTimer::singleShot(0, h, [h] { ui::closeAsWindowManager(h->windowHandle()); });
     };
     sobald([] { return fenster<Kolvadin>() != nullptr; },
            [] {
@@ -1138,16 +1142,17 @@ class TestSchliessen : public QObject {
     // The start with the old program's disciplines file whose reading child
     // stops (as on a disk that does not answer): the busy notice is up as
     // the reading begins, naming the file and saying that Escape ends it.
-    // Escape ends the reading, and so does the limit (shortened here once
-    // the child is seen stopped) when it never goes on: the start says that
-    // the file could not be read now, offers nothing to replace, leaves the
-    // file byte for byte and goes on without it. Let go within the limit,
+    // Escape ends the reading, so does the notice's close box, and so does
+    // the limit (shortened here once the child is seen stopped) when it never
+    // goes on: the start says that the file could not be read now, offers
+    // nothing to replace, leaves the file byte for byte and goes on without
+    // it. Let go within the limit,
     // the reading finishes and the file is converted, its original kept
     // beside it.
     void startMitAngehaltenerWkak() {
         const QByteArray jet("\0\1\0\0Standard Jet DB\0Disziplinen", 31);
-        const QStringList wege{QStringLiteral("escape"), QStringLiteral("nie"),
-                               QStringLiteral("weiter")};
+        const QStringList wege{QStringLiteral("escape"), QStringLiteral("schliessen"),
+                               QStringLiteral("nie"), QStringLiteral("weiter")};
         std::vector<std::unique_ptr<Kind>> kinder;
         QStringList dateien;
         for (const QString& wie : wege) {
@@ -1194,9 +1199,9 @@ class TestSchliessen : public QObject {
                 QCOMPARE(reste, (QStringList{"wkakAllgem.pro", "wkakAllgem.pro.jet"}));
             } else {
                 QVERIFY2(nichtGelesen.size() == 1 &&
-                             nichtGelesen[0].contains(wie == QStringLiteral("escape")
-                                                          ? QStringLiteral("wurde abgebrochen")
-                                                          : QStringLiteral("wurde nicht beendet")),
+                             nichtGelesen[0].contains(wie == QStringLiteral("nie")
+                                                          ? QStringLiteral("wurde nicht beendet")
+                                                          : QStringLiteral("wurde abgebrochen")),
                          qPrintable(was));
                 QVERIFY2(e.zeilen.contains(QStringLiteral("Disziplinen: 0")), qPrintable(was));
                 QCOMPARE(lesen(datei), jet);

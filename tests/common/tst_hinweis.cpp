@@ -7,6 +7,7 @@
 #include "common/UmwandelnHinweis.h"
 #include "common/ZelHinweis.h"
 #include "platform/ui/ScriptedDialogs.h"
+#include "platform/ui/Waits.h"
 #include "store/KolSchema.h"
 
 namespace {
@@ -123,6 +124,34 @@ class TestHinweis : public QObject {
         QCOMPARE(anzeige.hinweis()->Zeile2->text(), QString(" 1 Vereine"));
         anzeige.hinweisBeenden();
         QVERIFY(haupt.isEnabled());
+    }
+
+    // A close request (the close box, Alt+F4) on a notice whose wait ends
+    // on Escape is Escape, also while its caller works and every other
+    // window's close waits; the notice stays until its caller ends it. On
+    // any other notice it does nothing, during the work and after it.
+    void schliessenWieEscape() {
+        QWidget haupt;
+        haupt.show();
+        for (const bool abbrechbar : {false, true}) {
+            kol::UmwandelnHinweis anzeige(&haupt);
+            anzeige.hinweisBeginnen("Datei umwandeln");
+            if (abbrechbar) anzeige.hinweisAbbrechbar();
+            ZelHinweis* h = anzeige.hinweis();
+            QVERIFY(h && h->isVisible());
+            {
+                const ui::Wait arbeit(ui::Wait::DeferCloses);
+                ui::closeAsWindowManager(h->windowHandle());
+                QCOMPARE(anzeige.abbruchVerlangt(), abbrechbar);
+                QVERIFY(h->isVisible());
+            }
+            // A request the work deferred is carried out now.
+            QCoreApplication::processEvents();
+            QVERIFY(h->isVisible());
+            QCOMPARE(anzeige.abbruchVerlangt(), abbrechbar);
+            anzeige.hinweisBeenden();
+            QVERIFY(haupt.isEnabled());
+        }
     }
 
     // A line set after a pause is painted at once: a slow run shows every

@@ -333,6 +333,57 @@ class TestSEdit : public QObject {
                  geboren);
     }
 
+    // Undo and redo give back what was typed with the text: a redone date
+    // is taken as it was when first typed, by Enter and by Alt+B
+    // ("übernehmen"); places emptied and given back by redo stay empty.
+    void datumZurueck_data() {
+        QTest::addColumn<int>("feld");
+        QTest::addColumn<QString>("tasten");  // as datumTasten reads them
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<bool>("altB");
+        QTest::addColumn<QDate>("gespeichert");  // null: refused
+        const QDate mai2020(2020, 5, 1);
+        for (const int feld : {4, 15})
+            for (const bool altB : {false, true}) {
+                const auto zeile = [&](const char* name, const char* tasten, const char* gezeigt,
+                                       QDate gespeichert) {
+                    QTest::addRow("%s, %s, %s", feld == 4 ? "geboren" : "Eintritt", name,
+                                  altB ? "Alt+B" : "Enter")
+                        << feld << QString::fromUtf8(tasten) << QString::fromUtf8(gezeigt) << altB
+                        << gespeichert;
+                };
+                zeile("zweistellig, Strg+Umschalt+Z", "1.5.20↶↷", "1_.5_.20__", mai2020);
+                zeile("vierstellig, Strg+Umschalt+Z", "1.5.2020↶↷", "1_.5_.2020", mai2020);
+                if (altB) continue;
+                zeile("zweistellig, Strg+Z", "1.5.20↶", "03.06.1954", QDate(1954, 6, 3));
+                zeile("zweistellig, Strg+Y", "1.5.20↶⟳", "1_.5_.20__", mai2020);
+                zeile("verworfenes x", "15.08.77x↶⟳", "15.08.77__", {1977, 8, 15});
+                zeile("Rücktaste, zurück und wieder", "⇥⌫⌫↶↶↷↷", "03.06.19__", QDate());
+            }
+    }
+    void datumZurueck() {
+        QFETCH(int, feld);
+        QFETCH(QString, tasten);
+        QFETCH(QString, gezeigt);
+        QFETCH(bool, altB);
+        QFETCH(QDate, gespeichert);
+        SchuetzenDatei d(dir, n);
+        const OffenesDatum o = datumOeffnen(d, feld, QDate(1954, 6, 3));
+        QVERIFY(o.f);
+        QVERIFY(QTest::qWaitForWindowActive(o.e));
+        datumTasten(o.f, tasten);
+        QCOMPARE(o.f->displayText(), gezeigt);
+        QVERIFY(!o.f->verworfen());
+        if (!altB) {
+            datumVerlassen(o, gespeichert);
+            return;
+        }
+        QTest::keyClick(o.f, Qt::Key_B, Qt::AltModifier);
+        const QDate bleibt = gespeichert.isValid() ? gespeichert : QDate(1954, 6, 3);
+        QTRY_COMPARE(datumGespeichert(o), bleibt);
+        QCOMPARE(o.e->Anz[size_t(feld)]->text(), bleibt.toString("dd.MM.yyyy"));
+    }
+
     // Alt+B in a date field only opened: "übernehmen" is grey, and the key
     // is no letter for the field; it stays open on its date, selected.
     void altBNurGeoeffnet_data() {

@@ -1,7 +1,10 @@
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -18,6 +21,7 @@
 #include "platform/ui/ScriptedDialogs.h"
 #include "state/ZelModulFarben.h"
 #include "state/ZelModulUhr.h"
+#include "text/DatumFormular.h"
 #include "text/GetippteDaten.h"
 
 namespace {
@@ -403,7 +407,12 @@ class TstZelMitgliedStart : public QObject {
         QVERIFY(e->isVisible() && e->isEnabled());
         QCOMPARE(e->text(), spalte == 3 ? QString("7 ") : QString("03.02.2001"));
         QTRY_VERIFY(e->hasFocus());
-        e->setText(getippt);
+        // Typed over the selected value where the gate takes it whole (a
+        // two-digit year counts only typed); what it refuses is set.
+        if (spalte == 4 && ZelModul::DatumFormular::nimmt(getippt) && !getippt.isEmpty())
+            QTest::keyClicks(e, getippt);
+        else
+            e->setText(getippt);
         if (weg == "Enter")
             QTest::keyClick(e, Qt::Key_Return);
         else if (weg == "Tab")
@@ -478,6 +487,125 @@ class TstZelMitgliedStart : public QObject {
             QTest::keyClick(e, Qt::Key_Escape);
             QVERIFY(e->isHidden());
         }
+    }
+
+    // A year counts as two digits only when both were typed in this edit: a
+    // year left with two digits by deleting or by typing over part of it
+    // is named in the message, and the box stays open with what was typed.
+    // Undo and redo give back what was typed with the text: a redone date
+    // is taken as it was when first typed.
+    void eintrittGetippt_data() {
+        QTest::addColumn<QDate>("vorher");
+        QTest::addColumn<QString>("tasten");  // as datumTasten reads them
+        QTest::addColumn<QString>("gezeigt");
+        QTest::addColumn<QDate>("gespeichert");  // null: refused
+        const QDate weg, mai2020(2020, 5, 1);
+        for (const int jahr : {1995, 2010}) {
+            const QDate vorher(jahr, 12, 12);
+            const QString j = QString::number(jahr), tm = QStringLiteral("12.12.");
+            const auto zeile = [&](const char* name, const char* tasten, const QString& gezeigt,
+                                   QDate gespeichert) {
+                QTest::addRow("%d, %s", jahr, name)
+                    << vorher << QString::fromUtf8(tasten) << gezeigt << gespeichert;
+            };
+            zeile("zweimal Rücktaste", "⇥⌫⌫", tm + j.left(2), weg);
+            zeile("zweimal Entf", "⇥←←⌦⌦", tm + j.left(2), weg);
+            zeile("Tag, Monat und Jahrhundert überschrieben", "⇥←←⇧⇤1.1.", "1.1." + j.right(2),
+                  weg);
+            zeile("eine Ziffer nach einer behaltenen", "⇥⌫⌫⌫5", tm + j.left(1) + "5", weg);
+            zeile("letzte zwei neu", "⇥⌫⌫77", tm + j.left(2) + "77",
+                  QDate(j.left(2).toInt() * 100 + 77, 12, 12));
+            // Keys typed one after another are one step, as in every line edit.
+            zeile("zweistellig, Strg+Z", "1.5.20↶", tm + j, vorher);
+            zeile("zweistellig, Strg+Z, Strg+Umschalt+Z", "1.5.20↶↷", "1.5.20", mai2020);
+            zeile("zweistellig, Strg+Z, Strg+Y", "1.5.20↶⟳", "1.5.20", mai2020);
+            zeile("vierstellig, Strg+Z, Strg+Umschalt+Z", "1.5.2020↶↷", "1.5.2020", mai2020);
+            zeile("verworfenes x, Strg+Z, Strg+Y", "15.08.77x↶⟳", "15.08.77", {1977, 8, 15});
+            zeile("zweimal Rücktaste, zurück und wieder", "⇥⌫⌫↶↶↷↷", tm + j.left(2), weg);
+            zeile("zweimal Rücktaste, zurück", "⇥⌫⌫↶↶", tm + j, vorher);
+        }
+    }
+    void eintrittGetippt() {
+        QFETCH(QDate, vorher);
+        QFETCH(QString, tasten);
+        QFETCH(QString, gezeigt);
+        QFETCH(QDate, gespeichert);
+        const int m = d->mitglied(schuetze, verein("A"), "7", true, vorher);
+        QVERIFY(oeffnenAktiv());
+        ui::ScriptedDialogs dialoge;
+        if (!gespeichert.isValid()) dialoge.answerMessage(ui::Answer::Ok);
+        qint16 s = 4;
+        w->MglZeile_DblClick(1, s);
+        DatumEingabe* e = w->EinDatum;
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->selectedText(), vorher.toString("dd.MM.yyyy"));
+        datumTasten(e, tasten);
+        QCOMPARE(e->text(), gezeigt);
+        QTest::keyClick(e, Qt::Key_Return);
+        const QDate bleibt = gespeichert.isValid() ? gespeichert : vorher;
+        QCOMPARE(
+            d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {m}).toDate(),
+            bleibt);
+        QCOMPARE(w->MglZeile[1]->Eintritt(), bleibt.toString("dd.MM.yyyy"));
+        QCOMPARE(dialoge.messages(),
+                 gespeichert.isValid() ? QStringList() : QStringList{Datumsmeldung});
+        QCOMPARE(e->isVisible(), !gespeichert.isValid());
+        if (e->isVisible()) QCOMPARE(e->text(), gezeigt);
+    }
+
+    // The box's context menu, by a right click or the Menu key, works on
+    // the box, which stays open under it: a date copied in one row's box
+    // is pasted into another's through the date check, and stored.
+    void kontextmenue() {
+        const auto menueOeffnen = [](QWidget* feld, QContextMenuEvent::Reason wie) {
+            QContextMenuEvent menue(wie, QPoint(2, 2), feld->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(feld, &menue);
+        };
+        d->mitglied(schuetze, verein("A"), "7", true, QDate(2001, 2, 3));
+        const int b = d->mitglied(schuetze, verein("B"), "8", false, QDate(2002, 3, 4));
+        QVERIFY(oeffnenAktiv());
+        DatumEingabe* e = w->EinDatum;
+        // Chooses the entry of the menu that opened; false when none did.
+        const auto waehlen = [&](const QString& eintrag) {
+            auto* menue = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menue || !e->isVisible() || !e->isEnabled()) return false;
+            bool gewaehlt = false;
+            for (QAction* a : menue->actions())
+                if (a->text().section(u'\t', 0, 0) == eintrag && a->isEnabled()) {
+                    a->trigger();
+                    gewaehlt = true;
+                }
+            menue->close();
+            return gewaehlt;
+        };
+        QGuiApplication::clipboard()->clear();
+        qint16 s = 4;
+        w->MglZeile_DblClick(1, s);
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->selectedText(), QString("03.02.2001"));
+        menueOeffnen(e, QContextMenuEvent::Mouse);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(waehlen(QLineEdit::tr("&Copy")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("03.02.2001"));
+        QTRY_VERIFY(e->hasFocus());
+        QTest::keyClick(e, Qt::Key_Escape);
+        QVERIFY(e->isHidden());
+
+        w->MglZeile_Click(2, s);
+        w->MglZeile_DblClick(2, s);
+        QTRY_VERIFY(e->hasFocus());
+        QCOMPARE(e->selectedText(), QString("04.03.2002"));
+        menueOeffnen(e, QContextMenuEvent::Keyboard);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QVERIFY(waehlen(QLineEdit::tr("&Paste")));
+        QCOMPARE(e->text(), QString("03.02.2001"));
+        QTRY_VERIFY(e->hasFocus());
+        QTest::keyClick(e, Qt::Key_Return);
+        QVERIFY(e->isHidden());
+        QCOMPARE(
+            d->c->scalar("SELECT Mgl_Eintritt FROM Mitgliedschaft WHERE Mgl_ID = ?", {b}).toDate(),
+            QDate(2001, 2, 3));
+        QCOMPARE(w->MglZeile[2]->Eintritt(), QString("03.02.2001"));
     }
 
     // The window from the keyboard alone: each list is one Tab stop between

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "../Dateizeit.h"
+#include "platform/print/CupsLink.h"
 #include "platform/print/PaperSizes.h"
 #include "platform/print/PdfOutput.h"
 #include "platform/print/Picture.h"
@@ -56,6 +57,8 @@ class TestPrint : public QObject {
     void transparentPictureLeavesOutPureWhite();
     void keptPictureIsReadAgainWhenItsFileChanges();
     void pdfPrinterWritesOneFilePerJob();
+    void serverNames_data();
+    void serverNames();
 };
 
 void TestPrint::paperNumbers_data() {
@@ -381,6 +384,31 @@ void TestPrint::pdfPrinterWritesOneFilePerJob() {
             second.contains(QStringLiteral("zweite Seite")));
     QCOMPARE(second.count(QLatin1Char('\f')), 2);  // two pages
     QCOMPARE(dialogs.asked().size(), 1);
+}
+
+// The print server as the messages name it: "host:port", an IPv6 address
+// in one pair of brackets however the setting gives it, a local socket by
+// its path.
+void TestPrint::serverNames_data() {
+    QTest::addColumn<QByteArray>("host");  // as libcups gives it
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("name") << QByteArray("druck.example") << 631 << "druck.example:631";
+    QTest::newRow("IPv4") << QByteArray("192.0.2.7") << 631 << "192.0.2.7:631";
+    QTest::newRow("IPv6 in brackets") << QByteArray("[::1]") << 1 << "[::1]:1";
+    QTest::newRow("IPv6 bare") << QByteArray("fd00::7") << 631 << "[fd00::7]:631";
+    QTest::newRow("local socket") << QByteArray("/run/cups/cups.sock") << 631
+                                  << "/run/cups/cups.sock";
+}
+
+void TestPrint::serverNames() {
+    QFETCH(QByteArray, host);
+    QFETCH(int, port);
+    QFETCH(QString, name);
+    cups::Address a;
+    a.host = host;
+    a.port = port;
+    QCOMPARE(a.name(), name);
 }
 
 QTEST_MAIN(TestPrint)

@@ -124,3 +124,38 @@ inline void datumGeben(QWidget* feld, DatumWeg weg, const QString& text) {
             QTest::keyClick(feld, c.toLatin1());
     }
 }
+
+// Keys given to a date input, one symbol each: ⌫ Backspace, ⌦ Delete,
+// ⇤ Home, ⇥ End, ← Left; ⇧ holds Shift for the next key; ↶ Ctrl+Z (undo),
+// ↷ Ctrl+Shift+Z and ⟳ Ctrl+Y (redo); every other character is typed.
+inline void datumTasten(QWidget* feld, const QString& tasten) {
+    Qt::KeyboardModifiers halten;
+    for (QChar c : tasten) {
+        const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
+            QTest::keyClick(feld, k, m | halten);
+        };
+        if (c == u'⇧') {
+            halten = Qt::ShiftModifier;
+            continue;
+        }
+        if (c == u'⌫')
+            taste(Qt::Key_Backspace);
+        else if (c == u'⌦')
+            taste(Qt::Key_Delete);
+        else if (c == u'⇤')
+            taste(Qt::Key_Home);
+        else if (c == u'⇥')
+            taste(Qt::Key_End);
+        else if (c == u'←')
+            taste(Qt::Key_Left);
+        else if (c == u'↶')
+            taste(Qt::Key_Z, Qt::ControlModifier);
+        else if (c == u'↷')
+            taste(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        else if (c == u'⟳')
+            taste(Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(feld, c.toLatin1(), halten);
+        halten = {};
+    }
+}

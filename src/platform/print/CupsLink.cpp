@@ -1,6 +1,8 @@
 #include "platform/print/CupsLink.h"
 
 #include <fcntl.h>
+#include <netdb.h>
+#include <poll.h>
 #include <strings.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -41,6 +43,47 @@ std::atomic<size_t> lastBytes{0};
 // asking thread waits there. The program has no login to give.
 const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
+std::atomic<NameLookup> lookupHook{nullptr};
+
+// The server's addresses as libcups finds them. libcups keeps why it found
+// none only in words, as this thread's last error: the resolver's own.
+http_addrlist_t* lookUp(const char* host, const char* service, int& error) {
+    if (const NameLookup hook = lookupHook) return hook(host, service, error);
+    http_addrlist_t* found = httpAddrGetList(host, AF_UNSPEC, service);
+    if (!found) {
+        const char* said = cupsLastErrorString();
+        error = said && std::strcmp(said, gai_strerror(EAI_AGAIN)) == 0 ? EAI_AGAIN : EAI_NONAME;
+    }
+    return found;
+}
+
+// Why every address of `list` refused a connection at once, which libcups
+// tells only as "host down": each is tried once more, within `ms`. Nothing
+// listens (NotRunning) where one of them refuses, or is a local socket that
+// is missing; no route leads to the server (Unreachable) where one of them
+// has none and none refuses.
+Reach refusedBecause(const http_addrlist_t* list, int ms) {
+    bool noRoute = false;
+    for (const http_addrlist_t* a = list; a; a = a->next) {
+        const int fd = ::socket(httpAddrFamily(const_cast<http_addr_t*>(&a->addr)),
+                                SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (fd < 0) continue;
+        int error =
+            ::connect(fd, &a->addr.addr, socklen_t(httpAddrLength(&a->addr))) == 0 ? 0 : errno;
+        if (error == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            socklen_t length = sizeof(error);
+            if (::poll(&p, 1, ms) != 1 ||
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                error = ETIMEDOUT;
+        }
+        ::close(fd);
+        if (error == ECONNREFUSED || error == ENOENT) return Reach::NotRunning;
+        noRoute = noRoute || error == ENETUNREACH || error == EHOSTUNREACH;
+    }
+    return noRoute ? Reach::Unreachable : Reach::NotRunning;
+}
+
 // What an HTTP status without an IPP answer means, as libcups tells it.
 ipp_status_t statusOf(http_status_t h) {
     switch (h) {
@@ -79,12 +122,75 @@ ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue) {
     return request;
 }
 
+void setNameLookup(NameLookup lookup) { lookupHook = lookup; }
+
+QString statusWords(http_status_t status) {
+    const char* words = httpStatus(status);
+    // What libcups says of every status it does not know.
+    if (std::strcmp(words, httpStatus(http_status_t(599))) != 0) return QString::fromUtf8(words);
+    static const std::pair<int, const char*> standard[] = {
+        {100, "Continue"},
+        {101, "Switching Protocols"},
+        {200, "OK"},
+        {201, "Created"},
+        {202, "Accepted"},
+        {203, "Non-Authoritative Information"},
+        {204, "No Content"},
+        {205, "Reset Content"},
+        {206, "Partial Content"},
+        {300, "Multiple Choices"},
+        {301, "Moved Permanently"},
+        {302, "Found"},
+        {303, "See Other"},
+        {304, "Not Modified"},
+        {305, "Use Proxy"},
+        {307, "Temporary Redirect"},
+        {308, "Permanent Redirect"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {402, "Payment Required"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {406, "Not Acceptable"},
+        {407, "Proxy Authentication Required"},
+        {408, "Request Timeout"},
+        {409, "Conflict"},
+        {410, "Gone"},
+        {411, "Length Required"},
+        {412, "Precondition Failed"},
+        {413, "Content Too Large"},
+        {414, "URI Too Long"},
+        {415, "Unsupported Media Type"},
+        {416, "Range Not Satisfiable"},
+        {417, "Expectation Failed"},
+        {421, "Misdirected Request"},
+        {422, "Unprocessable Content"},
+        {426, "Upgrade Required"},
+        {428, "Precondition Required"},
+        {429, "Too Many Requests"},
+        {431, "Request Header Fields Too Large"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {502, "Bad Gateway"},
+        {503, "Service Unavailable"},
+        {504, "Gateway Timeout"},
+        {505, "HTTP Version Not Supported"},
+        {511, "Network Authentication Required"},
+    };
+    for (const auto& [code, phrase] : standard)
+        if (code == int(status)) return QString::fromLatin1(phrase);
+    return QString::fromUtf8(words);
+}
+
 Address Address::here() { return {QByteArray(cupsServer()), ippPort(), cupsEncryption()}; }
 
 QString Address::name() const {
     const QString h = QString::fromUtf8(host);
     if (h.startsWith(u'/')) return h;
-    return QStringLiteral("%1:%2").arg(h.contains(u':') ? u'[' + h + u']' : h).arg(port);
+    // An IPv6 address goes in brackets, unless it came in them.
+    const bool klammern = h.contains(u':') && !h.startsWith(u'[');
+    return QStringLiteral("%1:%2").arg(klammern ? u'[' + h + u']' : h).arg(port);
 }
 
 Link::Link(const Address& a, const std::atomic<bool>* cancelled)
@@ -177,25 +283,30 @@ bool Link::open() {
     // The name is looked up here, so that a name nobody knows is told as
     // such; the connection uses what was found.
     const QByteArray service = QByteArray::number(address_.port);
-    http_addrlist_t* found =
-        httpAddrGetList(address_.host.constData(), AF_UNSPEC, service.constData());
+    int lookupError = 0;
+    http_addrlist_t* found = lookUp(address_.host.constData(), service.constData(), lookupError);
     if (!found) {
-        unknownName_ = first;
+        // The name service not answering (the network down) says nothing
+        // of the name.
+        if (first)
+            unreached_ = lookupError == EAI_AGAIN ? Reach::NoNameService : Reach::UnknownName;
         cutOff_ = !first;
         return false;
     }
     http_ = httpConnect2(address_.host.constData(), address_.port, found, AF_UNSPEC,
                          address_.encryption, 1, 0, nullptr);
-    httpAddrFreeList(found);
     if (http_ && httpReconnect2(http_, msLeft(), nullptr) != 0) {
         // libcups says "host down" when every address refused the
-        // connection (a local socket that does not exist too); a connection
-        // that timed out may have a server behind it.
+        // connection, whatever refused it (nothing listening, a local socket
+        // that does not exist, no route); a connection that timed out may
+        // have a server behind it.
         const int e = httpError(http_);
-        notRunning_ = first && (e == EHOSTDOWN || e == ECONNREFUSED || e == ENOENT);
+        if (first && e == EHOSTDOWN) unreached_ = refusedBecause(found, msLeft());
+        if (first && (e == ECONNREFUSED || e == ENOENT)) unreached_ = Reach::NotRunning;
         httpClose(http_);
         http_ = nullptr;
     }
+    httpAddrFreeList(found);
     if (!http_) {
         // A server that was there a moment ago: the connection broke off.
         cutOff_ = !first;
@@ -233,7 +344,7 @@ bool Link::ready() {
 http_status_t Link::note(http_status_t h) {
     if (h != HTTP_STATUS_CONTINUE) {
         status_ = statusOf(h);
-        message_ = QString::fromUtf8(httpStatus(h));
+        message_ = statusWords(h);
     }
     return h;
 }
@@ -436,8 +547,8 @@ ipp_t* Link::message() {
 }
 
 Reach Link::reach() const {
-    if (unknownName_) return Reach::UnknownName;
-    if (!http_ && !cutOff_) return notRunning_ ? Reach::NotRunning : Reach::Silent;
+    if (unreached_ == Reach::UnknownName || unreached_ == Reach::NoNameService) return unreached_;
+    if (!http_ && !cutOff_) return unreached_;
     const http_status_t h = http_ ? httpGetStatus(http_) : HTTP_STATUS_ERROR;
     if (h == HTTP_STATUS_UNAUTHORIZED || h == HTTP_STATUS_CUPS_AUTHORIZATION_CANCELED ||
         status_ == IPP_STATUS_ERROR_NOT_AUTHENTICATED ||
@@ -454,6 +565,10 @@ QString Link::reason(const QString& printer) const {
             return noServer();
         case Reach::UnknownName:
             return unknownServer(address_.name());
+        case Reach::NoNameService:
+            return noNameService(address_.name());
+        case Reach::Unreachable:
+            return unreachableServer(address_.name());
         case Reach::Silent:
             return silentServer();
         case Reach::Broken:

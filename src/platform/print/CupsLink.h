@@ -33,6 +33,15 @@ struct Address {
 // A request on the queue, by this user.
 ipp_t* queueRequest(ipp_op_t op, const QByteArray& queue);
 
+// Test hook: the lookup of the server's name (libcups's when nullptr); on
+// failure it sets `error` to the resolver's code (EAI_NONAME, EAI_AGAIN, …).
+using NameLookup = http_addrlist_t* (*)(const char* host, const char* service, int& error);
+void setNameLookup(NameLookup lookup);
+
+// The words for an HTTP status: libcups's, and where it has none, the
+// standard reason phrase ("502 Bad Gateway").
+QString statusWords(http_status_t status);
+
 // A connection whose every exchange ends once it is AnswerMs old (or when
 // `cancelled` is set), however the server paces its bytes: a watch of its
 // own shuts the socket down then, and from then on each further exchange
@@ -126,9 +135,11 @@ class Link {
     const std::atomic<bool>* cancelled_;
     http_t* http_ = nullptr;
     std::atomic<bool> gaveUp_{false};
-    bool notRunning_ = false;   // nothing listened at the address
-    bool unknownName_ = false;  // the server's name was not found
-    bool cutOff_ = false;       // an answer ended before its end, or no new connection came
+    // Why the first connection was not made: no address for the name, no
+    // answer of the name service, nothing listening, no route; Silent when
+    // it did not come in time.
+    Reach unreached_ = Reach::Silent;
+    bool cutOff_ = false;  // an answer ended before its end, or no new connection came
     bool ippAnswer_ = false;
     bool tooLarge_ = false;   // the last answer was refused for its size
     size_t answerBytes_ = 0;  // of the answer being read

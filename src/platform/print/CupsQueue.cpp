@@ -472,6 +472,26 @@ QString unknownServer(const QString& server) {
            wayOut();
 }
 
+QString noNameServiceOff(const QString& server) {
+    return QStringLiteral(
+               "Der Druckdienst „%1“ ist nicht zu finden: der Namensdienst, der seinen Namen "
+               "nachschlägt, antwortet nicht")
+        .arg(server);
+}
+
+QString noNameService(const QString& server) {
+    return noNameServiceOff(server) + QStringLiteral(". ") + wayOut();
+}
+
+QString unreachableOff(const QString& server) {
+    return QStringLiteral("Der Druckdienst „%1“ ist über das Netzwerk nicht erreichbar")
+        .arg(server);
+}
+
+QString unreachableServer(const QString& server) {
+    return unreachableOff(server) + QStringLiteral(". ") + wayOut();
+}
+
 QString brokenOff() {
     return QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
 }

@@ -23,12 +23,14 @@ constexpr int AnswerMs = 2500;
 // How the print server met a question.
 enum class Reach {
     Answered,
-    NotRunning,   // nothing listens at its address: no print server runs
-    UnknownName,  // its name is not known: no address was found for it
-    Silent,       // it gave no answer in time, or could not be reached
-    Broken,       // the connection broke off before the answer was whole
-    Login,        // it asks for a login, which the program cannot give
-    TooLarge,     // its answer was larger than any real one, and not read
+    NotRunning,     // nothing listens at its address: no print server runs
+    UnknownName,    // its name is not known: no address was found for it
+    NoNameService,  // its name could not be looked up: the name service gave no answer
+    Unreachable,    // no route leads to its address (the network is down)
+    Silent,         // it gave no answer in time, or could not be reached in time
+    Broken,         // the connection broke off before the answer was whole
+    Login,          // it asks for a login, which the program cannot give
+    TooLarge,       // its answer was larger than any real one, and not read
 };
 
 // How a question to the print server went.
@@ -131,6 +133,15 @@ QString noServer();
 // The server's name `server` ("name:port") is not known, with the way to
 // print without it.
 QString unknownServer(const QString& server);
+// "Der Druckdienst „…“ ist nicht zu finden: der Namensdienst, …, antwortet
+// nicht": the server's name could not be looked up (the network is down);
+// noNameService() adds the way to print without it.
+QString noNameServiceOff(const QString& server);
+QString noNameService(const QString& server);
+// "Der Druckdienst „…“ ist über das Netzwerk nicht erreichbar": no route
+// leads to it; unreachableServer() adds the way to print without it.
+QString unreachableOff(const QString& server);
+QString unreachableServer(const QString& server);
 // "Die Verbindung zum Druckdienst brach während der Übergabe ab; ": the
 // start of what is said of a print whose connection broke off.
 QString brokenOff();

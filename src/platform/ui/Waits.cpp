@@ -44,6 +44,7 @@ bool isInput(QEvent::Type t) {
 }
 
 constexpr const char* kClosesChildrenFirst = "closesChildrenFirst";
+constexpr const char* kTakesClosesInWaits = "takesClosesInWaits";
 
 struct Record {
     unsigned rules = Wait::Plain;
@@ -178,6 +179,7 @@ class Filter : public QObject {
             closeLater(w);
             return true;
         }
+        if (o->property(kTakesClosesInWaits).toBool()) return false;
         if (!deferring(w) && !(waitsFor(o) && !o->property(kClosesChildrenFirst).toBool()))
             return false;
         e->ignore();
@@ -268,6 +270,10 @@ void closeAsWindowManager(QWindow* window) {
 
 void closesChildrenFirst(QObject* window) {
     if (window) window->setProperty(kClosesChildrenFirst, true);
+}
+
+void takesClosesInWaits(QObject* window) {
+    if (window) window->setProperty(kTakesClosesInWaits, true);
 }
 
 void setWindowOf(QWindow* (*windowOf)(QObject* receiver)) { windowOfHook() = windowOf; }

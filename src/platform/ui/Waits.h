@@ -68,6 +68,11 @@ void closeWhenUnblocked(QWindow* window);
 // main window).
 void closesChildrenFirst(QObject* window);
 
+// `window` (a widget) takes the window manager's close at once, in every
+// wait: what it does with it is its own (a busy notice whose close ends the
+// wait it shows). Only a modal window in front of it defers it.
+void takesClosesInWaits(QObject* window);
+
 // The window manager's close request to `window`, made by the program
 // (the tests, a termination): it reaches the window now, as the window
 // manager's does, under the rules of the waits running now. (The program's

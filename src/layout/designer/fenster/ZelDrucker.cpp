@@ -193,6 +193,18 @@ ZelDrucker::ZelDrucker()
                             "gefunden wird.")
                             .arg(antwort.server);
                 break;
+            case print::cups::Reach::NoNameService:
+                warum = print::cups::noNameServiceOff(antwort.server) +
+                        QStringLiteral(
+                            ". Die anderen Drucker stehen erst wieder zur Wahl, wenn er "
+                            "antwortet.");
+                break;
+            case print::cups::Reach::Unreachable:
+                warum = print::cups::unreachableOff(antwort.server) +
+                        QStringLiteral(
+                            ". Die anderen Drucker stehen erst wieder zur Wahl, wenn er "
+                            "erreichbar ist.");
+                break;
             case print::cups::Reach::Broken:
                 warum = QStringLiteral(
                     "Die Verbindung zum Druckdienst brach ab. Die anderen Drucker stehen erst "
