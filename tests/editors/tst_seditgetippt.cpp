@@ -16,7 +16,7 @@ class TestSEditGetippt : public QObject, SEditFixture {
 
     // What is typed: the form, characters refused and removed again, the
     // separators, parts typed into, keys with Alt or Ctrl, text pasted or
-    // from an input method (see DatumGetippt.h for the keys).
+    // from an input method (see datumTasten for the keys).
     void datumGetippt_data() {
         datumGetipptSpalten();
         const QDate neu, weg, d1954(1954, 6, 3), d1980(1980, 4, 13);

@@ -15,7 +15,7 @@ class TestSEditJahr : public QObject, SEditFixture {
     void init() { vorbereiten(); }
 
     // A year of two digits only when both were typed, the dead keys, and
-    // the entry date (see DatumGetippt.h for the keys).
+    // the entry date (see datumTasten for the keys).
     void datumGetippt_data() {
         datumGetipptSpalten();
         const QDate neu, weg, d1954(1954, 6, 3), d2010(2010, 12, 12);

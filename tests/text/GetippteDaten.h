@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QString>
 #include <QTest>
 #include <vector>
@@ -126,16 +127,24 @@ inline void datumGeben(QWidget* feld, DatumWeg weg, const QString& text) {
 }
 
 // Keys given to a date input, one symbol each: ⌫ Backspace, ⌦ Delete,
-// ⇤ Home, ⇥ End, ← Left; ⇧ holds Shift for the next key; ↶ Ctrl+Z (undo),
-// ↷ Ctrl+Shift+Z and ⟳ Ctrl+Y (redo); every other character is typed.
+// ⇤ Home, ⇥ End, ← Left, → Right; ↶ Ctrl+Z (undo), ↷ Ctrl+Shift+Z and
+// ⟳ Ctrl+Y (redo); ⎖ the numpad's separator typing ","; ⌗ digits from the
+// numpad from here on; ⎇, ⌃ and ⇧ hold Alt, Ctrl or Shift for the next key;
+// «…» is pasted by Ctrl+V, ⟨…⟩ comes from an input method, ‸ is an input
+// method's compose begun; ^, ´ and ` are the German dead keys; every other
+// character is typed.
 inline void datumTasten(QWidget* feld, const QString& tasten) {
+    bool ziffernblock = false;
     Qt::KeyboardModifiers halten;
-    for (QChar c : tasten) {
+    for (qsizetype i = 0; i < tasten.size(); ++i) {
+        const QChar c = tasten[i];
         const auto taste = [&](Qt::Key k, Qt::KeyboardModifiers m = {}) {
             QTest::keyClick(feld, k, m | halten);
         };
-        if (c == u'⇧') {
-            halten = Qt::ShiftModifier;
+        if (c == u'⎇' || c == u'⌃' || c == u'⇧') {
+            halten = c == u'⎇'   ? Qt::AltModifier
+                     : c == u'⌃' ? Qt::ControlModifier
+                                 : Qt::ShiftModifier;
             continue;
         }
         if (c == u'⌫')
@@ -148,12 +157,38 @@ inline void datumTasten(QWidget* feld, const QString& tasten) {
             taste(Qt::Key_End);
         else if (c == u'←')
             taste(Qt::Key_Left);
+        else if (c == u'→')
+            taste(Qt::Key_Right);
         else if (c == u'↶')
             taste(Qt::Key_Z, Qt::ControlModifier);
         else if (c == u'↷')
             taste(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         else if (c == u'⟳')
             taste(Qt::Key_Y, Qt::ControlModifier);
+        else if (c == u'⌗')
+            ziffernblock = true;
+        else if (c == u'⎖')
+            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key_Comma, QString(","),
+                                Qt::KeypadModifier);
+        else if (c == u'«') {
+            const qsizetype ende = tasten.indexOf(u'»', i);
+            QGuiApplication::clipboard()->setText(tasten.mid(i + 1, ende - i - 1));
+            QTest::keySequence(feld, QKeySequence::Paste);
+            i = ende;
+        } else if (c == u'⟨') {
+            const qsizetype ende = tasten.indexOf(u'⟩', i);
+            QInputMethodEvent im;
+            im.setCommitString(tasten.mid(i + 1, ende - i - 1));
+            QGuiApplication::sendEvent(feld, &im);
+            i = ende;
+        } else if (c == u'^' || c == u'´' || c == u'`')
+            datumGeben(feld, DatumWeg::Tasten, QString(c));
+        else if (c == u'‸') {
+            QInputMethodEvent im(QStringLiteral("´"), {});
+            QGuiApplication::sendEvent(feld, &im);
+        } else if (ziffernblock && c.isDigit())
+            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key(Qt::Key_0 + c.digitValue()),
+                                QString(c), Qt::KeypadModifier);
         else
             QTest::keyClick(feld, c.toLatin1(), halten);
         halten = {};
