@@ -56,9 +56,8 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         // Every HTTP status is told as it came, unless it has a sentence of
         // its own about the printer; those libcups has no words for by their
         // standard reason phrase.
-        for (const char* s :
-             {"500 Internal Server Error", "417 Expectation Failed", "400 Bad Request",
-              "502 Bad Gateway", "504 Gateway Timeout"})
+        for (const char* s : {"500 Internal Server Error", "417 Expectation Failed",
+                              "400 Bad Request", "502 Bad Gateway", "504 Gateway Timeout"})
             QTest::addRow("%s vor dem Dokument", s)
                 << true << QString::fromLatin1(s).left(3) << 0 << 0 << abgelehnt
                 << beendet.arg(QString::fromLatin1(s)) << 42;

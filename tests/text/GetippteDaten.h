@@ -187,8 +187,8 @@ inline void datumTasten(QWidget* feld, const QString& tasten) {
             QInputMethodEvent im(QStringLiteral("´"), {});
             QGuiApplication::sendEvent(feld, &im);
         } else if (ziffernblock && c.isDigit())
-            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key(Qt::Key_0 + c.digitValue()),
-                                QString(c), Qt::KeypadModifier);
+            QTest::sendKeyEvent(QTest::Click, feld, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c),
+                                Qt::KeypadModifier);
         else
             QTest::keyClick(feld, c.toLatin1(), halten);
         halten = {};
