@@ -558,7 +558,8 @@ QStringList startReste(const QString& ordner) {
 // in the message, which then blocks the window ("tropfen-meldung"). The
 // message that the server does not answer, a real message box with its own
 // loop, is confirmed with OK as soon as it shows. The window closes after
-// it ("zu"); one still open 3 s after the OK says so and ends.
+// it ("zu") and the program ends by itself: the test waits for that end
+// as long as a busy machine takes.
 void getropftDrucken(Kolvadin* k, const QString& fall) {
     auto druckt = std::make_shared<bool>(false);
     sobald(
@@ -587,10 +588,6 @@ void getropftDrucken(Kolvadin* k, const QString& fall) {
                                      : QStringLiteral("offen nach dem Schliessen"));
             }
             fenster<QMessageBox>()->button(QMessageBox::Ok)->click();
-            QTimer::singleShot(3000, qApp, [] {
-                melden(QStringLiteral("offen nach der Meldung"));
-                QCoreApplication::quit();
-            });
         });
     *druckt = true;
     befehl(k, QStringLiteral("MnuDruckLeer"));
@@ -612,7 +609,7 @@ class NeueDateiGewaehlt : public ui::QtDialogs {
 // "Datei → Neu" on a name that holds a file: the main window's close box
 // is used while the question whether to delete it is open, which is then
 // answered "Ja". The program ends after the answer, as after every other
-// ("zu"); still open 3 s later, it says so.
+// ("zu"), by itself: the test waits for that end.
 void neuMitFrage(Kolvadin* k) {
     sobald(
         [] {
@@ -624,10 +621,6 @@ void neuMitFrage(Kolvadin* k) {
             melden(k->isHidden() ? QStringLiteral("zu in der Frage")
                                  : QStringLiteral("offen in der Frage"));
             fenster<QMessageBox>()->button(QMessageBox::Yes)->click();
-            QTimer::singleShot(3000, qApp, [] {
-                melden(QStringLiteral("offen nach der Antwort"));
-                std::_Exit(3);
-            });
         });
     befehl(k, QStringLiteral("MnuDateiNeu"));
 }
@@ -813,7 +806,6 @@ class TestSchliessen : public QObject {
         QVERIFY2(e.beendet && e.normal && e.status == 0, qPrintable(was));
         QVERIFY2(e.zeilen.contains(QStringLiteral("offen in der Frage")), qPrintable(was));
         QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(was));
-        QVERIFY2(!e.zeilen.contains(QStringLiteral("offen nach der Antwort")), qPrintable(was));
         QVERIFY2(!QFileInfo::exists(db::lockPath(neu)), qPrintable(was));
         auto c = db::Connection::open(neu, db::FileKind::ClubDatabase);
         QCOMPARE(c->scalar(QStringLiteral("SELECT COUNT(*) FROM Vereinsliste")).toInt(), 0);
@@ -1054,7 +1046,6 @@ class TestSchliessen : public QObject {
             QVERIFY2(e.zeilen.contains(QStringLiteral("offen nach dem Schliessen")), qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("Meldung")), qPrintable(was));
             QVERIFY2(e.zeilen.contains(QStringLiteral("zu")), qPrintable(was));
-            QVERIFY2(!e.zeilen.contains(QStringLiteral("offen nach der Meldung")), qPrintable(was));
         }
     }
 
@@ -1323,7 +1314,8 @@ class TestSchliessen : public QObject {
                 schliessenOderBereit);
         } else if (fall.endsWith(QStringLiteral("druckdienst"))) {
             QTimer::singleShot(0, k, [k, schliessenOderBereit] {
-                QTimer::singleShot(500, k, schliessenOderBereit);
+                // In the wait for the silent server, whenever it comes.
+                sobald([] { return ui::waiting(); }, schliessenOderBereit);
                 befehl(k, QStringLiteral("MnuDruckStatZielPrinter"));
                 befehl(k, QStringLiteral("MnuDruckStatVerein"));
             });

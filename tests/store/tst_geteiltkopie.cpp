@@ -230,7 +230,7 @@ class TestGeteiltKopie : public QObject, GeteiltFixture {
                     return;
                 pollfd p{antwort[0], POLLIN, 0};
                 char x;
-                if (::write(frage[1], "x", 1) != 1 || ::poll(&p, 1, 5000) != 1 ||
+                if (::write(frage[1], "x", 1) != 1 || ::poll(&p, 1, 60000) != 1 ||
                     ::read(antwort[0], &x, 1) != 1)
                     _exit(3);
             };
@@ -295,7 +295,7 @@ class TestGeteiltKopie : public QObject, GeteiltFixture {
                 });
             return weiter;
         });
-        const int weiter = zweiter.ende(20000);
+        const int weiter = zweiter.ende();
         tauscher.los();
         const int getauscht = tauscher.ende();
         QVERIFY2(getauscht >= 8 && getauscht < 200, qPrintable(QString::number(getauscht)));

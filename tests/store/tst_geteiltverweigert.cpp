@@ -81,12 +81,19 @@ class TestGeteiltVerweigert : public QObject, GeteiltFixture {
         QVERIFY(gehört(sperre, kErster, kErster, 0600));
         Zweitanmeldung jung(kZweiter, 022, [&](Zweitanmeldung& k) {
             k.melden();
+            if (!k.warten()) return 3;
+            k.melden();
             auto c = db::Connection::open(p, db::FileKind::ClubDatabase);
             c->execute("INSERT INTO Vereinsliste (Ort) VALUES ('Mit Sperre ')");
             return 0;
         });
         QVERIFY(jung.abwarten());
-        QTest::qSleep(200);
+        // Young from here on, however long the other login took to start;
+        // its opening meets the file before or after it has its mode, and
+        // either way takes it.
+        QVERIFY(::chmod(p8(sperre).constData(), 0600) == 0);
+        jung.los();
+        QVERIFY(jung.abwarten());
         QVERIFY(::chmod(p8(sperre).constData(), 0666) == 0);
         QCOMPARE(jung.ende(), 0);
         QCOMPARE(zeilen(p, "Mit Sperre "), 1);
