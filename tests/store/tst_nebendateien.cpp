@@ -283,7 +283,7 @@ class TestNebendateien : public QObject, GeteiltFixture {
         // A header alone would only cut the file short: no interrupted write
         // leaves that, whoever made it; given to root, it stays unused.
         const QString kürzt = "Sie stellt keine Seite der Datei '" + x +
-                              "' wieder her, sondern würde sie nur auf 1 Seiten kürzen";
+                              "' wieder her, sondern würde sie nur auf eine Seite kürzen";
         if (!echt) {
             QVERIFY2(text.contains(kürzt) && text.contains("Sobald '" + journal + "' entfernt ist"),
                      qPrintable(text));

@@ -200,10 +200,11 @@ bool usable(int fd, const QByteArray& path, const QByteArray& database) {
         if (const std::optional<quint32> pages = cutsOnly(fd, database)) {
             OddSide odd = describe(path, database, st);
             odd.why = QStringLiteral("Sie stellt keine Seite der Datei '%1' wieder her, sondern "
-                                     "würde sie nur auf %2 Seiten kürzen; so etwas hinterlässt "
+                                     "würde sie nur auf %2 kürzen; so etwas hinterlässt "
                                      "kein unterbrochener Schreibvorgang.")
-                          .arg(odd.database)
-                          .arg(*pages);
+                          .arg(odd.database,
+                               *pages == 1 ? QStringLiteral("eine Seite")
+                                           : QStringLiteral("%1 Seiten").arg(*pages));
             t_oddSide = odd;
             return false;
         }
