@@ -39,7 +39,7 @@ class TestCupsGefroren : public QObject, CupsFixture {
                 w->close();
             });
             waehlen(eintrag("MnuEinForm_3"));
-            QTRY_VERIFY_WITH_TIMEOUT(dauer >= 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(dauer >= 0, FristMs);
             QCOMPARE(dialoge->messages(), QStringList{meldung.arg(QString())});
         } else {
             dialoge->answerMessage(ui::Answer::Yes);  // all clubs
