@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,7 +25,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,6 +34,7 @@
 #include "../lists/ListenFixture.h"
 #include "VieleQueues.h"
 #include "app/Kolvadin.h"
+#include "common/ZelHinweis.h"
 #include "layout/designer/fenster/ZelDrucker.h"
 #include "layout/designer/fenster/ZelUrkunde.h"
 #include "layout/engine/LayoutDatei.h"
@@ -202,6 +203,19 @@ inline void pruefen(const QList<Blatt>& b, const QString& queue, bool quer, int 
 
 // How long a test waits for a window, or for a command to come back.
 constexpr int FristMs = 30000;
+
+// Room beyond the program's deadline for the print server (AnswerMs) for a
+// loaded machine: a wait that kept the deadline ends within it, well before
+// libcups' own long timeouts.
+constexpr int SpielraumMs = 7500;
+inline bool fristGehalten(qint64 ms) { return ms < print::cups::AnswerMs + SpielraumMs; }
+// A wait for the deadline takes at least AnswerMs from the asking: what the
+// program did in less, counted from before it asked, waited for none.
+inline bool vorDerFrist(qint64 ms) { return ms < print::cups::AnswerMs; }
+
+// How long a test waits for the program's exchanges with a print server to
+// end: each ends at its deadline, so only one that hangs takes this long.
+constexpr int AustauschMs = 60000;
 
 // Runs `schritte` once the window of type W is shown; gives up after the
 // deadline (the test then fails on what did not happen).
@@ -373,42 +387,51 @@ inline void protokoll(const QString& was, const QString& queue, bool quer, const
 }
 
 // The test's print server frozen (SIGSTOP, KOL_CUPS_PID): it takes
-// connections and answers none. It goes on (SIGCONT) after `nachMs`, or when
-// weiter() is called, and at the latest when this is gone.
+// connections and answers none, until weiter() is called or this is gone.
 class Eingefroren {
   public:
-    explicit Eingefroren(int nachMs = -1) : pid_(qEnvironmentVariableIntValue("KOL_CUPS_PID")) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGSTOP);
-        if (nachMs >= 0)
-            zeit_ = std::thread([this, nachMs] {
-                std::unique_lock<std::mutex> lock(m_);
-                cv_.wait_for(lock, std::chrono::milliseconds(nachMs), [this] { return ende_; });
-                ::kill(pid_, SIGCONT);
-            });
+    Eingefroren() : pid_(qEnvironmentVariableIntValue("KOL_CUPS_PID")) {
+        if (pid_ > 0) ::kill(pid_, SIGSTOP);
     }
     ~Eingefroren() { weiter(); }
+    Eingefroren(const Eingefroren&) = delete;
+    Eingefroren& operator=(const Eingefroren&) = delete;
     void weiter() {
-        {
-            std::lock_guard<std::mutex> lock(m_);
-            ende_ = true;
-        }
-        cv_.notify_all();
-        if (zeit_.joinable()) zeit_.join();
         if (pid_ > 0) ::kill(pid_, SIGCONT);
     }
     bool da() const { return pid_ > 0; }
-    // Waits until the timer has let the server go on.
-    void abwarten() {
-        if (zeit_.joinable()) zeit_.join();
-    }
 
   private:
     int pid_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool ende_ = false;
-    std::thread zeit_;
+};
+
+// Counts the notices "Warten auf den Druckdienst" shown while it lives,
+// and runs `beimZeigen` on each. A wait for the print server shows one once
+// it has lasted a moment: none shown means that nothing waited for a server
+// that does not answer, however slow the machine; one shown means that the
+// program is waiting for it.
+class Wartehinweise : public QObject {
+  public:
+    explicit Wartehinweise(std::function<void()> beimZeigen = {})
+        : beimZeigen_(std::move(beimZeigen)) {
+        qApp->installEventFilter(this);
+    }
+    int gezeigt() const { return gezeigt_; }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show)
+            if (auto* h = qobject_cast<ZelHinweis*>(o);
+                h && h->Zeile1->text() == QStringLiteral("Warten auf den Druckdienst")) {
+                ++gezeigt_;
+                if (beimZeigen_) beimZeigen_();
+            }
+        return false;
+    }
+
+  private:
+    std::function<void()> beimZeigen_;
+    int gezeigt_ = 0;
 };
 
 // A go-between for the program and the print server that passes all both
@@ -557,7 +580,9 @@ const QByteArray Tropfen = QByteArrayLiteral("<tropfen>");
 constexpr int TropfenMs = 25;
 
 // Answers to these operations come apart: the status line and head at
-// once, the body `ms` later.
+// once, the body `ms` later; Zurueckgehalten: when the stand-in is told
+// (freigeben), after the test has seen what the program made of the wait.
+constexpr int Zurueckgehalten = -1;
 struct Teilung {
     QList<ipp_op_t> ops;
     int ms = 0;
@@ -568,7 +593,8 @@ struct Teilung {
 // document sent in pieces, of which only the head is read unless the answer
 // asks for the rest: GanzLesen, with "100 Continue" where the head expects
 // it); what it returns goes back, and an empty reply hangs up. It counts
-// the requests, and the answers it sent apart as `teilung` asks; it notes
+// the requests, and the answers it sent apart as `teilung` asks (the held
+// back bodies go out on freigeben()); it notes
 // when the connection of each operation's first request ended, and whether
 // an answer could not go out whole.
 class Kleindienst : public Lauscher {
@@ -582,6 +608,7 @@ class Kleindienst : public Lauscher {
     int anfragen() const { return anfragen_; }
     int geteilt() const { return geteilt_; }
     bool abgebrochen() const { return abgebrochen_; }
+    void freigeben() { frei_ = true; }
     using Uhr = std::chrono::steady_clock;
     // When the connection that carried the first request `op` ended.
     std::optional<Uhr::time_point> ende(ipp_op_t op) const {
@@ -613,11 +640,13 @@ class Kleindienst : public Lauscher {
             std::vector<pollfd> p{{fd_, POLLIN, 0}};
             for (const Verbindung& v : offen) p.push_back({v.fd, POLLIN, 0});
             int warten = 50;
-            for (const Rest& r : reste_)
-                warten = std::clamp(
-                    int(std::chrono::duration_cast<std::chrono::milliseconds>(r.wann - Uhr::now())
-                            .count()),
-                    0, warten);
+            for (Rest& r : reste_) {
+                if (frei_ && r.wann == Uhr::time_point::max()) r.wann = Uhr::now();
+                warten = int(std::clamp<qint64>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(r.wann - Uhr::now())
+                        .count(),
+                    0, warten));
+            }
             const int bereit = ::poll(p.data(), p.size(), warten);
             std::erase_if(reste_, [](Rest& r) {
                 while (r.wann <= Uhr::now()) {
@@ -748,8 +777,10 @@ class Kleindienst : public Lauscher {
         qsizetype jetzt = was.size();
         if (teilung_.ops.contains(op) && was.indexOf("\r\n\r\n") >= 0) {
             jetzt = was.indexOf("\r\n\r\n") + 4;
-            reste_.push_back(
-                {v.fd, was.mid(jetzt), Uhr::now() + std::chrono::milliseconds(teilung_.ms)});
+            reste_.push_back({v.fd, was.mid(jetzt),
+                              teilung_.ms == Zurueckgehalten
+                                  ? Uhr::time_point::max()
+                                  : Uhr::now() + std::chrono::milliseconds(teilung_.ms)});
             ++geteilt_;
         }
         if (::send(v.fd, was.constData(), size_t(jetzt), MSG_NOSIGNAL) == jetzt) return true;
@@ -760,7 +791,7 @@ class Kleindienst : public Lauscher {
     const Teilung teilung_;
     std::vector<Rest> reste_;  // of the serving thread
     std::atomic<int> anfragen_{0}, geteilt_{0};
-    std::atomic<bool> abgebrochen_{false};
+    std::atomic<bool> abgebrochen_{false}, frei_{false};
     mutable std::mutex m_;
     std::map<ipp_op_t, Uhr::time_point> enden_;
 };

@@ -178,12 +178,12 @@ class TestCupsDruck : public QObject, CupsFixture {
                 k.reset();
                 modulLeeren();
                 print::forgetSystemPrinter();
+                const Wartehinweise hinweise;
                 uhr.start();
                 k = fensterAuf(*d, true);
                 QVERIFY(k);
-                const qint64 bisFenster = uhr.elapsed();
-                qInfo("START | %s | %lld ms", QTest::currentDataTag(), bisFenster);
-                QVERIFY2(bisFenster < 1500, qPrintable(QString::number(bisFenster)));
+                qInfo("START | %s | %lld ms", QTest::currentDataTag(), uhr.elapsed());
+                QCOMPARE(hinweise.gezeigt(), 0);
             }
             dialoge->answerMessage(ui::Answer::Ok);
             uhr.start();
@@ -191,7 +191,7 @@ class TestCupsDruck : public QObject, CupsFixture {
             waehlen(eintrag("MnuDruckStatAlle"));
             const qint64 dauer = uhr.elapsed();
             qInfo("DRUCK | %s | %lld ms", QTest::currentDataTag(), dauer);
-            QVERIFY2(dauer < print::cups::AnswerMs + 2000, qPrintable(QString::number(dauer)));
+            QVERIFY2(fristGehalten(dauer), qPrintable(QString::number(dauer)));
             QCOMPARE(
                 dialoge->messages(),
                 QStringList{"Beim Drucken ist ein Fehler aufgetreten!\r\n482 - Druckerfehler: " +

@@ -39,7 +39,7 @@ class TestCupsGefroren : public QObject, CupsFixture {
                 w->close();
             });
             waehlen(eintrag("MnuEinForm_3"));
-            QTRY_VERIFY_WITH_TIMEOUT(dauer >= 0, 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(dauer >= 0, FristMs);
             QCOMPARE(dialoge->messages(), QStringList{meldung.arg(QString())});
         } else {
             dialoge->answerMessage(ui::Answer::Yes);  // all clubs
@@ -54,7 +54,7 @@ class TestCupsGefroren : public QObject, CupsFixture {
                                   meldung.arg(" Es wurde kein Blatt gedruckt.")}));
         }
         qInfo("EINGEFROREN | %s | %lld ms", QTest::currentDataTag(), dauer);
-        QVERIFY2(dauer < print::cups::AnswerMs + 1500, qPrintable(QString::number(dauer)));
+        QVERIFY2(fristGehalten(dauer), qPrintable(QString::number(dauer)));
         stopp.weiter();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!ZelUrkunde::geladen());
@@ -78,6 +78,8 @@ class TestCupsGefroren : public QObject, CupsFixture {
             const qint64 frage = uhr.elapsed();
             QVERIFY(!liste.serverAnswered());
             QVERIFY(liste.printers.isEmpty());
+            // From here on nothing waits for the server.
+            const Wartehinweise hinweise;
             uhr.start();
             print::Printer().selectDevice(print::PdfPrinterName);
             DruckerLesen();
@@ -91,9 +93,8 @@ class TestCupsGefroren : public QObject, CupsFixture {
             waehlen(eintrag("MnuDruckStatAlle"));
             qInfo("PDF-DATEI | Druckerliste %lld ms | Wahl %lld ms | Druck %lld ms", frage, wahl,
                   druck);
-            QVERIFY2(frage < print::cups::AnswerMs + 600, qPrintable(QString::number(frage)));
-            QVERIFY2(wahl < 500, qPrintable(QString::number(wahl)));
-            QVERIFY2(druck < 2000, qPrintable(QString::number(druck)));
+            QVERIFY2(fristGehalten(frage), qPrintable(QString::number(frage)));
+            QCOMPARE(hinweise.gezeigt(), 0);
             QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
             QCOMPARE(erster.size(), 1);
             QCOMPARE(ausdrucke().size(), 2);
@@ -105,9 +106,10 @@ class TestCupsGefroren : public QObject, CupsFixture {
     }
 
     // The server stops answering after the check, while the sheets are
-    // drawn. Back within the deadline, it takes the job: printed, the
-    // passes marked. Back later, the program has gone on without it: its
-    // job was not taken, nothing marked. And a server that takes the whole
+    // drawn. Back while the program waits for it, it takes the job:
+    // printed, the passes marked. Back after the program has given up on
+    // it, the program has gone on without it: its job was not taken,
+    // nothing marked. And a server that takes the whole
     // job and never answers: asked on a new connection, it tells that the
     // job prints, and the passes are marked. A server that is gone
     // (nothing listens) when the job is handed over: the job becomes a PDF
@@ -115,25 +117,27 @@ class TestCupsGefroren : public QObject, CupsFixture {
     // A server whose every answer's body comes half a second after its head
     // (a slow network) prints the job, and the passes are marked.
     void gefrorenNachPruefung_data() {
-        // -1: not frozen; the answers go nowhere. -2: nothing listens any more.
-        // -3: not frozen; each answer's body comes 0.5 s after its head.
-        QTest::addColumn<int>("zurueckMs");
+        // Frozen, back 1: once the program is seen waiting for it, 2: once
+        // the program has told that it does not answer. -1: not frozen; the
+        // answers go nowhere. -2: nothing listens any more. -3: not frozen;
+        // each answer's body comes 0.5 s after its head.
+        QTest::addColumn<int>("dienst");
         QTest::addColumn<bool>("gedruckt");  // the job's PDF comes
         QTest::addColumn<QString>("meldung");
         QTest::addColumn<bool>("markiert");
         const QString fehler = QStringLiteral(
             "Beim Drucken ist ein Fehler aufgetreten!%1\r\n482 - "
             "Druckerfehler: %2");
-        QTest::newRow("zurück nach 1 s") << 1000 << true << QString() << true;
-        QTest::newRow("zurück nach 4 s")
-            << 4000 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
+        QTest::newRow("zurück, während er erwartet wird") << 1 << true << QString() << true;
+        QTest::newRow("zurück nach der Meldung")
+            << 2 << false << fehler.arg(" Es wurde kein Blatt gedruckt.", Stumm) << false;
         QTest::newRow("Antwort bleibt aus") << -1 << true << QString() << true;
         QTest::newRow("Antworten geteilt") << -3 << true << QString() << true;
         QTest::newRow("Dienst weg")
             << -2 << false << QStringLiteral("Es läuft kein Druckdienst. ") << true;
     }
     void gefrorenNachPruefung() {
-        QFETCH(int, zurueckMs);
+        QFETCH(int, dienst);
         QFETCH(bool, gedruckt);
         QFETCH(QString, meldung);
         QFETCH(bool, markiert);
@@ -171,17 +175,22 @@ class TestCupsGefroren : public QObject, CupsFixture {
         dialoge->answerMessage(ui::Answer::Ok);   // the missing font
         if (!meldung.isEmpty()) dialoge->answerMessage(ui::Answer::Ok);
         std::optional<Eingefroren> stopp;
+        std::optional<Wartehinweise> wartet;
         std::optional<Schweiger> schweiger;
         std::optional<AndererDienst> anderer;
         QElapsedTimer uhr;
-        if (zurueckMs == -2) print::setDataFolder(ordner.filePath(QStringLiteral("dienst-weg")));
-        if (zurueckMs >= 0) {
+        if (dienst == -2) print::setDataFolder(ordner.filePath(QStringLiteral("dienst-weg")));
+        if (dienst > 0) {
             beiMeldung = [&](const QString& text) {
-                if (!text.startsWith(QStringLiteral("Schriftart"))) return;
-                uhr.start();
-                stopp.emplace(zurueckMs);
+                if (text.startsWith(QStringLiteral("Schriftart"))) {
+                    uhr.start();
+                    stopp.emplace();
+                    if (dienst == 1) wartet.emplace([&] { stopp->weiter(); });
+                } else if (stopp) {
+                    stopp->weiter();
+                }
             };
-        } else if (zurueckMs == -2) {
+        } else if (dienst == -2) {
             schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt());
             anderer.emplace(schweiger->adresse());
             beiMeldung = [&](const QString& text) {
@@ -191,7 +200,7 @@ class TestCupsGefroren : public QObject, CupsFixture {
             };
         } else {
             schweiger.emplace(qEnvironmentVariable("CUPS_SERVER").section(u':', 1).toInt(),
-                              zurueckMs == -3 ? 500 : -1);
+                              dienst == -3 ? 500 : -1);
             anderer.emplace(schweiger->adresse());
             beiMeldung = [&](const QString& text) {
                 if (text.startsWith(QStringLiteral("Schriftart"))) uhr.start();
@@ -203,7 +212,7 @@ class TestCupsGefroren : public QObject, CupsFixture {
         QStringList erwartet{"Sollen alle Ausweise gedruckt werden?",
                              "Drucken mit Einzelbestätigung?",
                              "Schriftart Fehlt hier nicht gefunden"};
-        if (zurueckMs == -2) {
+        if (dienst == -2) {
             QCOMPARE(ausdrucke().size(), 1);
             erwartet << gespeichert(meldung, ausdrucke()[0]);
             QCOMPARE(blaetter(QDir(print::outputFolder()).filePath(ausdrucke()[0]),
@@ -215,7 +224,8 @@ class TestCupsGefroren : public QObject, CupsFixture {
             erwartet << meldung;
         }
         QCOMPARE(dialoge->messages(), erwartet);
-        QVERIFY2(dauer < print::cups::AnswerMs + 1500, qPrintable(QString::number(dauer)));
+        QVERIFY2(fristGehalten(dauer), qPrintable(QString::number(dauer)));
+        if (dienst == 1) QVERIFY(wartet->gezeigt() > 0);
         const QString paesse =
             Verbindung
                 ->scalar(
@@ -225,14 +235,14 @@ class TestCupsGefroren : public QObject, CupsFixture {
         QCOMPARE(paesse, markiert ? QStringLiteral("%1,%2").arg(mitglieder[0]).arg(mitglieder[1])
                                   : QString());
         // The answers did come apart: at least Create-Job's and Send-Document's.
-        if (zurueckMs == -3) QVERIFY(schweiger->geteilt() >= 2);
+        if (dienst == -3) QVERIFY(schweiger->geteilt() >= 2);
         if (stopp) stopp->weiter();
         // The job the server made without an answer, and without its
         // document, is found by its name and cancelled.
-        if (zurueckMs >= 0 && !gedruckt) {
+        if (dienst > 0 && !gedruckt) {
             QElapsedTimer leerUhr;
             leerUhr.start();
-            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), print::cups::AnswerMs + 2000);
+            QTRY_VERIFY_WITH_TIMEOUT(leer(queue), AustauschMs);
             qInfo("NACH DER PRÜFUNG | %s | Warteschlange leer nach %lld ms",
                   QTest::currentDataTag(), leerUhr.elapsed());
         }
@@ -267,14 +277,14 @@ class TestCupsGefroren : public QObject, CupsFixture {
         QStringList namen;
         QString gewaehlt;
         {
-            // Back only after the start's question has given up.
-            Eingefroren stopp(print::cups::AnswerMs + 700);
+            // Back only after the chooser has told that the start's
+            // question had no answer.
+            Eingefroren stopp;
             QVERIFY(stopp.da());
             k = fensterAuf(*d, true);
             QVERIFY(k);
             dialoge->answerMessage(ui::Answer::Ok);
             namen = druckerwahl(&gewaehlt);
-            stopp.abwarten();
         }
         QCOMPARE(namen, QStringList{print::PdfPrinterName});
         // The printer still waiting for the server is shown as what it

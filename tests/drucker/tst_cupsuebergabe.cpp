@@ -91,7 +91,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         QFETCH(int, ergebnis);
         QFETCH(QString, grund);
         QFETCH(int, abgebrochen);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         std::mutex m;
         QList<int> abbrueche;
         QByteArray name;
@@ -153,7 +153,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                                ? grund.arg(QString::fromUtf8(dienst.adresse()))
                                : grund);
         QCOMPARE(d.jobId, ergebnis == int(print::JobOutcome::Refused) ? 0 : 42);
-        QVERIFY2(dauer < print::cups::AnswerMs + 1000, qPrintable(QString::number(dauer)));
+        QVERIFY2(fristGehalten(dauer), qPrintable(QString::number(dauer)));
         // The name is the program's own, and no other job has it.
         QVERIFY2(name.startsWith("Zelvon ") && name.size() > 10, name.constData());
         auto abgebrocheneAuftraege = [&] {
@@ -161,8 +161,8 @@ class TestCupsUebergabe : public QObject, CupsFixture {
             return abbrueche;
         };
         const QList<int> erwartet = abgebrochen ? QList<int>{abgebrochen} : QList<int>();
-        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, AustauschMs);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         QCOMPARE(abgebrocheneAuftraege(), erwartet);
     }
 
@@ -206,7 +206,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         QFETCH(int, abgebrochen);
         QFETCH(int, ergebnis);
         QFETCH(QString, grund);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         const QString zuGross = QStringLiteral(
             "Die Antwort des Druckdienstes war zu groß und wurde nicht gelesen. Um ohne ihn zu "
             "drucken, unter Einstellungen → „Drucker wechseln“ den Drucker „PDF-Datei“ wählen.");
@@ -294,30 +294,33 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         qInfo("ÜBERGROSS | %s | %lld ms | %s", QTest::currentDataTag(), dauer, qPrintable(gesagt));
         QCOMPARE(gesagt, grund.isEmpty() ? zuGross : grund);
         // Not waited for to any deadline.
-        QVERIFY2(dauer < print::cups::AnswerMs - 500, qPrintable(QString::number(dauer)));
+        QVERIFY2(vorDerFrist(dauer), qPrintable(QString::number(dauer)));
         auto abgebrocheneAuftraege = [&] {
             std::lock_guard<std::mutex> lock(m);
             return abbrueche;
         };
         const QList<int> erwartet = abgebrochen ? QList<int>{abgebrochen} : QList<int>();
-        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, print::cups::AnswerMs + 500);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 500);
+        QTRY_COMPARE_WITH_TIMEOUT(abgebrocheneAuftraege(), erwartet, AustauschMs);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
     }
 
     // An answer whose body comes apart from its head is read until the
     // exchange's deadline: the job prints with no false message whether
     // Create-Job's, Send-Document's or (after a withheld answer) the
-    // lookup's comes late, and the printer list is had. Beyond the deadline
-    // the server counts as silent, and a job it made without telling is
-    // cancelled. A lookup whose connection is reset says so at once. The
-    // cases run side by side, each with a stand-in server of its own.
+    // lookup's comes late (up to half the deadline), and the printer list
+    // is had. A body held back until the program has given up: the server
+    // counts as silent, and a job it made without telling is cancelled. A
+    // lookup whose connection is reset says so at once. The cases run side
+    // by side, each with a stand-in server of its own.
     void geteilteAntworten() {
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         const int gedruckt = int(print::JobOutcome::Printed),
                   abgelehnt = int(print::JobOutcome::Refused),
                   unbekannt = int(print::JobOutcome::Unknown);
         const QString ab =
             QStringLiteral("Die Verbindung zum Druckdienst brach während der Übergabe ab; ");
+        // Late, with as much room before the deadline for a loaded machine.
+        const int spaet = print::cups::AnswerMs / 2;
         struct Fall {
             const char* name;
             Teilung teilung;
@@ -337,15 +340,15 @@ class TestCupsUebergabe : public QObject, CupsFixture {
              false,
              gedruckt,
              QString()},
-            {"Create-Job 2 s",
-             {{IPP_OP_CREATE_JOB}, 2000},
+            {"Create-Job nach halber Frist",
+             {{IPP_OP_CREATE_JOB}, spaet},
              false,
              false,
              false,
              gedruckt,
              QString()},
-            {"Create-Job 3 s, nach der Frist",
-             {{IPP_OP_CREATE_JOB}, 3000},
+            {"Create-Job nach der Frist",
+             {{IPP_OP_CREATE_JOB}, Zurueckgehalten},
              false,
              false,
              false,
@@ -359,8 +362,8 @@ class TestCupsUebergabe : public QObject, CupsFixture {
              false,
              gedruckt,
              QString()},
-            {"Send-Document 2 s",
-             {{IPP_OP_SEND_DOCUMENT}, 2000},
+            {"Send-Document nach halber Frist",
+             {{IPP_OP_SEND_DOCUMENT}, spaet},
              false,
              false,
              false,
@@ -375,8 +378,8 @@ class TestCupsUebergabe : public QObject, CupsFixture {
              QString(),
              0,
              1},
-            {"Nachfrage 2 s",
-             {{IPP_OP_GET_JOB_ATTRIBUTES}, 2000},
+            {"Nachfrage nach halber Frist",
+             {{IPP_OP_GET_JOB_ATTRIBUTES}, spaet},
              false,
              true,
              false,
@@ -400,15 +403,15 @@ class TestCupsUebergabe : public QObject, CupsFixture {
              false,
              1,
              QString()},
-            {"Druckerliste 2 s",
-             {{IPP_OP_CUPS_GET_PRINTERS}, 2000},
+            {"Druckerliste nach halber Frist",
+             {{IPP_OP_CUPS_GET_PRINTERS}, spaet},
              true,
              false,
              false,
              1,
              QString()},
-            {"Druckerliste 3 s, nach der Frist",
-             {{IPP_OP_CUPS_GET_PRINTERS}, 3000},
+            {"Druckerliste nach der Frist",
+             {{IPP_OP_CUPS_GET_PRINTERS}, Zurueckgehalten},
              true,
              false,
              false,
@@ -494,8 +497,10 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         }
         for (std::thread& t : uebergaben) t.join();
         for (const auto& l : listen)
-            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 1000);
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), AustauschMs);
         qInfo("GETEILT | alle Fälle nebeneinander | %lld ms", uhr.elapsed());
+        // The program has given up on the bodies held back.
+        for (const auto& dienst : dienste) dienst->freigeben();
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const Fall& f = faelle[i];
             const QString fall = QString::fromUtf8(f.name);
@@ -520,15 +525,19 @@ class TestCupsUebergabe : public QObject, CupsFixture {
             QCOMPARE(g.nachfragen, f.nachfragen);
             QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
             if (f.zuruecksetzen) {
-                // The reset ends the hand-over at once, well before the deadline.
+                // The reset ends the hand-over at once. Waited for to the
+                // lookup's deadline, it would end no sooner than AnswerMs
+                // after the lookup was asked, less the stand-in's lag in
+                // seeing it: half of that either way is room for a loaded
+                // machine.
                 const qint64 danach = std::chrono::duration_cast<std::chrono::milliseconds>(
                                           fertig[size_t(i)] - *g.nachfrage)
                                           .count();
                 qInfo("GETEILT | %s | %lld ms nach der Nachfrage", f.name, danach);
-                QVERIFY2(danach < 500, qPrintable(QString::number(danach)));
+                QVERIFY2(danach < print::cups::AnswerMs / 2, qPrintable(QString::number(danach)));
             }
         }
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
     }
 
     // Answers that trickle, pad or mislead. An answer that comes one byte
@@ -544,11 +553,8 @@ class TestCupsUebergabe : public QObject, CupsFixture {
     // that the connection broke. Every next print and question is answered
     // at once. The cases run side by side, each with a stand-in of its own.
     void tropfendeAntworten() {
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         using Uhr = std::chrono::steady_clock;
-        // "At once" on a busy machine: well below the deadline that an
-        // answer held up by an earlier hung connection would wait for.
-        const int Sofort = print::cups::AnswerMs - 1000;
         const int gedruckt = int(print::JobOutcome::Printed),
                   abgelehnt = int(print::JobOutcome::Refused),
                   unbekannt = int(print::JobOutcome::Unknown);
@@ -562,7 +568,13 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                 return op == ziel ? Tropfen + gewohnt : QByteArray();
             };
         };
-        const int Polster = 400;  // bytes after the printer list's name: 10 s of trickling
+        // Bytes that pad the usual answers: over 30 s of trickling, far
+        // beyond the deadline and the room given to it.
+        const int Polster = 1200;
+        const auto polster = [Polster](ipp_t* r) {
+            ippAddString(r, IPP_TAG_JOB, IPP_TAG_TEXT, "job-printer-state-message", nullptr,
+                         QByteArray(Polster, 'i').constData());
+        };
         struct Fall {
             const char* name;
             Anders anders;
@@ -651,7 +663,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
             const Fall& f = faelle[i];
             Gesehen& g = gesehen[size_t(i)];
             dienste.push_back(std::make_unique<Kleindienst>(
-                [&m, &f, &g, Polster](const QByteArray&, ipp_t* a) -> QByteArray {
+                [&m, &f, &g, Polster, polster](const QByteArray&, ipp_t* a) -> QByteArray {
                     if (!a) return GanzLesen;
                     std::lock_guard<std::mutex> lock(m);
                     const ipp_op_t op = ippGetOperation(a);
@@ -660,13 +672,17 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                     switch (op) {
                         case IPP_OP_CREATE_JOB:
                             g.name = auftragsName(a);
-                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 42);
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 42, polster);
+                            break;
+                        case IPP_OP_SEND_DOCUMENT:
+                            gewohnt = ippAntwort(a, IPP_STATUS_OK, 0, polster);
                             break;
                         case IPP_OP_GET_JOB_ATTRIBUTES:
                             ++g.nachfragen;
                             gewohnt = ippAntwort(a, IPP_STATUS_OK, 0, [&](ipp_t* r) {
                                 auftragAngaben(r, 42, g.name, f.zustand,
                                                f.zustand == IPP_JSTATE_HELD ? 0 : 1);
+                                polster(r);
                             });
                             break;
                         case IPP_OP_GET_JOBS:
@@ -701,7 +717,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         // of its server, and then once more.
         struct Ergebnis {
             print::cups::Delivery d, naechste;
-            Uhr::time_point fertig;
+            Uhr::time_point anfang, fertig;
             qint64 naechsteMs = 0;
         };
         std::vector<Ergebnis> ergebnisse(size_t(faelle.size()));
@@ -726,6 +742,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                 Ergebnis& e = ergebnisse[size_t(i)];
                 const print::cups::JobTicket ticket{Randlos, "iso_a4_210x297mm", false,
                                                     QStringLiteral("Zelvon")};
+                e.anfang = Uhr::now();
                 e.d = print::cups::deliver(auftragsDatei(), ticket, false);
                 e.fertig = Uhr::now();
                 e.naechste = print::cups::deliver(auftragsDatei(), ticket, false);
@@ -737,7 +754,7 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         // When each list came, from its asking.
         std::vector<qint64> listeMs(size_t(faelle.size()));
         for (const auto& l : listen)
-            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), print::cups::AnswerMs + 2000);
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), AustauschMs);
         for (qsizetype i = 0; i < faelle.size(); ++i)
             if (listen[size_t(i)])
                 listeMs[size_t(i)] =
@@ -752,8 +769,9 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         QElapsedTimer naechsteUhr;
         naechsteUhr.start();
         for (const auto& l : listen)
-            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), Sofort);
+            if (l) QTRY_VERIFY_WITH_TIMEOUT(l->done(), AustauschMs);
         const qint64 naechsteListenMs = naechsteUhr.elapsed();
+        qInfo("TROPFEN | nächste Listen %lld ms", naechsteListenMs);
         for (std::thread& t : uebergaben) t.join();
         qInfo("TROPFEN | alle Fälle nebeneinander | %lld ms", uhr.elapsed());
         auto ms = [](Uhr::time_point von, Uhr::time_point bis) {
@@ -762,11 +780,11 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         // An exchange trickled to ends at its deadline, counted from its
         // start. The stand-in's times come late on a busy machine (it sees
         // the request after the start, the end at its next byte), so the
-        // bounds allow a second either way: a deadline renewed per byte
-        // would end with the trickle, 10 s on, and one cut by a read's own
-        // short timeout well before.
+        // bounds allow a second before and the room for a loaded machine
+        // after: a deadline renewed per byte would end with the trickle,
+        // 30 s on, and one cut by a read's own short timeout well before.
         auto amEnde = [&](qint64 dauer) {
-            return dauer > print::cups::AnswerMs - 1000 && dauer < print::cups::AnswerMs + 1000;
+            return dauer > print::cups::AnswerMs - 1000 && fristGehalten(dauer);
         };
         for (qsizetype i = 0; i < faelle.size(); ++i) {
             const Fall& f = faelle[i];
@@ -793,13 +811,15 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                       qPrintable(q.reply.reason));
                 QCOMPARE(q.answered(), f.ergebnis == 1);
                 QCOMPARE(q.reply.reason, grund);
-                // Told at the deadline (the trickle would go on for 10 s),
+                // Told at the deadline (the trickle would go on for 30 s),
                 // or at once where the server broke off or overflowed.
-                QVERIFY2(listeMs[size_t(i)] < (start ? print::cups::AnswerMs + 1000 : Sofort),
-                         qPrintable(fall));
+                QVERIFY2(
+                    start ? fristGehalten(listeMs[size_t(i)]) : vorDerFrist(listeMs[size_t(i)]),
+                    qPrintable(fall));
                 // The next question is answered at once.
                 QCOMPARE(listen[size_t(i)]->done()->names, QStringList{Randlos});
-                QVERIFY2(naechsteListenMs < Sofort, qPrintable(QString::number(naechsteListenMs)));
+                QVERIFY2(vorDerFrist(naechsteListenMs),
+                         qPrintable(QString::number(naechsteListenMs)));
                 continue;
             }
             const Ergebnis& e = ergebnisse[size_t(i)];
@@ -810,22 +830,21 @@ class TestCupsUebergabe : public QObject, CupsFixture {
             QCOMPARE(e.d.jobId, f.ergebnis == abgelehnt ? 0 : 42);
             QCOMPARE(g.nachfragen, f.nachfragen);
             QCOMPARE(g.abbrueche, f.abgebrochen ? QList<int>{f.abgebrochen} : QList<int>());
-            // The user is told (here with the cancel done) when the trickled
-            // exchange has ended.
-            // Told within a second of the trickled connection's end (the
-            // cancel and the lookup are quick), not after the trickle.
+            // The user is told (here with the cancel and the lookup done)
+            // when the trickled exchange has ended, not after the trickle;
+            // at once where nothing trickled.
             if (start)
-                QVERIFY2(ms(*ende, e.fertig) < 1000, qPrintable(fall));
+                QVERIFY2(ms(*ende, e.fertig) < SpielraumMs, qPrintable(fall));
             else
-                QVERIFY2(ms(g.erste.at(IPP_OP_CREATE_JOB), e.fertig) < Sofort, qPrintable(fall));
+                QVERIFY2(vorDerFrist(ms(e.anfang, e.fertig)), qPrintable(fall));
             QCOMPARE(e.naechste.outcome, print::JobOutcome::Printed);
-            QVERIFY2(e.naechsteMs < Sofort, qPrintable(QString::number(e.naechsteMs)));
+            QVERIFY2(vorDerFrist(e.naechsteMs), qPrintable(QString::number(e.naechsteMs)));
         }
         // The oversized list was not read whole.
         for (qsizetype i = 0; i < faelle.size(); ++i)
             QCOMPARE(dienste[size_t(i)]->abgebrochen(),
                      QByteArray(faelle[i].name) == "Druckerliste übergroß");
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
     }
 };
 

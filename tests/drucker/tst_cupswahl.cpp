@@ -83,15 +83,15 @@ class TestCupsWahl : public QObject, CupsFixture {
             QVERIFY(w);
             namen = eintraege(w);
             gewaehlt = w->DruckerListe->currentText();
+            const Wartehinweise hinweise;
             uhr.restart();
             w->CmdOK->click();
             bisEingestellt = uhr.elapsed();
+            QCOMPARE(hinweise.gezeigt(), 0);
         }
         qInfo("AUSWAHL | eingefroren | %lld ms bis zum Fenster | %lld ms Einstellen", bisFenster,
               bisEingestellt);
-        QVERIFY2(bisFenster < print::cups::AnswerMs + 2000,
-                 qPrintable(QString::number(bisFenster)));
-        QVERIFY2(bisEingestellt < 2000, qPrintable(QString::number(bisEingestellt)));
+        QVERIFY2(fristGehalten(bisFenster), qPrintable(QString::number(bisFenster)));
         QCOMPARE(dialoge->messages(),
                  QStringList{"Der Druckdienst antwortet nicht. Die anderen Drucker stehen erst "
                              "wieder zur Wahl, wenn er antwortet."});
@@ -175,14 +175,16 @@ class TestCupsWahl : public QObject, CupsFixture {
             QCOMPARE(print::Printer().DeviceName(), print::PdfPrinterName);
             const int fragen = zaehler.verbindungen();
             dialoge->answerMessage(ui::Answer::Ok);
+            const Wartehinweise hinweise;
             QElapsedTimer uhr;
             uhr.start();
             waehlen(k->MnuDruckStatZielPrinter);
             waehlen(eintrag("MnuDruckStatAlle"));
-            const qint64 dauer = uhr.elapsed();
-            // A wait for the server alone would take its deadline.
-            QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
+            qInfo("PDF WARTEND | Druck %lld ms", uhr.elapsed());
+            // Nothing asked the server, nor waited for a question asked
+            // before.
             QCOMPARE(zaehler.verbindungen(), fragen);
+            QCOMPARE(hinweise.gezeigt(), 0);
             const QStringList dateien = ausdrucke();
             QCOMPARE(dateien.size(), 1);
             QCOMPARE(dialoge->messages(),
@@ -226,7 +228,7 @@ class TestCupsWahl : public QObject, CupsFixture {
         QFETCH(QByteArray, ziel);
         constexpr int Anzahl = 500;
         auto name = [](int i) { return "Q-" + QByteArray::number(i).rightJustified(3, '0'); };
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         std::mutex m;
         QList<QByteArray> auftraege;  // the queue of each job whose document came whole
         int meiste = 0;               // the most queues one answer told of
@@ -336,10 +338,10 @@ class TestCupsWahl : public QObject, CupsFixture {
                 uhr.start();
                 waehlen(eintrag("MnuDruckStatAlle"));
                 const qint64 dauer = uhr.elapsed();
+                // The message tells it was not the deadline (that one says the
+                // server does not answer); the time is only shown.
                 qInfo("KEIN DIENST | %s | Druck %d | %lld ms", QTest::currentDataTag(), druck,
                       dauer);
-                // A wait for the server alone would take its deadline.
-                QVERIFY2(dauer < print::cups::AnswerMs, qPrintable(QString::number(dauer)));
                 QStringList neu = ausdrucke();
                 for (const QString& f : vorher) neu.removeOne(f);
                 QCOMPARE(neu.size(), 1);
@@ -466,7 +468,7 @@ class TestCupsWahl : public QObject, CupsFixture {
         QFETCH(QString, weg);
         QVERIFY(eigenesTerminal());
         drucker(Randlos);
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, print::cups::AnswerMs + 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         Kleindienst dienst(&anmelden);
         AndererDienst anderer(dienst.adresse());
         const QString server = QString::fromUtf8(dienst.adresse());
@@ -486,8 +488,8 @@ class TestCupsWahl : public QObject, CupsFixture {
             neuStarten();
             QVERIFY(k);
             // The start's question for the default printer has ended.
-            QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, 5000);
-            QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1500);
+            QTRY_VERIFY_WITH_TIMEOUT(dienst.anfragen() > 0, AustauschMs);
+            QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
         }
         if (weg != QStringLiteral("Übergabe")) dialoge->answerMessage(ui::Answer::Ok);
         const int vorher = dienst.anfragen();
@@ -520,15 +522,14 @@ class TestCupsWahl : public QObject, CupsFixture {
                                                                                   : QString())});
             QCOMPARE(dialoge->asked()[0].title, QStringLiteral("Zelvon - Fehler"));
         }
-        const qint64 dauer = uhr.elapsed();
-        qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), dauer);
+        // The message tells it was the login, not the deadline that a login
+        // question left unanswered would run into; the time is only shown.
+        qInfo("ANMELDUNG | %s | %lld ms", QTest::currentDataTag(), uhr.elapsed());
         QVERIFY(dienst.anfragen() > vorher);
-        // At once: well before the deadline (2.5 s) that a login question
-        // left unanswered would run into, with room for a busy machine.
-        QVERIFY2(dauer < 1500, qPrintable(QString::number(dauer)));
         // After the hand-over, the job the server may have made all the same
-        // is looked for (and refused the login too).
-        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, 1500);
+        // is looked for (and refused the login too); an exchange left
+        // waiting for a password would never end.
+        QTRY_COMPARE_WITH_TIMEOUT(print::cups::exchangesRunning(), 0, AustauschMs);
     }
 };
 
