@@ -348,6 +348,50 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         QCOMPARE(arbeitsordner(o), QStringList());
     }
 
+    // Another login exchanges the club file's name with a file of its own
+    // after the compaction's copy, before the copy takes the name: the
+    // copy takes it, and the other login's file, which the name led to
+    // then, is not removed with the rename but kept beside it, named; the
+    // file that was copied lies where the other login put it.
+    void vertauschtVorDemLetztenSchritt() {
+        QString o, p, quelle;
+        QVERIFY(!zumErsetzen("vorher-vertauscht", 0, o, p, quelle).isEmpty());
+        const QString vorher = inhalt(p);
+        const QString fremd = o + "/fremd.kol";
+        Tauscher tauscher([&fremd](const QByteArray& name) {
+            const int fd =
+                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, "fremd", 5) != 5) return 1;
+            ::close(fd);
+            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
+                               RENAME_EXCHANGE) == 0
+                       ? 0
+                       : 2;
+        });
+        QString text;
+        const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
+            db::workFolderHook = [&](const char* stufe, const QString&) {
+                if (std::strcmp(stufe, "put-in-place") == 0 && !tauscher.tauschen(p)) _exit(3);
+            };
+            text = ersetzen(0, p, quelle);
+            return 0;
+        }, text);
+        QCOMPARE(zweiter, 0);
+        QCOMPARE(tauscher.ende(), 1);
+        const QStringList zurueck =
+            QDir(o).entryList({QFileInfo(p).fileName() + ".zurückgegeben-*"}, QDir::Files);
+        QCOMPARE(zurueck.size(), 1);
+        const QString kept = o + u'/' + zurueck[0];
+        QVERIFY2(text.contains("Die Datei '" + p + "' wurde ersetzt, doch ein anderes Programm "
+                                                   "hatte die Namen im Ordner vertauscht.") &&
+                     text.contains("es liegt jetzt unverändert unter dem Namen '" + kept + "'"),
+                 qPrintable(text));
+        QCOMPARE(bytesVon(kept), QByteArray("fremd"));
+        QCOMPARE(inhalt(p), vorher);
+        QCOMPARE(inhalt(fremd), vorher);
+        QCOMPARE(arbeitsordner(o), QStringList());
+    }
+
     // Another login puts FIFOs under the name of the new file that "Auswahl
     // speichern" or "Datei → Neu" builds, and under its journal's, while its
     // first write is under way: the next one finds a FIFO where the engine

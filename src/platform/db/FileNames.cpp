@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/db/FileMode.h"
 #include "platform/db/NewFile.h"
@@ -124,6 +125,10 @@ int openBeside(const char* path, int flags, int mode, const QByteArray& database
     return fd;
 }
 
+// The files the engine opened as a database by each name, while a
+// MainOpens of this thread lives.
+thread_local std::map<QByteArray, std::vector<std::pair<dev_t, ino_t>>>* t_mainOpens = nullptr;
+
 // The database itself: never a FIFO to wait on, nor anything else than a
 // regular file (a name another login swapped meanwhile).
 int openMain(const char* path, int flags, int mode) {
@@ -135,6 +140,7 @@ int openMain(const char* path, int flags, int mode) {
         errno = EISDIR;
         return -1;
     }
+    if (t_mainOpens) (*t_mainOpens)[QByteArray(path)].emplace_back(st.st_dev, st.st_ino);
     if (!(flags & O_NONBLOCK)) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
@@ -372,6 +378,32 @@ int fittedAccess(sqlite3_vfs*, const char* zName, int flags, int* out) {
 }
 
 }  // namespace
+
+MainOpens::MainOpens() {
+    delete t_mainOpens;
+    t_mainOpens = new std::map<QByteArray, std::vector<std::pair<dev_t, ino_t>>>;
+}
+
+MainOpens::~MainOpens() {
+    delete t_mainOpens;
+    t_mainOpens = nullptr;
+}
+
+std::optional<std::pair<dev_t, ino_t>> MainOpens::opened(const QString& path) const {
+    if (!t_mainOpens) return std::nullopt;
+    const QByteArray want = QFile::encodeName(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    std::optional<std::pair<dev_t, ino_t>> found;
+    for (const auto& [name, files] : *t_mainOpens) {
+        if (QDir::cleanPath(QFileInfo(QFile::decodeName(name)).absoluteFilePath()) !=
+            QFile::decodeName(want))
+            continue;
+        for (const auto& f : files) {
+            if (found && *found != f) return std::nullopt;
+            found = f;
+        }
+    }
+    return found;
+}
 
 QString fittedName(const QString& stem, const QString& ending) {
     return QFile::decodeName(fitted(QFile::encodeName(stem), QFile::encodeName(ending)));

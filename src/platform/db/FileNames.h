@@ -1,6 +1,9 @@
 #pragma once
+#include <sys/types.h>
+
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "platform/db/SideFiles.h"
 
@@ -31,5 +34,18 @@ QString engineSideName(const QString& database, const char* ending);
 // database untouched. A side file the engine was handed and removes goes
 // only while its name leads to it (removeName).
 void useEngineFileLayer();
+
+// While it lives, notes the file each database this thread's engine opens
+// by name is (a name another login may swap meanwhile leads to another
+// file afterwards). `opened` gives it for `path`; nullopt where the engine
+// opened none under that name, or more than one file.
+class MainOpens {
+  public:
+    MainOpens();
+    ~MainOpens();
+    MainOpens(const MainOpens&) = delete;
+    MainOpens& operator=(const MainOpens&) = delete;
+    std::optional<std::pair<dev_t, ino_t>> opened(const QString& path) const;
+};
 
 }  // namespace db

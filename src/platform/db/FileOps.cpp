@@ -99,7 +99,8 @@ DbError notReplaced(const QString& to, int error = 0) {
 // Whether the name `name` leads to the file the program holds under `from`.
 bool leadsToHeld(const QString& from, const QString& name) {
     const int fd = madeDescriptor(from);
-    struct stat held {}, named{};
+    struct stat held {
+    }, named{};
     return fd >= 0 && ::fstat(fd, &held) == 0 &&
            ::lstat(QFile::encodeName(name).constData(), &named) == 0 &&
            held.st_dev == named.st_dev && held.st_ino == named.st_ino;
@@ -132,17 +133,20 @@ DbError movedOnFromPlace(const QString& from, const QString& to) {
     forsakeMade(from);
     QString where;
     if (!now.isEmpty())
-        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
-                               "unter dem Namen '%1'; das Programm hat dort nichts verändert.")
+        where = QStringLiteral(
+                    " Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
+                    "unter dem Namen '%1'; das Programm hat dort nichts verändert.")
                     .arg(now);
     else if (named)
         // Renamed on again while it was looked for.
-        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
-                               "unter einem anderen Namen, der sich nicht feststellen ließ; das "
-                               "Programm hat nichts an ihr verändert.");
+        where = QStringLiteral(
+            " Die neue Datei, die an ihre Stelle getreten war, liegt jetzt "
+            "unter einem anderen Namen, der sich nicht feststellen ließ; das "
+            "Programm hat nichts an ihr verändert.");
     else
-        where = QStringLiteral(" Die neue Datei, die an ihre Stelle getreten war, hat keinen "
-                               "Namen mehr: Ein anderes Programm hat sie entfernt.");
+        where = QStringLiteral(
+            " Die neue Datei, die an ihre Stelle getreten war, hat keinen "
+            "Namen mehr: Ein anderes Programm hat sie entfernt.");
     return DbError(err::CompactFailed,
                    QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter ihrem "
                                   "Namen liegt nach dem Umbenennen nicht die Datei, die das "
@@ -151,6 +155,19 @@ DbError movedOnFromPlace(const QString& from, const QString& to) {
                            .arg(to) +
                        where);
 }
+
+// The file a replacement takes the place of, where the program knows which
+// file that is (the one a compaction copied): anything else found under
+// the name at the last step stays.
+thread_local std::optional<std::pair<dev_t, ino_t>> t_replacing;
+
+class Replacing {
+  public:
+    explicit Replacing(std::optional<std::pair<dev_t, ino_t>> file) { t_replacing = file; }
+    ~Replacing() { t_replacing.reset(); }
+    Replacing(const Replacing&) = delete;
+    Replacing& operator=(const Replacing&) = delete;
+};
 
 // The last step of a file the program made and holds: its name is moved
 // into a folder of this login's own first, where it is looked at, then
@@ -195,8 +212,9 @@ void moveHeldInPlace(const QString& from, const QString& to) {
         // where its owner finds it.
         QString more;
         if (!room->giveBack())
-            more = QStringLiteral(" Was unter diesem Namen lag, konnte nicht dorthin zurückgelegt "
-                                  "werden und liegt im Ordner '%1'.")
+            more = QStringLiteral(
+                       " Was unter diesem Namen lag, konnte nicht dorthin zurückgelegt "
+                       "werden und liegt im Ordner '%1'.")
                        .arg(room->path());
         else if (!room->givenBackAs().isEmpty())
             more = QStringLiteral(" Was unter diesem Namen lag, liegt jetzt unter dem Namen '%1'.")
@@ -205,11 +223,43 @@ void moveHeldInPlace(const QString& from, const QString& to) {
         throw takenOnTheWay(from, to, more);
     }
     placeMade(from);
-    if (!room->putOut(to)) {
-        // Not moved at all: it goes back under its name with the folder.
-        if (room->holding()) throw notReplaced(to, errno);
-        throw movedOnFromPlace(from, to);
+    if (!t_replacing) {
+        if (!room->putOut(to)) {
+            // Not moved at all: it goes back under its name with the folder.
+            if (room->holding()) throw notReplaced(to, errno);
+            throw movedOnFromPlace(from, to);
+        }
+        return;
     }
+    // The file under `to` is exchanged, not removed by the rename: another
+    // login may have put another file under the name since the copy, and
+    // that one stays.
+    const auto replaced = [file = *t_replacing](const struct stat& st) {
+        return S_ISREG(st.st_mode) && st.st_dev == file.first && st.st_ino == file.second;
+    };
+    const bool there = room->exchangeOut(to, replaced);
+    if (!there && room->holding() && !room->foundOther()) throw notReplaced(to, errno);
+    QString other;
+    if (room->foundOther())
+        other = room->holding() ? QStringLiteral(
+                                      " Was zuletzt unter dem Namen '%1' lag, war nicht die Datei, "
+                                      "die ersetzt werden sollte, und liegt jetzt im Ordner '%2'.")
+                                      .arg(to, room->path())
+                                : QStringLiteral(
+                                      " Was zuletzt unter dem Namen '%1' lag, war nicht die Datei, "
+                                      "die ersetzt werden sollte; es liegt jetzt unverändert unter "
+                                      "dem Namen '%2'.")
+                                      .arg(to, room->givenBackAs());
+    if (!there) {
+        const DbError moved = movedOnFromPlace(from, to);
+        throw DbError(moved.number(), moved.description() + other);
+    }
+    if (!other.isEmpty())
+        throw DbError(err::CompactFailed,
+                      QStringLiteral("Die Datei '%1' wurde ersetzt, doch ein anderes Programm "
+                                     "hatte die Namen im Ordner vertauscht.")
+                              .arg(to) +
+                          other);
 }
 
 // Puts `from` in the place of `to`. A file the program made and holds
@@ -533,8 +583,8 @@ QByteArray headOf(int fd);
 
 bool programFile(const QString& path) {
     // A regular file only, never waited on.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     QByteArray head;
@@ -580,8 +630,8 @@ QByteArray headOf(int fd) {
 
 // The mark of the regular file at `path` (not followed), as markOf.
 std::optional<quint32> markOfFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     struct stat st {};
     std::optional<quint32> mark;
@@ -738,7 +788,11 @@ bool compactFile(const QString& given, const QString& givenSide) {
             throw diskError(
                 QStringLiteral("Die Datei '%1' kann nicht angelegt werden").arg(sideFile), errno);
         holdMade(sideFile, made);
+        // The file copied is the one replaced: under its name another login
+        // may meanwhile have put another file, which stays.
+        const MainOpens opens;
         int appId = vacuumInto(path, sideFile);
+        const Replacing replacing(opens.opened(path));
         if (checkedAppId(sideFile, Check::Quick) != appId) throw incomplete(sideFile);
         if (::fsync(made) != 0)
             throw diskError(
@@ -988,8 +1042,8 @@ void copyWithLogs(const QString& source, const QString& target) {
 bool lockedRange(const QString& path, off_t start, off_t length) {
     // Not blocking: a FIFO under the name would hold the opening for ever;
     // nor through a link, which leads to no lock of the file's.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct flock fl {};
     fl.l_type = F_WRLCK;
@@ -1156,14 +1210,13 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
             return st.st_uid == ::geteuid() && !S_ISDIR(st.st_mode);
         };
         QString givenBack;
-        if (removeName(log, mine, &givenBack) ==
-            Removal::Foreign)
-            throw DbError(err::FileLocked,
-                          QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log) +
-                              (givenBack.isEmpty()
-                                   ? QString()
-                                   : QStringLiteral(" Sie liegt jetzt unter dem Namen '%1'.")
-                                         .arg(givenBack)));
+        if (removeName(log, mine, &givenBack) == Removal::Foreign)
+            throw DbError(
+                err::FileLocked,
+                QStringLiteral("Die Datei '%1' kann nicht entfernt werden.").arg(log) +
+                    (givenBack.isEmpty() ? QString()
+                                         : QStringLiteral(" Sie liegt jetzt unter dem Namen '%1'.")
+                                               .arg(givenBack)));
     }
     stage("replace-logs-removed");
     std::optional<TempFiles> kept;

@@ -33,6 +33,18 @@ QByteArray folderOf(const QString& path) {
     return QFile::encodeName(QFileInfo(path).absolutePath());
 }
 
+// The folder `path` lies in: `folder` where it is that one, else opened
+// into `other` (for the caller to close); -1 where it cannot be opened.
+int folderFor(int folder, const QString& path, int& other) {
+    struct stat fst {
+    }, hst{};
+    if (::stat(folderOf(path).constData(), &fst) != 0 || ::fstat(folder, &hst) != 0 ||
+        sameFile(fst, hst))
+        return folder;
+    other = ::open(folderOf(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return other;
+}
+
 void hook(const char* stage, const QString& path) {
     if (workFolderHook) workFolderHook(stage, path);
 }
@@ -144,16 +156,9 @@ std::optional<struct stat> WorkFolder::takeIn(const QString& path) {
     }
     const QByteArray name = fileNameOf(path);
     // Another folder than the one held: moved in from there.
-    int from = folder_;
-    struct stat fst {
-    }, hst{};
     int other = -1;
-    if (::stat(folderOf(path).constData(), &fst) == 0 && ::fstat(folder_, &hst) == 0 &&
-        !sameFile(fst, hst)) {
-        other = ::open(folderOf(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (other < 0) return std::nullopt;
-        from = other;
-    }
+    const int from = folderFor(folder_, path, other);
+    if (from < 0) return std::nullopt;
     // Noted before the move: what a kill leaves in here goes back there.
     run_->takenFrom(listedAs_, QFileInfo(path).absoluteFilePath());
     const int moved = ::renameat(from, name.constData(), room_, kWorkSlot);
@@ -193,16 +198,9 @@ bool WorkFolder::removeTaken() {
 
 bool WorkFolder::putOut(const QString& to) {
     if (!holding_) return false;
-    struct stat fst {
-    }, hst{};
-    int dest = folder_;
     int other = -1;
-    if (::stat(folderOf(to).constData(), &fst) == 0 && ::fstat(folder_, &hst) == 0 &&
-        !sameFile(fst, hst)) {
-        other = ::open(folderOf(to).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (other < 0) return false;
-        dest = other;
-    }
+    const int dest = folderFor(folder_, to, other);
+    if (dest < 0) return false;
     const QByteArray name = fileNameOf(to);
     const bool moved = ::renameat(room_, kWorkSlot, dest, name.constData()) == 0;
     if (moved) {
@@ -213,6 +211,44 @@ bool WorkFolder::putOut(const QString& to) {
     const bool there = moved && ::fstatat(dest, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
                        sameFile(now, taken_);
     if (other >= 0) ::close(other);
+    return there;
+}
+
+bool WorkFolder::exchangeOut(const QString& to,
+                             const std::function<bool(const struct stat&)>& replaced) {
+    if (!holding_) return false;
+    foundOther_ = false;
+    int other = -1;
+    const int dest = folderFor(folder_, to, other);
+    if (dest < 0) return false;
+    const QByteArray name = fileNameOf(to);
+    const struct stat put = taken_;
+    const QString target = QFileInfo(to).absoluteFilePath();
+    // Noted before the exchange: what a kill leaves in here goes back
+    // beside `to`.
+    run_->takenFrom(listedAs_, target);
+    if (renameFlags(room_, kWorkSlot, dest, name.constData(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        run_->takenFrom(listedAs_, takenFrom_);
+        if (other >= 0) ::close(other);
+        // Nothing there to exchange with, or no exchange on this file system.
+        if (error == ENOENT || error == EINVAL || error == ENOSYS) return putOut(to);
+        errno = error;
+        return false;
+    }
+    hook("put-out", to);
+    takenFrom_ = target;
+    if (::fstatat(room_, kWorkSlot, &taken_, AT_SYMLINK_NOFOLLOW) != 0) taken_ = {};
+    struct stat now {};
+    const bool there =
+        ::fstatat(dest, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(now, put);
+    if (other >= 0) ::close(other);
+    if (replaced(taken_)) {
+        removeTaken();
+    } else {
+        foundOther_ = true;
+        giveBack();
+    }
     return there;
 }
 

@@ -47,6 +47,14 @@ class WorkFolder {
     // there): true when `to` leads to that file afterwards. False also when
     // the move itself failed: then it is still held here (holding).
     bool putOut(const QString& to);
+    // Puts what came in at `to` by exchanging it with what lies there,
+    // which comes in here instead: it goes where `replaced` accepts it (the
+    // file that was to be replaced), else it is given back beside `to`
+    // (giveBack; foundOther). Nothing at `to`, or a file system without
+    // exchanges: as putOut. True when `to` leads to the file put out.
+    bool exchangeOut(const QString& to, const std::function<bool(const struct stat&)>& replaced);
+    // Whether exchangeOut found another file at `to` than the one to replace.
+    bool foundOther() const { return foundOther_; }
     bool holding() const { return holding_; }
     // The folder's own name.
     QString path() const { return listedAs_; }
@@ -59,6 +67,7 @@ class WorkFolder {
     struct stat roomStat_ {};
     struct stat taken_ {};
     bool holding_ = false;
+    bool foundOther_ = false;
     std::unique_ptr<TempFiles> run_;
     QString listedAs_;
 };
