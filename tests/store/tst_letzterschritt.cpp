@@ -392,6 +392,45 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         QCOMPARE(arbeitsordner(o), QStringList());
     }
 
+    // The same exchange right after the copy is written: the copy never
+    // takes the rights of the other login's file (a 0666 file here), nor
+    // its place; nothing is replaced.
+    void vertauschtNachDerKopie() {
+        QString o, p, quelle;
+        QVERIFY(!zumErsetzen("nach-kopie-vertauscht", 0, o, p, quelle).isEmpty());
+        const QString vorher = inhalt(p);
+        const QString fremd = o + "/fremd.kol";
+        Tauscher tauscher([&fremd](const QByteArray& name) {
+            const int fd =
+                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+            if (fd < 0 || ::write(fd, "fremd", 5) != 5 || ::fchmod(fd, 0666) != 0) return 1;
+            ::close(fd);
+            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
+                               RENAME_EXCHANGE) == 0
+                       ? 0
+                       : 2;
+        });
+        QString text;
+        const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
+            db::faultHook = [&](const char* stufe) {
+                if (std::strcmp(stufe, "compact-written") == 0 && !tauscher.tauschen(p)) _exit(3);
+            };
+            text = ersetzen(0, p, quelle);
+            return 0;
+        }, text);
+        QCOMPARE(zweiter, 0);
+        QCOMPARE(tauscher.ende(), 1);
+        QVERIFY2(text.contains("Die Datei '" + p + "' konnte nicht ersetzt werden: Unter ihrem "
+                                                   "Namen liegt nicht mehr die Datei, die kopiert "
+                                                   "wurde"),
+                 qPrintable(text));
+        QCOMPARE(bytesVon(p), QByteArray("fremd"));
+        QCOMPARE(werte(p).st_mode & 07777, mode_t(0666));
+        QCOMPARE(inhalt(fremd), vorher);
+        QVERIFY((werte(fremd).st_mode & 07) == 0);
+        QCOMPARE(arbeitsordner(o), QStringList());
+    }
+
     // Another login puts FIFOs under the name of the new file that "Auswahl
     // speichern" or "Datei → Neu" builds, and under its journal's, while its
     // first write is under way: the next one finds a FIFO where the engine

@@ -405,13 +405,39 @@ std::shared_ptr<const Planned> planned(Planned key, const QByteArray& orig) {
 
 }  // namespace
 
+namespace {
+
+// Set by RightsFrom.
+thread_local QByteArray t_rightsPath;
+thread_local int t_rightsFd = -1;
+
+// The descriptor the rights of `original` are read through: a file the
+// program holds, or the one RightsFrom gives; -1 for the name itself.
+int rightsDescriptor(const QString& original) {
+    const int held = madeDescriptor(original);
+    if (held >= 0) return held;
+    return t_rightsFd >= 0 && t_rightsPath == QFile::encodeName(original) ? t_rightsFd : -1;
+}
+
+}  // namespace
+
+RightsFrom::RightsFrom(const QString& original, int fd) {
+    t_rightsPath = QFile::encodeName(original);
+    t_rightsFd = fd;
+}
+
+RightsFrom::~RightsFrom() {
+    t_rightsPath.clear();
+    t_rightsFd = -1;
+}
+
 int takeModeOf(int fd, const QString& original, ModeFor kind) {
     const QByteArray orig = QFile::encodeName(original);
     Planned key;
     struct stat& st = key.old;
     // A file of the program's own is what it holds, not what its name
     // leads to now.
-    const int held = madeDescriptor(original);
+    const int held = rightsDescriptor(original);
     if ((held >= 0 ? ::fstat(held, &st) : ::stat(orig.constData(), &st)) != 0) return 0;
     const uid_t owner =
         kind == ModeFor::LockFile || st.st_uid == ::geteuid() ? uid_t(-1) : st.st_uid;
@@ -452,7 +478,7 @@ namespace {
 // The rights of the file at `original` (through its descriptor where the
 // program holds it): false where it cannot be looked at.
 bool rightsOf(const QString& original, struct stat& st, Acl& acl) {
-    const int held = madeDescriptor(original);
+    const int held = rightsDescriptor(original);
     const QByteArray orig = QFile::encodeName(original);
     if ((held >= 0 ? ::fstat(held, &st) : ::stat(orig.constData(), &st)) != 0) return false;
     const std::optional<Acl> own = parsedAcl(held >= 0 ? rawAcl(held) : rawAcl(orig));
@@ -477,9 +503,8 @@ bool everyMakerWrites(const QByteArray& folder, const struct stat& file, const A
     struct stat dir {};
     if (::stat(folder.constData(), &dir) != 0) return false;
     const std::optional<Acl> own = readAcl(folder);
-    const Acl folderAcl = mapped(own ? *own : fromMode(dir.st_mode), [](quint16 p) {
-        return quint16((p & 3) == 3 ? kWrite : 0);
-    });
+    const Acl folderAcl = mapped(own ? *own : fromMode(dir.st_mode),
+                                 [](quint16 p) { return quint16((p & 3) == 3 ? kWrite : 0); });
     const Acl fileAcl = mapped(rights, [](quint16 p) { return quint16(p & kWrite); });
     return !difference({file.st_uid, file.st_gid, fileAcl}, {dir.st_uid, dir.st_gid, folderAcl},
                        true)
@@ -489,7 +514,8 @@ bool everyMakerWrites(const QByteArray& folder, const struct stat& file, const A
 }  // namespace
 
 bool widerThan(int fd, const QString& original) {
-    struct stat st {}, file{};
+    struct stat st {
+    }, file{};
     Acl before;
     if (!rightsOf(original, st, before) || ::fstat(fd, &file) != 0) return true;
     const std::optional<Acl> own = parsedAcl(rawAcl(fd));
@@ -548,7 +574,8 @@ MakerRight makerMayWrite(const struct stat& made, const QString& original) {
         const Entry* other = find(rights, Other);
         bool everyone = other && (other->perm & kWrite);
         for (const Entry& e : rights)
-            if (e.tag == GroupObj || e.tag == Group) everyone = everyone && (e.perm & mask & kWrite);
+            if (e.tag == GroupObj || e.tag == Group)
+                everyone = everyone && (e.perm & mask & kWrite);
         if (everyone) return MakerRight::Writes;
     }
     if (everyMakerWrites(folder, st, rights)) return MakerRight::Writes;

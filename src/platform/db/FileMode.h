@@ -29,6 +29,17 @@ enum class ModeFor {
 // (holdMade) is read through its descriptor, whatever its name leads to.
 int takeModeOf(int fd, const QString& original, ModeFor kind);
 
+// While it lives, the rights of the file at `original` are read from the
+// file open at `fd` (the one the program worked on), not from what the name
+// leads to now: another login may have put another file under it.
+class RightsFrom {
+  public:
+    RightsFrom(const QString& original, int fd);
+    ~RightsFrom();
+    RightsFrom(const RightsFrom&) = delete;
+    RightsFrom& operator=(const RightsFrom&) = delete;
+};
+
 // The same for a file given by its path, which must be a regular file
 // (not followed when it is a link).
 int takeModeOf(const QString& path, const QString& original, ModeFor kind);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QThread>
 #include <algorithm>
 #include <cerrno>
@@ -1190,8 +1191,32 @@ void replaceDatabase(const QString& from, const QString& given, const QString& k
     // new file there).
     const bool there = QFileInfo::exists(to);
     // A file that keeps its own rights under a new name is left as it is.
-    if (rightsOf.isEmpty() || !sameNode(rightsOf, from))
+    if (rightsOf.isEmpty() || !sameNode(rightsOf, from)) {
+        // The rights of the file that was copied, where the program knows
+        // it: another login may have put a file of its own under the name.
+        int copied = -1;
+        if (t_replacing && rightsOf.isEmpty()) {
+            copied = ::open(QFile::encodeName(to).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            struct stat st {};
+            if (copied < 0 || ::fstat(copied, &st) != 0 || !S_ISREG(st.st_mode) ||
+                st.st_dev != t_replacing->first || st.st_ino != t_replacing->second) {
+                if (copied >= 0) ::close(copied);
+                throw DbError(err::CompactFailed,
+                              QStringLiteral("Die Datei '%1' konnte nicht ersetzt werden: Unter "
+                                             "ihrem Namen liegt nicht mehr die Datei, die kopiert "
+                                             "wurde; ein anderes Programm hat sie umbenannt oder "
+                                             "ersetzt.")
+                                  .arg(to));
+            }
+        }
+        const auto closeCopied = qScopeGuard([copied] {
+            if (copied >= 0) ::close(copied);
+        });
+        std::optional<RightsFrom> fromCopied;
+        if (copied >= 0) fromCopied.emplace(to, copied);
         keepModeOf(from, rightsOf.isEmpty() ? to : rightsOf);
+    }
     if (openThroughEngine(to)) throw inUseError(to);
     // The logs of the file replaced go before the rename, as the engine
     // would take them for the new file's and write their pages into it; the
