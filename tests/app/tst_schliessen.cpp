@@ -717,6 +717,12 @@ class TestSchliessen : public QObject {
 
   private slots:
     void initTestCase() {
+        // A child works on the files its parent names: some end without
+        // their destructors, which would leave a folder of their own.
+        if (!qEnvironmentVariable("KOL_FALL").isEmpty()) {
+            ordner.remove();
+            return;
+        }
         const QString vorlage = ordner.filePath(QStringLiteral("Vorlage.kol"));
         {
             ListenDatei d(vorlage);
