@@ -1,5 +1,20 @@
 #include "GeteiltFixture.h"
 
+// What the other login does under a name: makes `fremd`, a file of its
+// own that anyone may read and write ("fremd"), and exchanges the two.
+static std::function<int(const QByteArray&)> fremdeDatei(const QString& fremd) {
+    return [fremd](const QByteArray& name) {
+        const int fd = ::open(QFile::encodeName(fremd).constData(),
+                              O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, "fremd", 5) != 5 || ::fchmod(fd, 0666) != 0) return 1;
+        ::close(fd);
+        return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD,
+                           QFile::encodeName(fremd).constData(), RENAME_EXCHANGE) == 0
+                   ? 0
+                   : 2;
+    };
+}
+
 // The last step of a replacement in a folder other logins may write, and
 // what a killed run leaves: the program's data takes the place only as
 // itself, is never emptied once it may hold the user's data, and the next
@@ -312,16 +327,7 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         const QString vorher = inhalt(p);
         const QString ziel = wie == 4 ? kol::backupPath(p) : p;
         const QString fremd = o + "/fremd.kol";
-        Tauscher tauscher([&fremd](const QByteArray& name) {
-            const int fd =
-                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            if (fd < 0 || ::write(fd, "fremd", 5) != 5) return 1;
-            ::close(fd);
-            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
-                               RENAME_EXCHANGE) == 0
-                       ? 0
-                       : 2;
-        });
+        Tauscher tauscher(fremdeDatei(fremd));
         QString text;
         const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
             db::workFolderHook = [&](const char* stufe, const QString& name) {
@@ -358,16 +364,7 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         QVERIFY(!zumErsetzen("vorher-vertauscht", 0, o, p, quelle).isEmpty());
         const QString vorher = inhalt(p);
         const QString fremd = o + "/fremd.kol";
-        Tauscher tauscher([&fremd](const QByteArray& name) {
-            const int fd =
-                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            if (fd < 0 || ::write(fd, "fremd", 5) != 5) return 1;
-            ::close(fd);
-            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
-                               RENAME_EXCHANGE) == 0
-                       ? 0
-                       : 2;
-        });
+        Tauscher tauscher(fremdeDatei(fremd));
         QString text;
         const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
             db::workFolderHook = [&](const char* stufe, const QString&) {
@@ -400,16 +397,7 @@ class TestLetzterSchritt : public QObject, GeteiltFixture {
         QVERIFY(!zumErsetzen("nach-kopie-vertauscht", 0, o, p, quelle).isEmpty());
         const QString vorher = inhalt(p);
         const QString fremd = o + "/fremd.kol";
-        Tauscher tauscher([&fremd](const QByteArray& name) {
-            const int fd =
-                ::open(p8(fremd).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-            if (fd < 0 || ::write(fd, "fremd", 5) != 5 || ::fchmod(fd, 0666) != 0) return 1;
-            ::close(fd);
-            return ::renameat2(AT_FDCWD, name.constData(), AT_FDCWD, p8(fremd).constData(),
-                               RENAME_EXCHANGE) == 0
-                       ? 0
-                       : 2;
-        });
+        Tauscher tauscher(fremdeDatei(fremd));
         QString text;
         const int zweiter = imKind({kZweiter, kNutzer, {kNutzer}}, [&](QString& text) {
             db::faultHook = [&](const char* stufe) {
