@@ -777,12 +777,14 @@ class TestCupsUebergabe : public QObject, CupsFixture {
         auto ms = [](Uhr::time_point von, Uhr::time_point bis) {
             return qint64(std::chrono::duration_cast<std::chrono::milliseconds>(bis - von).count());
         };
-        // An exchange trickled to ends at its deadline, counted from its
-        // start. The stand-in's times come late on a busy machine (it sees
-        // the request after the start, the end at its next byte), so the
-        // bounds allow a second before and the room for a loaded machine
-        // after: a deadline renewed per byte would end with the trickle,
-        // 30 s on, and one cut by a read's own short timeout well before.
+        // An exchange trickled to ends at its deadline: a deadline renewed
+        // per byte would end with the trickle, 30 s on, and one cut by a
+        // read's own short timeout well before. The stand-in's count starts
+        // late (it sees a request once it has come, a document after its
+        // upload), so it bounds the end from above only, with room for a
+        // loaded machine; from below, a print is timed from the test's side,
+        // which no pace can make shorter, and a list question, which sends
+        // nothing, by the stand-in with a second's room.
         auto amEnde = [&](qint64 dauer) {
             return dauer > print::cups::AnswerMs - 1000 && fristGehalten(dauer);
         };
@@ -803,7 +805,13 @@ class TestCupsUebergabe : public QObject, CupsFixture {
                 QVERIFY2(ende && start, f.name);
                 qInfo("TROPFEN | %s | Verbindung endet %lld ms nach der Anfrage", f.name,
                       ms(*start, *ende));
-                QVERIFY2(amEnde(ms(*start, *ende)), qPrintable(fall));
+                if (f.liste)
+                    QVERIFY2(amEnde(ms(*start, *ende)), qPrintable(fall));
+                else
+                    QVERIFY2(fristGehalten(ms(*start, *ende)) &&
+                                 ms(ergebnisse[size_t(i)].anfang, ergebnisse[size_t(i)].fertig) >
+                                     print::cups::AnswerMs - 100,
+                             qPrintable(fall));
             }
             if (f.liste) {
                 const print::cups::Queues q = *erste[size_t(i)];

@@ -323,8 +323,13 @@ void TestUiWindow::waitRunsEventsUntilDone() {
     bool flag = false;
     int timerRuns = 0;
     QTimer ticking;
+    // Stopped with the third: the wait may look at events once more before
+    // it looks at the flag.
     connect(&ticking, &QTimer::timeout, [&] {
-        if (++timerRuns == 3) flag = true;
+        if (++timerRuns == 3) {
+            flag = true;
+            ticking.stop();
+        }
     });
     ticking.start(10);
     waitUntil([&] { return flag; });
