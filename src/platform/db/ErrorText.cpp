@@ -25,8 +25,9 @@ QString failedStep(long code) {
             return QStringLiteral("sie oder ihr Protokoll konnte nicht gekürzt werden");
         case SQLITE_IOERR_FSTAT:
         case SQLITE_IOERR_ACCESS:
-            return QStringLiteral("die Angaben zu ihr oder ihrem Protokoll konnten nicht gelesen "
-                                  "werden");
+            return QStringLiteral(
+                "die Angaben zu ihr oder ihrem Protokoll konnten nicht gelesen "
+                "werden");
         case SQLITE_IOERR_LOCK:
         case SQLITE_IOERR_RDLOCK:
         case SQLITE_IOERR_UNLOCK:
@@ -42,7 +43,8 @@ QString failedStep(long code) {
         case SQLITE_IOERR_SHMSIZE:
         case SQLITE_IOERR_SHMLOCK:
         case SQLITE_IOERR_SHMMAP:
-            return QStringLiteral("der Index ihres Protokolls (-shm) konnte nicht verwendet werden");
+            return QStringLiteral(
+                "der Index ihres Protokolls (-shm) konnte nicht verwendet werden");
         case SQLITE_IOERR_NOMEM:
             return QStringLiteral("der Arbeitsspeicher reichte nicht aus");
         default:
@@ -85,8 +87,8 @@ QString errorDescription(long code, const QString& otherwise, const QString& fil
         case SQLITE_PROTOCOL:
             return QStringLiteral("Die Sperren der Datei konnten nicht eingerichtet werden.");
         case SQLITE_IOERR: {
-            const QString why = systemError ? QStringLiteral(" (%1)").arg(systemErrorText(systemError))
-                                            : QString();
+            const QString why =
+                systemError ? QStringLiteral(" (%1)").arg(systemErrorText(systemError)) : QString();
             if (file.isEmpty())
                 return QStringLiteral("Ein- oder Ausgabefehler: %1%2.").arg(failedStep(code), why);
             return QStringLiteral("Ein- oder Ausgabefehler bei der Datei '%1': %2%3.")
